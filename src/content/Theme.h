@@ -47,8 +47,10 @@ inline constexpr glm::vec4 kAction = Hex(0xFFC233);
 inline constexpr glm::vec4 kOnAction = Hex(0x1A1405);  ///< text on amber
 inline constexpr glm::vec4 kGain = Hex(0x3DD68C);
 inline constexpr glm::vec4 kLoss = Hex(0xFF5C5C);
-inline constexpr glm::vec4 kTrack = Hex(0x33445F);         ///< the unlit part of sliders and switches
-inline constexpr glm::vec4 kScrim = Hex(0x050A14, 0.62f);  ///< dims the screen behind a popup
+inline constexpr glm::vec4 kTrack = Hex(0x33445F);  ///< the unlit part of sliders and switches
+/// Dims the screen behind a popup. Neutral, so that what lies under it keeps its hue and only darkens: a tint of the
+/// panels' navy turned amber olive.
+inline constexpr glm::vec4 kScrim = Hex(0x000000, 0.62f);
 
 // Sizes, in canvas units.
 inline constexpr float kGrid = 8.0f;

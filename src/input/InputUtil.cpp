@@ -1,8 +1,10 @@
 #include "input/InputUtil.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 
 namespace Taviq::Kelvor {
@@ -57,10 +59,24 @@ void InputUtil::MapActionSource(const Engine::InputActionMap* map, std::string_v
     };
 }
 
-void InputUtil::MapActionTrigger(const Engine::InputActionMap* map, std::string_view key, BoolFunction& value) {
+void InputUtil::MapActionTrigger(const Engine::InputActionMap* map, std::string_view key, const Engine::Trackable& owner,
+                                 BoolFunction& value) {
     Engine::InputAction* action = Find(map, key);
-    value = action ? BoolFunction([action] { return action->WasPerformedThisFrame() && CountsAsPressed(*action); })
-                   : BoolFunction([] { return false; });
+    if (!action) {
+        value = [] { return false; };
+        return;
+    }
+    // A quick tap at a low frame rate is pressed and let go within one frame: by the time the frame asks, the key is
+    // up again and the tap would be lost. The press is remembered when it is performed.
+    auto pressedFrame = std::make_shared<int64_t>(-1);
+    action->performed.Add(owner, [pressedFrame](const Engine::InputActionContext& c) {
+        if (c.ControlIsPressed()) {
+            *pressedFrame = Engine::Time::Frame();
+        }
+    });
+    value = [action, pressedFrame] {
+        return action->WasPerformedThisFrame() && (CountsAsPressed(*action) || *pressedFrame == Engine::Time::Frame());
+    };
 }
 
 void InputUtil::MapActionTriggerCallback(const Engine::InputActionMap* map, std::string_view key, const Engine::Trackable& owner,

@@ -36,8 +36,10 @@ public:
     /// Whether the control that drives the action now only jumps between rest and full, as a key or an on-screen
     /// button does, or moves through the values between, as a stick, a trigger or the touch wheel does.
     static void MapActionSource(const Engine::InputActionMap* map, std::string_view key, SourceFunction& value);
-    /// True in the frame in which the action was performed while its active control counts as pressed.
-    static void MapActionTrigger(const Engine::InputActionMap* map, std::string_view key, BoolFunction& value);
+    /// True in the frame in which the action was performed while its active control counts as pressed, also when
+    /// the control was let go again within that frame. `owner` keeps the listener that remembers such a press.
+    static void MapActionTrigger(const Engine::InputActionMap* map, std::string_view key, const Engine::Trackable& owner,
+                                 BoolFunction& value);
 
     /// On every performed event whose control counts as pressed, and while `condition` (when given) holds.
     static void MapActionTriggerCallback(const Engine::InputActionMap* map, std::string_view key, const Engine::Trackable& owner,

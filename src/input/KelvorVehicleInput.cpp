@@ -70,12 +70,12 @@ bool KelvorVehicleInput::TryBind() {
     InputUtil::MapActionSource(map, "Steer", steeringSource);
     InputUtil::MapActionValue(map, "Accelerate", throttleAction);
     InputUtil::MapActionValue(map, "Break", brakeAction);
-    InputUtil::MapActionTrigger(map, "NextCamera", changeCameraAction);
+    InputUtil::MapActionTrigger(map, "NextCamera", *this, changeCameraAction);
     InputUtil::MapActionValue(map, "Look", cameraOrbitAction);
     InputUtil::MapActionValue(map, "LookRelative", cameraOrbitDeltaAction);
     InputUtil::MapActionValue(map, "LookOptinalEnable", cameraOrbitOptionalEnableAction);
     InputUtil::MapActionValue(map, "LookOptionalRelative", cameraOrbitOptionalDeltaAction);
-    InputUtil::MapActionTrigger(map, "Ignition", cycleIgnitionAction);
+    InputUtil::MapActionTrigger(map, "Ignition", *this, cycleIgnitionAction);
     Engine::InputActionMap* cheat = players->Input()->FindMap("Cheat");
     InputUtil::MapActionValue(cheat, "FreeCameraMovement", cameraMovementDeltaAction);
     if (cheat != nullptr) {

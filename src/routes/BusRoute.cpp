@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Transform.h"
+#include "roadnet/PathfindingHelper.h"
 #include "routes/BusStop.h"
 #include "routes/BusStopData.h"
 #include "routes/GameRandom.h"
@@ -79,13 +80,33 @@ void BusRoute::PrepareStop(int index) {
     NavigateTo(index > 0 ? stop : Engine::Ref<BusStop>());
     if (index > 0) {
         Engine::Ref<BusStop> previous = GetBusStop(index - 1);
-        const float distance =
-            stop && previous ? glm::distance(previous->GetTransform().Position(), stop->GetTransform().Position()) : 0.0f;
+        const float distance = stop && previous ? LegLength(*previous, *stop) : 0.0f;
         const int steps = distanceStepSize > 0 ? static_cast<int>(distance / static_cast<float>(distanceStepSize)) : 0;
         timeToNextbusStop = std::max(minTimeBetweenBusStops, static_cast<float>(timePerDistanceStep * steps));
     }
     OnStopChange.Raise(stop);
     NotifyPropertyChanged("PrepareStop");
+}
+
+float BusRoute::LegLength(const BusStop& from, const BusStop& to) const {
+    const float straight = glm::distance(from.GetTransform().Position(), to.GetTransform().Position());
+    if (services.network == nullptr) {
+        return straight;
+    }
+    // A loop's road may be several times the line between its stops: the straight line alone gives a leg that no
+    // driver keeping to the limits and the lights can make on time.
+    try {
+        const IRoadPositionProvider* ends[] = {&to};
+        if (auto path = PathfindingHelper::FindShortestPath(*services.network, from, ends)) {
+            return std::max(straight, path->TotalLength());
+        }
+        Engine::Log::Warning("No way by road leads from the stop {} to the stop {}; its time comes from the straight line", from.busStopID,
+                             to.busStopID);
+    } catch (const std::exception& error) {
+        Engine::Log::Warning("The way from the stop {} to the stop {} cannot be measured ({}); its time comes from the straight line",
+                             from.busStopID, to.busStopID, error.what());
+    }
+    return straight;
 }
 
 bool BusRoute::ServeCurrentStop() {

@@ -18,6 +18,7 @@ class BusStop;
 class IRoutePassengers;
 class IServingJudge;
 class BusStopDatabase;
+class ERINetwork;
 class Navigation;
 
 /// One stop of the route, as the stop list shows it.
@@ -36,6 +37,9 @@ public:
         Engine::Ref<IServingJudge> judge;
         const BusStopDatabase* catalogue = nullptr;  ///< gives the served stops' groups; kept by the stop manager
         Engine::Ref<Navigation> navigation{};        ///< leads the bus to each stop; may be missing
+        /// The roads between the stops, which a stop's time budget is measured along; without it the budget comes
+        /// from the straight line. Kept by its owner for the whole drive.
+        const ERINetwork* network = nullptr;
     };
 
     float minTimeBetweenBusStops = 60.0f;  ///< s, the least budget for reaching a stop
@@ -94,6 +98,9 @@ public:
     /// s; 0 when not started, while serving and at the first stop; negative once the budget is overrun.
     [[nodiscard]] float GetRemainingTimeForCurrentStop() const;
     [[nodiscard]] float TimeToNextBusStop() const { return timeToNextbusStop; }
+    /// m from one stop to the next: along the shortest way by road, the one the arrows show, and never less than
+    /// the straight line, which stands in where no way is known.
+    [[nodiscard]] float LegLength(const BusStop& from, const BusStop& to) const;
     /// While held, the budget of the current stop does not run down: time the driver spends being taught is not
     /// counted against the timetable. Holding twice, or releasing what is not held, changes nothing.
     void HoldTimetable(bool held);

@@ -1,5 +1,8 @@
 #include "vehicle/VehicleStandardInput.h"
 
+#include <cmath>
+
+#include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "vehicle/IVehicleInput.h"
 #include "vehicle/VehicleController.h"
@@ -16,6 +19,8 @@ void VehicleStandardInput::OnEnable() {
 }
 
 void VehicleStandardInput::OnDisable() {
+    brakeStopped = throttleStopped = false;
+    stoppedFor = 0.0f;
     if (target) {
         target->steerInput = 0.0f;
         target->throttleInput = 0.0f;
@@ -27,6 +32,42 @@ void VehicleStandardInput::OnDisable() {
 void VehicleStandardInput::Update() {
     if (target && input && input->ResetVehicle()) {
         doReset = true;
+    }
+}
+
+void VehicleStandardInput::ForwardAndReverse(float speed, float& throttle, float& brake) {
+    constexpr float kPressed = 0.1f;  ///< pedal travel below which a pedal counts as let go
+    constexpr float kMoving = 0.1f;   ///< m/s
+    // A driver who brakes to a stop and keeps the pedal down means to stand, not to back into whoever follows: the
+    // pedal that stopped the vehicle holds it until it is pressed again or held on for a moment.
+    brakeStopped = brake > kPressed && (brakeStopped || speed > kMoving);
+    throttleStopped = throttle > kPressed && (throttleStopped || speed < -kMoving);
+    const bool standing = std::abs(speed) <= kMoving;
+    stoppedFor = (brakeStopped || throttleStopped) && standing ? stoppedFor + Engine::Time::kFixedDelta : 0.0f;
+    if (stoppedFor >= reverseDelay) {
+        brakeStopped = throttleStopped = false;
+        stoppedFor = 0.0f;
+    }
+    if (brakeStopped && speed <= kMoving) {
+        throttle = 0.0f;  // it holds the vehicle where it came to rest
+        return;
+    }
+    if (speed > kMoving) {
+        return;
+    }
+    if (brake > kPressed) {
+        throttle = -brake;  // the brake pedal reverses
+        brake = 0.0f;
+    } else if (throttle > kPressed) {
+        if (speed < -kMoving || throttleStopped) {
+            brake = throttle;  // rolling backwards: the throttle brakes, and holds the vehicle once it stands
+            throttle = 0.0f;
+        } else {
+            brake = 0.0f;
+        }
+    } else {
+        throttle = 0.0f;
+        brake = 0.0f;
     }
 }
 
@@ -49,22 +90,8 @@ void VehicleStandardInput::FixedUpdate() {
         throttle = input->Throttle();
         brake = input->Brake();
     }
-    float speed = target->Speed();
-    if (continuousForwardAndReverse && speed <= 0.1f) {
-        if (brake > 0.1f) {
-            throttle = -brake;  // the brake pedal reverses
-            brake = 0.0f;
-        } else if (throttle > 0.1f) {
-            if (speed < -0.1f) {
-                brake = throttle;  // rolling backwards: the throttle brakes
-                throttle = 0.0f;
-            } else {
-                brake = 0.0f;
-            }
-        } else {
-            throttle = 0.0f;
-            brake = 0.0f;
-        }
+    if (continuousForwardAndReverse) {
+        ForwardAndReverse(target->Speed(), throttle, brake);
     }
     // Without continuous forward and reverse a keyboard's Ctrl key would turn the brake into reverse; the game's
     // own input layer has its own reverse, so nothing reads the keyboard here.

@@ -271,6 +271,50 @@ TEST_F(BusScreens, RefusedPurchasesLeaveMoneyAndFleetAlone) {
     EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
 }
 
+// The amber button is the one main action, so it stands only where a purchase can go through: a full depot dims
+// it as too little money does, with the reason under it.
+TEST_F(BusScreens, TheBuyButtonIsAmberOnlyWhileThePurchaseCanGoThrough) {
+    Found(1, 300000);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* dealer = Open<StateBusDealership>();
+    ASSERT_NE(dealer, nullptr);
+    auto* buses = Get<BusManager>();
+    auto* company = Get<CompanyManager>();
+    dealer->UserPreviewBus(Model(BusID::Aldern12));
+    // The names of the panel's buttons and reasons that are on screen.
+    auto shown = [&] {
+        Frames(10);
+        std::vector<std::string> found;
+        for (const char* name : {"BuyBus", "BuyBusFull", "BuyBusShort", "MoneyShort", "FleetFull"}) {
+            auto object = dealer->Owner().FindDescendant(name);
+            if (object && object->ActiveInHierarchy()) {
+                found.emplace_back(name);
+            }
+        }
+        return found;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(shown(), (Names{"BuyBus"})) << "a free place and the money";
+    company->SetData({Model(BusID::Aldern12).cost - 1, false});
+    EXPECT_EQ(shown(), (Names{"BuyBusShort", "MoneyShort"})) << "a free place, too little money";
+    while (buses->FleetBusCount() < buses->SlotCount()) {
+        ASSERT_EQ(buses->AddNewBusToFleet(BusID::Aldern12, false, true), BusManager::BusAddResult::Sucess);
+    }
+    EXPECT_EQ(shown(), (Names{"BuyBusShort", "MoneyShort", "FleetFull"})) << "no place, too little money";
+    company->SetData({300000, false});
+    EXPECT_EQ(shown(), (Names{"BuyBusFull", "FleetFull"})) << "no place, the money";
+
+    // The dimmed button still answers, and the refusal says why.
+    auto button = dealer->Owner().FindDescendant("BuyBusFull")->GetComponent<Engine::Button>();
+    ASSERT_TRUE(button);
+    button->OnSubmit();
+    EXPECT_FALSE(Answer(true).empty());
+    EXPECT_EQ(Answer(true), "No room in the depot");
+    Frames(3);
+    EXPECT_EQ(company->Money(), 300000);
+    EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+}
+
 TEST_F(BusScreens, SellingPaysTheFullPriceAndSelectsTheNeighbour) {
     Found(3, 0);
     ASSERT_FALSE(HasFatalFailure());

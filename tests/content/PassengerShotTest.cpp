@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "content/people/CharacterTemplates.h"
@@ -228,6 +230,31 @@ TEST(CharacterTemplateTest, ACharacterIdlesWalksAndSitsWithItsPelvisOnTheSeat) {
     frames(30);
     EXPECT_EQ(animator->CurrentState(), "Sit");
     EXPECT_NEAR(hips->GetTransform().LocalPosition().y, 0.0f, 0.01f) << "the pelvis on the seat's hip point";
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST(CharacterTemplateTest, SeatedAboardAndSeenThroughTheGlassAPassengerShowsAllButItsLegs) {
+    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "people" / "Greta.clips.json")) << "bake the data first";
+    Engine::ResetGlobals();
+    Engine::Log::ResetErrorCount();
+    Engine::Assets::SetDataFolder(data);
+    Engine::World world;
+    Engine::Object& root = world.PersistentScene().CreateObject("root");
+    Content::BuildCharacter(root, "Greta");
+    auto levels = root.GetComponentInChildren<Engine::LodGroup>();
+    ASSERT_TRUE(levels && levels->levels.size() >= 2);
+    // The level that no distance reaches, which a seated passenger is drawn with from outside the bus.
+    const auto& glass = levels->levels.back();
+    ASSERT_TRUE(std::isinf(glass.distance));
+    std::multiset<std::string> pieces;
+    for (const auto& renderer : glass.renderers) {
+        Engine::Ref<Engine::Object> piece = renderer ? renderer->Owner().Parent() : Engine::Ref<Engine::Object>();
+        ASSERT_TRUE(piece);
+        pieces.insert(piece->Name());
+    }
+    const std::multiset<std::string> expected{"Hips", "UpperArmLeft", "UpperArmRight"};
+    EXPECT_EQ(pieces, expected) << "the body with the head, and the arms; the legs are under the seat";
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 

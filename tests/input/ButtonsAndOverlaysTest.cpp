@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DriveInputFixture.h"
 #include "engine/animation/ClipPlayer.h"
 #include "engine/core/Time.h"
@@ -46,6 +48,22 @@ TEST_F(DriveInput, BusButtonsActOnlyInADriveAndBehindNoOverlay) {
     reported.clear();
     press("x");
     EXPECT_EQ(reported, std::vector<UserAction>{UserAction::BusToggleLights}) << "without a bus the action is still reported";
+}
+
+TEST_F(DriveInput, AQuickTapOfTheCameraKeyCountsOnceAlsoWhenItIsLetGoWithinTheFrame) {
+    // At a low frame rate a tap's press and release reach the same frame; the camera key then did nothing.
+    Start();
+    reported.clear();
+    input.Queue(Engine::KeyEvent{"tab", true});
+    Send(Engine::KeyEvent{"tab", false});
+    Hold(2);
+    EXPECT_EQ(std::ranges::count(reported, UserAction::ChangeCamera), 1);
+
+    reported.clear();
+    Send(Engine::KeyEvent{"tab", true});
+    Hold(3);
+    Send(Engine::KeyEvent{"tab", false});
+    EXPECT_EQ(std::ranges::count(reported, UserAction::ChangeCamera), 1) << "a held key changes the camera once";
 }
 
 TEST_F(DriveInput, DoorsHeldOpenAreNoToggleForTheGuide) {

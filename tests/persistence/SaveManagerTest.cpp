@@ -469,14 +469,20 @@ TEST(SaveManagerKill, AKilledSaveNeverLosesTheLastFinishedOne) {
         int ready = -1;
         ASSERT_EQ(read(report[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
         // Runs of four rounds kill within the first save, so that interrupted saves follow each other; the rounds
-        // between them let several saves finish.
-        bool inFirstSave = round % 8 < 4;
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % (saveTime * (inFirstSave ? 1 : 8))));
+        // between them let one to eight saves finish first (counted, not timed, so a loaded machine still gets
+        // through them) and kill within the next.
+        int finished = 0;
+        if (round % 8 >= 4) {
+            for (int saves = 1 + static_cast<int>(random() % 8); saves > 0; --saves) {
+                ASSERT_EQ(read(report[0], &finished, sizeof finished), static_cast<ssize_t>(sizeof finished));
+                lastFinished = finished;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % saveTime));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself with " << WEXITSTATUS(status);
-        int finished = 0;
         while (read(report[0], &finished, sizeof finished) == sizeof finished) {
             lastFinished = finished;
         }

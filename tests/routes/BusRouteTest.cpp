@@ -1,5 +1,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "roadnet/ERINetwork.h"
+#include "roadnet/NetworkBuilder.h"
 #include "routes/RouteFixture.h"
 
 namespace {
@@ -107,6 +109,54 @@ TEST_F(RouteTest, AHeldTimetableStandsAndRunsOnFromWhereItStood) {
     route->HoldTimetable(false);
     Pass(15.0f);
     EXPECT_NEAR(route->GetRemainingTimeForCurrentStop(), 45.0f, 0.05f);
+}
+
+// Two stops 100 m apart across a loop whose road runs 400 m out and back: the budget follows the road. A stop that
+// no road leads to keeps the straight line's budget, with a warning naming both stops.
+TEST_F(RouteTest, AStopsTimeIsMeasuredAlongTheRoadToItNotAcrossTheLoop) {
+    Testing::NetworkBuilder builder;
+    const int a = builder.AddJunction({0, 0, 0});
+    const int b = builder.AddJunction({0, 0, 400});
+    const int c = builder.AddJunction({100, 0, 400});
+    const int d = builder.AddJunction({100, 0, 0});
+    builder.Connect(a, b, 1, 0);
+    builder.Connect(b, c, 1, 0);
+    builder.Connect(c, d, 1, 0);
+    builder.AddRoad({{600, 0, 0}, {600, 0, 300}}, -1, -1, 1, 0);  // nowhere near the loop
+    const ERINetwork network = builder.Build();
+    const auto placeStop = [&](const char* name, const glm::vec3& at) {
+        auto stop = AddStop(0.0f);
+        stop->busStopID = name;
+        stop->GetTransform().SetPosition(at);
+    };
+    placeStop("out", {1.75f, 0, 50});
+    placeStop("back", {98.25f, 0, 50});
+    placeStop("apart", {598.25f, 0, 50});
+    route = std::make_shared<BusRoute>(stops, bus, 60,
+                                       BusRoute::Services{Engine::Ref<IRoutePassengers>(passengers), {}, nullptr, {}, &network});
+    std::vector<std::string> warnings;
+    const int hook = Engine::Log::AddHook([&](Engine::LogLevel level, std::string_view message) {
+        if (level == Engine::LogLevel::Warning) {
+            warnings.emplace_back(message);
+        }
+    });
+    const float byRoad = route->LegLength(*stops[0], *stops[1]);
+    EXPECT_GT(byRoad, 740.0f) << "out along the loop and back";
+    EXPECT_LT(byRoad, 840.0f);
+
+    Enter(0);
+    route->StartRoute();
+    Serve(0);
+    Leave(0);
+    EXPECT_EQ(route->TimeToNextBusStop(), 10.0f * std::floor(byRoad / 50.0f)) << "the straight line would give 60 s";
+    Enter(1);
+    Serve(1);
+    Leave(1);
+    EXPECT_EQ(route->TimeToNextBusStop(), 100.0f) << "500 m across, no road between";
+    Engine::Log::RemoveHook(hook);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("from the stop back to the stop apart"), std::string::npos) << warnings[0];
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
 TEST_F(RouteTest, LeavingWhilePassengersWaitForgetsThemAndTheLastStopWaitsForTheAlighting) {

@@ -67,6 +67,38 @@ TEST_F(BusTest, TopSpeedForwardAndBackwardHold) {
     EXPECT_GT(Speed(), 2.0f);
 }
 
+// The pedal that stops the bus holds it at the standstill: kept down it drives the other way only after a moment,
+// pressed afresh at once. The throttle that stops a reversing bus does the same.
+TEST_F(BusTest, APedalThatStopsTheBusHoldsItAMomentBeforeItDrivesTheOtherWay) {
+    Ground();
+    Bus();
+    input->throttle = 1.0f;
+    Run(4.0f);
+    input->throttle = 0.0f;
+    input->brake = 1.0f;
+    const float stopping = RunUntil([&] { return Speed() < 0.1f; }, 10.0f);
+    ASSERT_LT(stopping, 10.0f);
+    Run(0.8f);
+    EXPECT_NEAR(Speed(), 0.0f, 0.1f) << "the brake held on stands the bus";
+    EXPECT_EQ(controller->throttleInput, 0.0f);
+    EXPECT_EQ(controller->brakeInput, 1.0f);
+    Run(1.5f);
+    EXPECT_LT(Speed(), -0.3f) << "held on for a moment, it reverses";
+
+    input->brake = 0.0f;
+    input->throttle = 1.0f;
+    ASSERT_LT(RunUntil([&] { return Speed() > -0.1f; }, 5.0f), 5.0f);
+    Run(0.5f);
+    EXPECT_NEAR(Speed(), 0.0f, 0.1f) << "the throttle that stopped it holds it too";
+    EXPECT_EQ(controller->throttleInput, 0.0f);
+
+    input->throttle = 0.0f;
+    Run(0.05f);
+    input->brake = 1.0f;
+    Run(0.05f);
+    EXPECT_EQ(controller->throttleInput, -1.0f) << "pressed afresh at a standstill, the brake reverses at once";
+}
+
 TEST_F(BusTest, StopsFromFiftyWithinTheRangeAndDipsItsNose) {
     Ground();
     Bus();

@@ -45,6 +45,7 @@
 #include "engine/ui/UiSystem.h"
 #include "persistence/ProfileSlotManager.h"
 #include "roadnet/Environment.h"
+#include "routes/GameRandom.h"
 #include "routes/RouteManager.h"
 #include "settings/SettingsManager.h"
 #include "settings/performance/DynamicScaling.h"
@@ -726,7 +727,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (w.size() < 2) {
             return Fail(
                 "given needs what: company, bus BUSID, bus-at X Z HEADING, route NUMBER, progress TYPE PARAM N, state NAME, time N, "
-                "setting KEY INDEX, "
+                "setting KEY INDEX, seed N, "
                 "frame-time MS, event NAME, cheat TITLE, remote WHAT FILE, support-address ADDRESS or "
                 "drive");
         }
@@ -826,6 +827,16 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             }
             return Fail("the state is " + StateName() + ", not " + w[2]);
         }
+        if (w[1] == "seed") {
+            // The game's draws go on from this seed: a script that needs one run's luck (a passenger who asks for a
+            // ticket at the first stop) has it under the suite's seed too.
+            auto value = w.size() == 3 ? Number(w[2]) : std::nullopt;
+            if (!value || *value < 0 || *value > 4294967295.0 || *value != std::floor(*value)) {
+                return Fail("given seed takes a whole number from 0 to 4294967295");
+            }
+            GameRandom().Seed(static_cast<uint64_t>(*value));
+            return true;
+        }
         if (w[1] == "event") {
             return GivenEvent(w);
         }
@@ -861,7 +872,8 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("the drive was left: the state is " + StateName() + ", not DriveRoute");
         }
         return Fail(
-            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, frame-time MS, event NAME, cheat TITLE, "
+            "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, seed N, frame-time MS, event NAME, "
+            "cheat TITLE, "
             "passengers N, remote WHAT FILE and drive, "
             "not \"" +
             w[1] + "\"");
@@ -1344,7 +1356,11 @@ std::string Playtest::Summary() const {
                                      {"kerbs", drive.kerbs},
                                      {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0},
                                      {"mb", std::round(drive.residentMb * 10.0) / 10.0},
-                                     {"events", drive.events}});
+                                     {"events", drive.events},
+                                     {"timetable_s", nlohmann::ordered_json::array()}});
+        for (const auto& [budget, left] : drive.timetable) {
+            summary["drives"].back()["timetable_s"].push_back({{"budget", budget}, {"left", left}});
+        }
     }
     return summary.dump();
 }

@@ -59,6 +59,9 @@ private:
         double gameSeconds = 0.0;
         double residentMb = 0.0;          ///< the process's resident memory as the drive ended, the allocator's free pages given back
         std::vector<std::string> events;  ///< "Name success +3.0", in the order they ended
+        /// Each stop from the second on as the bus began serving it: its time budget and the time left of it (s;
+        /// negative is late).
+        std::vector<std::pair<double, double>> timetable;
     };
     /// A drive event as it ended: its result and what it did to the passengers' satisfaction.
     struct EventRecord {
@@ -93,6 +96,9 @@ private:
     /// What a drive event may leave behind that it must not: a marker, the splash, a blocked door, a snoring
     /// passenger, a car parked in a stop, or the incident itself.
     void DriveEventLeftovers(std::vector<std::string>& left) const;
+    /// The passengers a finished drive still holds, by their state ("2 passengers (1 aboard, 1 at a stop)"), or
+    /// nothing. Those who got off or were sent away first get the time they take to go by themselves.
+    std::string PassengersLeft();
     bool ExpectExperience(bool driver, int64_t least);
     /// `expect-error "TEXT" COMMAND...`: runs the command, which must log an error holding TEXT; those errors are
     /// expected and fail nothing.

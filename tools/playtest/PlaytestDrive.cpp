@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -51,6 +52,8 @@ namespace Taviq::Kelvor {
 namespace {
 constexpr int kPad = 7;  ///< the autopilot's gamepad
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+/// s that people who got off, or were sent away from a stop, may still take to walk off and fade out after a drive
+constexpr float kLeavingSeconds = 15.0f;
 constexpr const char* kRanks[] = {"None", "D", "C", "B", "A", "S"};
 
 void Send(Engine::InputSystem& input, const char* control, float value) { input.Queue(Engine::PadControlEvent{kPad, control, value, {}}); }
@@ -300,6 +303,14 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
             watchedEnded = watchedEnded || (watched && ended == *watched);
         });
     }
+    // How early or late each stop is reached: the time left as it read in the frame before serving began (serving
+    // stops the clock, so it reads 0 by the time the route says so).
+    float timeLeft = kept->GetRemainingTimeForCurrentStop();
+    kept->OnServeCurrentStop.Add(counter, [&](const Engine::Ref<BusStop>&) {
+        if (kept->GetCurrentStopID() > 0) {
+            record.timetable.emplace_back(kept->TimeToNextBusStop(), std::round(timeLeft * 10.0) / 10.0);
+        }
+    });
     const double start = Engine::Time::GameTime() - earlier;
     const int frames = static_cast<int>(std::lround(seconds / kFrameSeconds));
     bool pressed = false;
@@ -367,6 +378,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
             lastFadeIn = fadeIn;
             kerbs += WheelsRunOffAsphalt(*now->PlayerBus(), offAsphalt, traceFaults);
         }
+        timeLeft = kept->GetRemainingTimeForCurrentStop();
         // Touching a control runs its own frames; a screen that does not offer the sale yet is no failure.
         if (pad.tap.empty() || pressed || !Tap(pad.tap, false)) {
             failure.clear();
@@ -381,6 +393,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     if (resetKeyDown) {
         input.Queue(Engine::KeyEvent{"r", false});
     }
+    kept->OnServeCurrentStop.RemoveAll(counter);
     BusCollisionHandler::OnCollisonNPV().RemoveAll(counter);
     BusCollisionHandler::OnCollisonPedestrian().RemoveAll(counter);
     BusCollisionHandler::OnCollisonEnvironment().RemoveAll(counter);
@@ -496,6 +509,36 @@ void Playtest::DriveEventLeftovers(std::vector<std::string>& left) const {
     }
 }
 
+std::string Playtest::PassengersLeft() {
+    // Those who got off, and those sent away from a stop, walk or fade out and go by themselves, also after the
+    // drive: they get the time that takes. Anyone else still there is one the drive forgot.
+    auto leaving = [](const PassengerComponent& passenger) {
+        return passenger.IsReleased() || passenger.BoardingState == EBoardingState::GotOff;
+    };
+    auto passengers = Engine::World::Current().FindComponents<PassengerComponent>(true);
+    const int frames = static_cast<int>(std::lround(kLeavingSeconds / kFrameSeconds));
+    for (int i = 0; i < frames && !passengers.empty() && std::ranges::all_of(passengers, [&](const auto& p) { return leaving(*p); }); ++i) {
+        Frame();
+        passengers = Engine::World::Current().FindComponents<PassengerComponent>(true);
+    }
+    if (passengers.empty()) {
+        return {};
+    }
+    std::map<std::string, int> kinds;
+    for (const auto& passenger : passengers) {
+        const EBoardingState state = passenger->BoardingState;
+        ++kinds[leaving(*passenger)                 ? fmt::format("still leaving after {} s", kLeavingSeconds)
+                : state == EBoardingState::Boarded  ? std::string("aboard")
+                : state == EBoardingState::Boarding ? std::string("at a stop")
+                                                    : fmt::format("in state {}", static_cast<int>(state))];
+    }
+    std::string what;
+    for (const auto& [kind, count] : kinds) {
+        what += fmt::format("{}{} {}", what.empty() ? "" : ", ", count, kind);
+    }
+    return fmt::format("{} passengers ({})", passengers.size(), what);
+}
+
 bool Playtest::CancelDrive() {
     auto* states = game->Registry().Get<GameStateManager>();
     if (states == nullptr || states->GetCurrentState<StateDriveRoute>() == nullptr) {
@@ -527,8 +570,8 @@ bool Playtest::CancelDrive() {
             left.push_back("the bus " + bus->Owner().Name());
         }
     }
-    if (const auto passengers = Engine::World::Current().FindComponents<PassengerComponent>(true); !passengers.empty()) {
-        left.push_back(fmt::format("{} passengers", passengers.size()));
+    if (const std::string passengers = PassengersLeft(); !passengers.empty()) {
+        left.push_back(passengers);
     }
     if (auto* pause = game->Registry().Get<PauseManager>(); pause != nullptr && pause->IsPaused()) {
         left.push_back("the pause " + pause->Tokens().front());

@@ -95,7 +95,7 @@ void BuildModelCard(Engine::Object& root) {
         .Build(root);
 }
 
-/// A button for what the company cannot pay yet: dim, its label muted. It still answers, and says why it cannot.
+/// A button for a purchase that cannot go through yet: dim, its label muted. It still answers, and says why it cannot.
 void Unaffordable(Engine::Object& o) {
     if (auto group = o.GetComponent<Engine::CanvasGroup>(); !group) {
         o.AddComponent<Engine::CanvasGroup>().alpha = 0.55f;
@@ -117,18 +117,22 @@ Ui::Node RightColumn(std::vector<Ui::Node> children) {
     });
 }
 
-/// The way to buy the shown model, or, while it is too dear, the dimmed button and under it by how much.
+/// The way to buy the shown model; while it is too dear, or the depot has no free place, the dimmed button and
+/// under it why. A purchase with every place taken is paid back at once: the player learns it here, before trying.
 Ui::Node BuyArea() {
+    auto dimmedBuy = [](const char* name) {
+        return Ui::Button("").Key("ui_dealer_buy").Name(name).Do(Unaffordable).With<BindButton_BusDealership_BuySelectedBus>();
+    };
     return Ui::ShownBy<BindActive_BusData_IsUnlocked>(RightColumn({
-        Ui::ShownBy<BindActive_BusData_Affordable>(
-            Ui::PrimaryButton("").Key("ui_dealer_buy").Name("BuyBus").With<BindButton_BusDealership_BuySelectedBus>()),
+        Ui::ShownBy<BindActive_BusData_Affordable>(Ui::ShownBy<BindActive_BusManager_FleetFull>(
+            Ui::PrimaryButton("").Key("ui_dealer_buy").Name("BuyBus").With<BindButton_BusDealership_BuySelectedBus>(),
+            WithInvert<BindActive_BusManager_FleetFull>)),
+        Ui::ShownBy<BindActive_BusData_Affordable>(Ui::ShownBy<BindActive_BusManager_FleetFull>(dimmedBuy("BuyBusFull"))),
         Ui::ShownBy<BindActive_BusData_Affordable>(
             RightColumn(
-                {Ui::Button("").Key("ui_dealer_buy").Name("BuyBusShort").Do(Unaffordable).With<BindButton_BusDealership_BuySelectedBus>(),
-                 Ui::Row(Theme::Tight, Ui::Icon("account_balance_wallet", 32, Theme::kLoss),
-                         Ui::Label(Theme::Caption).Name("MoneyShort").With<BindText_BusData_MoneyShort>())}),
+                {dimmedBuy("BuyBusShort"), Ui::Row(Theme::Tight, Ui::Icon("account_balance_wallet", 32, Theme::kLoss),
+                                                   Ui::Label(Theme::Caption).Name("MoneyShort").With<BindText_BusData_MoneyShort>())}),
             WithInvert<BindActive_BusData_Affordable>),
-        // A purchase with every place taken is paid back at once: the player learns it here, before trying.
         Ui::ShownBy<BindActive_BusManager_FleetFull>(Ui::Row(Theme::Tight, Ui::Icon("directions_bus", 32, Theme::kLoss),
                                                              Ui::Label(Theme::Caption).Key("ui_dealer_fleet_full").Name("FleetFull"))),
     }));

@@ -45,6 +45,9 @@ using Engine::Object;
 
 constexpr BoxStyle kClear{Shape::None, {}, {0, 0, 0, 0}, 0.0f};
 constexpr BoxStyle kBar{Shape::Rounded, Theme::kPanel, {3 * Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid}, 3 * Theme::kGrid};
+/// The strip of stop dots under the top bar: a pill of the panels' navy round its dots.
+constexpr BoxStyle kStopStrip{Shape::Pill,  Theme::kPanel, {2 * Theme::kGrid, Theme::kGrid, 2 * Theme::kGrid, Theme::kGrid},
+                              Theme::kGrid, 0.0f,          Engine::Alignment::Centre};
 constexpr BoxStyle kKnob{Shape::Pill, Theme::kPanel, {0, 0, 0, 0}, 0.0f};
 constexpr BoxStyle kOn{Shape::Pill, Theme::kSelection, {0, 0, 0, 0}, 0.0f};
 constexpr float kButton = 112.0f;                         ///< units: a bus button, above the touch size, for a thumb on the move
@@ -176,7 +179,7 @@ Ui::Node DriveEventNotice() {
 }
 
 /// A passenger asking for a ticket; the button opens the sale. Closing the doors on them makes the request pulse
-/// amber and say why the doors stay open.
+/// amber and say why the doors stay open. The guide hears of the request as it comes on screen.
 Ui::Node TicketRequestNotice() {
     constexpr BoxStyle kRequest{
         Shape::Rounded, Theme::kPanelRaised, {3 * Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid}, Theme::kGrid};
@@ -189,6 +192,7 @@ Ui::Node TicketRequestNotice() {
                           Ui::Row(Theme::Tight, Ui::Icon("door_sliding", 32.0f, Theme::kAction),
                                   Text(Theme::Caption, "TicketSale_DoorsHeld").Name("DoorsHeld").Grow())))
         .Name("TicketRequest")
+        .With<Bind_TicketRequest_Announce>()
         .After([](Object& o) {
             auto& pulse = o.AddComponent<Bind_TicketGameplay_ReminderPulse>();
             pulse.target = o.GetComponent<Engine::UiImage>();
@@ -641,9 +645,11 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
     Ui::Node hud =
         Ui::Panel(kClear,
                   {ForTouch(DriveControls()), TopBar(),
-                   Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre}, std::vector<Ui::Node>{})
+                   // On the panels' navy, as wide as its dots: bare, they were lost against a bright sky.
+                   Ui::Row(kStopStrip, std::vector<Ui::Node>{})
                        .Name("StopStrip")
-                       .At({0.5f, 1.0f}, {1000.0f, 32.0f}, {0.0f, -152.0f})
+                       .At({0.5f, 1.0f}, {1000.0f, 48.0f}, {0.0f, -144.0f})
+                       .Do([](Object& o) { o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred; })
                        .With<BindList_HUD_BusStops>([](auto& list) { list.prefab = templates->stopDot.get(); }),
                    Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
                        .Name("Satisfaction")

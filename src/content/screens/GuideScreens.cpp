@@ -31,7 +31,7 @@ constexpr int kTutorialCanvasOrder = 450;  ///< above every screen and its popup
 constexpr BoxStyle kClear{};
 constexpr BoxStyle kScrimBox{Shape::None, Theme::kScrim, {}, 0.0f};
 /// The missions' overlays stand over busy screens (the results, the menu's map): a deeper dimming.
-constexpr BoxStyle kOverlayScrim{Shape::None, Theme::Hex(0x050A14, 0.86f), {}, 0.0f};
+constexpr BoxStyle kOverlayScrim{Shape::None, Theme::Hex(0x000000, 0.86f), {}, 0.0f};
 constexpr BoxStyle kMissionCard{Shape::Rounded,
                                 Theme::Hex(0x101B2D, 0.98f),
                                 {5 * Theme::kGrid, 4 * Theme::kGrid, 5 * Theme::kGrid, 5 * Theme::kGrid},

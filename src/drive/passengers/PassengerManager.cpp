@@ -21,6 +21,9 @@ namespace Taviq::Kelvor {
 
 namespace {
 constexpr const char* kNoCharacter = "Couldn't get random characater asset to spawn!";
+
+/// On the way to a door of the bus, or fading out in it: a place aboard is as good as taken.
+bool HeadingIn(const PassengerComponent& passenger) { return passenger.BoardingBus() && passenger.BoardingDoor() >= 0; }
 }  // namespace
 
 std::optional<CharacterAsset> CharacterAssetDatabase::GetRandomCharacterAsset() const {
@@ -89,6 +92,33 @@ std::optional<SeatTransform> PassengerSeatManager::GetRandomAvailableSeat() {
     SeatTransform* chosen = free[static_cast<size_t>(GameRandom().Below(static_cast<int>(free.size())))];
     chosen->used = true;
     return *chosen;
+}
+
+std::optional<SeatTransform> PassengerSeatManager::TakeSeatNearest(const SeatTransform& place) {
+    SeatTransform* nearest = nullptr;
+    float best = 0.0f;
+    for (auto& seat : Seats) {
+        if (seat.used || seat.isStanding) {
+            continue;
+        }
+        const glm::vec3 offset = seat.Position - place.Position;
+        // A seat on the other part of an articulated bus only when this part has none: its space is another.
+        const float distance = glm::dot(offset, offset) + (seat.isOnBendyPart != place.isOnBendyPart ? 1e6f : 0.0f);
+        if (!nearest || distance < best) {
+            nearest = &seat;
+            best = distance;
+        }
+    }
+    if (!nearest) {
+        return std::nullopt;
+    }
+    nearest->used = true;
+    return *nearest;
+}
+
+const SeatTransform* PassengerSeatManager::Seat(int seatID) const {
+    auto found = std::ranges::find(Seats, seatID, &SeatTransform::SeatID);
+    return found == Seats.end() ? nullptr : &*found;
 }
 
 void PassengerSeatManager::SetSeatUnused(int seatID) {
@@ -547,6 +577,9 @@ void PassengerManager::AssignDoors() {
     const auto openDoors = currentBus->GetOpenDoors();
     const int doors = static_cast<int>(openDoors.size());
     const bool anyOpen = currentBus->IsAnyDoorOpen();
+    // Only as many walk to the doors as there are places aboard; the others wait at their spots until somebody
+    // gets off, rather than be turned away at the door of a bus that is emptying.
+    int room = PlacesLeft();
     // A copy: a passenger turned away at a full bus leaves the list meanwhile.
     const auto passengers = *waiting;
     for (const auto& passenger : passengers) {
@@ -562,9 +595,13 @@ void PassengerManager::AssignDoors() {
             assigned += count;
         }
         if (total == assigned) {
-            return;
+            break;
         }
         int door = passenger->GetPreferredBusDoor(-1);
+        if (door != -1 && !HeadingIn(*passenger)) {
+            door = room > 0 ? door : -1;
+            room -= room > 0 ? 1 : 0;
+        }
         if (door != -1 && doors >= 2) {
             for (int i = 0; i < doors; ++i) {
                 auto entry = doorOccupations.find(door);
@@ -579,6 +616,41 @@ void PassengerManager::AssignDoors() {
         }
         passenger->SetBusDoorTarget(currentBus, door);
     }
+    if (anyOpen && room <= 0) {
+        TurnAwayTheRest();
+    }
+}
+
+int PassengerManager::PlacesLeft() const {
+    int room = passengerSeatManager && currentBus ? passengerSeatManager->FreeSeatCount() : 0;
+    if (blockingPassenger) {
+        --room;  // it sits down once it lets go of the door
+    }
+    if (const auto* waiting = WaitingAt(currentBusstop.Get())) {
+        room -= static_cast<int>(std::ranges::count_if(*waiting, [](const auto& passenger) { return passenger && HeadingIn(*passenger); }));
+    }
+    return room;
+}
+
+void PassengerManager::TurnAwayTheRest() {
+    // Not while anybody may still get off, nor at a stop the bus's route does not serve: doors opened short of the
+    // stop send nobody away.
+    auto route = currentBus ? currentBus->CurrentRoute() : nullptr;
+    auto* waiting = WaitingAt(currentBusstop.Get());
+    if (unboarding || (route && !route->IsServingStop()) || !waiting || PlacesLeft() > 0) {
+        return;
+    }
+    std::vector<Engine::Ref<PassengerComponent>> staying;
+    std::ranges::copy_if(*waiting, std::back_inserter(staying), [](const auto& passenger) { return passenger && !HeadingIn(*passenger); });
+    if (staying.empty()) {
+        return;
+    }
+    for (const auto& passenger : staying) {
+        RemoveFromStop(*passenger);
+        passenger->Release();
+    }
+    // Nobody waits now who could still get on: the route sees whether the stop is served.
+    enteredBusPlain.Raise();
 }
 
 void PassengerManager::PassengerEntersBus(PassengerComponent& passenger, int door) {
@@ -666,6 +738,7 @@ void PassengerManager::ForgetSeat(const PassengerComponent& passenger) {
                 passengerSeatManager->SetSeatUnused(it->first);
             }
             passengersInBus.erase(it);
+            seatsFreed = true;
             NotifyPropertyChanged("AmountOfPassengersInBus");
             return;
         }
@@ -753,9 +826,36 @@ void PassengerManager::AdvanceUnboarding(float seconds) {
     }
 }
 
+void PassengerManager::SitDownStanding() {
+    seatsFreed = false;
+    if (!passengerSeatManager || !currentBus) {
+        return;
+    }
+    std::vector<std::pair<int, Engine::Ref<PassengerComponent>>> standing;
+    for (const auto& [id, passenger] : passengersInBus) {
+        if (const SeatTransform* place = passengerSeatManager->Seat(id); passenger && place && place->isStanding) {
+            standing.emplace_back(id, passenger);
+        }
+    }
+    for (const auto& [id, passenger] : standing) {
+        std::optional<SeatTransform> seat = passengerSeatManager->TakeSeatNearest(*passengerSeatManager->Seat(id));
+        if (!seat) {
+            return;
+        }
+        passengerSeatManager->SetSeatUnused(id);
+        passengersInBus.erase(id);
+        passengersInBus[seat->SeatID] = passenger;
+        passenger->TeleportToBusSeatAndSit(currentBus, *seat);
+    }
+}
+
 void PassengerManager::Update() {
     StepPending();
     AdvanceUnboarding(Engine::Time::Delta());
+    // Those standing wait until everybody getting off is out, then sit down.
+    if (seatsFreed && !unboarding) {
+        SitDownStanding();
+    }
     if (currentBusstop && currentBus) {
         AssignDoors();
     }

@@ -59,8 +59,13 @@ public:
     /// A free seat drawn uniformly and marked used; once every seat is taken, a free place to stand drawn so; none
     /// when the bus is full.
     [[nodiscard]] std::optional<SeatTransform> GetRandomAvailableSeat();
+    /// The free seat nearest to `place` on the same part of the bus (on the other part when that has none), marked
+    /// used; none once every seat is taken. Places to stand are not offered.
+    [[nodiscard]] std::optional<SeatTransform> TakeSeatNearest(const SeatTransform& place);
     void SetSeatUnused(int seatID);
+    /// Free seats and places to stand.
     [[nodiscard]] int FreeSeatCount() const;
+    [[nodiscard]] const SeatTransform* Seat(int seatID) const;
 };
 
 /// Owns the passengers of a drive: those waiting at the current stop, those seated in the bus, who walks to which
@@ -182,6 +187,12 @@ private:
     [[nodiscard]] PassengerComponent& PreparePassenger(Engine::Object& figure, const CharacterInfo& character);
     void StepPending();
     void AssignDoors();
+    /// Free places aboard that nobody on the way to a door has taken yet.
+    [[nodiscard]] int PlacesLeft() const;
+    /// With no place left aboard and nobody else to get off, those who still wait at the open doors stay behind.
+    void TurnAwayTheRest();
+    /// Those standing take the seats that people getting off left free, each the one nearest to it.
+    void SitDownStanding();
     /// False for a full bus: the passenger is turned away.
     bool SitPassengerInsideBus(PassengerComponent& passenger);
     void RemoveFromStop(const PassengerComponent& passenger);
@@ -196,6 +207,7 @@ private:
     std::map<int, int> doorOccupations;                                  ///< door index to passengers sent there
     std::vector<std::unique_ptr<Pending>> pending;
     std::optional<Unboarding> unboarding;
+    bool seatsFreed = false;  ///< somebody got off a seat since those standing last sat down
     Engine::Ref<Bus> currentBus;
     KeepClearOfBus busClearance;
     Engine::Ref<PassengerSeatManager> passengerSeatManager;

@@ -367,13 +367,17 @@ void StateDriveRoute::SetPlayerBus(Engine::Ref<Engine::Object> root, const std::
         services.passengers = Engine::Ref<IRoutePassengers>(*passengers);
     }
     auto* notifications = registry != nullptr ? registry->Get<DrivingNotificationGameplay>() : nullptr;
+    // The notifications judge the bus on the roads, and the route measures its legs along them.
+    if (notifications != nullptr || stops.size() > 1) {
+        try {
+            services.network = &ERINetwork::Instance();
+        } catch (const std::exception&) {
+            services.network = nullptr;  // the network's loader has said why it is missing
+        }
+    }
     if (notifications != nullptr) {
         services.judge = Engine::Ref<IServingJudge>(*notifications);
-        try {
-            notifications->SetNetwork(&ERINetwork::Instance());
-        } catch (const std::exception&) {
-            notifications->SetNetwork(nullptr);  // the network's loader has said why it is missing
-        }
+        notifications->SetNetwork(services.network);
     }
     services.navigation = navigation;
     if (auto* stopCatalogue = registry != nullptr ? registry->Get<BusStopManager>() : nullptr) {

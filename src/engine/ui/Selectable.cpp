@@ -61,8 +61,14 @@ void Selectable::OnDisable() {
     ShowState(true);
 }
 
-void Selectable::SetInteractable(bool value) {
+void Selectable::SetInteractable(bool value, bool showOff) {
+    const bool look = value || showOff;
+    if (interactable == value && offLook == look) {
+        return;
+    }
+    offLook = look;
     if (interactable == value) {
+        ShowState(false);
         return;
     }
     interactable = value;
@@ -75,6 +81,8 @@ void Selectable::SetInteractable(bool value) {
 }
 
 bool Selectable::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(Owner()); }
+
+bool Selectable::LooksOff() const { return !CanvasGroup::AllowsInteraction(Owner()) || (!interactable && offLook); }
 
 Selectable::State Selectable::CurrentState() const {
     if (!IsInteractable()) {
@@ -93,13 +101,14 @@ Selectable::State Selectable::CurrentState() const {
 }
 
 void Selectable::LateUpdate() {
-    if (CurrentState() != shownState) {
+    if (CurrentState() != shownState || LooksOff() != shownOff) {
         ShowState(false);
     }
 }
 
 void Selectable::ShowState(bool instant) {
     shownState = CurrentState();
+    shownOff = LooksOff();
     if (!targetGraphic) {
         return;
     }
@@ -117,7 +126,7 @@ void Selectable::ShowState(bool instant) {
             tint = colours.selected;
             break;
         case State::Disabled:
-            tint = colours.disabled;
+            tint = LooksOff() ? colours.disabled : colours.normal;
             break;
     }
     targetGraphic->CrossFadeTint(tint, instant ? 0.0f : colours.fadeSeconds);

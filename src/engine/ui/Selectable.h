@@ -51,9 +51,15 @@ public:
     StateColours colours;
 
     [[nodiscard]] bool Interactable() const { return interactable; }
-    void SetInteractable(bool value);
+    /// `showOff` false switches the control off without its switched-off look: for a control that something in
+    /// front of it (a dialog that has taken the focus) holds off, which the dimming over it already marks. Setting
+    /// the flag again, either way, gives the look back.
+    void SetInteractable(bool value, bool showOff = true);
     /// Own flag and every group above.
     [[nodiscard]] bool IsInteractable() const;
+    /// Whether the control wears its switched-off look: it takes no input, and not only because its own flag was
+    /// switched off quietly.
+    [[nodiscard]] bool LooksOff() const;
 
     [[nodiscard]] const Navigation& GetNavigation() const { return navigation; }
     void SetNavigation(Navigation value) { navigation = std::move(value); }
@@ -92,11 +98,13 @@ protected:
 
 private:
     bool interactable = true;
+    bool offLook = true;  // the switched-off look while the own flag is off
     Navigation navigation;
     int pressedBy = 0;  // pointers holding it down
     int hoveredBy = 0;  // pointers over it
     bool hasSelection = false;
     State shownState = State::Normal;  // what the target graphic shows
+    bool shownOff = false;             // and whether in the switched-off look
 };
 
 }  // namespace Engine

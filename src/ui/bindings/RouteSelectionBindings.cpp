@@ -13,6 +13,7 @@
 #include "framework/binding/DataContext.h"
 #include "persistence/EnumNames.h"
 #include "routes/RouteManager.h"
+#include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/QuestBindings.h"
 
 namespace Taviq::Kelvor {
@@ -540,7 +541,8 @@ std::string BindText_RouteSelection_BusName::LocalizedText() {
     if (!bus.IsValid()) {
         return {};
     }
-    return modelName ? Engine::Localization::Get(BusData::GetBusNameFull(bus.ID), {}, "BusData") : bus.Customization.Name;
+    // The same names as the garage's tiles: a bus the player never named goes by its model's short name.
+    return BindText_FleetBus::TextFor(bus, modelName ? BindText_FleetBus::Field::ModelName : BindText_FleetBus::Field::Name);
 }
 
 void BindText_RouteManager_AssignedBus::BindData() {

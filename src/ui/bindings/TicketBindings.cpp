@@ -101,6 +101,30 @@ std::string BindText_TicketRequest_Description::LocalizedText() {
     return Engine::Localization::Get(LocalizedKey(), {SignedAmount(request->Satisfaction)});
 }
 
+void Bind_TicketRequest_Announce::OnDisable() {
+    told = nullptr;  // a pooled entry comes back with the next passenger's request
+    BindBase::OnDisable();
+}
+
+void Bind_TicketRequest_Announce::BindData() {
+    auto context = Application::UI::DataContext::FindDataContext<TicketRequest>(Owner());
+    request = context ? context->Value().As<TicketRequest>() : nullptr;
+}
+
+void Bind_TicketRequest_Announce::Bindings() {
+    BindBase::Bindings();
+    BindExternal<UserActionManager>([this](UserActionManager* actions) { userActionManager = actions; });
+}
+
+bool Bind_TicketRequest_Announce::BindingUpdate() {
+    // The list fetches an entry's data more than once as it shows it: a request is told once while it is shown.
+    if (request != nullptr && request != told && userActionManager != nullptr) {
+        told = request;
+        userActionManager->ReportAction(UserAction::ToggleRadialMenu, kParam);
+    }
+    return false;
+}
+
 void TicketRemindersSince::Follow(TicketGameplay* module) {
     tickets = module;
     if (seen < 0 && module != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <glm/vec4.hpp>
 
@@ -91,6 +92,27 @@ protected:
 
 private:
     TicketRequest* request = nullptr;  // the entry's own data
+};
+
+/// On a ticket request: tells the guide, each time the request comes on screen, that a passenger has put it before
+/// the driver. The sale's panel reports itself as the radial menu's toggle; the request goes by that name too, with
+/// the parameter "TicketRequest", so that a lesson can leave boarding for the ticket as soon as somebody asks.
+class Bind_TicketRequest_Announce final : public Bindings::BindBase {
+public:
+    static constexpr std::string_view kParam = "TicketRequest";
+
+    Bind_TicketRequest_Announce() : BindBase(UpdatePass::Content) {}
+
+protected:
+    void OnDisable() override;
+    void BindData() override;
+    void Bindings() override;
+    bool BindingUpdate() override;
+
+private:
+    const TicketRequest* request = nullptr;  // the entry's, while its data context holds it
+    const TicketRequest* told = nullptr;     // compared only; forgotten as the entry leaves the screen
+    UserActionManager* userActionManager = nullptr;
 };
 
 /// The reminders of the ticket module (the driver trying to close the doors on a waiting passenger) that came since

@@ -138,9 +138,11 @@ void NavigationContainer::Refresh() {
             navOverrides.push_back({selectable, selectable->Interactable()});
         }
     }
+    // Held off, not broken: a control that was on keeps its own colours, and whatever has the focus in front of it
+    // (a popup and its dimming) darkens it. One that was off stays as it looked.
     for (auto& remembered : navOverrides) {
         if (remembered.Selectable) {
-            remembered.Selectable->SetInteractable(false);
+            remembered.Selectable->SetInteractable(false, !remembered.Interactable);
         }
     }
 }

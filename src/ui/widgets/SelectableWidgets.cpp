@@ -136,8 +136,11 @@ glm::vec4 SelectableVisual::ColorBlock::For(SelectionState state) const {
 void SelectableVisual::Awake() { selectable = GetComponent<Engine::Selectable>(); }
 
 SelectableVisual::SelectionState SelectableVisual::CurrentState() const {
-    if (!selectable || !selectable->IsInteractable()) {
+    if (!selectable || selectable->LooksOff()) {
         return SelectionState::Disabled;
+    }
+    if (!selectable->IsInteractable()) {
+        return SelectionState::Normal;  // held off by what stands in front, and dimmed by it
     }
     if (isPointerDown) {
         return SelectionState::Pressed;

@@ -360,8 +360,10 @@ TEST(Tutorial, TheFirstDriveTeachesWhatTheStopReallyNeeds) {
         auto shown = [&] { return lessons.Shown(); };
         DrivingNotification sold;
         sold.type = DrivingNotificationsType::TicketSold;
-        // The ticket screen reports the radial menu's toggle as it opens, as the menu does.
+        // The ticket screen reports the radial menu's toggle as it opens, as the menu does; the request before it
+        // goes by the same name, with its own parameter.
         auto ticketScreen = [&] { manager.OnUserAction(UserAction::ToggleRadialMenu, ""); };
+        auto request = [&] { manager.OnUserAction(UserAction::ToggleRadialMenu, "TicketRequest"); };
 
         ticketScreen();
         EXPECT_EQ(shown(), "tutorial_welcome_title");
@@ -370,12 +372,15 @@ TEST(Tutorial, TheFirstDriveTeachesWhatTheStopReallyNeeds) {
         manager.OnUserAction(UserAction::BusToggleDoor, "");
         EXPECT_EQ(shown(), "tutorial_close_doors_title") << "boarding: no word of tickets";
         if (c.depot == Depot::SomebodyAsks) {
+            request();
+            EXPECT_EQ(shown(), "tutorial_ticket_title") << "asked: the doors wait, the ticket comes first";
             ticketScreen();
             EXPECT_EQ(shown(), "tutorial_ticket_title");
             manager.OnDriveNotification(sold);
             EXPECT_EQ(shown(), "tutorial_close_doors_title") << "sold: now the doors";
         } else if (c.depot == Depot::MenuByMistake) {
             ticketScreen();
+            EXPECT_EQ(shown(), "tutorial_close_doors_title") << "the radial menu is no request";
         }
         manager.OnUserAction(UserAction::BusToggleDoor, "");
         ASSERT_EQ(shown(), "tutorial_indicate_out_title");

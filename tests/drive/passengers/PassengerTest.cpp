@@ -279,6 +279,63 @@ TEST_F(PassengerTest, AFullBusLeavesTheRestBehindSoTheStopCanBeServed) {
     EXPECT_EQ(Figures().size(), 1u) << "the others faded out and are gone";
 }
 
+TEST_F(PassengerTest, AtAFullBusPeopleWaitForThoseGettingOffAndOnlyTheSurplusStaysBehind) {
+    SetSeats(2);
+    manager->FillBusWithPassengers(bus, 2);
+    Pass(0.1f);
+    const auto riders = manager->GetPassengersInBus();
+    // Waiting right beside the front door, they would be in it before anybody is off.
+    stop->spawnVolumeCentre = {1.9f, 0.0f, 4.0f};
+    stop->spawnVolumeSize = {0.2f, 0.0f, 1.6f};
+    stop->overlapRadius = 0.3f;
+    WaitingAtStop();
+    OpenDoors();
+    manager->UnboardPassengers(2, stop);
+    Pass(8.0f);
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 2);
+    EXPECT_EQ(entered, 2) << "two got on in the places the two getting off left";
+    for (const auto& rider : riders) {
+        EXPECT_FALSE(rider && rider->BoardingState == EBoardingState::Boarded) << "both got off";
+    }
+    EXPECT_EQ(manager->GetAmountOfPassengersAtBusStop(stop), 0) << "the third stays behind once nobody else gets off";
+    Pass(10.0f);
+    EXPECT_EQ(Figures().size(), 2u);
+}
+
+TEST_F(PassengerTest, ThoseStandingSitDownOnceThoseGettingOffAreOut) {
+    seats->Seats.clear();
+    for (int i = 0; i < 4; ++i) {
+        const bool standing = i >= 2;
+        SeatTransform place{i, false, false, {0.0f, standing ? 0.0f : 0.5f, static_cast<float>(i) - 2.0f}};
+        place.isStanding = standing;
+        seats->Seats.push_back(place);
+    }
+    manager->FillBusWithPassengers(bus, 4);
+    Pass(0.1f);
+    auto seated = [&] {
+        return std::ranges::count_if(manager->GetPassengersInBus(),
+                                     [](const auto& p) { return p->GetTransform().LocalPosition().y > 0.25f; });
+    };
+    ASSERT_EQ(seated(), 2);
+    // Let off on the way, by a drive event: the one standing nearest takes the seat at once.
+    manager->UnboardPassenger(*manager->GetPassengersInBus().front(), {60.0f, 0.0f, 0.0f}, {70.0f, 0.0f, 0.0f});
+    Pass(0.1f);
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 3);
+    EXPECT_EQ(seated(), 2);
+    EXPECT_TRUE(seats->Seat(3)->used) << "the farther one still stands";
+    // At a stop, while others get off, the one standing waits for them to be out.
+    manager->AddBusStop(stop);
+    OpenDoors();
+    manager->UnboardPassengers(2, stop);
+    Pass(1.1f);
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 2);
+    EXPECT_EQ(seated(), 1);
+    Pass(0.25f);
+    EXPECT_EQ(manager->AmountOfPassengersInBus(), 1);
+    EXPECT_EQ(seated(), 1) << "sat down";
+    EXPECT_EQ(seats->FreeSeatCount(), 3);
+}
+
 TEST_F(PassengerTest, PassengersTakeTheFreeSeatsFirstThenStandAndOnlyThenAreLeftBehind) {
     // The places to stand come first in the list: a draw over every free place would take one of them now and then.
     seats->Seats.clear();

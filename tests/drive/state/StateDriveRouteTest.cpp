@@ -10,6 +10,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/scene/World.h"
+#include "roadnet/ERINetwork.h"
 #include "routes/BusRoute.h"
 #include "vehicle/Bus.h"
 #include "vehicle/VehicleInput.h"
@@ -38,6 +39,7 @@ protected:
     void SetUp() override {
         world = std::make_unique<Engine::World>();
         loader = std::make_unique<Engine::AssetLoader>(*world);
+        ERINetwork::SetInstance(std::make_shared<ERINetwork>());  // a town without roads: the preparation reads them
         const bool withBus = GetParam().withBus;
         Engine::Assets::RegisterTemplate("Aldern12", [withBus](Engine::Object& root) {
             if (withBus) {

@@ -392,6 +392,15 @@ TEST(Bake, FromTheDriversSeatThePillarsAreSlimTheCabIsClosedAndTheMirrorsShow) {
             widest = std::max(widest, run);
         }
         EXPECT_LE(widest, 4.0f) << model << ": a pillar hides " << widest << " degrees";
+        // Within the seat's picture, some 48 degrees to either side, only the corner pillar stands over the road to the
+        // left: a post of the driver's window ahead of the eye is a second bar across it.
+        int bars = 0;
+        for (float heading = 0.0f, was = 0.0f; heading <= 50.0f; heading += step) {
+            const float hidden = skin.Hits(from, sight(heading, -8.0f), 3.0f) ? 1.0f : 0.0f;
+            bars += hidden > was ? 1 : 0;
+            was = hidden;
+        }
+        EXPECT_EQ(bars, 1) << model << ": " << bars << " pillars or posts stand in the view to the left";
 
         // The paint's triangles turned away from the eye, which the renderer leaves out; those turned towards it
         // show, as a mirror's housing does, and hide what lies behind them.
@@ -433,6 +442,92 @@ TEST(Bake, FromTheDriversSeatThePillarsAreSlimTheCabIsClosedAndTheMirrorsShow) {
             const glm::vec3 to = mirror->translation + glass->translation - from;
             EXPECT_FALSE(inside.Hits(from, glm::normalize(to), glm::length(to) - 0.02f))
                 << model << ": the " << side << " mirror is hidden";
+        }
+    }
+}
+
+TEST(Bake, FromTheChaseCameraTheBackIsDressedAndTheSaloonShowsThroughItsWindow) {
+    // From behind and above, where the chase camera stands, the tail's upper part between the rear window and the
+    // roof's rounding is the livery's, its route number and its grilles, not a bare field of the roof's colour; and
+    // the rear window shows the seats of the saloon, not a grey wall of their plastic backs.
+    for (const auto& entry : fs::directory_iterator(kBusSource.parent_path())) {
+        const auto description = Bake::ReadBusDescription(entry.path());
+        const auto bus = Bake::BuildBus(description);
+        const std::string& model = description.name;
+        // The tail is the rear part's on an articulated bus, in that part's frame at the joint.
+        const Bake::Node* rear = bus.model.root.Find("Rear");
+        const Bake::Node* body = bus.model.root.Find(rear != nullptr ? "RearBody" : "Body");
+        ASSERT_TRUE(body != nullptr) << model;
+        Bake::RayScene primary, secondary, other, saloon, seats;
+        float tail = 1e9f;
+        auto add = [](Bake::Mesh& into, const Bake::Mesh& mesh, size_t i) {
+            into.AddTriangle(into.AddVertex({mesh.vertices[mesh.indices[i]].position}),
+                             into.AddVertex({mesh.vertices[mesh.indices[i + 1]].position}),
+                             into.AddVertex({mesh.vertices[mesh.indices[i + 2]].position}));
+        };
+        for (const auto& [material, mesh] : body->meshes) {
+            if (material == "Interior") {
+                // The seats: the saloon's parts in the fabric's colour or a shade of it.
+                Bake::Mesh fabric;
+                for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                    const glm::vec3 colour = mesh.vertices[mesh.indices[i]].colour;
+                    if (glm::length(colour - description.seat) < 0.01f || glm::length(colour - (description.seat * 0.45f + 0.035f)) < 0.01f)
+                        add(fabric, mesh, i);
+                }
+                seats.Add(fabric);
+                saloon.Add(mesh);
+                continue;
+            }
+            if (material == "Glass")
+                continue;
+            if (material != "Paint") {
+                other.Add(mesh);
+                continue;
+            }
+            Bake::Mesh first, second;
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+                add(mesh.vertices[mesh.indices[i]].mask > 0.5f ? first : second, mesh, i);
+            primary.Add(first);
+            secondary.Add(second);
+            for (const auto& v : mesh.vertices)
+                tail = std::min(tail, v.position.z);
+        }
+        for (Bake::RayScene* scene : {&primary, &secondary, &other, &saloon, &seats})
+            scene->Build();
+        const glm::vec3 eye(0.0f, description.height + 1.9f, tail - 7.0f);
+        const float half = description.width / 2 - description.planRadius;
+        auto cast = [&](glm::vec3 at) {
+            const glm::vec3 to = glm::normalize(at - eye);
+            struct Hit {
+                float primary, secondary, other, saloon, seat;
+            } hit{primary.Nearest(eye, to, 30.0f), secondary.Nearest(eye, to, 30.0f), other.Nearest(eye, to, 30.0f),
+                  saloon.Nearest(eye, to, 30.0f), seats.Nearest(eye, to, 30.0f)};
+            return hit;
+        };
+        int hits = 0, roofColour = 0;
+        for (float y = description.windowTop; y <= description.height - description.roofRadius; y += 0.05f)
+            for (float x = -half; x <= half; x += 0.1f) {
+                const auto hit = cast({x, y, tail});
+                if (std::min({hit.primary, hit.secondary, hit.other}) >= 30.0f)
+                    continue;
+                ++hits;
+                roofColour += hit.secondary < hit.primary && hit.secondary < hit.other ? 1 : 0;
+            }
+        ASSERT_GT(hits, 0) << model;
+        EXPECT_LE(roofColour * 4, hits) << model << ": " << roofColour << " of " << hits << " looks at the upper back meet bare paint";
+
+        // Through the rear window: of the looks that pass the tail's glass and meet the saloon, most meet a seat.
+        int through = 0, seen = 0;
+        for (float y = description.windowBottom; y <= description.windowTop; y += 0.05f)
+            for (float x = -half; x <= half; x += 0.1f) {
+                const auto hit = cast({x, y, tail});
+                if (std::min({hit.primary, hit.secondary, hit.other}) < hit.saloon || hit.saloon >= 30.0f)
+                    continue;
+                ++through;
+                seen += hit.seat <= hit.saloon + 1e-4f ? 1 : 0;
+            }
+        if (through >= 20) {
+            EXPECT_GE(seen * 2, through) << model << ": through the rear window " << seen << " of " << through << " looks meet a seat";
         }
     }
 }
@@ -609,9 +704,14 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         const auto hips = std::find_if(gltf["nodes"].begin(), gltf["nodes"].end(), [](const auto& node) { return node["name"] == "Hips"; });
         ASSERT_NE(hips, gltf["nodes"].end()) << name;
         const auto hipsLevels = (*hips).value("extras", nlohmann::json::object()).value("lods", nlohmann::json::array());
-        ASSERT_FALSE(hipsLevels.empty()) << name;
-        EXPECT_EQ(hipsLevels.back()["mesh"], -1) << name << ": gone from afar";
-        EXPECT_EQ(hipsLevels.back()["distance"], 100.0f) << name;
+        ASSERT_GE(hipsLevels.size(), 2u) << name;
+        const auto& gone = hipsLevels[hipsLevels.size() - 2];
+        EXPECT_EQ(gone["mesh"], -1) << name << ": gone from afar";
+        EXPECT_EQ(gone["distance"], 100.0f) << name;
+        // No distance reaches the glass level, so it is the hips' own: without it a seated passenger would be
+        // drawn as from afar, that is not at all.
+        EXPECT_TRUE(hipsLevels.back().value("seenThroughGlass", false)) << name;
+        EXPECT_GE(hipsLevels.back()["mesh"].get<int>(), 0) << name << ": the body and head show through the glass";
         EXPECT_EQ(pieces, 5) << name;
         EXPECT_LE(triangles, 300) << name;
         EXPECT_EQ(seatedPieces, 3) << name;

@@ -848,6 +848,100 @@ TEST_F(CityBake, NoStreetLampStandsAtTheKerbInTheChaseCamerasWay) {
     EXPECT_GT(posts, 0u) << "some lamps stand on posts";
 }
 
+// A lamp post stands clear of the trees: none passes up through a crown's leaves (a fir's hang down to a metre over
+// the pavement, a broad crown's from some 2.5 m), in the avenues, before Northgate's offices or by Meadowside's
+// gardens, and no two posts stand in one another.
+TEST_F(CityBake, NoLampPostStandsInATree) {
+    for (const char* district : {"Linden", "Northgate", "Meadowside", "Park"}) {
+        auto source = SmallPlan();
+        source["districts"][0]["name"] = district;
+        for (auto& road : source["roads"])
+            road["flags"] = "main";  // every street an avenue of trees
+        auto plan = Bake::ReadCityPlan(Write(source.dump()));
+        const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+        // What the camera keeps out of is a box round each post, as tall as the lamp: its top corners are where the
+        // posts stand. The file holds the town mirrored in x.
+        std::vector<glm::vec2> posts;
+        for (const auto& v : cells.viewBlockers.vertices) {
+            const glm::vec2 p(-v.position.x, v.position.z);
+            if (v.position.y > 6.0f && std::ranges::none_of(posts, [&](glm::vec2 q) { return glm::distance(p, q) < 0.8f; }))
+                posts.push_back(p);
+        }
+        for (auto& post : posts) {  // the box's middle, from its corners about
+            glm::vec2 sum(0.0f);
+            int corners = 0;
+            for (const auto& v : cells.viewBlockers.vertices)
+                if (v.position.y > 6.0f && glm::distance(glm::vec2(-v.position.x, v.position.z), post) < 0.8f)
+                    sum += glm::vec2(-v.position.x, v.position.z), ++corners;
+            post = sum / static_cast<float>(corners);
+        }
+        ASSERT_GT(posts.size(), 5u) << district;
+        for (size_t i = 0; i < posts.size(); ++i)
+            for (size_t k = i + 1; k < posts.size(); ++k)
+                EXPECT_GT(glm::distance(posts[i], posts[k]), 1.0f) << district << ": two posts at " << posts[i].x << ", " << posts[i].y;
+        size_t leaves = 0;
+        for (const auto& [cell, set] : cells.near) {
+            const auto crowns = set.find("Crowns");
+            if (crowns == set.end())
+                continue;
+            const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+            const auto& mesh = crowns->second;
+            for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+                std::array<glm::vec3, 3> c{};
+                for (size_t k = 0; k < 3; ++k) {
+                    const auto& v = mesh.vertices[mesh.indices[t + k]].position;
+                    c[k] = {origin.x - v.x, v.y, origin.y + v.z};
+                }
+                ++leaves;
+                for (const glm::vec2& post : posts) {
+                    // Where the post's line meets the triangle seen from above, and how high the leaves are there.
+                    const glm::vec2 a(c[0].x, c[0].z), b(c[1].x, c[1].z), d(c[2].x, c[2].z);
+                    const float area = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
+                    if (std::abs(area) < 1e-5f)
+                        continue;
+                    const float u = ((b.x - post.x) * (d.y - post.y) - (b.y - post.y) * (d.x - post.x)) / area;
+                    const float w = ((d.x - post.x) * (a.y - post.y) - (d.y - post.y) * (a.x - post.x)) / area;
+                    if (u < 0.0f || w < 0.0f || u + w > 1.0f)
+                        continue;
+                    const float height = u * c[0].y + w * c[1].y + (1.0f - u - w) * c[2].y;
+                    EXPECT_GT(height, 6.0f) << district << ": the post at " << post.x << ", " << post.y << " stands in leaves " << height
+                                            << " m up";
+                }
+            }
+        }
+        EXPECT_GT(leaves, 0u) << district << ": the streets have their trees";
+    }
+}
+
+// Where two roads part at a narrow angle the junction is widened for the buses turning between them: its broad
+// asphalt carries dashed lines round the nose for those turns, plain junction or not, where a junction of the
+// usual size has no paint in its middle.
+TEST_F(CityBake, AWidenedForkIsPaintedRoundItsNose) {
+    auto plan = Bake::ReadCityPlan(Write(SmallPlan().dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    // Painted white within a junction's edge, short of where its roads begin; the file holds the town mirrored in x.
+    auto paintInside = [&](size_t j) {
+        size_t found = 0;
+        for (const auto& [cell, set] : cells.near) {
+            const auto paint = set.find("Markings");
+            if (paint == set.end())
+                continue;
+            const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+            for (const auto& v : paint->second.vertices)
+                if (v.colour.r > 0.6f &&
+                    glm::distance(origin + glm::vec2(-v.position.x, v.position.z), plan.junctions[j].at) < city.junctionEdges[j] - 1.5f)
+                    ++found;
+        }
+        return found;
+    };
+    // A's roads to D and B part at some 40 degrees; D is a plain junction of the usual size.
+    ASSERT_GT(city.junctionEdges[0], Bake::kJunctionEdge);
+    ASSERT_EQ(city.junctionEdges[3], Bake::kJunctionEdge);
+    EXPECT_GT(paintInside(0), 40u);
+    EXPECT_EQ(paintInside(3), 0u);
+}
+
 // The asphalt's grain is one picture repeated over the whole town: each cell holds it from its own corner, and its
 // texture coordinates agree with every other cell's wherever the streets run on from one into the next.
 TEST_F(CityBake, TheAsphaltsGrainRunsOnFromCellToCell) {

@@ -80,7 +80,43 @@ TEST(Facades, OnlyTheGlassOfAWindowLetsARoomsLightThrough) {
     for (int kind = 0; kind < FacadeAtlas::kAwningKinds; ++kind)
         EXPECT_GT(LeastAlpha(atlas, facades.Awning(kind, {0, 1}), facades.Awning(kind, {1, 0})), 0.99f);
     for (int kind = 0; kind < FacadeAtlas::kShopKinds; ++kind)
-        EXPECT_LT(LeastAlpha(atlas, facades.ShopWindow(kind, {0, 1}), facades.ShopWindow(kind, {1, 0})), 0.1f);
+        for (int display = 0; display < FacadeAtlas::kDisplayKinds; ++display) {
+            const auto shown = static_cast<FacadeAtlas::ShopDisplay>(display);
+            EXPECT_LT(LeastAlpha(atlas, facades.ShopWindow(kind, shown, {0, 1}), facades.ShopWindow(kind, shown, {1, 0})), 0.1f);
+        }
+}
+
+// A street of shops shows what each sells: the displays differ from one another, and the shops of every district
+// sell several kinds of things, Linden's most of all.
+TEST(Facades, ShopWindowsShowWhatTheirShopsSellAndADistrictSellsSeveralThings) {
+    FacadeAtlas facades;
+    const Bake::Image atlas = facades.Compose();
+    auto picture = [&](int display) {
+        const glm::vec2 a = facades.ShopWindow(0, static_cast<FacadeAtlas::ShopDisplay>(display), {0, 0});
+        const glm::vec2 b = facades.ShopWindow(0, static_cast<FacadeAtlas::ShopDisplay>(display), {1, 1});
+        std::vector<glm::vec4> pixels;
+        for (int y = static_cast<int>(std::ceil(a.y * static_cast<float>(atlas.Height())));
+             y < static_cast<int>(b.y * static_cast<float>(atlas.Height())); ++y)
+            for (int x = static_cast<int>(std::ceil(a.x * static_cast<float>(atlas.Width())));
+                 x < static_cast<int>(b.x * static_cast<float>(atlas.Width())); ++x)
+                pixels.push_back(atlas.At(x, y));
+        return pixels;
+    };
+    for (int one = 0; one < FacadeAtlas::kDisplayKinds; ++one)
+        for (int other = one + 1; other < FacadeAtlas::kDisplayKinds; ++other) {
+            const auto a = picture(one), b = picture(other);
+            ASSERT_EQ(a.size(), b.size());
+            size_t differ = 0;
+            for (size_t i = 0; i < a.size(); ++i)
+                differ += glm::length(glm::vec3(a[i]) - glm::vec3(b[i])) > 0.05f ? 1 : 0;
+            EXPECT_GT(differ, a.size() / 8) << "displays " << one << " and " << other << " look alike";
+        }
+    for (FacadeLook look : kLooks) {
+        std::set<FacadeAtlas::ShopDisplay> sold;
+        for (int sign : FacadeAtlas::SignsOf(look))
+            sold.insert(FacadeAtlas::SignDisplay(sign));
+        EXPECT_GE(sold.size(), look == FacadeLook::Linden ? 6u : 3u) << "look " << static_cast<int>(look);
+    }
 }
 
 // By day a window seen close mirrors the sky over a shaded room: no pane is black, or the glazing bars and the

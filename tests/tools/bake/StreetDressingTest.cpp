@@ -180,8 +180,9 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
                     EXPECT_NEAR(v.colour.a * Bake::kTreeMiddleReach, middle.y, 0.16f) << what << ": the middle's height over the foot";
                 }
             // A street holds many trees, each drawn close by and cast in the sun's shadow from a plain stand-in,
-            // and the ring of distant cells holds many more: the frame's share for them holds at these counts.
-            EXPECT_LE(tree.leaves.TriangleCount() + tree.bark.TriangleCount(), 64u) << what;
+            // and the ring of distant cells holds many more: the frame's share for them holds at these counts. A
+            // layered crown of four clumps on a trunk that forks is the most a tree close by takes.
+            EXPECT_LE(tree.leaves.TriangleCount() + tree.bark.TriangleCount(), 100u) << what;
             EXPECT_LE(tree.leavesFar.TriangleCount() + tree.barkFar.TriangleCount(), 22u) << what;
             EXPECT_LE(tree.crownShadow.TriangleCount(), 9u) << what;
         }

@@ -18,6 +18,7 @@
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
 #include "routes/GameRandom.h"
+#include "ui/UserActionManager.h"
 #include "ui/bindings/DriveEventBindings.h"
 #include "ui/bindings/DriveHudBindings.h"
 #include "ui/bindings/PauseMenuBindings.h"
@@ -285,6 +286,7 @@ struct NoticeFixture {
     Engine::Template ticketEntry{"Ticket", [](Engine::Object& root) {
                                      root.AddChild("Description").AddComponent<Engine::Text>();
                                      root.FindChild("Description")->AddComponent<BindText_TicketRequest_Description>();
+                                     root.AddComponent<Bind_TicketRequest_Announce>();
                                  }};
 
     NoticeFixture() {
@@ -339,6 +341,35 @@ TEST(DriveEventBindings, ANoticeShowsItsOwnTextsFromTheFrameItAppears) {
     f.world.Tick(1.0f / 60.0f);
     ASSERT_EQ(f.Shown().size(), 3u);
     EXPECT_EQ(f.Shown()[1], Engine::Localization::Get("DrivingEvent_PassengerAsleep_DescriptionSuccess", {0}));
+}
+
+// The guide hears of a ticket request as its entry comes on screen: once for each request, not again while the
+// entry stays, and again for the next request in the same place.
+TEST(TicketBindings, ARequestTellsTheGuideOnceAsItComesOnScreen) {
+    UserActionManager actions;  // outlives the entries that listen to it
+    NoticeFixture f;
+    int heard = 0;
+    actions.UserActionPerformed.Add(actions, [&](UserAction action, const std::string& param) {
+        heard += action == UserAction::ToggleRadialMenu && param == Bind_TicketRequest_Announce::kParam ? 1 : 0;
+    });
+    Taviq::Bindings::BindBase::SetExternal(actions);
+    auto ticks = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            f.world.Tick(1.0f / 60.0f);
+        }
+    };
+    auto first = std::make_shared<TicketRequest>([] {}, 3.0f);
+    f.manager->AddNotification(first, 0.0f);
+    ticks(2);
+    EXPECT_EQ(heard, 1);
+    actions.ReportAction(UserAction::BusHorn);  // the manager changes; the entry stays
+    ticks(30);
+    EXPECT_EQ(heard, 1) << "an entry that only stays says nothing more";
+    f.manager->RemoveNotification(first);
+    ticks(2);
+    f.manager->AddNotification(std::make_shared<TicketRequest>([] {}, 3.0f), 0.0f);
+    ticks(2);
+    EXPECT_EQ(heard, 2) << "the next passenger's request";
 }
 
 TEST(DriveEventBindings, ARunningEventSaysWhatToDoWithTheInputInHand) {

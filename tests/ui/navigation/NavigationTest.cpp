@@ -116,16 +116,33 @@ TEST_F(Navigation, APanelsOverrideLeadsBackByTheSourceItsScreenGaveIt) {
     EXPECT_FALSE(inside.GetNavigation().left);
 }
 
+// A root behind another one (a popup's) is held off: its controls take no input but keep their colours, which the
+// popup's dimming darkens; a control that was off before keeps its switched-off look throughout.
 TEST_F(Navigation, ARootSwitchedOffAndOnGivesEveryControlItsFlagBack) {
     auto& container = root.AddComponent<NavigationContainer>();
     Engine::Button& on = Control(root, "on");
     Engine::Button& was = Control(root, "was");
+    for (Engine::Button* control : {&on, &was}) {
+        control->targetGraphic = Engine::Ref<Engine::Graphic>(control->Owner().AddComponent<Engine::UiImage>());
+        control->colours.disabled = {0.6f, 0.6f, 0.6f, 0.5f};
+        control->colours.fadeSeconds = 0.0f;
+    }
     was.SetInteractable(false);
     container.SetEnableNavigation(false);
     EXPECT_FALSE(on.Interactable());
+    EXPECT_FALSE(on.IsInteractable());
+    EXPECT_FALSE(on.LooksOff());
+    EXPECT_EQ(on.targetGraphic->Tint(), on.colours.normal) << "held off, in its own colours";
+    EXPECT_TRUE(was.LooksOff());
+    EXPECT_EQ(was.targetGraphic->Tint(), was.colours.disabled);
     container.SetEnableNavigation(true);
     EXPECT_TRUE(on.Interactable());
     EXPECT_FALSE(was.Interactable());
+    EXPECT_TRUE(was.LooksOff());
+    on.SetInteractable(false);
+    EXPECT_TRUE(on.LooksOff()) << "switched off by the screen itself, it looks it";
+    EXPECT_EQ(on.targetGraphic->Tint(), on.colours.disabled);
+    on.SetInteractable(true);
 
     container.firstSelected = {Engine::Ref<Engine::Object>(was.Owner()), Engine::Ref<Engine::Object>(on.Owner())};
     container.restoreLastSelected = true;

@@ -422,8 +422,9 @@ private:
         m["Lamps"].extras["castShadows"] = false;
         m["Interior"] = make(glm::vec4(1.0f), 0.0f, 0.8f);
         // The saloon under its ceiling lamps shows through the windows after dark. Its seats and poles stand under the
-        // roof, in the body's own shadow.
-        m["Interior"].extras = {{"nightLight", 0.85}, {"windowLight", 0.5}, {"castShadows", false}};
+        // roof, in the body's own shadow; by day the glass all round lets in enough of the sky that from the chase
+        // camera the rows of seats read through the rear window.
+        m["Interior"].extras = {{"nightLight", 0.85}, {"windowLight", 0.75}, {"castShadows", false}};
         m["Wheel"] = make(glm::vec4(1.0f), 0.1f, 0.55f);
         m["Dashboard"] = make(glm::vec4(1.0f), 0.0f, 0.55f);
         // The cab under the roof gets the daylight through the windscreen and the door, and after dark the glow of
@@ -958,6 +959,18 @@ private:
         float foot = TailFoot() + BandInset();
         return d.tail.window == Tail::Window::Shallow ? RearPaneTop() - 0.5f * (RearPaneTop() - foot) : foot;
     }
+    /// The upper back's livery band, m up: the company's main colour from a little over the rear window's seal up to
+    /// where the roof rounds over, so that from the chase camera the tail's top reads as painted and dressed, with
+    /// the route number and the cooling grilles on it, and not as a bare field. A double-decker's upper back is its
+    /// upper deck's window.
+    [[nodiscard]] std::optional<Span> UpperBackBand() const {
+        if (d.TwoDecks())
+            return std::nullopt;
+        const float from = RearPaneTop() + 0.07f, to = DisplayTop();
+        if (to - from < 0.2f)
+            return std::nullopt;
+        return Span{from, to};
+    }
     /// The top of the tail's bumper: a deep one stands higher than the front's.
     [[nodiscard]] float TailBumper() const { return Bumper() + (d.tail.bumper == Tail::Bumper::Deep ? 0.12f : 0.0f); }
     /// m from the middle: the inner edge of the rear lamps, which the engine lid and its grille keep inside.
@@ -992,6 +1005,8 @@ private:
             return InUpperPane(c.y) && std::abs(c.x) < FullPaneHalf() ? glass : Paint(false);
         if (c.y < foot && c.y > BeltBottom(rear + 0.01f))
             return Paint(false);
+        if (const auto band = UpperBackBand(); band && band->Contains(c.y))
+            return Paint(true);
         return Paint(c.y < foot || (d.TwoDecks() && c.y > d.windowTop && c.y < d.upperWindowBottom));
     }
 
@@ -1113,6 +1128,8 @@ private:
             ysRear.push_back(RearPaneTop());
             ysRear.insert(ysRear.end(), tailRows.begin(), tailRows.end());
             ysRear.push_back(RearPaneBottom());
+            if (const auto band = UpperBackBand())
+                ysRear.insert(ysRear.end(), {band->from, band->to});
             std::ranges::sort(ysRear);
             ysRear.erase(std::unique(ysRear.begin(), ysRear.end(), [](float a, float b) { return std::abs(a - b) < 1e-4f; }), ysRear.end());
             // Across the tail the cells break at the panes' edges, and at the upper deck's, which keep the full width.
@@ -1545,8 +1562,51 @@ private:
             Node& node = bus.root.Child("DestinationDisplaySide", {-half + 0.035f, d.windowTop - 0.2f, z - w / 2});
             DisplayFace(node, Frame(glm::vec3(0), {-1, 0, 0}), {w, 0.2f}, true, true);
         }
-        if (section.tail)
+        if (section.tail) {
             RearDisplay();
+            UpperBackGrilles();
+        }
+    }
+
+    /// The cooling's grilles on the upper back's band, one at each end beside the route number: light blades over a
+    /// dark recess in a frame, as the engine's radiator (or an electric bus's battery cooling) breathes out at the top
+    /// of a real bus's tail.
+    void UpperBackGrilles() {
+        const auto band = UpperBackBand();
+        if (!band)
+            return;
+        const float h = std::min(band->to - band->from - 0.14f, 0.34f);
+        const float w = std::min(0.36f, FullPaneHalf() - 0.02f - RearHousingHalf() - 0.05f);
+        if (h < 0.12f || w < 0.15f)
+            return;
+        // Clear of the route number's housing in the middle and of the roof's rounding at the corners.
+        const float x = FullPaneHalf() - w / 2 - 0.02f, y = (band->from + band->to) / 2 - 0.01f;
+        for (float side : {1.0f, -1.0f}) {
+            auto at = On(2, false, side * x, y);
+            const glm::mat4 frame = Frame(at.position, at.normal);
+            details["Trim"].Append(Box({w + 0.05f, h + 0.05f, 0.02f}).Colour(Rgba(d.trim * 1.3f)), frame);
+            // Flat blades over the recess, a quad each: from the chase camera a blade's depth does not show.
+            const int blades = std::max(3, static_cast<int>(h / 0.05f));
+            const float pitch = h / static_cast<float>(blades);
+            for (int k = 0; k < blades; ++k)
+                details["Trim"].Append(FacingQuad(w - 0.04f, pitch * 0.5f, glm::vec4(glm::vec3(RoofUnitGrey()) * 0.85f, 1.0f)),
+                                       frame * Translate({0, -h / 2 + pitch * (static_cast<float>(k) + 0.62f), 0.012f}));
+        }
+    }
+
+    static constexpr float kHousingRim = 0.05f;  ///< m round the rear route number's display
+    /// m, the rear route number's display in its housing over the window: its width and height, the rim not counted.
+    [[nodiscard]] glm::vec2 RearHousingSize() const {
+        const float low = RearPaneTop() + 0.04f, high = DisplayTop() - 0.07f;
+        const float h = std::clamp(high - low - 2.0f * kHousingRim, 0.15f, 0.42f);
+        return {std::min(h * 2.2f, 2.0f * FullPaneHalf() - 0.2f), h};
+    }
+    /// m either side of the middle that the rear route number's housing takes; none where the number shows through
+    /// the glass.
+    [[nodiscard]] float RearHousingHalf() const {
+        if (d.TwoDecks() || d.tail.display == Tail::Display::Glass)
+            return 0.0f;
+        return RearHousingSize().x / 2 + kHousingRim;
     }
 
     /// The route number on the tail, big enough to read from the chase camera on the longest bus: in a dark housing
@@ -1569,8 +1629,8 @@ private:
             return;
         }
         // Between the window's seal and the high brake lamp, with the housing's rim round it.
-        const float rim = 0.05f, low = paneTop + 0.04f, high = DisplayTop() - 0.07f;
-        float h = std::clamp(high - low - 2.0f * rim, 0.15f, 0.42f), w = std::min(h * 2.2f, 2.0f * FullPaneHalf() - 0.2f);
+        const glm::vec2 size = RearHousingSize();
+        const float w = size.x, h = size.y, rim = kHousingRim, low = paneTop + 0.04f;
         auto at = On(2, false, 0.0f, low + rim + h / 2);
         body["Trim"].Append(Plate({w + 2.0f * rim, h + 2.0f * rim}, 0.03f, 0.05f).Colour(Rgba(d.trim * 1.3f)),
                             Frame(at.position - at.normal * 0.005f, at.normal));
@@ -2530,10 +2590,11 @@ private:
         const float width = 0.44f;
         Mesh seat = SeatMesh(width - 0.04f, 1.05f);
         seat.Colour(Rgba(d.seat));
-        // The shell's back and underside in grey plastic.
+        // The shell's back and underside in a dark shade of the fabric: through the rear window, rows of seat backs
+        // in grey plastic read as a grey wall, in the seats' colour as a saloon.
         for (auto& v : seat.vertices)
             if ((v.position.z < -0.18f && v.normal.z < -0.3f) || v.normal.y < -0.5f)
-                v.colour = {0.09f, 0.09f, 0.1f, 1};
+                v.colour = Rgba(d.seat * 0.45f + glm::vec3(0.035f));
         int index = section.firstSeat;
         auto place = [&](float x, float z) {
             float y = FloorAt(z);
@@ -2954,9 +3015,9 @@ private:
         const float headerY = d.windowTop - BandInset() - kHeaderDrop;
         return std::clamp(DriverEye().y + kConsoleOverEye, d.windscreenBottom + 0.5f, headerY - 0.1f);
     }
-    /// m: the corner pillars' trim inside the skin, along the bus and standing in from the skin; seen from the seat
-    /// about as wide as a real bus's pillar.
-    static constexpr float kPillarTrim = 0.085f, kPillarTrimDepth = 0.04f;
+    /// m: the corner pillars' trim inside the skin, along the bus and standing in from the skin: just over the skin's
+    /// slim pillar and the glass's seals, so that from the seat it hides no more of the road to the left than it must.
+    static constexpr float kPillarTrim = 0.068f, kPillarTrimDepth = 0.028f;
     /// m over the windscreen's foot: the dash top that runs forward to meet the glass.
     static constexpr float kDashTop = 0.012f;
     /// m under the windscreen's top edge: the header rail's underside, over the sun band.
@@ -3153,14 +3214,16 @@ private:
         Moulding(dash, true, {paneFront, windowBack}, {paneTop - 0.02f - seal, paneTop - 0.02f}, 0.014f, rubber, 1);
         // The seal at the front edge lies over the pillar's trim, so that the pillar hides no more of the view.
         Moulding(dash, true, {paneFront, paneFront + seal}, {paneFoot + 0.005f, paneTop - 0.02f}, kPillarTrimDepth + 0.006f, rubber, 1);
-        const float post = std::max(windowBack + 0.1f, seatZ + 0.55f);
+        // The sliding pane's front stile stands beside the driver's shoulder, as far forward as the eye looking
+        // ahead cannot see it: ahead of the eye it stood as a second pillar over the road to the left.
+        const float post = std::max(windowBack + 0.1f, DriverEye().z + 0.32f);
         // The sliding pane's frame: rails along its top and foot, and the stile at its front that the hand pulls.
         Moulding(dash, true, {post, windowBack}, {paneFoot + 0.005f + seal, paneFoot + 0.03f + seal}, 0.03f, satin, 1);
         Moulding(dash, true, {post, windowBack}, {paneTop - 0.045f - seal, paneTop - 0.02f - seal}, 0.03f, satin, 1);
-        Moulding(dash, true, {post - 0.02f, post + 0.02f}, {paneFoot + 0.005f, paneTop - 0.02f}, 0.034f, satin, 1);
-        Moulding(dash, true, {post + 0.02f, post + 0.03f}, {paneFoot + 0.005f, paneTop - 0.02f}, 0.038f, rubber, 1);
+        Moulding(dash, true, {post - 0.013f, post + 0.013f}, {paneFoot + 0.005f, paneTop - 0.02f}, 0.03f, satin, 1);
+        Moulding(dash, true, {post + 0.013f, post + 0.021f}, {paneFoot + 0.005f, paneTop - 0.02f}, 0.034f, rubber, 1);
         {
-            const auto grip = On(0, true, post - 0.01f, (paneFoot + paneTop) / 2 - 0.05f);
+            const auto grip = On(0, true, post - 0.004f, (paneFoot + paneTop) / 2 - 0.05f);
             dash.Append(Box({0.018f, 0.09f, 0.022f}).Colour(rubber), Translate(grip.position - grip.normal * 0.045f));
         }
         // The driver's door behind the window: its front edge, a dark gap with a rubber seal and a painted stile.

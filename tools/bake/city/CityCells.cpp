@@ -324,6 +324,9 @@ public:
     }
 
     CityCells Make() {
+        // The stops' shelters are kept free first: the streets' signs, lamps and trees stand clear of them.
+        for (const CityStopPlace& stop : city.stops)
+            KeepShelter(stop);
         for (size_t r = 0; r < city.roads.size(); ++r)
             Road(r);
         for (size_t j = 0; j < plan.junctions.size(); ++j) {
@@ -338,6 +341,11 @@ public:
             Reseed(0, static_cast<uint32_t>(i));
             landmarks.push_back(Landmark(plan.landmarks[i], i));
         }
+        for (size_t i = 0; i < plan.landmarks.size(); ++i)
+            if (plan.landmarks[i].kind == "chapel") {
+                Reseed(8, static_cast<uint32_t>(i));
+                ChapelSquare(plan.landmarks[i]);
+            }
         for (size_t r = 0; r < city.roads.size(); ++r)
             for (float side : {1.0f, -1.0f}) {
                 Reseed(1, static_cast<uint32_t>(r * 2 + (side > 0.0f ? 1 : 0)));
@@ -567,40 +575,15 @@ private:
                     zebras.push_back({here, static_cast<int>(r), from, from + kCrossingDepth});
                 }
             }
-            // A speed sign where the road begins, on the kerb of the lanes that leave the junction, with the street's
-            // name under it; the give-way triangle by the line where the arriving cars give way.
-            const bool leaving = atEnd ? source.left > 0 : source.right > 0;
-            if (leaving)
-                SpeedSign(p + inward * 8.0f - side * (half + 0.6f), -inward, source.speedLimitKPH, source.name, -side);
-            if (waits && !lanes.empty() && junction.kind != JunctionKind::Lights)
-                GiveWaySign(p + side * (half + 0.5f) + inward * (line + 0.8f), inward);
-            // A one-way street: the arrow where it may be entered, the no-entry bar where it may not.
-            if ((source.left == 0) != (source.right == 0))
-                OneWaySign(p + inward * 8.0f + side * (half + 0.6f), -inward,
-                           leaving ? FacadeAtlas::RoadSign::AheadOnly : FacadeAtlas::RoadSign::NoEntry);
+            EndSigns(r, atEnd, waits && !lanes.empty() && junction.kind != JunctionKind::Lights, line);
         }
 
-        bool avenue = kind == District::Linden || kind == District::Park || kind == District::Meadowside || source.main;
-        std::vector<glm::vec3> trees;
-        if (avenue) {
-            // Uneven spacing: gaps of two to five points, now and then a tree missing on one side.
-            int base = kind == District::Park ? 3 : 4;
-            for (size_t at = 3; at + 3 < c.size(); at += static_cast<size_t>(base - 1 + std::uniform_int_distribution<int>(0, 2)(random))) {
-                glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
-                for (float side : {1.0f, -1.0f})
-                    if (!Chance(0.08f)) {
-                        trees.push_back(c[at] + Left(d) * side * (half + 1.6f) + d * Uniform(-1.5f, 1.5f));
-                        Tree(trees.back(), Uniform(0.8f, 1.15f));
-                        streetTrees.push_back(trees.back());
-                    }
-            }
-        }
         // Street lamps about every 30 m on alternate sides, each in the middle of its stretch, so that a short road
         // between two junctions has its lamp too. At the kerb a post passes close beside the chase camera and fills
         // the edge of the picture: they stand at the back of the pavement instead, their arms reaching out over the
         // gutter, or hang on the house fronts where those stand at the pavement's back (`StreetLamps`, once the
-        // houses are built). A lamp keeps clear of the trees along the pavement, a few metres along the kerb if need
-        // be, and only among trees all along stands at the kerb between them.
+        // houses are built). A lamp's place is kept before the avenue's trees are planted, which leave it room; it
+        // moves a few metres along the kerb off what stands already, or else crosses the street.
         std::vector<glm::vec3> lampFeet;
         const int lamps = std::max(1, static_cast<int>(std::lround(length / 30.0f)));
         for (int i = 0; i < lamps && c.size() >= 3; ++i) {
@@ -613,17 +596,34 @@ private:
             const auto& ways = driven[r];
             const bool right = ways[static_cast<size_t>(ERIRoadSide::Right)], left = ways[static_cast<size_t>(ERIRoadSide::Left)];
             const float side = right != left ? (right ? 1.0f : -1.0f) : i % 2 == 0 ? 1.0f : -1.0f;
-            PendingLamp lamp{c[at], d, side, half, kind, true};
-            for (float shift : {0.0f, 2.5f, -2.5f, 5.0f, -5.0f}) {
-                const glm::vec3 p = c[at] + d * shift + Left(d) * lamp.side * (half + kLampBack);
-                if (std::ranges::none_of(trees, [&](glm::vec3 t) { return glm::distance(t, p) < 2.2f; })) {
-                    lamp.along = c[at] + d * shift;
-                    lamp.atKerb = false;
-                    break;
-                }
-            }
+            PendingLamp lamp{c[at], d, side, half, kind};
+            [&] {
+                for (float way : {side, -side})
+                    for (float shift : {0.0f, 2.5f, -2.5f, 5.0f, -5.0f})
+                        if (Clear(c[at] + d * shift + Left(d) * way * (half + kLampBack), kLampReach)) {
+                            lamp.along = c[at] + d * shift;
+                            lamp.side = way;
+                            return;
+                        }
+            }();
             lampFeet.push_back(lamp.along + Left(d) * lamp.side * (half + kLampBack));
+            Occupy(lampFeet.back(), kLampReach);
             pendingLamps.push_back(lamp);
+        }
+        bool avenue = kind == District::Linden || kind == District::Park || kind == District::Meadowside || source.main;
+        if (avenue) {
+            // Uneven spacing: gaps of two to five points, now and then a tree missing on one side, and where a lamp
+            // or a sign stands.
+            int base = kind == District::Park ? 3 : 4;
+            for (size_t at = 3; at + 3 < c.size(); at += static_cast<size_t>(base - 1 + std::uniform_int_distribution<int>(0, 2)(random))) {
+                glm::vec3 d = glm::normalize(c[at + 1] - c[at - 1]);
+                for (float side : {1.0f, -1.0f})
+                    if (!Chance(0.08f)) {
+                        const glm::vec3 spot = c[at] + Left(d) * side * (half + 1.6f) + d * Uniform(-1.5f, 1.5f);
+                        if (Tree(spot, Uniform(0.8f, 1.15f)))
+                            streetTrees.push_back(spot);
+                    }
+            }
         }
         if (source.seafront)
             Seafront(r, lampFeet);
@@ -845,21 +845,44 @@ private:
     /// that the drivers who give way see where it goes.
     /// At the lights they carry the kerb-side edge of each way straight across, so that the broad middle of a big
     /// junction does not lie bare.
+    /// Where two of a junction's roads part at a narrow angle, the junction is widened for the buses that turn
+    /// between them (`JunctionEdges`), and the nose between the two lies well back from the turning lanes: dashed
+    /// lines carry the edge of each turn round the nose on its side, so that the broad asphalt there is not bare.
     void GuideLines(size_t j) {
         const auto& connector = city.network.GetConnector(static_cast<int32_t>(j));
         const bool lights = plan.junctions[j].kind == JunctionKind::Lights;
-        if (!connector.HasPriorityRoads() && !lights)
-            return;
+        const int count = connector.RoadCount();
+        // Whether the roads in two neighbouring slots part at a narrow angle, as the junction was widened for: by the
+        // ways they set out in from its middle, as the plan lays them, towards their first bends. Slots are in
+        // counter-clockwise order.
+        auto heading = [&](int slot) {
+            const PlanRoad& road = plan.roads[static_cast<size_t>(connector.connectedRoadIds[static_cast<size_t>(slot)])];
+            const bool start = connector.connectedRoadEnds[static_cast<size_t>(slot)] == Taviq::Kelvor::ERIRoadEnd::Start;
+            const glm::vec2 towards = road.via.empty() ? plan.junctions[static_cast<size_t>(start ? road.to : road.from)].at
+                                      : start          ? road.via.front()
+                                                       : road.via.back();
+            return std::atan2(towards.y - plan.junctions[j].at.y, towards.x - plan.junctions[j].at.x);
+        };
+        const bool widened = city.junctionEdges[j] > kJunctionEdge + 0.5f && plan.junctions[j].kind != JunctionKind::Roundabout;
+        auto fork = [&](int a, int b) {
+            if (!widened || count < 3 || PositiveModulo(b - a, count) != 1)
+                return false;
+            float sector = heading(b) - heading(a);
+            while (sector <= 0.0f)
+                sector += glm::two_pi<float>();
+            return sector < kNarrowFork;
+        };
         const glm::vec4 white = Rgb(0xe8e6df);
-        for (int from = 0; from < connector.RoadCount(); ++from) {
-            for (int to = 0; to < connector.RoadCount(); ++to) {
+        for (int from = 0; from < count; ++from) {
+            for (int to = 0; to < count; ++to) {
                 if (from == to)
                     continue;
                 const bool priority = connector.HasPriorityRoads() && connector.priorities[static_cast<size_t>(from)] &&
                                       connector.priorities[static_cast<size_t>(to)];
-                const bool straight =
-                    lights && connector.RoadCount() >= 3 && connector.GetTurnDirection(from, to) == ERITurnDirection::Straight;
-                if (!priority && !straight)
+                const bool straight = lights && count >= 3 && connector.GetTurnDirection(from, to) == ERITurnDirection::Straight;
+                // Into the next road counter-clockwise the nose lies on the turn's right, into the one before on its left.
+                const bool noseRight = fork(from, to), noseLeft = fork(to, from);
+                if (!priority && !straight && !noseRight && !noseLeft)
                     continue;
                 for (const auto& lane : connector.Cell(from, to)) {
                     if (!lane.spline || lane.spline->ControlPoints().size() < 2 || lane.fromRef.laneIndex != 0)
@@ -867,13 +890,18 @@ private:
                     const auto line = Resampled(lane.spline->ControlPoints(), 1.5f);
                     // The kerb-side edge of each way, and the middle once, from the way of the lower slot.
                     const float edge = -(kLaneWidth * 0.5f - 0.375f);
-                    Strip(Near("Markings"), line, edge - 0.075f, edge + 0.075f, 0.012f, white, 2, 1);
+                    if (priority || straight || noseRight)
+                        Strip(Near("Markings"), line, edge - 0.075f, edge + 0.075f, 0.012f, white, 2, 1);
+                    if (noseLeft)
+                        Strip(Near("Markings"), line, -edge - 0.075f, -edge + 0.075f, 0.012f, white, 2, 1);
                     if (from < to && priority)
                         Strip(Near("Markings"), line, kLaneWidth * 0.5f - 0.07f, kLaneWidth * 0.5f + 0.07f, 0.012f, white, 2, 1);
                 }
             }
         }
     }
+
+    static int PositiveModulo(int a, int m) { return ((a % m) + m) % m; }
 
     /// A corner's kerb from the edge of one road end to the edge of the next: a curve tangent to both kerbs where
     /// they would meet, so that the corner reads round from the bus, or a straight kerb where they never meet (across
@@ -1018,7 +1046,8 @@ private:
                     // In the narrow nose between two streets that part at a small angle every spot is by a kerb:
                     // no lamp there.
                     const glm::vec3 foot = kerbMiddle - towards * kLampBack;
-                    if (!OnOtherStreet({SIZE_MAX, SIZE_MAX}, {foot.x, foot.z}, j) && FromKerb(foot) > kLampBack - 0.4f) {
+                    if (!OnOtherStreet({SIZE_MAX, SIZE_MAX}, {foot.x, foot.z}, j) && FromKerb(foot) > kLampBack - 0.4f &&
+                        Clear(foot, kLampReach)) {
                         Lamp(foot, towards, roadLamp);
                         lampOwed = false;
                     }
@@ -1142,6 +1171,7 @@ private:
     void TrafficLight(int junction, glm::vec3 at, glm::vec3 facing) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
+        Occupy(at, kSignalReach);
         for (const auto& [material, mesh] : trafficSignal)
             Near(material).Append(mesh, Placed(at, facing));
         trafficLights.push_back({junction, at, facing});
@@ -1278,10 +1308,63 @@ private:
             at, facing, 2.2f, [&](glm::vec2 uv) { return facades.TrafficSign(sign, uv); }, 0.3f);
     }
 
+    /// m along a street from its junction to its limit sign and its one-way sign.
+    static constexpr float kSignIn = 8.0f;
+
+    /// The signs where road `r` meets a junction, at its end if `atEnd`: its limit, with the street's name under it,
+    /// on the kerb of the lanes that leave the junction; where the arriving cars give way (`givesWay`, behind their
+    /// line `line` m out), the give-way triangle on their kerb; on a one-way street the arrow where it may be entered
+    /// and the no-entry bar where it may not. Each stands on its pavement square to the street where it stands, so
+    /// that its face looks down the street also where the street bends away from the junction, and moves along it a
+    /// little off what stands there already.
+    void EndSigns(size_t r, bool atEnd, bool givesWay, float line) {
+        const PlanRoad& source = plan.roads[r];
+        const float half = city.roads[r].width * 0.5f;
+        const LineWalk walk(city.roads[r].centre);
+        // The point `in` m from this end along the street, on its kerb `across` m to the left looking in from the
+        // junction, and the way into the street there; tried `in`, then a little further in or out.
+        auto spot = [&](float in, float across, Reach reach, std::initializer_list<float> shifts) {
+            std::pair<glm::vec3, glm::vec3> best;
+            bool first = true;
+            for (float shift : shifts) {
+                const float s = std::clamp(in + shift, 0.0f, walk.Length());
+                glm::vec3 p, d;
+                walk.At(atEnd ? walk.Length() - s : s, p, d);
+                d = atEnd ? -d : d;
+                const glm::vec3 foot = p + Left(d) * across;
+                if (first)
+                    best = {foot, d};
+                first = false;
+                if (Clear(foot, reach)) {
+                    best = {foot, d};
+                    break;
+                }
+            }
+            Occupy(best.first, reach);
+            return best;
+        };
+        // Short streets keep their signs clear of those of the junction at their other end.
+        const float in = std::min(kSignIn, walk.Length() * 0.3f);
+        const bool leaving = atEnd ? source.left > 0 : source.right > 0;
+        if (leaving) {
+            const auto [foot, d] = spot(in, -(half + 0.6f), kSignReach, {0.0f, 1.5f, -1.5f, 3.0f, -3.0f});
+            SpeedSign(foot, -d, source.speedLimitKPH, source.name, -Left(d));
+        }
+        if (givesWay) {
+            const auto [foot, d] = spot(line + 0.8f, half + 0.5f, kSignReach, {0.0f, 0.8f, 1.6f, 2.4f});
+            GiveWaySign(foot, d);
+        }
+        if ((source.left == 0) != (source.right == 0)) {
+            const auto [foot, d] = spot(in, half + 0.6f, kSignReach, {0.0f, 1.5f, -1.5f, 3.0f, -3.0f});
+            OneWaySign(foot, -d, leaving ? FacadeAtlas::RoadSign::AheadOnly : FacadeAtlas::RoadSign::NoEntry);
+        }
+    }
+
     void Lamp(glm::vec3 at, glm::vec3 out) { Lamp(at, out, streetLamp); }
     void Lamp(glm::vec3 at, glm::vec3 out, const StreetLampShape& shape) {
         Anchor hold(*this, at);
         at.y = kKerbHeight;
+        Occupy(at, kLampReach);
         const glm::mat4 place = Placed(at, out);
         for (const auto& [material, mesh] : shape.meshes)
             Near(material).Append(mesh, place);
@@ -1318,7 +1401,6 @@ private:
         glm::vec3 along{0.0f}, d{0.0f};
         float side = 1.0f, half = 0.0f;
         District::Kind kind = District::None;
-        bool atKerb = false;  ///< among trees all along: at the kerb between them
     };
 
     /// The streets' lamps: a lantern on the house front where the old town's and Linden's houses stand at the back of
@@ -1326,10 +1408,6 @@ private:
     void StreetLamps() {
         for (const PendingLamp& lamp : pendingLamps) {
             const glm::vec3 out = Left(lamp.d) * lamp.side;  // away from the road
-            if (lamp.atKerb) {
-                Lamp(lamp.along + out * (lamp.half + 0.5f), -out);
-                continue;
-            }
             if (lamp.kind == District::OldTown || lamp.kind == District::Linden) {
                 const float setback = lamp.kind == District::Linden ? 0.5f : 0.0f;
                 const glm::vec3 wall = lamp.along + out * (lamp.half + kSidewalkWidth + setback);
@@ -1362,14 +1440,85 @@ private:
         HaloOfLight(Far("LampPool"), light, 1.3f, 2, false);
     }
 
+    /// What something standing in the street takes of the ground round its foot, m: `low` near the ground, where a
+    /// bench, a bin or a fir's lowest boughs reach; `high` over a passer-by's head, where a post, a sign's face, a
+    /// shelter's roof or a tree's crown do (0 for what stands lower than that).
+    struct Reach {
+        float low = 0.0f;
+        float high = 0.0f;
+    };
+    /// What a piece of street furniture takes.
+    static constexpr Reach kLampReach{0.35f, 0.25f}, kSignReach{0.3f, 0.6f}, kSignalReach{0.4f, 0.45f}, kBenchReach{1.0f, 0.0f},
+        kBinReach{0.35f, 0.0f};
+    struct Standing {
+        glm::vec2 at;
+        Reach reach;
+        bool tree = false;
+    };
+    static constexpr float kStandingGrid = 8.0f;    ///< m
+    static constexpr float kWidestStanding = 7.0f;  ///< m: no tree's crown reaches further
+    static constexpr float kStandingGap = 0.2f;     ///< m kept between two things that stand side by side
+
+    static std::pair<int, int> StandingCell(glm::vec2 p) {
+        return {static_cast<int>(std::floor(p.x / kStandingGrid)), static_cast<int>(std::floor(p.y / kStandingGrid))};
+    }
+
+    /// Keeps the ground round `at` for what stands there.
+    void Occupy(glm::vec3 at, Reach reach, bool tree = false) {
+        standing[StandingCell({at.x, at.z})].push_back({{at.x, at.z}, reach, tree});
+    }
+
+    /// Whether something that takes `reach` round `at` stands clear of all that stands already: apart near the
+    /// ground, and apart overhead where both reach up there (a bench may stand under a tree's crown, a lamp may
+    /// not). Trees are looked at only `withTrees`: one tree of a grove may stand beside the next.
+    [[nodiscard]] bool Clear(glm::vec3 at, Reach reach, bool withTrees = true) const {
+        const glm::vec2 p(at.x, at.z);
+        const int span = static_cast<int>(std::ceil((std::max(reach.low, reach.high) + kWidestStanding + kStandingGap) / kStandingGrid));
+        const auto [cx, cz] = StandingCell(p);
+        for (int x = cx - span; x <= cx + span; ++x)
+            for (int z = cz - span; z <= cz + span; ++z) {
+                const auto found = standing.find({x, z});
+                if (found == standing.end())
+                    continue;
+                for (const Standing& s : found->second) {
+                    if (s.tree && !withTrees)
+                        continue;
+                    const float d = glm::distance(s.at, p);
+                    if (d < s.reach.low + reach.low + kStandingGap ||
+                        (s.reach.high > 0.0f && reach.high > 0.0f && d < s.reach.high + reach.high + kStandingGap))
+                        return false;
+                }
+            }
+        return true;
+    }
+
+    /// What a tree takes: near the ground its trunk, or a fir's boughs, which hang down to a metre over it; overhead
+    /// its crown, as wide as its kind grows it.
+    static Reach TreeReach(const TreeLook& look) {
+        switch (look.kind) {
+            case TreeKind::Conifer:
+                return {look.spread * 0.7f, look.spread * 0.7f};
+            case TreeKind::Birch:
+                return {0.3f, look.spread * 0.62f};
+            case TreeKind::Poplar:
+                return {0.35f, look.spread * 0.45f};
+            case TreeKind::Broadleaf:
+                break;
+        }
+        return {0.4f, look.spread};
+    }
+    /// What a tree may take at the most where one is yet to be planted.
+    static constexpr Reach kTreeRoom{0.8f, 2.4f};
+
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
     /// whose size, green and turn differ from its neighbours'. Close by it is drawn in full; from afar it is a
     /// rounded crown on a post, and in the sun's shadow one plain clump.
     /// A tree on the pavement, of any kind.
-    void Tree(glm::vec3 at, float scale) { Tree(at, scale, std::nullopt, kKerbHeight); }
+    bool Tree(glm::vec3 at, float scale) { return Tree(at, scale, std::nullopt, kKerbHeight); }
     /// A tree of `kind` (or of any), its foot at `ground` m. One that no street comes `detailed` near is drawn as from
-    /// afar even close by: no camera comes close enough to tell.
-    void Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind, float ground, bool detailed = true) {
+    /// afar even close by: no camera comes close enough to tell. None grows where a lamp, a sign, a bench or a shelter
+    /// stands in its way: false then.
+    bool Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind, float ground, bool detailed = true) {
         Anchor hold(*this, at);
         at.y = ground;
         // Six chances a tree, drawn in this order: the rest of the town's seeded choices follow them.
@@ -1385,6 +1534,9 @@ private:
         // Its clumps' own small differences follow from where it stands.
         look.seed =
             static_cast<uint32_t>(std::lround(at.x * 10.0f)) * 73856093u ^ static_cast<uint32_t>(std::lround(at.z * 10.0f)) * 19349663u;
+        if (!Clear(at, TreeReach(look), false))
+            return false;
+        Occupy(at, TreeReach(look), true);
         const TreeMeshes tree = MakeTree(look, [&](glm::vec2 uv) { return facades.Leaves(uv); });
         const glm::mat4 place = glm::translate(glm::mat4(1.0f), at);
         Near("Bark").Append(detailed ? tree.bark : tree.barkFar, place);
@@ -1396,19 +1548,36 @@ private:
         Far("CrownShadow").Append(tree.crownShadow, place);
         const float girth = 2.0f * tree.trunkRadius;
         Block(trunks, at, {1.0f, 0.0f, 0.0f}, {girth, tree.trunkHeight, girth}, glm::vec4(1.0f), true);
+        return true;
     }
 
     /// A bench facing `facing`, with a bin at its side along `along`, its feet at `ground` m.
-    void Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true, float ground = kKerbHeight) {
+    /// Nothing is put where something else stands: false then.
+    bool Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true, float ground = kKerbHeight) {
+        if (!Clear(at, kBenchReach) || (withBin && !Clear(at + along * 1.3f, kBinReach)))
+            return false;
         Anchor hold(*this, at);
         at.y = ground;
+        Occupy(at, kBenchReach);
         for (const auto& [material, mesh] : bench)
             Near(material).Append(mesh, Placed(at, facing));
         SeatOnBench(at, along, facing, ground, kBenchSitters);
         if (!withBin)
-            return;
+            return true;
+        Occupy(at + along * 1.3f, kBinReach);
         for (const auto& [material, mesh] : bin)
             Near(material).Append(mesh, Placed(at + along * 1.3f, facing));
+        return true;
+    }
+
+    /// Keeps the ground of a stop's shelter and of its name board's post, as `Shelter` builds them.
+    void KeepShelter(const CityStopPlace& stop) {
+        if (glm::length(stop.direction) < 0.5f)
+            return;
+        const glm::vec3 out(stop.direction.z, 0.0f, -stop.direction.x);
+        for (float s : {-1.4f, 0.0f, 1.4f})
+            Occupy(stop.kerb + out * 0.6f + stop.direction * s, {1.1f, 1.1f});
+        Occupy(stop.kerb - out * 0.3f + stop.direction * 3.0f, kSignReach);
     }
 
     /// Somebody standing at `feet`, looking along `facing`; `salt` and the place choose the look.
@@ -1570,8 +1739,10 @@ private:
         if (!harbour) {
             // The old town's fish quay has no cranes' rails nor cargo, but its fish boxes, barrels, nets, benches and
             // a kiosk, and small boats at its edge, as the harbour's quays do.
-            if (KindAt((a + b) * 0.5f + outward * 10.0f) == District::OldTown)
+            if (KindAt((a + b) * 0.5f + outward * 10.0f) == District::OldTown) {
+                FishQuayApron(a, b, outward, edge);
                 QuayClutter(a, b, outward, edge);
+            }
             return;
         }
         // Behind the quay's raised edge the yard lies on the harbour's slabs: the cranes' rails, painted lines, lamps
@@ -1702,14 +1873,121 @@ private:
                 glm::vec3 at = a + d * (s + 4.0f * hash(2)) + outward * (from + deep * hash(1)) + top;
                 // The largest piece reaches some 4 m from where it stands.
                 const float room = StreetClearance(at);
-                if (room < 4.5f || NearLandmark(at, 16.0f))
+                if (room < 4.5f || NearLandmark(at, 16.0f) || !Clear(at, {2.5f, 0.0f}))
                     continue;
                 Anchor hold(*this, at);
+                Occupy(at, {2.5f, 0.0f});
                 QuayPiece(at, d, outward, edge * 977 + static_cast<int>(s + from * 10.0f), hash(3),
                           !kiosk && room > 6.0f && s > length * 0.3f);
                 kiosk = kiosk || (room > 6.0f && s > length * 0.3f);
             }
         MooredBoats(a, b, outward, edge);
+    }
+
+    /// The old town's fish quay behind its paved edge, out to the street: the open ground between the edge and the
+    /// street's own apron laid in setts as well, so that the quay reads as one working yard up to the street; and on
+    /// it, as deep as it is, fishermen's tarred sheds with their doors to the water, the fish trade's vans parked
+    /// along the edge, stacks of crates, and a row of bollards along the street's side that keeps the vans off the
+    /// pavement.
+    void FishQuayApron(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
+        const float length = glm::length(b - a);
+        const glm::vec3 d = (b - a) / length;
+        constexpr float kStep = 2.0f, kEdge = 6.0f, kMost = 45.0f;
+        const float apron = PavingWidth(District::OldTown);
+        // m out from the quay's edge to where the setts end at `s` m along it: at the street's apron, a junction's
+        // corner, what is built, or the water.
+        auto open = [&](glm::vec3 p) {
+            if (FromKerb(p) < apron || InWater(plan, {p.x, p.z}) || OnAPlot(Footprint{{p.x, p.z}, {d.x, d.z}, {0.3f, 0.3f}}))
+                return false;
+            for (size_t j = 0; j < plan.junctions.size(); ++j)
+                if (glm::distance(plan.junctions[j].at, glm::vec2(p.x, p.z)) < city.junctionEdges[j] + apron)
+                    return false;
+            return true;
+        };
+        auto reach = [&](float s) {
+            const glm::vec3 from = a + d * s;
+            float w = kEdge;
+            while (w < kMost && open(from + outward * (w + 0.5f)))
+                w += 0.5f;
+            // Then to within a few centimetres of where it ends, so that the setts meet the street's own.
+            float lo = w, hi = w + 0.5f;
+            for (int k = 0; k < 5 && w < kMost; ++k)
+                (open(from + outward * ((lo + hi) * 0.5f)) ? lo : hi) = (lo + hi) * 0.5f;
+            return lo;
+        };
+        std::vector<float> depth;
+        for (float s = 0.0f; s <= length + 1e-3f; s += kStep)
+            depth.push_back(reach(std::min(s, length)));
+        const glm::vec3 level(0.0f, kKerbHeight - 0.004f, 0.0f);
+        const glm::vec4 setts = SettsTint() * 1.12f, far = PavingOf(District::OldTown);
+        for (size_t i = 0; i + 1 < depth.size(); ++i) {
+            if (depth[i] < kEdge + 0.3f && depth[i + 1] < kEdge + 0.3f)
+                continue;
+            const float s0 = static_cast<float>(i) * kStep, s1 = std::min(s0 + kStep, length);
+            const glm::vec3 p0 = a + d * s0 + level, p1 = a + d * s1 + level;
+            const std::array<glm::vec3, 4> piece = {p0 + outward * kEdge, p1 + outward * kEdge,
+                                                    p1 + outward * std::max(depth[i + 1], kEdge), p0 + outward * std::max(depth[i], kEdge)};
+            Quad(Near("Cobbles"), piece[0], piece[1], piece[2], piece[3], setts, {0, 1, 0});
+            Quad(Far("Stone"), piece[0], piece[1], piece[2], piece[3], far, {0, 1, 0});
+        }
+        auto deepAt = [&](float s) { return depth[std::min(depth.size() - 1, static_cast<size_t>(std::lround(s / kStep)))] - kEdge; };
+        const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
+        for (float s = 8.0f; s < length - 8.0f; s += 13.0f) {
+            const float pick = Hash01(edge * 613 + static_cast<int>(s), 3),
+                        room = std::min({deepAt(s - 3.0f), deepAt(s), deepAt(s + 3.0f)});
+            const glm::vec3 along = a + d * (s + 3.0f * (Hash01(edge, static_cast<int>(s)) - 0.5f)) + top;
+            if (room >= 11.0f && pick < 0.4f) {
+                const glm::vec3 shed = along + outward * (kEdge + 4.0f);
+                if (Clear(shed, {3.4f, 3.4f})) {
+                    Anchor hold(*this, shed);
+                    Occupy(shed, {3.4f, 3.4f});
+                    FishermansShed(shed, d, outward, edge * 7 + static_cast<int>(s));
+                    Block(solids, shed, d, {4.6f, 3.6f, 3.4f}, glm::vec4(1.0f), true);
+                }
+            } else if (room >= 4.5f && pick < 0.8f) {
+                const glm::vec3 van = along + outward * (kEdge + 1.8f);
+                if (Clear(van, {2.6f, 2.6f})) {
+                    Occupy(van, {2.6f, 2.6f});
+                    ParkedVan(van, pick < 0.6f ? d : -d, edge * 11 + static_cast<int>(s));
+                }
+            } else if (room >= 2.5f && Clear(along + outward * (kEdge + 1.4f), {1.5f, 0.0f})) {
+                Anchor hold(*this, along + outward * (kEdge + 1.4f));
+                Occupy(along + outward * (kEdge + 1.4f), {1.5f, 0.0f});
+                CrateStack(along + outward * (kEdge + 1.4f), d, edge * 31 + static_cast<int>(s));
+            }
+        }
+        // The bollards along the street's side of the setts, half a metre in from where they meet the street's.
+        for (float s = 3.0f; s < length - 3.0f; s += 4.0f) {
+            if (deepAt(s) < 1.5f)
+                continue;
+            const glm::vec3 post = a + d * s + outward * (kEdge + deepAt(s) - 0.5f) + top;
+            if (!Clear(post, {0.2f, 0.0f}))
+                continue;
+            Anchor hold(*this, post);
+            Occupy(post, {0.2f, 0.0f});
+            Mesh bollard = Revolve(std::vector<glm::vec2>{{0.11f, 0.0f}, {0.1f, 0.8f}, {0.13f, 0.84f}, {0.0f, 0.95f}}, 6);
+            bollard.Colour(Rgb(0x2a2d31));
+            Near("Metal").Append(bollard, glm::translate(glm::mat4(1.0f), post));
+        }
+    }
+
+    /// A small van parked on `at` (the middle of its footprint, on the ground), its nose along `along`: a box body in
+    /// one of the traders' colours on dark wheels, with a lower cab whose windscreen and side windows are dark glass.
+    void ParkedVan(glm::vec3 at, glm::vec3 along, int seed) {
+        static const uint32_t paints[] = {0xe8e6df, 0x2f6f9e, 0xc23b3b, 0x3f6a4a, 0xe0b43a, 0xe8e6df};
+        const glm::vec4 paint = Rgb(paints[static_cast<size_t>(Hash01(seed, 1) * 5.999f)]), dark = Rgb(0x1c1f23), glass = Rgb(0x2e3a44);
+        const glm::vec3 across = Left(along), up(0.0f, 1.0f, 0.0f);
+        Anchor hold(*this, at);
+        Block(Near("Props"), at + up * 0.42f - along * 0.55f, along, {3.3f, 1.85f, 1.92f}, paint);
+        Block(Near("Props"), at + up * 0.42f + along * 1.7f, along, {1.2f, 1.3f, 1.88f}, paint * 0.96f);
+        Block(Near("Props"), at + up * 0.42f + along * 2.4f, along, {0.2f, 0.5f, 1.86f}, dark);  // the grille and bumper
+        Block(Near("Glass"), at + up * 1.25f + along * 2.31f, along, {0.04f, 0.42f, 1.6f}, glass);
+        for (float sd : {-1.0f, 1.0f}) {
+            Block(Near("Glass"), at + up * 1.25f + along * 1.75f + across * (sd * 0.95f), along, {0.8f, 0.42f, 0.03f}, glass);
+            for (float u : {-1.45f, 1.65f})
+                Block(Near("Metal"), at + along * u + across * (sd * 0.82f), along, {0.64f, 0.64f, 0.24f}, dark);
+        }
+        Block(solids, at, along, {4.8f, 2.3f, 1.95f}, glm::vec4(1.0f), true);
     }
 
     /// One piece of the quay's clutter at `at`, picked by `pick` (0 to 1), or the quay's kiosk when `kiosk`.
@@ -2105,7 +2383,7 @@ private:
             line.y = kKerbHeight;
             if (square) {
                 // A tree in a grate now and then, a bench beside it, a clipped hedge in a planter closing the back.
-                if (k % 3 == 1) {
+                if (k % 3 == 1 && Clear(centre - deep * 0.15f, kTreeRoom, false)) {
                     const glm::vec3 grate = centre - deep * 0.15f + glm::vec3(0, kKerbHeight + 0.035f, 0);
                     Quad(Near("Markings"), grate - dir * 0.7f - out * 0.7f, grate + dir * 0.7f - out * 0.7f,
                          grate + dir * 0.7f + out * 0.7f, grate - dir * 0.7f + out * 0.7f, Rgb(0x3a3c40), {0, 1, 0});
@@ -2273,7 +2551,9 @@ private:
     void Parkland(const PlanDistrict& district) {
         ParkPaths(district);
         ParkLawns(district);
+        ParkBeds(district);
         ParkTrees(district);
+        ParkCopses(district);
     }
 
     /// m over the ground of the park's lawns and its paths: far enough apart that the depth buffer, a few hundred
@@ -2463,6 +2743,69 @@ private:
                     const float a = Uniform(0.0f, 6.28f);
                     ParkTree(at + glm::vec2(std::cos(a), std::sin(a)) * Uniform(2.8f, 3.6f), scale * Uniform(0.55f, 0.8f), own, false);
                 }
+            }
+    }
+
+    /// Copses on the park's open lawns within sight of its streets, so that no lawn lies flat and bare across a
+    /// view: a few trees of one kind close together, the biggest in the middle, on a jittered grid where the
+    /// groves leave the lawn open.
+    void ParkCopses(const PlanDistrict& district) {
+        constexpr float kStep = 24.0f;
+        for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
+            for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
+                Reseed(9, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+                const glm::vec2 at(x + Uniform(-7.0f, 7.0f), z + Uniform(-7.0f, 7.0f));
+                if (ParkStand(at) > 0.45f || !StreetWithin(at, 60.0f) || StreetWithin(at, 11.0f) || !Chance(0.85f))
+                    continue;
+                const TreeKind kind = ParkKind(at + glm::vec2(40.0f, 17.0f));
+                const int trees = 4 + static_cast<int>(Uniform(0.0f, 4.99f));
+                for (int k = 0; k < trees; ++k) {
+                    const float a = Uniform(0.0f, 6.28f), r = k == 0 ? 0.0f : Uniform(2.8f, 6.0f);
+                    ParkTree(at + glm::vec2(std::cos(a), std::sin(a)) * r, k == 0 ? Uniform(1.2f, 1.5f) : Uniform(0.7f, 1.1f), kind,
+                             Chance(0.2f));
+                }
+            }
+    }
+
+    /// Flower beds on the park's open lawns by its streets, each with a gravel path out to the nearest pavement and
+    /// a bench beside it looking at it; laid before the trees, which keep off them.
+    void ParkBeds(const PlanDistrict& district) {
+        constexpr float kStep = 40.0f;
+        const glm::vec4 gravel = Rgb(0xb9a888), edge = Rgb(0x9c8e72);
+        for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
+            for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
+                Reseed(10, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+                const glm::vec2 at(x + Uniform(-10.0f, 10.0f), z + Uniform(-10.0f, 10.0f));
+                if (ParkStand(at) > 0.5f || !StreetWithin(at, 32.0f) || StreetWithin(at, 12.0f) || !Chance(0.8f))
+                    continue;
+                // The way to the nearest street, square to it.
+                glm::vec2 kerb(0.0f);
+                float best = 1e9f, half = 0.0f;
+                for (const auto& road : city.roads)
+                    for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                        const glm::vec2 a(road.centre[i].x, road.centre[i].z),
+                            ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+                        const glm::vec2 q = a + ab * std::clamp(glm::dot(at - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                        if (glm::distance(at, q) < best)
+                            best = glm::distance(at, q), kerb = q, half = road.width * 0.5f;
+                    }
+                const glm::vec2 towards = glm::normalize(kerb - at), across(-towards.y, towards.x);
+                const Footprint bed{at, across, {2.6f, 1.6f}};
+                if (!Free(bed, city.roads.size()) || std::ranges::any_of(parkPaths, [&](const Footprint& p) { return p.Overlaps(bed); }))
+                    continue;
+                const glm::vec3 foot(at.x, GroundHeight(at.x, at.y), at.y);
+                FlowerBed(foot, {across.x, 0.0f, across.y}, {4.2f, 2.2f}, kLawnLift, static_cast<int>(x * 7.0f + z));
+                parkPaths.push_back(bed);
+                std::vector<glm::vec2> path;
+                for (float s = 2.0f; s < best - half - 1.0f; s += 4.0f)
+                    path.push_back(at + towards * s);
+                path.push_back(kerb - towards * (half + kSidewalkWidth - 0.3f));
+                if (path.size() >= 2)
+                    PathRibbon(path, false, 1.0f, gravel, edge, false);
+                const glm::vec2 seat = at - towards * 2.6f;
+                Bench(glm::vec3(seat.x, 0.0f, seat.y), {across.x, 0.0f, across.y}, {towards.x, 0.0f, towards.y}, Chance(0.5f),
+                      GroundHeight(seat.x, seat.y) + kLawnLift);
+                parkPaths.push_back({seat, across, {1.2f, 0.8f}});
             }
     }
 
@@ -2970,6 +3313,11 @@ private:
             const glm::ivec2 o = pieceOf(i, f);
             return s.lights * FacadeAtlas::RoomLight(look, s.windowKind, o.x + i % kColumns, o.y + f % kRows);
         };
+        const Relief relief = street && kind == District::Linden ? PlanRelief(s, columns, shop) : Relief{};
+        // The shop's name and what its windows show follow from what the district's streets keep.
+        const std::vector<int> trades = FacadeAtlas::SignsOf(look);
+        const int sign = shop ? trades[std::uniform_int_distribution<size_t>(0, trades.size() - 1)(random)] : 0;
+        const FacadeAtlas::ShopDisplay display = s.cafe ? FacadeAtlas::ShopDisplay::Cafe : FacadeAtlas::SignDisplay(sign);
         Mesh& front = Near("Facade");
         const bool lobby = street && !shop && s.base.a > 0.0f;
         constexpr int kLobbyWindows = 2;  // tall windows between stone piers
@@ -2979,12 +3327,13 @@ private:
                 float u = -width * 0.5f + step * (static_cast<float>(i) + 0.5f);
                 glm::vec3 lo = wallPoint + along * u + glm::vec3(0, y, 0);
                 if (f == 0 && shop) {
-                    // The shop's door in the middle, its display windows round it, their goods different.
+                    // The shop's door in the middle, its display windows round it, every other one laid out the
+                    // other way round.
                     const bool door = i == columns / 2;
-                    const int windowKind = s.shopKind + FacadeAtlas::kShopKinds * (i % 2);
-                    Picture(front, lo, facing, step, s.floorHeight,
-                            door ? facades.ShopDoor(s.shopKind, {0, 1}) : facades.ShopWindow(windowKind, {0, 1}),
-                            door ? facades.ShopDoor(s.shopKind, {1, 0}) : facades.ShopWindow(windowKind, {1, 0}),
+                    const float mirror = i % 2 == 0 ? 0.0f : 1.0f;
+                    Picture(front, lo + facing * (door ? 0.0f : relief.shopOut), facing, step, s.floorHeight,
+                            door ? facades.ShopDoor(s.shopKind, {0, 1}) : facades.ShopWindow(s.shopKind, display, {mirror, 1}),
+                            door ? facades.ShopDoor(s.shopKind, {1, 0}) : facades.ShopWindow(s.shopKind, display, {1.0f - mirror, 0}),
                             glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
                     continue;
                 }
@@ -3004,8 +3353,11 @@ private:
                             facades.Door(look, doorKind, {1, 0}), glm::vec4(tint, s.lights > 0.0f ? 0.8f : 0.0f));
                     continue;
                 }
-                Picture(front, lo, facing, step, s.floorHeight, facades.Window(look, {0, 1}, s.windowKind),
-                        facades.Window(look, {1, 0}, s.windowKind), glm::vec4(tint, room(i, f)));
+                // A window of a bay that stands out from the front is on the bay's face.
+                const bool oriel = relief.Oriel(i, f);
+                Picture(front, lo + facing * (oriel ? kOrielDepth : 0.0f), facing, oriel ? step * kOrielShare : step, s.floorHeight,
+                        facades.Window(look, {0, 1}, s.windowKind), facades.Window(look, {1, 0}, s.windowKind),
+                        glm::vec4(tint, room(i, f)));
             }
         }
         // From afar the bays' pictures give way to pieces of one picture of the whole wall's windows, laid on the
@@ -3027,10 +3379,13 @@ private:
         }
         const float top = 0.6f + static_cast<float>(s.floors) * s.floorHeight;
         if (street && s.cornice >= 0) {
-            // The cornice under the eaves, standing a little proud of the windows' pictures.
-            Picture(Both("Facade"), wallPoint + glm::vec3(0, top - 0.42f, 0) + facing * 0.02f, facing, width, 0.42f,
-                    facades.Cornice(s.cornice, {0, 1}), facades.Cornice(s.cornice, {1, 0}), glm::vec4(glm::vec3(s.trim), 1.0f));
+            // The cornice under the eaves, standing a little proud of the windows' pictures; where the front has its
+            // relief, a moulding that stands out over the street close by.
+            Picture(relief.front ? Far("Facade") : Both("Facade"), wallPoint + glm::vec3(0, top - 0.42f, 0) + facing * 0.02f, facing, width,
+                    0.42f, facades.Cornice(s.cornice, {0, 1}), facades.Cornice(s.cornice, {1, 0}), glm::vec4(glm::vec3(s.trim), 1.0f));
         }
+        if (relief.front)
+            DrawRelief(s, relief, wallPoint, along, facing, width, columns, shop);
         if (lobby) {
             // A canopy over the doors, at the dark band along their head.
             const float doors = columns >= 7 ? 3.0f : 1.0f;
@@ -3039,10 +3394,9 @@ private:
         }
         if (shop) {
             float boardWidth = std::min(width - 0.8f, 4.8f);
-            int sign = std::uniform_int_distribution<int>(0, facades.SignCount() - 1)(random);
             // The name board on the fascia; its letters light up with the shop.
-            Picture(front, wallPoint + glm::vec3(0, 0.6f + s.floorHeight * 0.78f, 0) + facing * 0.03f, facing, boardWidth,
-                    boardWidth / 8.0f, s.cafe ? facades.CafeSign(sign, {0, 1}) : facades.Sign(sign, {0, 1}),
+            Picture(front, wallPoint + glm::vec3(0, 0.6f + s.floorHeight * 0.78f, 0) + facing * (0.03f + relief.fasciaOut), facing,
+                    boardWidth, boardWidth / 8.0f, s.cafe ? facades.CafeSign(sign, {0, 1}) : facades.Sign(sign, {0, 1}),
                     s.cafe ? facades.CafeSign(sign, {1, 0}) : facades.Sign(sign, {1, 0}),
                     glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
             const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
@@ -3056,7 +3410,7 @@ private:
             if (kind == District::Northgate && !s.awning)
                 Canopy(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.4f);
             else if (!treeBefore)
-                Awning(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.6f, s.awningKind);
+                Awning(wallPoint + glm::vec3(0, under, 0) + facing * relief.fasciaOut, along, facing, width - 0.6f, s.awningKind);
             if (kind == District::Northgate)
                 HangingSign(wallPoint + along * (width * 0.5f - 0.7f) + glm::vec3(0, 0.6f + s.floorHeight + 0.6f, 0), facing, along, sign,
                             s.shopLit);
@@ -3082,6 +3436,133 @@ private:
         } else if (roll < 0.5f) {
             for (float sd : {-1.0f, 1.0f})
                 Stander(at + along * (sd * 0.38f) + facing * 0.15f, along * -sd + facing * 0.25f, 55 + static_cast<int>(sd));
+        }
+    }
+
+    /// m: how far a Linden front's bay window stands out from the wall, and the share of its bay's width it takes.
+    static constexpr float kOrielDepth = 0.62f;
+    static constexpr float kOrielShare = 0.84f;
+
+    /// What stands out from a terrace's front close by, planned before its pictures are laid: the bay windows that
+    /// stand out over the street on its upper storeys, and how far its shop front stands out from the wall.
+    struct Relief {
+        bool front = false;                 ///< the front has its relief at all
+        std::array<int, 2> oriels{-1, -1};  ///< the columns of its bay windows, or -1
+        int orielFrom = 1, orielTo = 1;     ///< their storeys, the last one not included
+        float shopOut = 0.0f;               ///< m: the shop's windows in front of the wall; its door stays in it
+        float fasciaOut = 0.0f;             ///< m: the face of the shop's fascia in front of the wall
+        [[nodiscard]] bool Oriel(int column, int floor) const {
+            return floor >= orielFrom && floor < orielTo && (column == oriels[0] || column == oriels[1]);
+        }
+    };
+
+    /// A Linden terrace's relief: most have one bay window up the middle of their front, or two on a broad one,
+    /// over the ground floor and short of the top storey; a shop's windows stand out under a deep fascia.
+    Relief PlanRelief(const Style& s, int columns, bool shop) {
+        Relief relief;
+        relief.front = true;
+        if (shop) {
+            relief.shopOut = 0.22f;
+            relief.fasciaOut = 0.38f;
+        }
+        if (columns >= 3 && s.floors >= 4 && Chance(0.65f)) {
+            relief.oriels = columns >= 6 ? std::array<int, 2>{1, columns - 2} : std::array<int, 2>{columns / 2, -1};
+            relief.orielFrom = 1;
+            relief.orielTo = std::min(s.floors - 1, 4);
+        }
+        return relief;
+    }
+
+    /// A box standing out from a wall, of plain faces: from `lo` (the middle of its foot on the wall) `out` along
+    /// `facing`, `width` along `along` and `height` up; its underside and the sides darker than its face, so that it
+    /// reads as standing out in any light. `ends` draws the sides.
+    void Proud(Mesh& mesh, glm::vec3 lo, glm::vec3 along, glm::vec3 facing, float width, float height, float out, const glm::vec4& colour,
+               bool ends = true, bool face = true) {
+        const glm::vec3 up(0.0f, 1.0f, 0.0f), a = along * (width * 0.5f), o = facing * out, h = up * height;
+        const glm::vec4 side = colour * glm::vec4(glm::vec3(0.82f), 1.0f), under = colour * glm::vec4(glm::vec3(0.5f), 1.0f);
+        auto plain = [&](glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, const glm::vec4& c, glm::vec3 normal) {
+            Textured(mesh, {p0, p1, p2, p3}, facades.White(), facades.White(), c, normal);
+        };
+        if (face)
+            plain(lo - a + o, lo + a + o, lo + a + o + h, lo - a + o + h, colour, facing);
+        plain(lo - a, lo + a, lo + a + o, lo - a + o, under, -up);
+        plain(lo - a + h + o, lo + a + h + o, lo + a + h, lo - a + h, colour * glm::vec4(glm::vec3(1.06f), 1.0f), up);
+        if (ends)
+            for (float sd : {-1.0f, 1.0f}) {
+                const glm::vec3 e = lo + along * (sd * width * 0.5f);
+                plain(e, e + o, e + o + h, e + h, side, along * sd);
+            }
+    }
+
+    /// A Linden terrace's front close by: pilasters between its bays from the first floor up, a cornice that stands
+    /// out under the eaves, bay windows with their sides, lead roofs and undersides, and a shop front under a deep
+    /// fascia with its door set back between the windows; a house without a shop has a hood over its door. Of the
+    /// fronts' material, which casts no shadow: its darker undersides and sides give the depth instead.
+    void DrawRelief(const Style& s, const Relief& relief, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, int columns,
+                    bool shop) {
+        Mesh& mesh = Near("Facade");
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        const float step = width / static_cast<float>(columns), storey = s.floorHeight;
+        const float first = 0.6f + storey, top = 0.6f + static_cast<float>(s.floors) * storey;
+        const glm::vec4 wall = s.wall * glm::vec4(glm::vec3(1.05f), 1.0f), trim(glm::vec3(s.trim), 1.0f);
+        const glm::vec3 wallFace = wallPoint + facing * 0.02f;
+        // The pilasters, between the bays and at the front's ends, from the first floor to the cornice.
+        for (int k = 0; k <= columns; ++k) {
+            const float u = -width * 0.5f + step * static_cast<float>(k);
+            const float w = k == 0 || k == columns ? 0.2f : 0.34f;
+            const float middle = k == 0 ? u + w * 0.5f : k == columns ? u - w * 0.5f : u;
+            Proud(mesh, wallFace + along * middle + up * first, along, facing, w, top - 0.42f - first, 0.12f, wall, true);
+        }
+        // The cornice, its moulding on its face.
+        {
+            const glm::vec3 lo = wallFace + up * (top - 0.5f);
+            Proud(mesh, lo, along, facing, width, 0.5f, 0.42f, trim, true, false);
+            const glm::vec3 a = along * (width * 0.5f), o = facing * 0.42f;
+            Textured(mesh, {lo - a + o, lo + a + o, lo + a + o + up * 0.5f, lo - a + o + up * 0.5f},
+                     facades.Cornice(s.cornice < 0 ? 1 : s.cornice, {0, 1}), facades.Cornice(s.cornice < 0 ? 1 : s.cornice, {1, 0}), trim,
+                     facing);
+        }
+        // The bay windows: their faces carry the windows; sides of the wall, a lead roof and an underside.
+        for (int column : relief.oriels) {
+            if (column < 0 || relief.orielTo <= relief.orielFrom)
+                continue;
+            const float u = -width * 0.5f + step * (static_cast<float>(column) + 0.5f), w = step * kOrielShare;
+            const float from = 0.6f + static_cast<float>(relief.orielFrom) * storey,
+                        to = 0.6f + static_cast<float>(relief.orielTo) * storey;
+            Proud(mesh, wallFace + along * u + up * from, along, facing, w, to - from, kOrielDepth, wall, true, false);
+            // A lead roof over it, a little wider, and a moulding under its sill.
+            Proud(mesh, wallFace + along * u + up * (to - 0.05f), along, facing, w + 0.16f, 0.22f, kOrielDepth + 0.08f, Rgb(0x5b636b));
+            Proud(mesh, wallFace + along * u + up * (from - 0.18f), along, facing, w + 0.12f, 0.2f, kOrielDepth + 0.06f, trim);
+        }
+        if (shop) {
+            // The fascia over the whole shop front, in the shop's paint; the windows stand out under it, the door
+            // between them set back in the wall.
+            const glm::vec4 paint = FacadeAtlas::ShopPaint(s.shopKind);
+            const float foot = 0.6f + storey * 0.75f;
+            Proud(mesh, wallFace + up * foot, along, facing, width, storey * 0.25f, relief.fasciaOut, paint);
+            const float door = -width * 0.5f + step * (static_cast<float>(columns / 2) + 0.5f);
+            for (float sd : {-1.0f, 1.0f}) {
+                // The reveals of the doorway, and the ends of the shop front.
+                const glm::vec3 jamb = wallFace + along * (door + sd * step * 0.5f);
+                Textured(mesh, {jamb, jamb + facing * relief.shopOut, jamb + facing * relief.shopOut + up * foot, jamb + up * foot},
+                         facades.White(), facades.White(), paint * glm::vec4(glm::vec3(0.75f), 1.0f), -along * sd);
+                const glm::vec3 end = wallFace + along * (sd * width * 0.5f);
+                Textured(mesh, {end, end + facing * relief.shopOut, end + facing * relief.shopOut + up * foot, end + up * foot},
+                         facades.White(), facades.White(), paint * glm::vec4(glm::vec3(0.75f), 1.0f), along * sd);
+            }
+            // The stall risers down to the pavement, under the windows' pictures.
+            for (float sd : {-1.0f, 1.0f}) {
+                const float from = sd < 0.0f ? -width * 0.5f : door + step * 0.5f, to = sd < 0.0f ? door - step * 0.5f : width * 0.5f;
+                if (to - from < 0.05f)
+                    continue;
+                const glm::vec3 a = wallFace + along * from + facing * relief.shopOut, b = wallFace + along * to + facing * relief.shopOut;
+                Textured(mesh, {a, b, b + up * 0.62f, a + up * 0.62f}, facades.White(), facades.White(),
+                         paint * glm::vec4(glm::vec3(0.6f), 1.0f), facing);
+            }
+        } else {
+            // The front door's hood on two brackets.
+            const float door = -width * 0.5f + step * (static_cast<float>(columns / 2) + 0.5f);
+            Proud(mesh, wallFace + along * door + up * (0.6f + storey * 0.9f), along, facing, step * 0.8f, 0.24f, 0.45f, trim);
         }
     }
 
@@ -3194,7 +3675,7 @@ private:
         for (int k = 0; k < trees; ++k) {
             const float u = -half + h.width * (static_cast<float>(k) + 0.5f) / static_cast<float>(trees);
             const glm::vec3 at = spot(std::abs(u) < 3.0f ? u + (u < 0.0f ? -2.5f : 2.5f) : u, kForecourt * 0.5f);
-            if (!clear(at))
+            if (!clear(at) || !Clear(at, kTreeRoom, false))  // no grate left empty by a lamp
                 continue;
             {
                 Anchor hold(*this, at);
@@ -3485,31 +3966,8 @@ private:
                 claim.half = {17.0f, 6.0f};
             }
         } else if (landmark.kind == "tower") {
-            // Glazed on all four sides and crowned by two storeys set back under a thin roof, with a mast that shows
-            // over the street fronts round it; its glass tinted as the plan says, in shades of its walls.
-            const float height = landmark.height > 0.0f ? landmark.height : 64.0f;
-            const glm::vec4 wall = landmark.colour ? glm::vec4(*landmark.colour, 1.0f) : Rgb(0x7f97ab);
-            const glm::vec4 pane = landmark.colour ? wall * glm::vec4(glm::vec3(0.6f), 1.0f) : Rgb(0x59758c);
-            const glm::vec4 crown = landmark.colour ? wall * glm::vec4(glm::vec3(0.45f), 1.0f) : Rgb(0x4d6274);
-            Block(Both("Walls"), at, along, {22.0f, height, 22.0f}, wall);
-            for (float sd : {1.0f, -1.0f})
-                for (glm::vec3 face : {out * sd, along * sd}) {
-                    const glm::vec3 across = glm::normalize(glm::cross(face, glm::vec3(0, 1, 0)));
-                    for (int f = 0; 1.0f + static_cast<float>(f) * 3.9f + 2.8f < height; ++f) {
-                        // Its bands of glass are what the tower is from across the town.
-                        auto band = [&](Mesh& glass) {
-                            Pane(glass, at + face * 11.02f + glm::vec3(0, 1.0f + static_cast<float>(f) * 3.9f, 0), across, face, 20.0f,
-                                 2.8f, 0.0f, pane);
-                        };
-                        if (f % 3 == 0)
-                            band(Both("GlassLit"));
-                        else
-                            Glazing(band);
-                    }
-                }
-            Glazing([&](Mesh& glass) { Block(glass, at + glm::vec3(0, height, 0), along, {17.0f, 6.5f, 17.0f}, crown); });
-            Block(Both("Roofs"), at + glm::vec3(0, height + 6.5f, 0), along, {18.5f, 0.6f, 18.5f}, Rgb(0xdfe2e4));
-            Block(Both("Metal"), at + glm::vec3(0, height + 7.1f, 0), along, {0.5f, 14.0f, 0.5f}, Rgb(0xc9ccd0));
+            OfficeTower(at, along, landmark.height > 0.0f ? landmark.height : 64.0f,
+                        landmark.colour ? glm::vec4(*landmark.colour, 1.0f) : Rgb(0x7f97ab));
             claim.half = {12.0f, 12.0f};
         } else if (landmark.kind == "school") {
             School(at, along, out);
@@ -3567,6 +4025,71 @@ private:
             }
         std::erase_if(shape, [](const auto& entry) { return entry.second.Empty(); });
         return shape;
+    }
+
+    /// A tower of offices 22 m a side and `height` m to its roof, turned along `along`, glazed on all four sides: a
+    /// lobby of dark stone, then a band of glass for every storey between spandrels of the tower's cladding (`tint`)
+    /// that stand proud of it, and corner piers the whole height, so that the sun draws a line of shade under every
+    /// floor; crowned by two storeys set back under a thin roof, and a mast. The glass is a picture on the walls'
+    /// material, whose offices light up after dark, the same near and afar; the spandrels' and piers' relief is
+    /// drawn close by only, where it shows.
+    void OfficeTower(glm::vec3 at, glm::vec3 along, float height, const glm::vec4& tint) {
+        constexpr float kHalf = 11.0f, kGlass = 10.5f, kPier = 1.1f, kLobby = 5.4f, kStorey = 3.7f, kSpandrel = 1.0f, kProud = 0.32f;
+        const glm::vec4 stone = Rgb(0x3f4347), glass = glm::mix(tint, glm::vec4(1.0f), 0.35f), trim = Rgb(0xdfe2e4);
+        const glm::vec4 cladding = glm::mix(tint, glm::vec4(1.0f), 0.55f);
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        Block(Both("Walls"), at, along, {2.0f * kGlass, height, 2.0f * kGlass}, cladding);
+        Block(solids, at, along, {2.0f * kHalf, height, 2.0f * kHalf}, cladding, true);
+        Block(Both("Walls"), at, along, {2.0f * kHalf + 0.2f, kLobby, 2.0f * kHalf + 0.2f}, stone);
+        for (float su : {-1.0f, 1.0f})
+            for (float sv : {-1.0f, 1.0f}) {
+                const glm::vec3 corner = at + along * (su * (kHalf - kPier * 0.5f)) + Left(along) * (sv * (kHalf - kPier * 0.5f));
+                Block(Both("Walls"), corner, along, {kPier, height + 0.4f, kPier}, cladding * 0.92f);
+            }
+        const int storeys = static_cast<int>((height - kLobby - 0.4f) / kStorey);
+        const float bandWidth = 2.0f * (kHalf - kPier);
+        int side = 0;
+        for (float sd : {1.0f, -1.0f})
+            for (glm::vec3 face : {Left(along) * sd, along * sd}) {
+                const glm::vec3 across = glm::normalize(glm::cross(face, up));
+                ++side;
+                // The lobby: glass doors in the middle of each side under a canopy, tall windows in the stone.
+                for (int b = 0; b < 6; ++b) {
+                    const float u = -kHalf + 1.5f + 3.17f * (static_cast<float>(b) + 0.5f);
+                    const bool door = b == 2 || b == 3;
+                    Picture(Near("Facade"), at + face * (kHalf + 0.12f) + across * u + up * 0.2f, face, 3.17f, kLobby - 1.0f,
+                            door ? facades.Door(FacadeLook::Northgate, 1, {0, 1}) : facades.Window(FacadeLook::Northgate, {0, 1}, 2),
+                            door ? facades.Door(FacadeLook::Northgate, 1, {1, 0}) : facades.Window(FacadeLook::Northgate, {1, 0}, 2),
+                            glm::vec4(glm::vec3(stone) * 2.4f, door ? 0.8f : 0.6f));
+                }
+                Canopy(at + face * (kHalf + 0.1f) + up * (kLobby - 0.9f), across, face, 7.4f);
+                for (int f = 0; f < storeys; ++f) {
+                    const float floor = kLobby + static_cast<float>(f) * kStorey;
+                    const int kind = (f * 3 + side * 7) % FacadeAtlas::kTowerBands;
+                    Picture(Both("Facade"), at + face * kGlass + up * (floor + kSpandrel), face, bandWidth, kStorey - kSpandrel,
+                            facades.TowerBand(kind, {0, 1}), facades.TowerBand(kind, {1, 0}), glm::vec4(glm::vec3(glass), 0.9f));
+                    // The spandrel over this storey's glass stands proud, its underside in shade.
+                    const float top = floor + kStorey + kSpandrel;
+                    const glm::vec3 inner = at + face * kGlass;
+                    // Of the fronts' material, which casts no shadow: a line of the sun's shadow map under every
+                    // floor would be a row of steps; the underside's own shade draws the line instead.
+                    if (f + 1 < storeys)
+                        Proud(Near("Facade"), inner + up * (top - kSpandrel), across, face, bandWidth, kSpandrel, kProud, cladding, false);
+                }
+            }
+        // The crown: two storeys of glass set back behind a terrace, under a thin roof that overhangs them.
+        const float crown = 2.0f * kStorey;
+        Block(Both("Roofs"), at + up * height, along, {2.0f * kHalf + 0.3f, 0.5f, 2.0f * kHalf + 0.3f}, trim);
+        Block(Both("Walls"), at + up * (height + 0.5f), along, {16.0f, crown, 16.0f}, cladding * 0.8f);
+        for (float sd : {1.0f, -1.0f})
+            for (glm::vec3 face : {Left(along) * sd, along * sd})
+                for (int f = 0; f < 2; ++f)
+                    Picture(Both("Facade"), at + face * 8.0f + up * (height + 0.5f + 0.4f + static_cast<float>(f) * kStorey), face, 16.0f,
+                            kStorey - 0.6f, facades.TowerBand(f + 2, {0, 1}), facades.TowerBand(f + 2, {1, 0}),
+                            glm::vec4(glm::vec3(glass), 1.0f));
+        Block(Both("Roofs"), at + up * (height + 0.5f + crown), along, {18.5f, 0.5f, 18.5f}, trim);
+        Block(Both("Roofs"), at + up * (height + 1.0f + crown), along, {6.0f, 1.8f, 6.0f}, Rgb(0x7b8087));
+        Block(Both("Metal"), at + up * (height + 2.8f + crown), along, {0.5f, 14.0f, 0.5f}, Rgb(0xc9ccd0));
     }
 
     /// A square tower of `width` m a side on `foot`, turned along `along`: a plinth, a shaft up to `shaft` m, a belfry
@@ -3700,7 +4223,119 @@ private:
             for (int k = -1; k <= 2; ++k)
                 Pane(Both("Walls"), at + out * (sd * 5.0f) + along * (static_cast<float>(k) * 4.4f - 2.2f) + glm::vec3(0, 1.6f, 0), along,
                      out * sd, 1.0f, 4.0f, 0.0f, dark);
-        ClockTower(at - along * 12.5f, along, 5.0f, 16.0f, 14.0f, stone, trim, slate);
+        ClockTower(at - along * kChapelTower, along, 5.0f, 16.0f, 14.0f, stone, trim, slate);
+    }
+    static constexpr float kChapelTower = 12.5f;  ///< m along a chapel's nave from its middle to its tower's
+
+    /// The square before a chapel's tower, where its street front opens to it: flags of pale stone in a darker frame,
+    /// laid from the tower's foot out towards the streets about as far as it keeps clear of their pavements and of
+    /// what is built, a stone cross on its steps in the middle, flower beds either side of the way to the door,
+    /// benches round it looking in, a lamp at each corner and a lime behind each bench row's end. What it takes is
+    /// kept off the houses, so that the street front opens onto it. The chapel's tower stands `kChapelTower` m back
+    /// along its nave from `at`, the square beyond it.
+    void ChapelSquare(const PlanLandmark& landmark) {
+        const float h = glm::radians(landmark.heading);
+        const glm::vec3 along(std::cos(h), 0.0f, std::sin(h)), out = Left(along), at(landmark.at.x, 0.0f, landmark.at.y);
+        constexpr float kFrom = kChapelTower + 2.5f, kDeep = 24.0f, kHalf = 14.0f, kFlag = 2.0f, kLift = 0.04f;
+        // The walk round the nave: its half width, and how far back beyond the tower's face it runs (to past the
+        // nave's far end), m.
+        constexpr float kWalk = 8.0f, kBack = -2.0f * kChapelTower - 3.0f;
+        // A point of the square, `u` m out beyond the tower's face (below 0 beside the nave) and `v` m to its side.
+        auto point = [&](float u, float v) { return at - along * (kFrom + u) + out * v; };
+        const int rows = static_cast<int>((kDeep - kBack) / kFlag), columns = static_cast<int>(2.0f * kHalf / kFlag);
+        auto middleOf = [&](int i, int k) {
+            return glm::vec2(kBack + (static_cast<float>(i) + 0.5f) * kFlag, (static_cast<float>(k) + 0.5f) * kFlag - kHalf);
+        };
+        // Which flags are laid: clear of the streets' pavements, the water and what is built about.
+        std::vector<bool> laid(static_cast<size_t>(rows * columns), false);
+        for (int i = 0; i < rows; ++i)
+            for (int k = 0; k < columns; ++k) {
+                const glm::vec2 m = middleOf(i, k);
+                if (m.x < 0.0f && std::abs(m.y) > kWalk)
+                    continue;
+                const glm::vec3 p = point(m.x, m.y);
+                const Footprint flag{{p.x, p.z}, {along.x, along.z}, {kFlag * 0.45f, kFlag * 0.45f}};
+                const bool built = std::ranges::any_of(
+                    plots, [&](const Footprint& plot) { return glm::distance(plot.centre, landmark.at) > 30.0f && plot.Overlaps(flag); });
+                laid[static_cast<size_t>(i * columns + k)] = StreetClearance(p) > 0.3f && !InWater(plan, {p.x, p.z}) && !built;
+            }
+        auto isLaid = [&](int i, int k) {
+            return i >= 0 && k >= 0 && i < rows && k < columns && laid[static_cast<size_t>(i * columns + k)];
+        };
+        auto laidUnder = [&](float u, float v) {
+            return isLaid(static_cast<int>(std::floor((u - kBack) / kFlag)), static_cast<int>(std::floor((v + kHalf) / kFlag)));
+        };
+        const glm::vec4 flags = Rgb(0xc2b8a6), frame = Rgb(0x978d7d);
+        const glm::vec3 lift(0.0f, kLift, 0.0f);
+        for (int i = 0; i < rows; ++i)
+            for (int k = 0; k < columns; ++k) {
+                if (!isLaid(i, k))
+                    continue;
+                const float u = kBack + static_cast<float>(i) * kFlag, v = static_cast<float>(k) * kFlag - kHalf;
+                // The flags' own shades differ a little, and the frame is of darker stone where the paving ends.
+                const bool edge = !isLaid(i - 1, k) || !isLaid(i + 1, k) || !isLaid(i, k - 1) || !isLaid(i, k + 1);
+                const glm::vec4 stone = edge ? frame : flags * (0.93f + 0.1f * Hash01(i * 31 + k, static_cast<int>(landmark.at.x)));
+                Quad(Near("Stone"), point(u, v) + lift, point(u + kFlag, v) + lift, point(u + kFlag, v + kFlag) + lift,
+                     point(u, v + kFlag) + lift, stone, {0, 1, 0});
+            }
+        // The cross on three steps in the middle, made of what casts shadows.
+        const glm::vec3 cross = point(kDeep * 0.5f, 0.0f) + lift;
+        if (laidUnder(kDeep * 0.5f, 0.0f)) {
+            Anchor hold(*this, cross);
+            const glm::vec4 stone = Rgb(0xb3aa98);
+            for (int step = 0; step < 3; ++step) {
+                const float side = 3.0f - 0.8f * static_cast<float>(step);
+                Block(Both("Walls"), cross + glm::vec3(0.0f, 0.28f * static_cast<float>(step), 0.0f), along, {side, 0.28f, side},
+                      stone * (0.9f + 0.05f * static_cast<float>(step)));
+            }
+            Block(Both("Walls"), cross + glm::vec3(0.0f, 0.84f, 0.0f), along, {0.45f, 3.4f, 0.45f}, stone);
+            Block(Both("Walls"), cross + glm::vec3(0.0f, 3.2f, 0.0f), out, {1.5f, 0.38f, 0.4f}, stone);
+            Block(solids, cross, along, {3.0f, 4.2f, 3.0f}, stone, true);
+            Occupy(cross, {2.0f, 0.9f});
+        }
+        // Beds of flowers either side of the way to the door, benches on both sides looking in, lamps at the
+        // square's corners and by the nave, their arms over the flags, and limes along the sides.
+        for (float sv : {-1.0f, 1.0f}) {
+            if (laidUnder(2.6f, sv * 3.4f))
+                FlowerBed(point(2.6f, sv * 3.4f), along, {2.8f, 1.8f}, kLift, static_cast<int>(landmark.at.x) + static_cast<int>(sv));
+            for (float u : {7.0f, 16.0f})
+                if (laidUnder(u, sv * (kHalf - 2.5f)))
+                    Bench(point(u, sv * (kHalf - 2.5f)), along, -out * sv, u > 10.0f, kLift);
+            for (const auto& [u, v] :
+                 {std::pair{1.0f, kHalf - 1.0f}, std::pair{kDeep - 1.5f, kHalf - 1.0f}, std::pair{-12.0f, kWalk - 1.0f}})
+                if (laidUnder(u, sv * v) && Clear(point(u, sv * v), kLampReach))
+                    Lamp(point(u, sv * v), -out * sv);
+            for (const auto& [u, v] :
+                 {std::pair{kDeep - 5.0f, kHalf - 0.8f}, std::pair{-6.0f, kWalk + 1.5f}, std::pair{-20.0f, kWalk + 1.5f}})
+                if (laidUnder(u, sv * std::min(v, kWalk - 0.5f)))
+                    Tree(point(u, sv * v), 1.05f, TreeKind::Broadleaf, kLift);
+        }
+        // What the square and the walk take is kept off the houses, so that the street front opens onto them.
+        const glm::vec3 square = point(kDeep * 0.5f, 0.0f), walk = point(kBack * 0.5f, 0.0f);
+        plots.push_back({{square.x, square.z}, {along.x, along.z}, {kDeep * 0.5f, kHalf}});
+        plots.push_back({{walk.x, walk.z}, {along.x, along.z}, {-kBack * 0.5f, kWalk + 2.0f}});
+    }
+
+    /// A bed of flowers of `size` (along `along`, across) on `centre` at `ground` m: dark earth in a low stone rim,
+    /// and clumps of red, yellow, white and purple flowers in it, each of a tinted hedge's leaves.
+    void FlowerBed(glm::vec3 centre, glm::vec3 along, glm::vec2 size, float ground, int seed) {
+        static const uint32_t blooms[] = {0xc8463c, 0xe0b43a, 0xe8e2d6, 0x8a4f9e, 0xd86a8a};
+        Anchor hold(*this, centre);
+        const glm::vec3 foot = centre + glm::vec3(0.0f, ground, 0.0f), across = Left(along);
+        Block(Near("Stone"), foot, along, {size.x + 0.3f, 0.16f, size.y + 0.3f}, Rgb(0x9d9484));
+        Block(Near("Stone"), foot + glm::vec3(0.0f, 0.02f, 0.0f), along, {size.x, 0.16f, size.y}, Rgb(0x4a3a2c));
+        const int clumps = std::max(2, static_cast<int>(size.x / 0.9f));
+        for (int k = 0; k < clumps; ++k) {
+            const float u = (static_cast<float>(k) + 0.5f) / static_cast<float>(clumps) - 0.5f;
+            const glm::vec4 bloom = Rgb(blooms[static_cast<size_t>(Hash01(seed, k) * 4.999f)]);
+            // A green clump, its flowers on top.
+            const glm::vec3 clump = foot + along * (u * size.x) + across * ((Hash01(seed + 3, k) - 0.5f) * size.y * 0.3f);
+            Hedge(Near("Hedge"), facades, clump + glm::vec3(0.0f, 0.18f, 0.0f), along,
+                  {size.x / static_cast<float>(clumps) * 0.9f, 0.22f, size.y * 0.8f}, Rgb(0x4f7a3a));
+            Hedge(Near("Hedge"), facades, clump + glm::vec3(0.0f, 0.4f, 0.0f), along,
+                  {size.x / static_cast<float>(clumps) * 0.6f, 0.1f + 0.06f * Hash01(seed + 7, k), size.y * 0.55f}, bloom);
+        }
+        Occupy(centre, {std::max(size.x, size.y) * 0.5f + 0.2f, 0.0f});
     }
 
     /// Linden's university: a long hall of pale stone of four tall storeys under a slate roof, and over its door in
@@ -4831,6 +5466,8 @@ private:
     std::vector<glm::vec3> streetTrees;       ///< the trunks of the trees along the avenues' pavements
     std::vector<Footprint> parkPaths;         ///< the park's paths, benches and hedges, which its trees keep off
     const MeshSet trafficSignal = TrafficSignal();
+    /// What stands on the pavements, the squares and the quays, by the square of `kStandingGrid` m that its foot is in.
+    std::map<std::pair<int, int>, std::vector<Standing>> standing;
 };
 
 }  // namespace

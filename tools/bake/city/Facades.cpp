@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 
 #include <fmt/format.h>
 #include <glm/common.hpp>
@@ -430,24 +432,177 @@ void Fascia(Image& tile, const glm::vec4& paint) {
     tile.FillRect(0, 17, kW, 3, paint * 0.55f);
 }
 
-/// A shop's display window in a painted frame under the fascia: goods on a shelf behind the glass, a transom light
-/// over it, a pilaster at each side and a panelled stall riser below. The shop's light comes through the glass
-/// and, more dimly, off its goods, which stand dark against it.
-Image ShopTile(int paintKind, int goodsKind) {
+/// Goods that stand dark against the shop's light: they let `amount` of it through after dark.
+void Ware(Image& tile, int x, int y, int w, int h, const glm::vec4& colour, float amount = 0.3f) {
+    tile.FillRect(x, y, w, h, colour);
+    Glow(tile, x, y, x + w, y + h, amount);
+}
+
+/// A round thing of the display (a loaf, a bloom, a fruit), as dark against the light as `Ware`.
+void Round(Image& tile, float cx, float cy, float radius, const glm::vec4& colour, float amount = 0.3f) {
+    tile.FillCircle(cx, cy, radius, colour);
+    Glow(tile, static_cast<int>(cx - radius), static_cast<int>(cy - radius), static_cast<int>(cx + radius + 1.0f),
+         static_cast<int>(cy + radius + 1.0f), amount);
+}
+
+/// A lamp inside the shop, which shines out brightly after dark.
+void ShopLamp(Image& tile, float cx, float cy, float radius, int hangFrom) {
+    if (hangFrom >= 0)
+        Ware(tile, static_cast<int>(cx), hangFrom, 1, static_cast<int>(cy) - hangFrom, Grey(0.12f));
+    tile.FillCircle(cx, cy, radius, glm::vec4(1.0f, 0.82f, 0.5f, 1.0f));
+    Glow(tile, static_cast<int>(cx - radius), static_cast<int>(cy - radius), static_cast<int>(cx + radius + 1.0f),
+         static_cast<int>(cy + radius + 1.0f), 1.0f);
+}
+
+/// What the display of each kind of shop holds, drawn over the glass between the transom (y 33) and the shelf
+/// (y `kH` - 17); `variant` changes the colours a little from one shop of the kind to the next.
+void Display(Image& tile, FacadeAtlas::ShopDisplay display, int variant) {
+    using D = FacadeAtlas::ShopDisplay;
+    const int floor = kH - 17;
+    auto pick = [&](int x, int y, int salt, int count) {
+        return static_cast<int>(Grain(x, y, salt + variant * 17) * static_cast<float>(count)) % count;
+    };
+    const glm::vec4 wood(0.36f, 0.22f, 0.12f, 1.0f);
+    switch (display) {
+        case D::Bakery: {
+            // Loaves on two shelves behind, and a cake on its stand with a basket of buns before them.
+            const glm::vec4 crust[] = {{0.62f, 0.36f, 0.14f, 1}, {0.78f, 0.52f, 0.24f, 1}, {0.5f, 0.28f, 0.12f, 1}};
+            for (int row : {41, 51}) {
+                Ware(tile, 6, row, kW - 12, 1, wood);
+                for (int x = 9; x < kW - 8; x += 7)
+                    Round(tile, static_cast<float>(x), static_cast<float>(row) - 2.5f, 3.0f, crust[pick(x, row, 3, 3)]);
+            }
+            Ware(tile, 18, floor - 3, 2, 3, Grey(0.75f));  // the stand
+            Ware(tile, 12, floor - 4, 14, 1, Grey(0.85f));
+            Ware(tile, 13, floor - 10, 12, 6, glm::vec4(0.93f, 0.86f, 0.72f, 1.0f));
+            Ware(tile, 13, floor - 11, 12, 2, variant % 2 == 0 ? glm::vec4(0.85f, 0.42f, 0.5f, 1) : glm::vec4(0.45f, 0.25f, 0.15f, 1));
+            Ware(tile, 34, floor - 5, 18, 5, glm::vec4(0.55f, 0.4f, 0.22f, 1.0f));  // the basket
+            for (int x = 37; x < 50; x += 4)
+                Round(tile, static_cast<float>(x), static_cast<float>(floor) - 6.0f, 2.2f, crust[1]);
+            break;
+        }
+        case D::Books: {
+            // Three shelves of spines, and a new book face out on a stand before them.
+            const glm::vec4 spines[] = {{0.55f, 0.12f, 0.12f, 1}, {0.12f, 0.2f, 0.42f, 1},  {0.2f, 0.4f, 0.25f, 1},
+                                        {0.8f, 0.65f, 0.3f, 1},   {0.85f, 0.82f, 0.74f, 1}, {0.35f, 0.2f, 0.35f, 1}};
+            for (int row : {42, 52, floor}) {
+                Ware(tile, 6, row, kW - 12, 1, wood);
+                for (int x = 6; x < kW - 7;) {
+                    const int w = 1 + pick(x, row, 5, 3), h = 6 + pick(x, row, 9, 3);
+                    Ware(tile, x, row - h, w, h, spines[pick(x, row, 11, 6)], 0.15f);
+                    x += w + (pick(x, row, 13, 6) == 0 ? 2 : 0);
+                }
+            }
+            Ware(tile, 26, floor - 13, 12, 13, spines[variant % 6] * 1.1f, 0.1f);
+            Ware(tile, 27, floor - 10, 10, 2, Grey(0.9f), 0.1f);
+            break;
+        }
+        case D::Flowers: {
+            // Buckets of flowers on the floor under greenery, and a hanging basket.
+            const glm::vec4 blooms[] = {{0.85f, 0.15f, 0.2f, 1}, {0.95f, 0.6f, 0.7f, 1}, {0.95f, 0.82f, 0.25f, 1},
+                                        {0.95f, 0.95f, 0.9f, 1}, {0.55f, 0.3f, 0.7f, 1}, {0.95f, 0.5f, 0.15f, 1}};
+            const glm::vec4 leaf(0.16f, 0.34f, 0.14f, 1.0f);
+            for (int x = 7; x < kW - 7; x += 10) {
+                Ware(tile, x, floor - 7, 8, 7, Grey(0.5f));
+                Ware(tile, x, floor - 7, 8, 1, Grey(0.72f));
+                Round(tile, static_cast<float>(x) + 4.0f, static_cast<float>(floor) - 12.0f, 5.0f, leaf);
+                const glm::vec4 bloom = blooms[pick(x, 0, 21, 6)];
+                for (int k = 0; k < 5; ++k)
+                    Round(tile, static_cast<float>(x + 1 + pick(x, k, 23, 7)), static_cast<float>(floor - 16 + pick(x, k, 29, 7)), 1.4f,
+                          bloom, 0.5f);
+            }
+            Round(tile, 32.0f, 38.0f, 5.0f, leaf);
+            for (int k = 0; k < 4; ++k)
+                Round(tile, static_cast<float>(28 + 3 * k), 36.0f + static_cast<float>(k % 2) * 3.0f, 1.3f, blooms[(variant + k) % 6],
+                      0.5f);
+            break;
+        }
+        case D::Fashion: {
+            // Two figures in the season's clothes under a spot lamp, on a light floor.
+            const glm::vec4 clothes[] = {
+                {0.7f, 0.18f, 0.22f, 1}, {0.18f, 0.26f, 0.5f, 1}, {0.85f, 0.75f, 0.5f, 1}, {0.2f, 0.2f, 0.22f, 1}, {0.3f, 0.5f, 0.4f, 1}};
+            Ware(tile, 5, floor - 2, kW - 10, 2, Grey(0.7f), 0.6f);
+            for (int k = 0; k < 2; ++k) {
+                const int x = 19 + 26 * k;
+                const glm::vec4 top = clothes[(variant + k) % 5], skirt = clothes[(variant + k + 2) % 5];
+                Round(tile, static_cast<float>(x), 37.0f, 2.5f, glm::vec4(0.85f, 0.8f, 0.74f, 1.0f));
+                Ware(tile, x - 4, 40, 8, 8, top);
+                Ware(tile, x - 5, 48, 10, 8, skirt);
+                Ware(tile, x, 56, 1, floor - 58, Grey(0.2f));
+                Ware(tile, x - 3, floor - 2, 7, 1, Grey(0.2f));
+            }
+            ShopLamp(tile, 32.0f, 35.0f, 1.5f, -1);
+            break;
+        }
+        case D::Cafe: {
+            // Lamps hung over the room, the counter at the back with its machine, and a table with its chairs.
+            for (int x : {14, 32, 50})
+                ShopLamp(tile, static_cast<float>(x), 37.0f, 2.2f, 33);
+            Ware(tile, 6, 47, kW - 12, 9, wood * 0.8f);
+            Ware(tile, 6, 47, kW - 12, 1, glm::vec4(0.7f, 0.55f, 0.4f, 1.0f));
+            Ware(tile, 40, 42, 8, 5, Grey(0.6f));                                // the coffee machine
+            Ware(tile, 12, 43, 12, 4, glm::vec4(0.9f, 0.8f, 0.6f, 1.0f), 0.8f);  // the lit cake counter
+            const glm::vec4 dark = Grey(0.1f);
+            Ware(tile, 23, floor - 7, 16, 1, dark, 0.1f);  // a table and two chairs before the window
+            Ware(tile, 30, floor - 7, 2, 7, dark, 0.1f);
+            for (int x : {17, 43}) {
+                Ware(tile, x, floor - 12, 1, 12, dark, 0.1f);
+                Ware(tile, x, floor - 5, 5, 1, dark, 0.1f);
+                Ware(tile, x + 4, floor - 5, 1, 5, dark, 0.1f);
+            }
+            Round(tile, 21.0f, static_cast<float>(floor) - 14.0f, 2.0f, Grey(0.15f), 0.1f);  // somebody at the table
+            Ware(tile, 19, floor - 12, 4, 6, variant % 2 == 0 ? glm::vec4(0.45f, 0.15f, 0.15f, 1.0f) : glm::vec4(0.15f, 0.25f, 0.4f, 1.0f),
+                 0.1f);
+            break;
+        }
+        case D::Grocer: {
+            // Jars on shelves behind, and crates of fruit tilted towards the street.
+            const glm::vec4 fruit[] = {{0.75f, 0.1f, 0.08f, 1},
+                                       {0.92f, 0.5f, 0.08f, 1},
+                                       {0.38f, 0.62f, 0.18f, 1},
+                                       {0.92f, 0.8f, 0.18f, 1},
+                                       {0.45f, 0.15f, 0.3f, 1}};
+            for (int row : {42, 50}) {
+                Ware(tile, 6, row, kW - 12, 1, wood);
+                for (int x = 8; x < kW - 9; x += 4)
+                    Ware(tile, x, row - 4, 3, 4, fruit[pick(x, row, 31, 5)] * 0.8f, 0.45f);
+            }
+            for (int k = 0; k < 3; ++k) {
+                const int x = 6 + 18 * k;
+                Ware(tile, x, floor - 6, 16, 6, glm::vec4(0.55f, 0.38f, 0.2f, 1.0f));
+                const glm::vec4 kind = fruit[(variant + k) % 5];
+                for (int i = 0; i < 4; ++i)
+                    for (int j = 0; j < 2; ++j)
+                        Round(tile, static_cast<float>(x + 2 + i * 4 + j * 2), static_cast<float>(floor - 7 - j * 2), 1.8f,
+                              kind * (0.85f + 0.15f * static_cast<float>((i + j) % 2)));
+            }
+            break;
+        }
+        case D::Goods: {
+            // Boxes and wares of a few sizes on the shelf.
+            static const glm::vec4 goods[2][4] = {
+                {{0.75f, 0.5f, 0.25f, 1}, {0.85f, 0.7f, 0.4f, 1}, {0.6f, 0.35f, 0.2f, 1}, {0.9f, 0.8f, 0.6f, 1}},
+                {{0.2f, 0.35f, 0.6f, 1}, {0.7f, 0.2f, 0.25f, 1}, {0.85f, 0.85f, 0.8f, 1}, {0.25f, 0.5f, 0.35f, 1}}};
+            for (int k = 0; k < 4; ++k) {
+                int h = 10 + (k * 7 + variant * 3) % 12;
+                Ware(tile, 8 + k * 12, floor - h, 10, h, goods[variant % 2][k]);
+            }
+            break;
+        }
+    }
+}
+
+/// A shop's display window in a painted frame under the fascia: its goods (or a café's room) behind the glass, a
+/// transom light over it, a pilaster at each side and a panelled stall riser below. The shop's light comes through
+/// the glass and, more dimly, off its goods, which stand dark against it.
+Image ShopTile(int paintKind, FacadeAtlas::ShopDisplay display) {
     const glm::vec4 paint = Srgb(kShopPaints[paintKind % FacadeAtlas::kShopKinds]);
     const glm::vec4 light = glm::min(paint * 1.5f + Grey(0.06f), glm::vec4(1.0f));
     Image tile(kW, kH, paint);
     Fascia(tile, paint);
     // The shop is lit by day too: its glass is warm below the sky it mirrors.
     Glass(tile, 5, 22, kW - 5, kH - 14, {0.45f, 0.5f, 0.55f}, kShopInside);
-    static const glm::vec4 goods[2][4] = {
-        {{0.75f, 0.5f, 0.25f, 1}, {0.85f, 0.7f, 0.4f, 1}, {0.6f, 0.35f, 0.2f, 1}, {0.9f, 0.8f, 0.6f, 1}},
-        {{0.2f, 0.35f, 0.6f, 1}, {0.7f, 0.2f, 0.25f, 1}, {0.85f, 0.85f, 0.8f, 1}, {0.25f, 0.5f, 0.35f, 1}}};
-    for (int k = 0; k < 4; ++k) {
-        int h = 10 + (k * 7 + goodsKind * 3 + paintKind * 5) % 12;
-        tile.FillRect(8 + k * 12, kH - 16 - h, 10, h, goods[goodsKind % 2][k]);
-        Glow(tile, 8 + k * 12, kH - 16 - h, 18 + k * 12, kH - 16, 0.3f);
-    }
+    Display(tile, display, paintKind);
     tile.FillRect(5, kH - 17, kW - 10, 2, Grey(0.5f));  // the display's shelf
     tile.FillRect(5, 30, kW - 10, 2, paint);            // the transom bar
     tile.FillRect(0, 20, 5, kH - 20, paint);            // the pilasters
@@ -723,11 +878,74 @@ Image LeavesTile() {
     return tile;
 }
 
-/// The town's shops, each name short enough for its board.
-const char* const kShops[] = {"HOLM BAKERY",   "PELL FISH",     "CAFE LINNET",   "ODDA BOOKS",   "FENWAY TEA",   "MARLOW PHARMA",
-                              "ASHBY SHOES",   "TOLLAND TOOLS", "NORRA FLOWERS", "THE GULL",     "ROOK & RUE",   "VELO HALLIDAY",
-                              "SVEN'S DELI",   "IVY LAUNDRY",   "QUAY NEWS",     "KITTO GELATO", "BRISK COFFEE", "LARK & LOAF",
-                              "ELDRIDGE WOOL", "TIDEWATER INN", "MOSS OPTICIAN", "CORVID MUSIC", "BAY HARDWARE", "NETTLE & SAGE"};
+/// One storey's band of a glazed tower's curtain wall, `FacadeAtlas::kTowerBays` bays across: tinted glass from
+/// floor to ceiling between slim mullions, with a transom under the ceiling and a glint across it, drawn light for
+/// the tower's tint. Its offices are lit after dark, some more brightly than others and a share not at all, in a
+/// pattern of its own for each `kind`.
+Image TowerBandTile(int kind) {
+    constexpr int bay = 32, high = 36;
+    Image tile(bay * FacadeAtlas::kTowerBays, high, Grey(0.8f));
+    for (int b = 0; b < FacadeAtlas::kTowerBays; ++b) {
+        const int x0 = b * bay;
+        Glass(tile, x0 + 1, 0, x0 + bay - 1, high, {0.6f, 0.7f, 0.8f}, {0.2f, 0.25f, 0.3f});
+        tile.FillRect(x0, 0, 2, high, Grey(0.86f));  // the mullion, lit on its edge
+        tile.FillRect(x0 + 2, 0, 1, high, Grey(0.45f));
+        tile.FillRect(x0 + 2, 7, bay - 2, 1, Grey(0.55f));  // the transom
+        // The blinds half down here and there, and the rooms lit or dark.
+        const float lit = Grain(b, kind, 401) < 0.42f ? 0.6f + 0.4f * Grain(kind, b, 409) : 0.0f;
+        if (Grain(b, kind, 419) < 0.3f)
+            tile.FillRect(x0 + 3, 8, bay - 3, 6 + static_cast<int>(Grain(kind, b, 421) * 10.0f), Grey(0.7f, 1.0f));
+        for (int y = 0; y < high; ++y)
+            for (int x = x0 + 3; x < x0 + bay; ++x) {
+                glm::vec4 c = tile.At(x, y);
+                c.a = 1.0f - (1.0f - c.a) * lit;
+                tile.Set(x, y, c);
+            }
+    }
+    tile.FillRect(0, high - 1, tile.Width(), 1, Grey(0.5f));  // the sill's shadow line
+    return tile;
+}
+
+/// The town's shops, each name short enough for its board, with what its windows show and the districts whose
+/// streets it keeps a shop in.
+struct ShopName {
+    const char* name;
+    FacadeAtlas::ShopDisplay display;
+    uint32_t found;  ///< a bit for each look
+};
+constexpr uint32_t In(std::initializer_list<FacadeLook> looks) {
+    uint32_t bits = 0;
+    for (FacadeLook look : looks)
+        bits |= 1u << static_cast<uint32_t>(look);
+    return bits;
+}
+const ShopName kShops[] = {
+    {"HOLM BAKERY", FacadeAtlas::ShopDisplay::Bakery,
+     In({FacadeLook::OldTown, FacadeLook::Linden, FacadeLook::Meadowside, FacadeLook::Plain})},
+    {"PELL FISH", FacadeAtlas::ShopDisplay::Grocer, In({FacadeLook::Harbor, FacadeLook::OldTown})},
+    {"CAFE LINNET", FacadeAtlas::ShopDisplay::Cafe, In({FacadeLook::Linden, FacadeLook::Northgate})},
+    {"ODDA BOOKS", FacadeAtlas::ShopDisplay::Books, In({FacadeLook::Linden, FacadeLook::OldTown})},
+    {"FENWAY TEA", FacadeAtlas::ShopDisplay::Cafe, In({FacadeLook::OldTown, FacadeLook::Linden})},
+    {"MARLOW PHARMA", FacadeAtlas::ShopDisplay::Goods, In({FacadeLook::Northgate, FacadeLook::Meadowside, FacadeLook::Plain})},
+    {"ASHBY SHOES", FacadeAtlas::ShopDisplay::Fashion, In({FacadeLook::Northgate, FacadeLook::Linden})},
+    {"TOLLAND TOOLS", FacadeAtlas::ShopDisplay::Goods, In({FacadeLook::Harbor, FacadeLook::Meadowside, FacadeLook::Plain})},
+    {"NORRA FLOWERS", FacadeAtlas::ShopDisplay::Flowers, In({FacadeLook::Linden, FacadeLook::OldTown, FacadeLook::Northgate})},
+    {"THE GULL", FacadeAtlas::ShopDisplay::Cafe, In({FacadeLook::Harbor, FacadeLook::OldTown})},
+    {"ROOK & RUE", FacadeAtlas::ShopDisplay::Fashion, In({FacadeLook::Linden, FacadeLook::Northgate})},
+    {"VELO HALLIDAY", FacadeAtlas::ShopDisplay::Goods, In({FacadeLook::Linden, FacadeLook::Meadowside})},
+    {"SVEN'S DELI", FacadeAtlas::ShopDisplay::Grocer, In({FacadeLook::OldTown, FacadeLook::Linden, FacadeLook::Northgate})},
+    {"IVY LAUNDRY", FacadeAtlas::ShopDisplay::Goods, In({FacadeLook::Meadowside, FacadeLook::Harbor, FacadeLook::Plain})},
+    {"QUAY NEWS", FacadeAtlas::ShopDisplay::Books,
+     In({FacadeLook::Harbor, FacadeLook::Northgate, FacadeLook::Meadowside, FacadeLook::Plain})},
+    {"KITTO GELATO", FacadeAtlas::ShopDisplay::Cafe, In({FacadeLook::Linden, FacadeLook::OldTown})},
+    {"BRISK COFFEE", FacadeAtlas::ShopDisplay::Cafe, In({FacadeLook::Northgate, FacadeLook::Harbor})},
+    {"LARK & LOAF", FacadeAtlas::ShopDisplay::Bakery, In({FacadeLook::Linden, FacadeLook::Northgate, FacadeLook::Meadowside})},
+    {"ELDRIDGE WOOL", FacadeAtlas::ShopDisplay::Fashion, In({FacadeLook::OldTown, FacadeLook::Meadowside})},
+    {"TIDEWATER INN", FacadeAtlas::ShopDisplay::Cafe, In({FacadeLook::Harbor, FacadeLook::Plain})},
+    {"MOSS OPTICIAN", FacadeAtlas::ShopDisplay::Goods, In({FacadeLook::Northgate, FacadeLook::Linden})},
+    {"CORVID MUSIC", FacadeAtlas::ShopDisplay::Books, In({FacadeLook::OldTown, FacadeLook::Linden})},
+    {"BAY HARDWARE", FacadeAtlas::ShopDisplay::Goods, In({FacadeLook::Harbor, FacadeLook::Meadowside, FacadeLook::Plain})},
+    {"NETTLE & SAGE", FacadeAtlas::ShopDisplay::Grocer, In({FacadeLook::OldTown, FacadeLook::Linden, FacadeLook::Meadowside})}};
 
 /// The cafés, whose tables stand out under their awnings.
 const char* const kCafes[] = {"CAFE AUREL", "LINDEN ROASTERY", "THE TEAPOT", "BLOOM BISTRO", "KAFFE NORR", "CROFT & CRUMB"};
@@ -787,19 +1005,22 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
             atlas.Add(fmt::format("Door{}{}", Name(look), kind), DoorTile(look, kind, seed));
         ++seed;
     }
-    for (int kind = 0; kind < kShopKinds * 2; ++kind)
-        atlas.Add(fmt::format("Shop{}", kind), ShopTile(kind % kShopKinds, kind / kShopKinds));
+    for (int paint = 0; paint < kShopKinds; ++paint)
+        for (int display = 0; display < kDisplayKinds; ++display)
+            atlas.Add(fmt::format("Shop{}{}", paint, display), ShopTile(paint, static_cast<ShopDisplay>(display)));
     for (int kind = 0; kind < kShopKinds; ++kind)
         atlas.Add(fmt::format("ShopDoor{}", kind), ShopDoorTile(kind));
     for (int seed = 1; FacadeLook look : looks)
         atlas.Add(fmt::format("Roof{}", Name(look)), RoofTile(look, seed++));
     for (int kind = 0; kind < kAwningKinds; ++kind)
         atlas.Add(fmt::format("Awning{}", kind), AwningTile(kind));
+    for (int kind = 0; kind < kTowerBands; ++kind)
+        atlas.Add(fmt::format("TowerBand{}", kind), TowerBandTile(kind));
     for (int kind = 0; kind < kCorniceKinds; ++kind)
         atlas.Add(fmt::format("Cornice{}", kind), CorniceTile(kind));
     for (size_t i = 0; i < std::size(kShops); ++i) {
         signs.push_back(fmt::format("Sign{}", i));
-        atlas.Add(signs.back(), SignTile(kShops[i], static_cast<int>(i)));
+        atlas.Add(signs.back(), SignTile(kShops[i].name, static_cast<int>(i)));
     }
     for (size_t i = 0; i < std::size(kCafes); ++i) {
         cafeSigns.push_back(fmt::format("Cafe{}", i));
@@ -876,8 +1097,22 @@ float FacadeAtlas::RoomLight(FacadeLook look, int kind, int column, int row) {
     return 0.55f + 0.45f * Grain(r, c, salt + 13);
 }
 
-glm::vec2 FacadeAtlas::ShopWindow(int kind, glm::vec2 uv) const {
-    return atlas.Map(fmt::format("Shop{}", Wrapped(kind, kShopKinds * 2)), uv);
+glm::vec2 FacadeAtlas::ShopWindow(int kind, ShopDisplay display, glm::vec2 uv) const {
+    return atlas.Map(fmt::format("Shop{}{}", Wrapped(kind, kShopKinds), Wrapped(static_cast<int>(display), kDisplayKinds)), uv);
+}
+
+glm::vec4 FacadeAtlas::ShopPaint(int kind) { return Srgb(kShopPaints[Wrapped(kind, kShopKinds)]); }
+
+FacadeAtlas::ShopDisplay FacadeAtlas::SignDisplay(int index) {
+    return kShops[static_cast<size_t>(Wrapped(index, static_cast<int>(std::size(kShops))))].display;
+}
+
+std::vector<int> FacadeAtlas::SignsOf(FacadeLook look) {
+    std::vector<int> found;
+    for (size_t i = 0; i < std::size(kShops); ++i)
+        if ((kShops[i].found & (1u << static_cast<uint32_t>(look))) != 0)
+            found.push_back(static_cast<int>(i));
+    return found;
 }
 
 glm::vec2 FacadeAtlas::ShopDoor(int kind, glm::vec2 uv) const {
@@ -888,6 +1123,10 @@ glm::vec2 FacadeAtlas::Awning(int kind, glm::vec2 uv) const { return atlas.Map(f
 
 glm::vec2 FacadeAtlas::Cornice(int kind, glm::vec2 uv) const {
     return atlas.Map(fmt::format("Cornice{}", Wrapped(kind, kCorniceKinds)), uv);
+}
+
+glm::vec2 FacadeAtlas::TowerBand(int kind, glm::vec2 uv) const {
+    return atlas.Map(fmt::format("TowerBand{}", Wrapped(kind, kTowerBands)), uv);
 }
 
 glm::vec2 FacadeAtlas::DepotSign(glm::vec2 uv) const { return atlas.Map("DepotSign", uv); }

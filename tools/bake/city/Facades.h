@@ -57,8 +57,18 @@ public:
     [[nodiscard]] static float RoomLight(FacadeLook look, int kind, int column, int row);
     /// A crown's leaves, wrapped round it once: u round the crown, v from its foot (0) to its top (1).
     [[nodiscard]] glm::vec2 Leaves(glm::vec2 uv) const;
-    /// A bay of a shop front: a display window in a painted frame under the fascia, over a stall riser.
-    [[nodiscard]] glm::vec2 ShopWindow(int kind, glm::vec2 uv) const;
+    /// What a shop's windows show: its goods, or a café's room.
+    enum class ShopDisplay { Bakery, Books, Flowers, Fashion, Cafe, Grocer, Goods };
+    static constexpr int kDisplayKinds = 7;
+    /// A bay of a shop front in the paint `kind`: a display window in a painted frame under the fascia, over a stall
+    /// riser.
+    [[nodiscard]] glm::vec2 ShopWindow(int kind, ShopDisplay display, glm::vec2 uv) const;
+    /// The paint of a shop front of the paint `kind`, linear.
+    [[nodiscard]] static glm::vec4 ShopPaint(int kind);
+    /// What the shop of the `index`th sign sells.
+    [[nodiscard]] static ShopDisplay SignDisplay(int index);
+    /// The signs of the shops that the streets of a look's district keep, by index.
+    [[nodiscard]] static std::vector<int> SignsOf(FacadeLook look);
     /// The shop's glazed door between side lights, in the same paint and under the same fascia as its windows.
     [[nodiscard]] glm::vec2 ShopDoor(int kind, glm::vec2 uv) const;
     /// A striped canvas awning: u across its width, v from the wall (0) down the slope to its front, where the
@@ -66,6 +76,11 @@ public:
     [[nodiscard]] glm::vec2 Awning(int kind, glm::vec2 uv) const;
     /// A moulded band under the eaves, drawn light for the trim's colour to tint: u along the wall, v from the top.
     [[nodiscard]] glm::vec2 Cornice(int kind, glm::vec2 uv) const;
+    /// One storey of a glazed tower's curtain wall, `kTowerBays` bays across, its rooms lit after dark in a pattern
+    /// of its own for each of `kTowerBands` kinds: u across the bays, v from the ceiling (0) to the floor (1).
+    [[nodiscard]] glm::vec2 TowerBand(int kind, glm::vec2 uv) const;
+    static constexpr int kTowerBays = 8;
+    static constexpr int kTowerBands = 5;
     /// A pitched roof's covering, for one whole slope: u along the eaves, v from the ridge (0) to the eaves (1).
     [[nodiscard]] glm::vec2 Roof(FacadeLook look, glm::vec2 uv) const;
     [[nodiscard]] glm::vec2 Sign(int index, glm::vec2 uv) const;

@@ -282,68 +282,87 @@ private:
         high = glm::max(high, heart + reach);
     }
 
+    /// A broad crown in layers: a clump on top over a ring of three lower ones that stand out round the trunk, the
+    /// nearest of them bellied, on a stout trunk that forks into a leader and a limb. Two in five spread wider and
+    /// flatter; the rest are domes a little taller than they are wide, as the avenues' limes are.
     void Broadleaf() {
         const float s = look.scale, r = look.spread;
         // One in twelve is a copper beech, dark red among the greens.
         const glm::vec4 green = look.tint > 0.92f ? glm::mix(Linear(0x5e3431), Linear(0x7a4a3c), (look.tint - 0.92f) / 0.08f)
                                                   : glm::mix(Linear(0x4f7338), Linear(0x7d8f45), look.tint / 0.92f);
-        const float crownFoot = 2.4f * s;
-        const float girth = 0.17f * s;
+        const bool spreading = Between(0.0f, 1.0f) < 0.4f;
+        const float wide = spreading ? 1.12f : 0.94f, tall = spreading ? 0.8f : 1.0f;
+        const float crownFoot = (spreading ? 2.3f : 2.6f) * s;
+        const float girth = 0.2f * s;
         tree.trunkHeight = 2.6f * s;
         const glm::vec3 lean(Between(-0.15f, 0.15f) * s, 0.0f, Between(-0.15f, 0.15f) * s);
-        // A crown of two rounded clumps: a big one on top, leaning over, and a lower one at its side at the end of a
-        // branch that shows below the leaves where the trunk forks.
-        const glm::vec3 main = glm::vec3(0.0f, crownFoot + 1.1f * r, 0.0f) + lean;
-        const glm::vec3 mainReach(0.85f * r, 0.72f * r, 0.85f * r);
-        Clump(tree.leaves, main, mainReach, 6, green, 1.02f, 1.12f, 0.7f, true);
+        const glm::vec3 main = glm::vec3(0.0f, crownFoot + 1.18f * r * tall, 0.0f) + lean;
+        const glm::vec3 mainReach = glm::vec3(0.72f * wide, 0.62f * tall, 0.72f * wide) * r;
+        Clump(tree.leaves, main, mainReach, 5, green, 1.04f, 1.12f, 0.72f, true);
         Grow(main, mainReach);
         const glm::vec4 bark = Linear(0x5b4636), barkFoot = Linear(0x3a2e25);
-        const float fork = crownFoot * Between(0.78f, 0.9f);
-        Limb(tree.bark, {0, 0, 0}, main + glm::vec3(0.0f, -0.3f * r, 0.0f), girth, 0.07f * s, 4, barkFoot, bark);
-        const glm::vec3 side = Out(Between(0.0f, glm::two_pi<float>())) * (Between(0.6f, 0.75f) * r) +
-                               glm::vec3(0.0f, crownFoot + Between(0.5f, 0.7f) * r, 0.0f) + lean * 0.5f;
-        const glm::vec3 sideReach = glm::vec3(0.62f, 0.55f, 0.62f) * r * Between(0.9f, 1.1f);
-        Clump(tree.leaves, side, sideReach, 4, green, Between(0.82f, 0.95f), 1.12f, 0.65f, true, true);
-        Grow(side, sideReach);
-        const glm::vec3 from = glm::vec3(0.0f, fork, 0.0f) + lean * (fork / main.y);
-        Limb(tree.bark, from, side - glm::vec3(0.0f, 0.25f * sideReach.y, 0.0f), 0.07f * s, 0.025f * s, 3, bark, bark);
+        const float fork = crownFoot * Between(0.8f, 0.9f);
+        // The trunk stands upright to the fork; the leader above it leans with the crown.
+        const glm::vec3 from(0.0f, fork, 0.0f);
+        Limb(tree.bark, {0, 0, 0}, from, girth, 0.72f * girth, 5, barkFoot, bark);
+        Limb(tree.bark, from, main - glm::vec3(0.0f, 0.3f * mainReach.y, 0.0f), 0.7f * girth, 0.05f * s, 3, bark, bark);
+        const float start = Between(0.0f, glm::two_pi<float>());
+        for (int k = 0; k < 3; ++k) {
+            const float a = start + glm::two_pi<float>() * static_cast<float>(k) / 3.0f + Between(-0.35f, 0.35f);
+            const glm::vec3 heart = Out(a) * (Between(0.52f, 0.64f) * r * wide) +
+                                    glm::vec3(0.0f, crownFoot + Between(0.42f, 0.62f) * r * tall, 0.0f) + lean * 0.5f;
+            const glm::vec3 reach = glm::vec3(0.54f * wide, 0.46f * tall, 0.54f * wide) * r * Between(0.88f, 1.1f);
+            Clump(tree.leaves, heart, reach, 4, green, Between(0.8f, 0.94f), 1.1f, 0.62f, true, k == 0);
+            Grow(heart, reach);
+            if (k == 0)
+                Limb(tree.bark, from, heart - glm::vec3(0.0f, 0.3f * reach.y, 0.0f), 0.45f * girth, 0.025f * s, 3, bark, bark);
+        }
         FarCrown(low, high, green, bark, girth);
     }
 
+    /// A pale slender trunk under a light, open crown of three small clumps, one at the top and two lower at its sides
+    /// on limbs of their own.
     void Birch() {
         const float s = look.scale, r = look.spread * 0.62f;
         const glm::vec4 green = glm::mix(Linear(0x7a9a45), Linear(0x9fae52), look.tint);
         const float crownFoot = 2.9f * s;
-        const float girth = 0.11f * s;
+        const float girth = 0.12f * s;
         tree.trunkHeight = 2.6f * s;
-        const glm::vec3 top = glm::vec3(Between(-0.2f, 0.2f) * s, crownFoot + 1.6f * r, Between(-0.2f, 0.2f) * s);
+        const glm::vec3 top = glm::vec3(Between(-0.2f, 0.2f) * s, crownFoot + 1.7f * r, Between(-0.2f, 0.2f) * s);
         // White bark, dark and rough at the foot, up into a rounded crest.
-        Limb(tree.bark, {0, 0, 0}, top, girth, 0.04f * s, 4, Linear(0x4a443d), Linear(0xe2ded3));
-        const glm::vec3 crestReach(0.78f * r, 0.9f * r, 0.78f * r);
+        Limb(tree.bark, {0, 0, 0}, top, girth, 0.035f * s, 4, Linear(0x4a443d), Linear(0xe2ded3));
+        const glm::vec3 crestReach(0.72f * r, 0.85f * r, 0.72f * r);
         Clump(tree.leaves, top, crestReach, 5, green, 1.0f, 1.12f, 0.7f, true);
         Grow(top, crestReach);
-        // A lower clump at one side, on a branch of its own.
-        const glm::vec3 heart = Out(Between(0.0f, 6.28f)) * (Between(0.45f, 0.6f) * r) +
-                                glm::vec3(top.x * 0.5f, crownFoot + Between(0.55f, 0.85f) * r, top.z * 0.5f);
-        const glm::vec3 reach = glm::vec3(0.62f, 0.58f, 0.62f) * r * Between(0.85f, 1.1f);
-        Clump(tree.leaves, heart, reach, 5, green, Between(0.82f, 0.95f), 1.1f, 0.7f, true, true);
-        Grow(heart, reach);
-        Limb(tree.bark, glm::vec3(top.x * 0.4f, crownFoot * 0.85f, top.z * 0.4f), heart, 0.05f * s, 0.02f * s, 3, Linear(0xd8d3c6),
-             Linear(0xe2ded3));
+        const float start = Between(0.0f, 6.28f);
+        for (int k = 0; k < 2; ++k) {
+            const glm::vec3 heart =
+                Out(start + glm::pi<float>() * static_cast<float>(k) + Between(-0.5f, 0.5f)) * (Between(0.42f, 0.58f) * r) +
+                glm::vec3(top.x * 0.5f, crownFoot + Between(0.5f, 0.85f) * r, top.z * 0.5f);
+            const glm::vec3 reach = glm::vec3(0.58f, 0.6f, 0.58f) * r * Between(0.85f, 1.1f);
+            Clump(tree.leaves, heart, reach, 4, green, Between(0.82f, 0.95f), 1.1f, 0.7f, true);
+            Grow(heart, reach);
+            Limb(tree.bark, glm::vec3(top.x * 0.4f, crownFoot * (0.82f + 0.06f * static_cast<float>(k)), top.z * 0.4f), heart, 0.045f * s,
+                 0.02f * s, 3, Linear(0xd8d3c6), Linear(0xe2ded3));
+        }
         FarCrown(low, high, green, Linear(0xe2ded3), girth);
     }
 
+    /// A tall narrow column of leaves in two layers, the upper one narrower and leaning a little its own way.
     void Poplar() {
         const float s = look.scale, r = look.spread * 0.45f;
         const glm::vec4 green = glm::mix(Linear(0x557f36), Linear(0x6d8a32), look.tint);
         const float crownFoot = 1.6f * s;
-        const float girth = 0.14f * s;
+        const float girth = 0.15f * s;
         tree.trunkHeight = 2.0f * s;
-        // One tall rounded column of leaves, leaning a little.
-        const glm::vec3 heart(Between(-0.1f, 0.1f) * r, crownFoot + 2.6f * r, Between(-0.1f, 0.1f) * r), reach(r, 2.3f * r, r);
-        Limb(tree.bark, {0, 0, 0}, heart - glm::vec3(0.0f, 0.6f * r, 0.0f), girth, 0.06f * s, 4, Linear(0x3d342c), Linear(0x6a5a48));
-        Clump(tree.leaves, heart, reach, 5, green, 1.0f, 1.12f, 0.7f, true);
-        Grow(heart, reach);
+        const glm::vec3 lower(Between(-0.1f, 0.1f) * r, crownFoot + 1.5f * r, Between(-0.1f, 0.1f) * r), lowerReach(r, 1.55f * r, r);
+        const glm::vec3 upper = lower + glm::vec3(Between(-0.15f, 0.15f) * r, 2.1f * r, Between(-0.15f, 0.15f) * r);
+        const glm::vec3 upperReach(0.78f * r, 1.5f * r, 0.78f * r);
+        Limb(tree.bark, {0, 0, 0}, lower + glm::vec3(0.0f, 0.4f * r, 0.0f), girth, 0.05f * s, 4, Linear(0x3d342c), Linear(0x6a5a48));
+        Clump(tree.leaves, lower, lowerReach, 5, green, 0.92f, 1.08f, 0.66f, true);
+        Grow(lower, lowerReach);
+        Clump(tree.leaves, upper, upperReach, 5, green, 1.04f, 1.12f, 0.8f, true);
+        Grow(upper, upperReach);
         FarCrown(low, high, green, Linear(0x6a5a48), girth);
     }
 
@@ -353,15 +372,17 @@ private:
         const float s = look.scale, r = look.spread * 0.7f;
         const glm::vec4 green = glm::mix(Linear(0x2f5a3a), Linear(0x3e6a40), look.tint);
         const float crownFoot = 0.9f * s;
-        const float girth = 0.14f * s;
+        const float girth = 0.16f * s;
         tree.trunkHeight = 1.2f * s;
-        Limb(tree.bark, {0, 0, 0}, {0.0f, crownFoot + r, 0.0f}, girth, 0.07f * s, 4, Linear(0x33291f), Linear(0x5b4636));
+        Limb(tree.bark, {0, 0, 0}, {0.0f, crownFoot + r, 0.0f}, girth, 0.07f * s, 5, Linear(0x33291f), Linear(0x5b4636));
         struct Tier {
             float radius, rise, height;
             int sides;
             float shade;
         };
-        const Tier tiers[] = {{1.0f, 0.0f, 1.75f, 6, 0.78f}, {0.74f, 1.05f, 1.5f, 5, 0.92f}, {0.48f, 2.0f, 1.35f, 4, 1.05f}};
+        // Four tiers, each narrower and a little brighter than the one under it, the lowest the broadest and darkest.
+        const Tier tiers[] = {
+            {1.04f, 0.0f, 1.5f, 7, 0.74f}, {0.82f, 0.8f, 1.35f, 6, 0.86f}, {0.6f, 1.55f, 1.25f, 5, 0.98f}, {0.38f, 2.25f, 1.2f, 4, 1.08f}};
         for (const Tier& tier : tiers) {
             const float foot = crownFoot + tier.rise * r, height = tier.height * r, radius = tier.radius * r * Between(0.92f, 1.08f);
             const glm::vec3 heart(0.0f, foot + 0.3f * height, 0.0f);

@@ -136,7 +136,7 @@ private:
         Node* torso = hips->Find("Torso");
         Node* head = torso != nullptr ? torso->Find("Head") : nullptr;
         const MeshSet roughBody = BodyAtRest(*rough.Find("Hips"));
-        Far(*hips, BodyAtRest(*farBuild.Find("Hips")), roughBody, Simplify(roughBody, 0.2f, kOutlineError));
+        Far(*hips, BodyAtRest(*farBuild.Find("Hips")), roughBody, Simplify(roughBody, 0.2f, kOutlineError), true);
         for (Node* hidden : {torso, head})
             if (hidden != nullptr)
                 Hide(*hidden);
@@ -144,11 +144,10 @@ private:
             Node* limb = root.Find(upper);
             if (limb == nullptr || limb->children.empty())
                 continue;
-            Far(*limb, LimbAtRest(*farBuild.Find(upper)), LimbAtRest(*rough.Find(upper)), outlineLimbs.at(upper));
-            Hide(limb->children.front());
             // Seated in a bus and seen through its windows, the legs are under the seats.
-            if (std::string_view(upper).starts_with("UpperLeg"))
-                limb->lods.push_back({kSeenThroughGlass, MeshSet{}});
+            Far(*limb, LimbAtRest(*farBuild.Find(upper)), LimbAtRest(*rough.Find(upper)), outlineLimbs.at(upper),
+                !std::string_view(upper).starts_with("UpperLeg"));
+            Hide(limb->children.front());
         }
     }
 
@@ -184,7 +183,10 @@ private:
     /// through the bus's windows.
     static constexpr float kOutlineError = 0.02f;
 
-    static void Far(Node& node, MeshSet far, MeshSet distant, MeshSet outline) {
+    /// The far, distant and outline levels of a piece, then nothing from 100 m on; seated aboard and seen through
+    /// the glass, the outline again when `seenSeated`, else nothing. The glass level is a level of its own, which no
+    /// distance reaches: without it a seated passenger would be drawn as at the farthest level, that is not at all.
+    static void Far(Node& node, MeshSet far, MeshSet distant, MeshSet outline, bool seenSeated) {
         for (auto& entry : far)
             entry.second.Weld();  // the seams between the pieces
         for (auto& [material, mesh] : distant)
@@ -193,8 +195,9 @@ private:
         if (!far.empty()) {
             node.lods.push_back({kFarFrom, std::move(far)});
             node.lods.push_back({kDistantFrom, std::move(distant)});
-            node.lods.push_back({kOutlineFrom, std::move(outline)});
+            node.lods.push_back({kOutlineFrom, outline});
             node.lods.push_back({kGoneFrom, MeshSet{}});
+            node.lods.push_back({kSeenThroughGlass, seenSeated ? std::move(outline) : MeshSet{}});
             node.extras["coarseShadows"] = true;  // a shadow shows the outline, which the coarsest level keeps
         }
     }
