@@ -131,6 +131,19 @@ TEST(CityScene, StopsAndTheFirstDriveStandOnGroundThatNeverStreams) {
     Engine::ResetGlobals();
 }
 
+/// A cell of the baked town, loaded in `world` as the streaming loads it.
+Engine::Ref<Engine::Scene> LoadCell(Engine::World& world, int x, int y) {
+    auto cell = Engine::Assets::LoadScene(CellStreamingManager::CellScene::AddressOf(x, y));
+    // A cell's file is read on a worker: each frame waits for what is being read, however loaded the machine.
+    for (int i = 0; i < 5 && !cell.IsDone(); ++i) {
+        if (!Engine::Assets::WaitForReads(30.0)) {
+            break;
+        }
+        world.Tick(1.0f / 60.0f);
+    }
+    return cell.Succeeded() ? cell.Result() : Engine::Ref<Engine::Scene>();
+}
+
 TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
     std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
     ASSERT_TRUE(std::filesystem::exists(data / "city" / "lamps.json")) << "bake the data first";
@@ -143,14 +156,9 @@ TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
     ASSERT_NE(lit, cells.end());
     Engine::World world;
     Engine::AssetLoader loader(world);
-    auto cell = Engine::Assets::LoadScene(CellStreamingManager::CellScene::AddressOf((*lit)["x"], (*lit)["y"]));
-    // A cell's file is read on a worker: each frame waits for what is being read, however loaded the machine.
-    for (int i = 0; i < 5 && !cell.IsDone(); ++i) {
-        ASSERT_TRUE(Engine::Assets::WaitForReads(30.0));
-        world.Tick(1.0f / 60.0f);
-    }
-    ASSERT_TRUE(cell.Succeeded());
-    Engine::Scene& scene = *cell.Result();
+    Engine::Ref<Engine::Scene> cell = LoadCell(world, (*lit)["x"], (*lit)["y"]);
+    ASSERT_TRUE(cell);
+    Engine::Scene& scene = *cell;
     std::vector<Engine::Ref<Engine::Light>> lights;
     for (size_t i = 0; i < scene.RootCount(); ++i)
         for (auto& light : scene.Root(i).GetComponentsInChildren<Engine::Light>(true))
@@ -177,19 +185,6 @@ TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
         }
     }
     Engine::ResetGlobals();
-}
-
-/// A cell of the baked town, loaded in `world` as the streaming loads it.
-Engine::Ref<Engine::Scene> LoadCell(Engine::World& world, int x, int y) {
-    auto cell = Engine::Assets::LoadScene(CellStreamingManager::CellScene::AddressOf(x, y));
-    // A cell's file is read on a worker: each frame waits for what is being read, however loaded the machine.
-    for (int i = 0; i < 5 && !cell.IsDone(); ++i) {
-        if (!Engine::Assets::WaitForReads(30.0)) {
-            break;
-        }
-        world.Tick(1.0f / 60.0f);
-    }
-    return cell.Succeeded() ? cell.Result() : Engine::Ref<Engine::Scene>();
 }
 
 TEST(CityScene, ACellsPeopleComeAndGoWithTheCameraAndItsParkedCarsStandDarkWhereTheBakePutThem) {
@@ -305,14 +300,9 @@ TEST(CityScene, ACellsTreesTheirShadowsAndTheirTrunksFollowTheVegetationOption) 
     auto option = MakeSettingsOption<VegetationSettingsOption>();
     Engine::World world;
     Engine::AssetLoader loader(world);
-    auto cell = Engine::Assets::LoadScene(CellStreamingManager::CellScene::AddressOf(wooded->first, wooded->second));
-    // A cell's file is read on a worker: each frame waits for what is being read, however loaded the machine.
-    for (int i = 0; i < 5 && !cell.IsDone(); ++i) {
-        ASSERT_TRUE(Engine::Assets::WaitForReads(30.0));
-        world.Tick(1.0f / 60.0f);
-    }
-    ASSERT_TRUE(cell.Succeeded());
-    Engine::Scene& scene = *cell.Result();
+    Engine::Ref<Engine::Scene> cell = LoadCell(world, wooded->first, wooded->second);
+    ASSERT_TRUE(cell);
+    Engine::Scene& scene = *cell;
     ASSERT_GE(scene.RootCount(), 1u);
     auto settings = scene.Root(0).GetComponent<VegetationSettings>();
     ASSERT_TRUE(settings && settings->vegetationSystem);

@@ -696,21 +696,13 @@ private:
             // Its open end, at -h, turns to the left wheels' outside; the right wheels' profile is its mirror.
             std::vector<glm::vec2> tyreProfile = {{0.7f * r, -h + 0.01f}, {0.93f * r, -h}, {r, -0.5f * h},
                                                   {r, 0.5f * h},          {0.8f * r, h},   {0.0f, h - 0.03f}};
-            if (wheel.side < 0) {
-                for (auto& point : tyreProfile)
-                    point.y = -point.y;
-                std::ranges::reverse(tyreProfile);
-            }
+            tyreProfile = ForSide(std::move(tyreProfile), wheel.side);
             node.meshes["Wheel"].Append(Revolve(tyreProfile, 12).Colour({0.045f, 0.045f, 0.05f, 1}), axis);
             node.meshes["Wheel"].Append(WheelFace(r, wheel.side * (h - 0.012f), wheel.side));
             // From afar an eight-sided tyre round a plain disc of the rim's colour.
             std::vector<glm::vec2> plain = {{0.0f, -h + 0.012f}, {0.7f * r, -h + 0.012f}, {0.72f * r, -h},
                                             {r, -0.6f * h},      {r, 0.5f * h},           {0.0f, h}};
-            if (wheel.side < 0) {
-                for (auto& point : plain)
-                    point.y = -point.y;
-                std::ranges::reverse(plain);
-            }
+            plain = ForSide(std::move(plain), wheel.side);
             Mesh far = Revolve(plain, 8).Colour({0.045f, 0.045f, 0.05f, 1});
             far.Transform(axis);
             const glm::vec4 rim = van() ? glm::vec4(0.32f, 0.33f, 0.34f, 1) : glm::vec4(0.6f, 0.62f, 0.64f, 1);
@@ -723,11 +715,7 @@ private:
             farWheels.Append(far);
             // Further off a six-sided drum with its rim's face.
             std::vector<glm::vec2> drum = {{0.0f, -h}, {r, -h}, {r, h}};
-            if (wheel.side < 0) {
-                for (auto& point : drum)
-                    point.y = -point.y;
-                std::ranges::reverse(drum);
-            }
+            drum = ForSide(std::move(drum), wheel.side);
             Mesh distant = Revolve(drum, 6).Colour({0.045f, 0.045f, 0.05f, 1});
             distant.Transform(axis);
             for (auto& vertex : distant.vertices)
@@ -741,6 +729,16 @@ private:
             node.extras["radius"] = r;
             node.extras["steers"] = wheel.front;
         }
+    }
+
+    /// A wheel's profile for a left wheel (`side` 1), or its mirror image for a right one.
+    static std::vector<glm::vec2> ForSide(std::vector<glm::vec2> profile, float side) {
+        if (side < 0) {
+            for (auto& point : profile)
+                point.y = -point.y;
+            std::ranges::reverse(profile);
+        }
+        return profile;
     }
 
     const CarDescription& d;
