@@ -3809,7 +3809,9 @@ private:
         if (drive) {
             const glm::vec3 middle = lawn + along * (driveSide * width * 0.3f);
             flat(middle + glm::vec3(0, 0.02f, 0), 2.8f, setback, Rgb(0x8d8a84));
-            ParkCar(middle + glm::vec3(0, 0.02f, 0), Hash01(key, 13) < 0.7f ? out : -out, setback - 0.3f, 14);
+            // Half the households are out in theirs: a street of houses with a car before every other one.
+            if (Hash01(key, 15) < 0.5f)
+                ParkCar(middle + glm::vec3(0, 0.02f, 0), Hash01(key, 13) < 0.7f ? out : -out, setback - 0.3f, 14);
         }
     }
 
