@@ -34,7 +34,7 @@ namespace Flowmere = Pellacor::Flowmere;
 constexpr std::array<const char*, 5> kCars{"Ardent", "Firra", "Kestrel", "Solvane", "Tarrow"};
 constexpr float kCarMass = 1200.0f;            ///< kg
 constexpr float kParkedCarsPlainFrom = 35.0f;  ///< m from the camera
-constexpr float kParkedCarsGoneFrom = 110.0f;  ///< m from the camera
+constexpr float kParkedCarsGoneFrom = 75.0f;   ///< m from the camera
 
 /// The paints the town's cars come in besides their makers' own colours (sRGB): white, silver, grey and black, a
 /// dark blue, a deep red and sand. Each paint on the street costs the car's body a draw of its own, so they are few.

@@ -3789,7 +3789,7 @@ private:
         const int key = PlaceKey(front);
         const float driveSide = Hash01(key, 11) < 0.5f ? -1.0f : 1.0f;
         const glm::vec2 plan2(front.x, front.z);
-        const bool drive = Hash01(key, 12) < 0.35f && std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
+        const bool drive = Hash01(key, 12) < 0.2f && std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
                                return glm::distance(j.at, plan2) < kJunctionEdge + 14.0f;
                            });
         for (float sd : {-1.0f, 1.0f})
