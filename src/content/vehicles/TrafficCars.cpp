@@ -33,8 +33,8 @@ namespace Flowmere = Pellacor::Flowmere;
 /// The baked car models, each a shape of its own.
 constexpr std::array<const char*, 5> kCars{"Ardent", "Firra", "Kestrel", "Solvane", "Tarrow"};
 constexpr float kCarMass = 1200.0f;            ///< kg
-constexpr float kParkedCarsPlainFrom = 20.0f;  ///< m from the camera
-constexpr float kParkedCarsGoneFrom = 110.0f;  ///< m from the camera
+constexpr float kParkedCarsPlainFrom = 35.0f;  ///< m from the camera
+constexpr float kParkedCarsGoneFrom = 75.0f;   ///< m from the camera
 
 /// The paints the town's cars come in besides their makers' own colours (sRGB): white, silver, grey and black, a
 /// dark blue, a deep red and sand. Each paint on the street costs the car's body a draw of its own, so they are few.
@@ -187,7 +187,6 @@ void ParkedCar(Engine::Object& holder, float room, float pick) {
     if (auto levels = look.GetComponent<Engine::LodGroup>(); levels && !levels->levels.empty()) {
         if (levels->levels.size() > 2) {
             levels->levels.back().distance = std::min(levels->levels.back().distance, kParkedCarsPlainFrom);
-            levels->levels[1].distance = std::min(levels->levels[1].distance, kParkedCarsPlainFrom);
         }
         Engine::LodGroup::Level gone;
         gone.distance = std::max(kParkedCarsGoneFrom, levels->levels.back().distance + 1.0f);

@@ -3793,7 +3793,7 @@ private:
         const int key = PlaceKey(front);
         const float driveSide = Hash01(key, 11) < 0.5f ? -1.0f : 1.0f;
         const glm::vec2 plan2(front.x, front.z);
-        const bool drive = Hash01(key, 12) < 0.35f && std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
+        const bool drive = Hash01(key, 12) < 0.2f && std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
                                return glm::distance(j.at, plan2) < kJunctionEdge + 14.0f;
                            });
         for (float sd : {-1.0f, 1.0f})
@@ -3809,9 +3809,7 @@ private:
         if (drive) {
             const glm::vec3 middle = lawn + along * (driveSide * width * 0.3f);
             flat(middle + glm::vec3(0, 0.02f, 0), 2.8f, setback, Rgb(0x8d8a84));
-            // Half the households are out in theirs: a street of houses with a car before every other one.
-            if (Hash01(key, 15) < 0.5f)
-                ParkCar(middle + glm::vec3(0, 0.02f, 0), Hash01(key, 13) < 0.7f ? out : -out, setback - 0.3f, 14);
+            ParkCar(middle + glm::vec3(0, 0.02f, 0), Hash01(key, 13) < 0.7f ? out : -out, setback - 0.3f, 14);
         }
     }
 
