@@ -12,6 +12,30 @@
 
 namespace Taviq::Kelvor {
 
+namespace {
+
+/// The bus stands past the end of the road its position was found on: in a junction, on its way into another road.
+/// A road's nearest point stops at its ends, so there the bus's road position can name a road it never enters, such
+/// as the sharp turn beside the gentle one it took.
+bool BeyondItsRoad(const ERINetwork& network, const RoadPosition& position, const glm::vec3& bus) {
+    const ERIRoadLaneReference& lane = position.RoadLaneReference;
+    const float roadT = ERINetwork::LaneTToRoadT(lane.side, position.LaneT);
+    if (roadT > 0.0f && roadT < 1.0f) {
+        return false;
+    }
+    const ERIRoadData& road = network.GetRoad(lane.roadId);
+    if (!road.centerSpline) {
+        return false;
+    }
+    const LineSegmentSpline& spline = *road.centerSpline;
+    const bool atStart = roadT <= 0.0f;
+    const PosDir end = spline.GetPosDir(SplinePosition::FromSplineParameter(spline.SegmentCount(), atStart ? 0.0f : 1.0f));
+    const glm::vec3 outwards = atStart ? -end.dir : end.dir;
+    return glm::dot(bus - end.pos, outwards) > PathfindingHelper::RoadEndCapSize;
+}
+
+}  // namespace
+
 void Navigation::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> /*bus*/, std::shared_ptr<BusRoute> /*route*/) {
     if (gameplayEvent != GameplayEvent::BusSpawn || !currentNavigationPath || !busPositionTracker) {
         return;
@@ -126,6 +150,9 @@ void Navigation::Follow(NavigationPath& navigation) {
         tracked.position = *projected;
         tracked.UpdateRemainingLength();
         return;
+    }
+    if (BeyondItsRoad(network, *busPositionTracker->BusRoadPosition(), p)) {
+        return;  // planned again once the bus is on the road it turned into
     }
     Plan(navigation);
 }

@@ -244,3 +244,53 @@ TEST_F(StrayingTest, AfterAResetTheArrowsStartAtTheBusInTheSameFrame) {
     EXPECT_TRUE(trail.reachesStop);
     EXPECT_GE(trail.count, ahead + 32u) << "200 m before the corner and 150 m after it, without a gap";
 }
+
+/// A fork at B: the road to the stop turns sharp left to W, a gentle left runs to G. From G the way goes on by W, E
+/// and A and comes back up to B.
+class ForkTest : public NavigationFixture {
+protected:
+    void SetUp() override {
+        RouteTest::SetUp();
+        Testing::NetworkBuilder builder;
+        const int a = builder.AddJunction({0, 0, 0});
+        const int b = builder.AddJunction({0, 0, 500});
+        const int w = builder.AddJunction({-500, 0, 500});
+        const int g = builder.AddJunction({-250, 0, 933});
+        const int e = builder.AddJunction({-500, 0, 0});
+        builder.Connect(a, b, 1, 1);
+        builder.Connect(b, w, 1, 1);
+        gentle = builder.Connect(b, g, 1, 1, 20.0f);  // a wide mouth, as the bake makes for a gentle turn
+        builder.Connect(g, w, 1, 1);
+        builder.Connect(w, e, 1, 1);
+        builder.Connect(e, a, 1, 1);
+        Place({1.75f, 0.0f, 100.0f}, {0.0f, 0.0f, 1.0f});
+        Follow(builder.Build(), {-300.0f, 0.0f, 501.75f});
+    }
+    void Place(const glm::vec3& at, const glm::vec3& heading) {
+        bus->GetTransform().SetPose(at, Engine::Maths::LookRotation(glm::normalize(heading)));
+    }
+
+    int gentle = -1;
+};
+
+TEST_F(ForkTest, InTheMouthOfTheWrongTurnTheWayIsNotPlannedFromTheTurnNotTaken) {
+    // Half into the gentle turn: the nearest road is the sharp one, at its very start, behind the bus's left side.
+    const glm::vec3 intoGentle(-0.5f, 0.0f, 0.866f);
+    Place({-4.0f, 0.0f, 508.0f}, intoGentle);
+    navigation->SetRouteTarget(target.Get());
+    auto way = navigation->CurrentNavigationPath();
+    ASSERT_TRUE(way && way->IsValid());
+    Pass(1.0f / 60.0f);
+    Pass(1.0f / 60.0f);
+    EXPECT_FALSE(way->pathChangedThisFrame) << "no new way every frame while the bus is in the junction";
+
+    for (float along = 0.0f; along <= 150.0f; along += 5.0f) {
+        Place(glm::vec3(-10.0f, 0.0f, 517.3f) + intoGentle * along, intoGentle);
+        Pass(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(way->IsValid());
+    const auto& first = way->path->path.Segments().front();
+    ASSERT_TRUE(first.RoadLaneRefEnd());
+    EXPECT_EQ(first.RoadLaneRefEnd()->roadId, gentle) << "the way leads on along the road taken";
+    EXPECT_EQ(first.RoadLaneRefEnd()->side, ERIRoadSide::Right);
+}
