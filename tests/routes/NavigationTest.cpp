@@ -30,6 +30,9 @@ protected:
         tracker->SetTargetBus(bus);
     }
     void TearDown() override { ERINetwork::SetInstance(nullptr); }
+    void Place(const glm::vec3& at, const glm::vec3& heading) {
+        bus->GetTransform().SetPose(at, Engine::Maths::LookRotation(glm::normalize(heading)));
+    }
 
     Engine::Ref<BusStop> target;
     BusPositionTracker* tracker = nullptr;
@@ -190,7 +193,6 @@ protected:
         navigation->SetRouteTarget(target.Get());
         Pass(0.1f);
     }
-    void Place(const glm::vec3& at, const glm::vec3& heading) { bus->GetTransform().SetPose(at, Engine::Maths::LookRotation(heading)); }
     /// Drives in steps of 5 m, a frame each, from `from` to `to`.
     void DriveStraight(const glm::vec3& from, const glm::vec3& to) {
         const glm::vec3 heading = glm::normalize(to - from);
@@ -266,10 +268,6 @@ protected:
         Place({1.75f, 0.0f, 100.0f}, {0.0f, 0.0f, 1.0f});
         Follow(builder.Build(), {-300.0f, 0.0f, 501.75f});
     }
-    void Place(const glm::vec3& at, const glm::vec3& heading) {
-        bus->GetTransform().SetPose(at, Engine::Maths::LookRotation(glm::normalize(heading)));
-    }
-
     int gentle = -1;
 };
 
