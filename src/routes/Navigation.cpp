@@ -14,24 +14,16 @@ namespace Taviq::Kelvor {
 
 namespace {
 
-/// The bus stands past the end of the road its position was found on: in a junction, on its way into another road.
-/// A road's nearest point stops at its ends, so there the bus's road position can name a road it never enters, such
-/// as the sharp turn beside the gentle one it took.
-bool BeyondItsRoad(const ERINetwork& network, const RoadPosition& position, const glm::vec3& bus) {
+/// The bus is in a junction, off the end of the road its position was found on. A road's nearest point stops at its
+/// ends, so there the bus's road position can name a road the bus is not on and may never enter, such as the sharp
+/// turn beside the gentle one it took.
+bool BeyondItsRoad(const ERINetwork& network, const RoadPosition& position, const glm::vec3& bus, const glm::vec3& heading) {
     const ERIRoadLaneReference& lane = position.RoadLaneReference;
     const float roadT = ERINetwork::LaneTToRoadT(lane.side, position.LaneT);
     if (roadT > 0.0f && roadT < 1.0f) {
         return false;
     }
-    const ERIRoadData& road = network.GetRoad(lane.roadId);
-    if (!road.centerSpline) {
-        return false;
-    }
-    const LineSegmentSpline& spline = *road.centerSpline;
-    const bool atStart = roadT <= 0.0f;
-    const PosDir end = spline.GetPosDir(SplinePosition::FromSplineParameter(spline.SegmentCount(), atStart ? 0.0f : 1.0f));
-    const glm::vec3 outwards = atStart ? -end.dir : end.dir;
-    return glm::dot(bus - end.pos, outwards) > PathfindingHelper::RoadEndCapSize;
+    return !PathfindingHelper::ProjectOntoRoadWithEndCapClamped(network, lane.roadId, bus, heading).onRoad;
 }
 
 }  // namespace
@@ -151,7 +143,7 @@ void Navigation::Follow(NavigationPath& navigation) {
         tracked.UpdateRemainingLength();
         return;
     }
-    if (BeyondItsRoad(network, *busPositionTracker->BusRoadPosition(), p)) {
+    if (BeyondItsRoad(network, *busPositionTracker->BusRoadPosition(), p, d)) {
         return;  // planned again once the bus is on the road it turned into
     }
     Plan(navigation);

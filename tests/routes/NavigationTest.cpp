@@ -261,7 +261,7 @@ protected:
         const int e = builder.AddJunction({-500, 0, 0});
         builder.Connect(a, b, 1, 1);
         builder.Connect(b, w, 1, 1);
-        gentle = builder.Connect(b, g, 1, 1, 20.0f);  // a wide mouth, as the bake makes for a gentle turn
+        gentle = builder.Connect(b, g, 1, 1, 25.0f);  // a wide mouth, as the bake makes for a gentle turn
         builder.Connect(g, w, 1, 1);
         builder.Connect(w, e, 1, 1);
         builder.Connect(e, a, 1, 1);
@@ -272,9 +272,9 @@ protected:
 };
 
 TEST_F(ForkTest, InTheMouthOfTheWrongTurnTheWayIsNotPlannedFromTheTurnNotTaken) {
-    // Half into the gentle turn: the nearest road is the sharp one, at its very start, behind the bus's left side.
+    // Half into the gentle turn: the nearest road is the sharp one, at its very start, beside the bus's left.
     const glm::vec3 intoGentle(-0.5f, 0.0f, 0.866f);
-    Place({-4.0f, 0.0f, 508.0f}, intoGentle);
+    Place({-7.5f, 0.0f, 509.0f}, intoGentle);
     navigation->SetRouteTarget(target.Get());
     auto way = navigation->CurrentNavigationPath();
     ASSERT_TRUE(way && way->IsValid());
@@ -283,7 +283,7 @@ TEST_F(ForkTest, InTheMouthOfTheWrongTurnTheWayIsNotPlannedFromTheTurnNotTaken) 
     EXPECT_FALSE(way->pathChangedThisFrame) << "no new way every frame while the bus is in the junction";
 
     for (float along = 0.0f; along <= 150.0f; along += 5.0f) {
-        Place(glm::vec3(-10.0f, 0.0f, 517.3f) + intoGentle * along, intoGentle);
+        Place(glm::vec3(-12.5f, 0.0f, 521.65f) + intoGentle * along, intoGentle);
         Pass(1.0f / 60.0f);
     }
     ASSERT_TRUE(way->IsValid());
