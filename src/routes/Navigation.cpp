@@ -12,6 +12,22 @@
 
 namespace Taviq::Kelvor {
 
+namespace {
+
+/// The bus is in a junction, off the end of the road its position was found on. A road's nearest point stops at its
+/// ends, so there the bus's road position can name a road the bus is not on and may never enter, such as the sharp
+/// turn beside the gentle one it took.
+bool BeyondItsRoad(const ERINetwork& network, const RoadPosition& position, const glm::vec3& bus, const glm::vec3& heading) {
+    const ERIRoadLaneReference& lane = position.RoadLaneReference;
+    const float roadT = ERINetwork::LaneTToRoadT(lane.side, position.LaneT);
+    if (roadT > 0.0f && roadT < 1.0f) {
+        return false;
+    }
+    return !PathfindingHelper::ProjectOntoRoadWithEndCapClamped(network, lane.roadId, bus, heading).onRoad;
+}
+
+}  // namespace
+
 void Navigation::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> /*bus*/, std::shared_ptr<BusRoute> /*route*/) {
     if (gameplayEvent != GameplayEvent::BusSpawn || !currentNavigationPath || !busPositionTracker) {
         return;
@@ -126,6 +142,9 @@ void Navigation::Follow(NavigationPath& navigation) {
         tracked.position = *projected;
         tracked.UpdateRemainingLength();
         return;
+    }
+    if (BeyondItsRoad(network, *busPositionTracker->BusRoadPosition(), p, d)) {
+        return;  // planned again once the bus is on the road it turned into
     }
     Plan(navigation);
 }

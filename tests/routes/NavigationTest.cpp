@@ -30,6 +30,9 @@ protected:
         tracker->SetTargetBus(bus);
     }
     void TearDown() override { ERINetwork::SetInstance(nullptr); }
+    void Place(const glm::vec3& at, const glm::vec3& heading) {
+        bus->GetTransform().SetPose(at, Engine::Maths::LookRotation(glm::normalize(heading)));
+    }
 
     Engine::Ref<BusStop> target;
     BusPositionTracker* tracker = nullptr;
@@ -190,7 +193,6 @@ protected:
         navigation->SetRouteTarget(target.Get());
         Pass(0.1f);
     }
-    void Place(const glm::vec3& at, const glm::vec3& heading) { bus->GetTransform().SetPose(at, Engine::Maths::LookRotation(heading)); }
     /// Drives in steps of 5 m, a frame each, from `from` to `to`.
     void DriveStraight(const glm::vec3& from, const glm::vec3& to) {
         const glm::vec3 heading = glm::normalize(to - from);
@@ -243,4 +245,50 @@ TEST_F(StrayingTest, AfterAResetTheArrowsStartAtTheBusInTheSameFrame) {
     EXPECT_LT(trail.nearestToBus, 12.0f) << "the arrows start at the bus";
     EXPECT_TRUE(trail.reachesStop);
     EXPECT_GE(trail.count, ahead + 32u) << "200 m before the corner and 150 m after it, without a gap";
+}
+
+/// A fork at B: the road to the stop turns sharp left to W, a gentle left runs to G. From G the way goes on by W, E
+/// and A and comes back up to B.
+class ForkTest : public NavigationFixture {
+protected:
+    void SetUp() override {
+        RouteTest::SetUp();
+        Testing::NetworkBuilder builder;
+        const int a = builder.AddJunction({0, 0, 0});
+        const int b = builder.AddJunction({0, 0, 500});
+        const int w = builder.AddJunction({-500, 0, 500});
+        const int g = builder.AddJunction({-250, 0, 933});
+        const int e = builder.AddJunction({-500, 0, 0});
+        builder.Connect(a, b, 1, 1);
+        builder.Connect(b, w, 1, 1);
+        gentle = builder.Connect(b, g, 1, 1, 25.0f);  // a wide mouth, as the bake makes for a gentle turn
+        builder.Connect(g, w, 1, 1);
+        builder.Connect(w, e, 1, 1);
+        builder.Connect(e, a, 1, 1);
+        Place({1.75f, 0.0f, 100.0f}, {0.0f, 0.0f, 1.0f});
+        Follow(builder.Build(), {-300.0f, 0.0f, 501.75f});
+    }
+    int gentle = -1;
+};
+
+TEST_F(ForkTest, InTheMouthOfTheWrongTurnTheWayIsNotPlannedFromTheTurnNotTaken) {
+    // Half into the gentle turn: the nearest road is the sharp one, at its very start, beside the bus's left.
+    const glm::vec3 intoGentle(-0.5f, 0.0f, 0.866f);
+    Place({-7.5f, 0.0f, 509.0f}, intoGentle);
+    navigation->SetRouteTarget(target.Get());
+    auto way = navigation->CurrentNavigationPath();
+    ASSERT_TRUE(way && way->IsValid());
+    Pass(1.0f / 60.0f);
+    Pass(1.0f / 60.0f);
+    EXPECT_FALSE(way->pathChangedThisFrame) << "no new way every frame while the bus is in the junction";
+
+    for (float along = 0.0f; along <= 150.0f; along += 5.0f) {
+        Place(glm::vec3(-12.5f, 0.0f, 521.65f) + intoGentle * along, intoGentle);
+        Pass(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(way->IsValid());
+    const auto& first = way->path->path.Segments().front();
+    ASSERT_TRUE(first.RoadLaneRefEnd());
+    EXPECT_EQ(first.RoadLaneRefEnd()->roadId, gentle) << "the way leads on along the road taken";
+    EXPECT_EQ(first.RoadLaneRefEnd()->side, ERIRoadSide::Right);
 }
