@@ -133,11 +133,12 @@ Ui::Node SelectionPanel() {
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>(), Ui::Spacer())),
                Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
-               // An owned bus: how far it has come, and sell, paint or drive it.
+               // An owned bus: how far it has come, and paint, sell or drive it. The paint comes first, where the
+               // focus lands on coming back from the colours: a key pressed then must not start a sale.
                Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Column(
                    Theme::Stack, LevelBlock(),
-                   Ui::Row(Theme::Bar, Ui::Button("").Key("ui_garage_sell").Name("SellBus").With<BindButton_BusGarage_SellSelectedlBus>(),
-                           PaintModeButton("ui_garage_paint"), Ui::Spacer(),
+                   Ui::Row(Theme::Bar, PaintModeButton("ui_garage_paint"),
+                           Ui::Button("").Key("ui_garage_sell").Name("SellBus").With<BindButton_BusGarage_SellSelectedlBus>(), Ui::Spacer(),
                            Ui::ShownBy<BindActive_FleetBus_Active>(Ui::PrimaryButton("")
                                                                        .Key("ui_garage_make_active")
                                                                        .Name("MakeActive")
