@@ -975,6 +975,10 @@ void StateDriveRoute::UserResetBus() {
     if (busResetHandler) {
         busResetHandler->ResetBus();
     }
+    // The tutorial hears a reset from the pause menu as it hears one from the radial menu.
+    if (auto* userActions = Registry() != nullptr ? Registry()->Get<UserActionManager>() : nullptr) {
+        userActions->ReportAction(UserAction::BusResetVehicle);
+    }
 }
 
 }  // namespace Taviq::Kelvor
