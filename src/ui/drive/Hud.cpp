@@ -37,11 +37,10 @@ Hud::HudToggleBind Hud::ToggleBindOf(std::string_view name) {
 
 std::string Hud::FormatRemaining(float seconds) {
     // The stop's own clock keeps its fixed form, minutes and seconds two digits each, a minus and a blank once late.
-    // The colon stands close between them, as on any clock: with a blank on either side the time fell apart into
-    // two numbers. The minus waits for the first whole second overdue: "- 00:00" read as a clock gone wrong, where
-    // the time is simply up.
+    // The minus waits for the first whole second overdue: "- 00 : 00" read as a clock gone wrong, where the time
+    // is simply up.
     const auto whole = std::isfinite(seconds) ? static_cast<long>(std::floor(std::min(std::abs(seconds), 5999.0f))) : 0L;
-    std::string clock = fmt::format("{:02}:{:02}", whole / 60, whole % 60);
+    std::string clock = fmt::format("{:02} : {:02}", whole / 60, whole % 60);
     return seconds < 0.0f && whole > 0 ? "- " + clock : clock;
 }
 

@@ -90,7 +90,7 @@ public:
     /// it is built.
     void Assemble();
 
-    /// The time left as the stop's clock reads, "01:05"; a whole second or more overdue behind a minus, "- 00:03".
+    /// The time left as the stop's clock reads, "01 : 05"; a whole second or more overdue behind a minus, "- 00 : 03".
     [[nodiscard]] static std::string FormatRemaining(float seconds);
     /// Whole km/h of a forward speed in m/s.
     [[nodiscard]] static std::string FormatSpeed(float metresPerSecond);

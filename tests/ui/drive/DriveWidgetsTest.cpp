@@ -29,8 +29,9 @@ TEST(Hud, SpeedAndTimeAreWrittenForPlayers) {
         float seconds;
         const char* shown;
     };
-    for (Case c : {Case{65.0f, "01:05"}, Case{-65.0f, "- 01:05"}, Case{0.0f, "00:00"}, Case{3.9f, "00:03"}, Case{-3.4f, "- 00:03"},
-                   Case{-0.4f, "00:00"}, Case{-1.0f, "- 00:01"}, Case{3725.0f, "62:05"}, Case{1.0e6f, "99:59"}}) {
+    for (Case c :
+         {Case{65.0f, "01 : 05"}, Case{-65.0f, "- 01 : 05"}, Case{0.0f, "00 : 00"}, Case{3.9f, "00 : 03"}, Case{-3.4f, "- 00 : 03"},
+          Case{-0.4f, "00 : 00"}, Case{-1.0f, "- 00 : 01"}, Case{3725.0f, "62 : 05"}, Case{1.0e6f, "99 : 59"}}) {
         EXPECT_EQ(Hud::FormatRemaining(c.seconds), c.shown) << c.seconds;
     }
 }
