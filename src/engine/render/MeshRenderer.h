@@ -35,6 +35,9 @@ public:
     bool castShadows = true;
     /// Drawn by the shadow pass alone: a caster that stands in, in the sun's light, for what the cameras draw.
     bool shadowsOnly = false;
+    /// Drawn as far as a camera's far plane, past the quality's draw distance: the land, the sea and the hills in
+    /// which every view ends.
+    bool toFarPlane = false;
 
     [[nodiscard]] std::shared_ptr<Material> MaterialAt(size_t slot) const;
     /// The renderer's own values, made on first use.

@@ -869,7 +869,8 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             continue;  // its shadow falls nowhere the camera looks
         }
         const float distance = nearestOf(bounds);
-        if (!shadowPass && byDistance && distance > reach) {
+        const bool reachCuts = !shadowPass && byDistance && !renderer.toFarPlane;
+        if (reachCuts && distance > reach) {
             continue;
         }
         if (!shadowPass) {
@@ -909,7 +910,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             BlockRuns(
                 renderer.mesh->BlocksOf(range), matrix,
                 [&](const Bounds& box) {
-                    return frustum.Intersects(box) && shadowFallsInView(box) && (shadowPass || !byDistance || nearestOf(box) <= reach);
+                    return frustum.Intersects(box) && shadowFallsInView(box) && (!reachCuts || nearestOf(box) <= reach);
                 },
                 blockRuns);
             for (const IndexRun& run : blockRuns) {

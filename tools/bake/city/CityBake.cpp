@@ -129,8 +129,12 @@ Model TrafficLightLamps() {
     } lamps[] = {{"Red", kSignalLampHeights[0], {1.0f, 0.08f, 0.05f}},
                  {"Yellow", kSignalLampHeights[1], {1.0f, 0.62f, 0.05f}},
                  {"Green", kSignalLampHeights[2], {0.15f, 1.0f, 0.45f}}};
-    constexpr int kSides = 12;
     constexpr float kLens = 0.15f, kRing = 0.21f, z = kSignalLampsFront;
+    // Round close by; from afar, where the game grows the lamps to a few pixels across, fewer sides read as round.
+    constexpr struct {
+        float from;  ///< m
+        int sides;
+    } kLevels[] = {{0.0f, 12}, {40.0f, 8}, {100.0f, 6}};
     for (const auto& lamp : lamps) {
         Material material;
         material.baseColour = glm::vec4(lamp.colour, 1.0f);
@@ -141,21 +145,28 @@ Model TrafficLightLamps() {
         model.materials[lamp.name] = material;
         Node& node = model.root.Child(lamp.name);
         node.extras["castShadows"] = false;
-        Mesh& mesh = node.meshes[lamp.name];
         const glm::vec3 centre(0.0f, lamp.height, z);
-        const uint32_t middle = mesh.AddVertex({centre, {0, 0, 1}, glm::vec4(1.0f)});
-        std::vector<uint32_t> lens, ring;
-        for (int k = 0; k < kSides; ++k) {
-            const float a = glm::two_pi<float>() * static_cast<float>(k) / kSides;
-            const glm::vec3 d(std::cos(a), std::sin(a), 0.0f);
-            lens.push_back(mesh.AddVertex({centre + d * kLens, {0, 0, 1}, glm::vec4(glm::vec3(0.6f), 1.0f)}));
-            ring.push_back(mesh.AddVertex({centre + d * kRing + glm::vec3(0, 0, -0.005f), {0, 0, 1}, glm::vec4(glm::vec3(0.2f), 1.0f)}));
-        }
-        for (int k = 0; k < kSides; ++k) {
-            const auto i = static_cast<size_t>(k), next = static_cast<size_t>((k + 1) % kSides);
-            mesh.AddTriangle(middle, lens[next], lens[i]);
-            mesh.AddTriangle(lens[i], lens[next], ring[next]);
-            mesh.AddTriangle(lens[i], ring[next], ring[i]);
+        for (const auto& level : kLevels) {
+            Mesh mesh;
+            const uint32_t middle = mesh.AddVertex({centre, {0, 0, 1}, glm::vec4(1.0f)});
+            std::vector<uint32_t> lens, ring;
+            for (int k = 0; k < level.sides; ++k) {
+                const float a = glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(level.sides);
+                const glm::vec3 d(std::cos(a), std::sin(a), 0.0f);
+                lens.push_back(mesh.AddVertex({centre + d * kLens, {0, 0, 1}, glm::vec4(glm::vec3(0.6f), 1.0f)}));
+                ring.push_back(
+                    mesh.AddVertex({centre + d * kRing + glm::vec3(0, 0, -0.005f), {0, 0, 1}, glm::vec4(glm::vec3(0.2f), 1.0f)}));
+            }
+            for (int k = 0; k < level.sides; ++k) {
+                const auto i = static_cast<size_t>(k), next = static_cast<size_t>((k + 1) % level.sides);
+                mesh.AddTriangle(middle, lens[next], lens[i]);
+                mesh.AddTriangle(lens[i], lens[next], ring[next]);
+                mesh.AddTriangle(lens[i], ring[next], ring[i]);
+            }
+            if (level.from == 0.0f)
+                node.meshes[lamp.name] = std::move(mesh);
+            else
+                node.lods.push_back({level.from, MeshSet{{lamp.name, std::move(mesh)}}});
         }
     }
     return model;
@@ -318,27 +329,37 @@ MeshSet DrawShare(const MeshSet& set, const std::function<bool(const std::string
 /// view or the main camera's cells beside and behind it, draws only the blocks in its view.
 constexpr int kBlocksAcross = 8;
 
-/// The block of a point in the cell's frame as written, in an order in which neighbouring squares mostly follow
-/// each other (Morton's), so that a view of a few of them draws in few ranges.
-int BlockOf(const glm::vec3& point) {
-    constexpr float kBlock = kCellSize / kBlocksAcross;
-    const int x = std::clamp(static_cast<int>(std::floor(-point.x / kBlock)), 0, kBlocksAcross - 1);
-    const int z = std::clamp(static_cast<int>(std::floor(point.z / kBlock)), 0, kBlocksAcross - 1);
-    int order = 0;
-    for (int bit = 0; (1 << bit) < kBlocksAcross; ++bit)
-        order |= ((x >> bit) & 1) << (2 * bit) | ((z >> bit) & 1) << (2 * bit + 1);
-    return order;
-}
+/// Squares of `size` m over a grid of `across` by `across` from `origin` (in plan, the game's x and the file's z).
+struct BlockGrid {
+    float size = kCellSize / kBlocksAcross;
+    int across = kBlocksAcross;
+    glm::vec2 origin{0.0f};
+
+    /// The block of a point as written, in an order in which neighbouring squares mostly follow each other
+    /// (Morton's), so that a view of a few of them draws in few ranges.
+    [[nodiscard]] int BlockOf(const glm::vec3& point) const {
+        const int x = std::clamp(static_cast<int>(std::floor((-point.x - origin.x) / size)), 0, across - 1);
+        const int z = std::clamp(static_cast<int>(std::floor((point.z - origin.y) / size)), 0, across - 1);
+        int order = 0;
+        for (int bit = 0; (1 << bit) < across; ++bit)
+            order |= ((x >> bit) & 1) << (2 * bit) | ((z >> bit) & 1) << (2 * bit + 1);
+        return order;
+    }
+};
+
+/// The ground's squares, over the land, the sea and the hills round the town (from 800 m west of it and 2.8 km
+/// south, 6.4 km each way).
+constexpr BlockGrid kGroundBlocks{400.0f, 16, {-800.0f, -2800.0f}};
 
 /// Orders the triangles of every mesh under `node` by block and records the blocks.
-void CutIntoBlocks(Node& node) {
-    auto cut = [](Mesh& mesh) {
-        std::array<std::vector<uint32_t>, kBlocksAcross * kBlocksAcross> blocks;
+void CutIntoBlocks(Node& node, const BlockGrid& grid = {}) {
+    auto cut = [&grid](Mesh& mesh) {
+        std::vector<std::vector<uint32_t>> blocks(static_cast<size_t>(grid.across * grid.across));
         for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
             const glm::vec3 middle = (mesh.vertices[mesh.indices[i]].position + mesh.vertices[mesh.indices[i + 1]].position +
                                       mesh.vertices[mesh.indices[i + 2]].position) /
                                      3.0f;
-            auto& into = blocks[static_cast<size_t>(BlockOf(middle))];
+            auto& into = blocks[static_cast<size_t>(grid.BlockOf(middle))];
             into.insert(into.end(), mesh.indices.begin() + static_cast<ptrdiff_t>(i), mesh.indices.begin() + static_cast<ptrdiff_t>(i) + 3);
         }
         mesh.indices.clear();
@@ -358,7 +379,7 @@ void CutIntoBlocks(Node& node) {
         for (auto& [material, mesh] : level)
             cut(mesh);
     for (auto& child : node.children)
-        CutIntoBlocks(child);
+        CutIntoBlocks(child, grid);
 }
 
 /// The casters of `set` that `wanted` picks as one mesh in blocks, in a node that only the shadow pass draws. A
@@ -509,6 +530,9 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         vegetation.extras["castShadows"] = false;
         vegetation.meshes["Foliage"] = woods->second;
     }
+    // The land, the sea and the hills reach kilometres round the town: in squares, a camera draws the part in its
+    // view rather than the whole of it, the half behind it too.
+    CutIntoBlocks(ground.root, kGroundBlocks);
     WriteGltf(ground, cityDirectory / "city_ground.gltf");
     // The surfaces the scene makes its colliders of: never drawn, never streamed, so that a bus placed while the
     // cells are still loading stands on the road.
