@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <ranges>
@@ -622,6 +623,9 @@ namespace {
 /// its renderer (or none) from each distance on, the nearest at 0 m.
 struct Levels {
     std::vector<std::vector<std::pair<float, Ref<MeshRenderer>>>> nodes;
+    /// Casters drawn by the shadow pass alone that have no levels of their own: they stand in for the whole model
+    /// at every level, and go with it once it is no longer drawn.
+    std::vector<Ref<MeshRenderer>> everyLevel;
     bool coarseShadows = false;
     bool inside = false;  ///< some node draws otherwise for an eye inside the model
 };
@@ -650,7 +654,9 @@ void Build(const Model& model, int index, Object& object, int depth, Levels& lev
     t.SetLocalScale(node.scale);
     if (node.mesh >= 0) {
         MeshRenderer& renderer = AddRenderer(model, node.mesh, node, object);
-        if (!node.lods.empty() || node.inside) {
+        if (node.shadowsOnly && node.lods.empty() && !node.inside) {
+            levels.everyLevel.emplace_back(renderer);
+        } else if (!node.lods.empty() || node.inside) {
             auto& steps = levels.nodes.emplace_back();
             if (node.inside) {
                 Ref<MeshRenderer> seen;
@@ -703,6 +709,9 @@ void AddLevels(Object& root, const Levels& levels) {
             if (reached != steps.rend() && reached->second) {
                 group.levels[level].renderers.push_back(reached->second);
             }
+        }
+        if (!group.levels[level].renderers.empty()) {
+            std::ranges::copy(levels.everyLevel, std::back_inserter(group.levels[level].renderers));
         }
     }
     // The shadow of the coarsest level that draws: one seen only through glass may leave parts out.

@@ -40,7 +40,8 @@ inline constexpr float kSeenThroughGlass = std::numeric_limits<float>::infinity(
 /// Distance levels: a node's `"lods"` extras list coarser meshes (`{"mesh": index, "distance": m}`, a mesh of -1
 /// drawing nothing) from the distance at which each takes over; an instance then has one `LodGroup` on its root,
 /// so that all its parts change level together. With `"coarseShadows": true` on such a node, its instance's shadow is
-/// drawn from the coarsest level. A last level `{"mesh": index, "seenThroughGlass": true}` is reached by no
+/// drawn from the coarsest level. A node drawn for shadows only that has no levels of its own casts at every level,
+/// and no longer once the instance is no longer drawn. A last level `{"mesh": index, "seenThroughGlass": true}` is reached by no
 /// distance (it stands at `kSeenThroughGlass`): a figure seated inside another is drawn with it from outside (see
 /// `LodGroup::enclosure`).
 struct Model {
