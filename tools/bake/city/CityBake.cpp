@@ -130,11 +130,13 @@ Model TrafficLightLamps() {
                  {"Yellow", kSignalLampHeights[1], {1.0f, 0.62f, 0.05f}},
                  {"Green", kSignalLampHeights[2], {0.15f, 1.0f, 0.45f}}};
     constexpr float kLens = 0.15f, kRing = 0.21f, z = kSignalLampsFront;
-    // Round close by; from afar, where the game grows the lamps to a few pixels across, fewer sides read as round.
+    // Round close by; from afar, where the game grows the lamps to a few pixels across, fewer sides read as round,
+    // and from further still the lens and its ring are one fan whose colour falls from the middle to the rim.
     constexpr struct {
         float from;  ///< m
         int sides;
-    } kLevels[] = {{0.0f, 12}, {40.0f, 8}, {100.0f, 6}};
+        bool ringed;
+    } kLevels[] = {{0.0f, 12, true}, {40.0f, 8, true}, {100.0f, 6, false}};
     for (const auto& lamp : lamps) {
         Material material;
         material.baseColour = glm::vec4(lamp.colour, 1.0f);
@@ -153,12 +155,17 @@ Model TrafficLightLamps() {
             for (int k = 0; k < level.sides; ++k) {
                 const float a = glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(level.sides);
                 const glm::vec3 d(std::cos(a), std::sin(a), 0.0f);
-                lens.push_back(mesh.AddVertex({centre + d * kLens, {0, 0, 1}, glm::vec4(glm::vec3(0.6f), 1.0f)}));
-                ring.push_back(
-                    mesh.AddVertex({centre + d * kRing + glm::vec3(0, 0, -0.005f), {0, 0, 1}, glm::vec4(glm::vec3(0.2f), 1.0f)}));
+                if (level.ringed)
+                    lens.push_back(mesh.AddVertex({centre + d * kLens, {0, 0, 1}, glm::vec4(glm::vec3(0.6f), 1.0f)}));
+                const float rim = level.ringed ? 0.2f : 0.3f;  // a fan's rim a little brighter, as it stands for the lens too
+                ring.push_back(mesh.AddVertex({centre + d * kRing + glm::vec3(0, 0, -0.005f), {0, 0, 1}, glm::vec4(glm::vec3(rim), 1.0f)}));
             }
             for (int k = 0; k < level.sides; ++k) {
                 const auto i = static_cast<size_t>(k), next = static_cast<size_t>((k + 1) % level.sides);
+                if (!level.ringed) {
+                    mesh.AddTriangle(middle, ring[next], ring[i]);
+                    continue;
+                }
                 mesh.AddTriangle(middle, lens[next], lens[i]);
                 mesh.AddTriangle(lens[i], lens[next], ring[next]);
                 mesh.AddTriangle(lens[i], ring[next], ring[i]);
