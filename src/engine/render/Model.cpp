@@ -491,6 +491,13 @@ Model::Node ReadNode(const tinygltf::Node& node, int meshCount, int nodeCount) {
     if (node.extras.IsObject() && node.extras.Has("shadowsOnly") && node.extras.Get("shadowsOnly").IsBool()) {
         out.shadowsOnly = node.extras.Get("shadowsOnly").Get<bool>();
     }
+    if (node.extras.IsObject() && node.extras.Has("shadowReach")) {
+        const tinygltf::Value& reach = node.extras.Get("shadowReach");
+        if (!reach.IsNumber() || !(reach.GetNumberAsDouble() > 0.0)) {
+            throw BadModel(fmt::format("node {} has a shadow reach that is no distance above 0 m", node.name));
+        }
+        out.shadowReach = static_cast<float>(reach.GetNumberAsDouble());
+    }
     if (node.extras.IsObject() && node.extras.Has("coarseShadows") && node.extras.Get("coarseShadows").IsBool()) {
         out.coarseShadows = node.extras.Get("coarseShadows").Get<bool>();
     }
@@ -640,6 +647,7 @@ MeshRenderer& AddRenderer(const Model& model, int mesh, const Model::Node& node,
     renderer.materials = model.meshMaterials[static_cast<size_t>(mesh)];
     renderer.castShadows = node.castShadows || node.shadowsOnly;
     renderer.shadowsOnly = node.shadowsOnly;
+    renderer.shadowReach = node.shadowReach;
     return renderer;
 }
 

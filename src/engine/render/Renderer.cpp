@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <tuple>
 #include <unordered_map>
@@ -870,7 +871,8 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
         }
         const float distance = nearestOf(bounds);
         const bool reachCuts = !shadowPass && byDistance && !renderer.toFarPlane;
-        if (reachCuts && distance > reach) {
+        const float casts = shadowPass ? renderer.shadowReach : std::numeric_limits<float>::infinity();
+        if ((reachCuts && distance > reach) || distance > casts) {
             continue;
         }
         if (!shadowPass) {
@@ -910,7 +912,8 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             BlockRuns(
                 renderer.mesh->BlocksOf(range), matrix,
                 [&](const Bounds& box) {
-                    return frustum.Intersects(box) && shadowFallsInView(box) && (!reachCuts || nearestOf(box) <= reach);
+                    const float away = nearestOf(box);
+                    return frustum.Intersects(box) && shadowFallsInView(box) && (!reachCuts || away <= reach) && away <= casts;
                 },
                 blockRuns);
             for (const IndexRun& run : blockRuns) {

@@ -261,6 +261,19 @@ TEST_F(ModelTest, ACasterForTheShadowAloneStandsInAtEveryLevelThatDraws) {
     }
     EXPECT_TRUE(group->levels[2].renderers.empty()) << "from 90 m the model is not drawn, nor its shadow";
     EXPECT_EQ(group->shadowLevel, 1);
+
+    // A caster may reach less far than the sun's shadows; a reach that is no distance is a damaged file.
+    auto reaching = Model::Load(Sample(0, R"({"shadowReach": 45})"));
+    ASSERT_TRUE(reaching);
+    EXPECT_EQ(reaching->Instantiate(world.CreateScene("Reach")).FindDescendant("Body")->GetComponent<MeshRenderer>()->shadowReach, 45.0f);
+    for (const char* extras : {R"({"shadowReach": -3})", R"({"shadowReach": 0})", R"({"shadowReach": "far"})"}) {
+        errors.clear();
+        const std::string damaged = Sample(0, extras);
+        EXPECT_FALSE(Model::Load(damaged)) << extras;
+        ASSERT_EQ(errors.size(), 1u) << extras;
+        EXPECT_NE(errors[0].find(damaged), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("shadow reach"), std::string::npos) << errors[0];
+    }
 }
 
 // A primitive's blocks (a city cell's squares, culled apart) are read with their bounds, in engine space; counts

@@ -665,7 +665,8 @@ TEST_F(RenderFeatures, TheShadowPassDrawsCoarseLevelsOfTheCastersWhoseShadowsSho
     lod.shadowLevel = 1;
     lod.Apply();
     // A caster for the shadow pass alone, such as a cell's coarse stand-in for its houses.
-    Box("StandIn", {3.0f, 0.5f, 20.0f}, {1.0f, 1.0f, 1.0f}, material).shadowsOnly = true;
+    MeshRenderer& standIn = Box("StandIn", {3.0f, 0.5f, 20.0f}, {1.0f, 1.0f, 1.0f}, material);
+    standIn.shadowsOnly = true;
 
     Frame();
     const FrameStats& stats = renderer->LastFrame();
@@ -684,6 +685,14 @@ TEST_F(RenderFeatures, TheShadowPassDrawsCoarseLevelsOfTheCastersWhoseShadowsSho
     Frame();
     EXPECT_EQ(lod.chosenLevel, 2);
     EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 2) << "the box ahead and the stand-in";
+
+    // A caster with a reach of its own (a pole, whose shadow is a thin line) casts only that near the eye.
+    standIn.shadowReach = 15.0f;
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 1) << "the stand-in, 20 m off, is past its reach";
+    standIn.shadowReach = 25.0f;
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 2);
 }
 
 TEST_F(RenderFeatures, SpotLightsLightTheirConeAtNight) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numeric>
 
 #include <fmt/format.h>
 #include <glm/ext/matrix_transform.hpp>
@@ -389,22 +390,86 @@ void CutIntoBlocks(Node& node, const BlockGrid& grid = {}) {
         CutIntoBlocks(child, grid);
 }
 
-/// The casters of `set` that `wanted` picks as one mesh in blocks, in a node that only the shadow pass draws. A
-/// caster's material does not matter there, and its blocks let the pass leave out the squares whose shadows fall
-/// outside the view: a whole cell reaches far beyond the sun's shadows.
-Node ShadowCasters(const MeshSet& set, const std::function<bool(const std::string&)>& wanted) {
-    Node node;
-    node.name = "TownShadow";
-    node.extras["shadowsOnly"] = true;
+/// m of a thin caster's width within which its shadow, a line a texel wide at Medium or less, is drawn: beyond it
+/// that line is a pixel on screen, on its way to the shadows' end.
+constexpr float kThinShadowReach = 45.0f;
+
+/// Splits `casters` into its thin parts (poles, rails, posts: as wide as a texel of the shadow map or less, and long
+/// for their width) and the rest, each part being what hangs together by its corners' positions.
+std::pair<Mesh, Mesh> SplitThin(const Mesh& casters) {
+    constexpr float kThin = 0.1f;  ///< m, the most that a thin part is wide
+    const size_t triangles = casters.TriangleCount();
+    std::vector<size_t> parent(triangles);
+    std::iota(parent.begin(), parent.end(), size_t{0});
+    std::function<size_t(size_t)> find = [&](size_t t) { return parent[t] == t ? t : parent[t] = find(parent[t]); };
+    std::map<std::array<int64_t, 3>, size_t> corner;  // a position's first triangle
+    for (size_t t = 0; t < triangles; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec3 p = casters.vertices[casters.indices[t * 3 + static_cast<size_t>(k)]].position;
+            const std::array<int64_t, 3> key{std::llround(p.x * 1e4f), std::llround(p.y * 1e4f), std::llround(p.z * 1e4f)};
+            auto [found, added] = corner.try_emplace(key, t);
+            if (!added)
+                parent[find(t)] = find(found->second);
+        }
+    struct Part {
+        float area = 0.0f;
+        glm::vec3 lo{1e30f}, hi{-1e30f};
+    };
+    std::map<size_t, Part> parts;
+    for (size_t t = 0; t < triangles; ++t) {
+        const glm::vec3 a = casters.vertices[casters.indices[t * 3]].position, b = casters.vertices[casters.indices[t * 3 + 1]].position,
+                        c = casters.vertices[casters.indices[t * 3 + 2]].position;
+        Part& part = parts[find(t)];
+        part.area += glm::length(glm::cross(b - a, c - a)) * 0.5f;
+        part.lo = glm::min(part.lo, glm::min(a, glm::min(b, c)));
+        part.hi = glm::max(part.hi, glm::max(a, glm::max(b, c)));
+    }
+    // A bar's skin is four times its width by its length.
+    auto thin = [&](const Part& part) {
+        const float length = glm::length(part.hi - part.lo);
+        const float width = part.area / std::max(4.0f * length, 1e-4f);
+        return width < kThin && length > 8.0f * width;
+    };
+    std::pair<Mesh, Mesh> split;
+    std::vector<uint32_t> inThin(casters.vertices.size(), UINT32_MAX), inSolid(casters.vertices.size(), UINT32_MAX);
+    for (size_t t = 0; t < triangles; ++t) {
+        const bool isThin = thin(parts[find(t)]);
+        Mesh& into = isThin ? split.first : split.second;
+        std::vector<uint32_t>& remap = isThin ? inThin : inSolid;
+        for (size_t k = 0; k < 3; ++k) {
+            const uint32_t index = casters.indices[t * 3 + k];
+            if (remap[index] == UINT32_MAX)
+                remap[index] = into.AddVertex(casters.vertices[index]);
+            into.indices.push_back(remap[index]);
+        }
+    }
+    return split;
+}
+
+/// The casters of `set` that `wanted` picks as meshes in blocks, in nodes that only the shadow pass draws: the thin
+/// ones, which cast only within `kThinShadowReach`, and the rest. A caster's material does not matter there, and
+/// its blocks let the pass leave out the squares whose shadows fall outside the view: a whole cell reaches far
+/// beyond the sun's shadows.
+std::vector<Node> ShadowCasters(const MeshSet& set, const std::function<bool(const std::string&)>& wanted) {
     Mesh casters;
     for (const auto& [material, mesh] : set)
         if (wanted(material) && CastsShadow(material))
             casters.Append(mesh);
     casters.Weld();
-    if (!casters.Empty())
-        node.meshes["Matte"] = std::move(casters);
-    CutIntoBlocks(node);
-    return node;
+    auto [thin, solid] = SplitThin(casters);
+    std::vector<Node> nodes;
+    for (auto [name, mesh] : {std::pair{"TownShadow", &solid}, std::pair{"ThinShadow", &thin}}) {
+        if (mesh->Empty())
+            continue;
+        Node& node = nodes.emplace_back();
+        node.name = name;
+        node.extras["shadowsOnly"] = true;
+        if (mesh == &thin)
+            node.extras["shadowReach"] = kThinShadowReach;
+        node.meshes["Matte"] = std::move(*mesh);
+        CutIntoBlocks(node);
+    }
+    return nodes;
 }
 
 /// m: a distance from which no camera sees a cell that it draws in full. The level of the trees that starts there is
@@ -447,8 +512,7 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, 
     if (!vegetation.meshes.empty())
         root.children.push_back(std::move(vegetation));
     if (shadows) {
-        Node shadow = ShadowCasters(near, casters);
-        if (!shadow.meshes.empty())
+        for (Node& shadow : ShadowCasters(near, casters))
             root.children.push_back(std::move(shadow));
     }
 }
