@@ -9,6 +9,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "HiddenDevice.h"
 #include "content/vehicles/TrafficCars.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
@@ -17,7 +18,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Quality.h"
-#include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
@@ -90,11 +90,7 @@ TEST(TrafficCars, ParkedCarsOfOneModelKeepTheirPaintsAndDrawTogether) {
     Engine::ResetGlobals();
     Engine::Assets::SetDataFolder(data);
     std::string error;
-    Engine::RenderDevice::Settings settings;
-    settings.hidden = true;
-    settings.width = 64;
-    settings.height = 64;
-    auto device = Engine::RenderDevice::Open(settings, error);
+    auto device = OpenHiddenDevice(error);
     ASSERT_TRUE(device) << error;
     Engine::Quality::SetLevel(Engine::Quality::FindLevel("Medium"));
     Engine::Quality::SetShadows(Engine::ShadowQuality::Disable);
