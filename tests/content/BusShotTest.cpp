@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "HiddenDevice.h"
 #include "content/vehicles/BusTemplates.h"
 #include "content/vehicles/DriveEventLooks.h"
 #include "engine/assets/Assets.h"
@@ -20,7 +21,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Quality.h"
-#include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -43,11 +43,7 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
     Engine::Assets::SetDataFolder(data);
     Content::RegisterDriveEventMarkers();  // the buses' markers for drive events
     std::string error;
-    Engine::RenderDevice::Settings settings;
-    settings.hidden = true;
-    settings.width = 64;
-    settings.height = 64;
-    auto device = Engine::RenderDevice::Open(settings, error);
+    auto device = OpenHiddenDevice(error);
     ASSERT_TRUE(device) << error;
 
     Engine::World world;

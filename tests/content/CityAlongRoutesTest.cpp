@@ -22,6 +22,7 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "HiddenDevice.h"
 #include "content/PhysicsLayers.h"
 #include "content/scenes/CityScene.h"
 #include "engine/assets/Assets.h"
@@ -30,7 +31,6 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Quality.h"
-#include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -98,11 +98,7 @@ TEST(CityAlongTheRoutes, LeavesAThirdOfTheMediumFrameToTheBusTheCarsAndThePeople
     Content::RegisterPhysicsLayers();
     Content::RegisterCityScenes();
     std::string error;
-    Engine::RenderDevice::Settings settings;
-    settings.hidden = true;
-    settings.width = 64;
-    settings.height = 64;
-    auto device = Engine::RenderDevice::Open(settings, error);
+    auto device = OpenHiddenDevice(error);
     ASSERT_TRUE(device) << error;
 
     // Medium as it is, but for a small shadow map: the counts do not depend on its size, the time does.

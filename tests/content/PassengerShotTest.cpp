@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "HiddenDevice.h"
 #include "content/people/CharacterTemplates.h"
 #include "content/vehicles/BusTemplates.h"
 #include "content/vehicles/DriveEventLooks.h"
@@ -27,7 +28,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Quality.h"
-#include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -64,11 +64,7 @@ TEST(PassengerShotTest, PassengersWaitBoardAndSit) {
     Content::RegisterCharacterTemplates();
     Content::RegisterDriveEventMarkers();  // the buses' markers for passengers' incidents
     std::string error;
-    Engine::RenderDevice::Settings settings;
-    settings.hidden = true;
-    settings.width = 64;
-    settings.height = 64;
-    auto device = Engine::RenderDevice::Open(settings, error);
+    auto device = OpenHiddenDevice(error);
     ASSERT_TRUE(device) << error;
 
     Engine::World world;

@@ -1274,7 +1274,11 @@ bool Playtest::FrameCosts() {
     for (const Engine::GroupCost& group : frame.byGroup) {
         std::string name = group.scene + " / " + group.root;
         if (group.scene.find("/Cells/") != std::string::npos) {
+            // The cell's own baked meshes apart from what the game stands in it (parked cars, people, lamps).
             name = group.scene.ends_with("_lod") ? "distant cells" : "near cells";
+            if (!group.root.starts_with("cell_")) {
+                name += " / " + group.root;
+            }
         }
         auto found = std::ranges::find(kinds, name, &Kind::name);
         if (found == kinds.end()) {

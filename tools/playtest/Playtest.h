@@ -132,7 +132,8 @@ private:
     /// and the passing cars there; fails with fewer people or parked cars than asked for.
     bool Census(const std::vector<std::string>& words);
     /// `frame-costs`: draws one frame and prints, as one JSON line, where its triangles and draw calls went: by pass,
-    /// and by kind of object (the near and distant cells, and each other scene's top objects by name).
+    /// and by kind of object (the near and distant cells, what stands in them by name, and each other scene's top
+    /// objects by name).
     bool FrameCosts();
     /// The memory the process holds now, in MB; 0 where the system does not say.
     static double ResidentMb();

@@ -306,11 +306,12 @@ std::shared_ptr<const void> ReadCityModel(const std::filesystem::path& file) {
     return std::make_shared<const Engine::Model>(Engine::Model::Read(file.string()));
 }
 
-void InstantiateCityModel(Engine::Scene& scene, const Engine::Model& model) {
+Engine::Object& InstantiateCityModel(Engine::Scene& scene, const Engine::Model& model) {
     Engine::Object& root = model.Instantiate(scene);
     if (auto vegetation = root.FindDescendant("Vegetation")) {
         root.AddComponent<VegetationSettings>().vegetationSystem = vegetation;
     }
+    return root;
 }
 
 void AddCityModel(Engine::Scene& scene, const std::filesystem::path& file) {
@@ -320,6 +321,15 @@ void AddCityModel(Engine::Scene& scene, const std::filesystem::path& file) {
     }
     if (auto model = Engine::Model::Load(file.string())) {
         InstantiateCityModel(scene, *model);
+    }  // else the load has logged which file
+}
+
+void AddCityGround(Engine::Scene& scene) {
+    const auto file = Engine::Assets::DataFolder() / "city" / "city_ground.gltf";
+    if (auto model = Engine::Model::Load(file.string())) {
+        for (const auto& renderer : InstantiateCityModel(scene, *model).GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+            renderer->toFarPlane = true;
+        }
     }  // else the load has logged which file
 }
 
@@ -352,7 +362,7 @@ void RegisterCityScenes() {
     }
     Engine::Assets::RegisterScene("City", [](Engine::Scene& scene) {
         // The ground, the sea and the hills stay loaded: only what stands on them streams.
-        AddCityModel(scene, Engine::Assets::DataFolder() / "city" / "city_ground.gltf");
+        AddCityGround(scene);
         AddSurfaceColliders(scene);
 
         // The town's hum and its distant traffic, under everything else.

@@ -16,4 +16,8 @@ void RegisterCityScenes();
 /// was not written), its vegetation following the graphics settings.
 void AddCityModel(Engine::Scene& scene, const std::filesystem::path& file);
 
+/// Adds the land, the sea and the hills round the town, drawn as far as the camera sees, past the quality's draw
+/// distance: every view ends in them.
+void AddCityGround(Engine::Scene& scene);
+
 }  // namespace Taviq::Kelvor::Content

@@ -95,7 +95,7 @@ void ShowroomLight(Engine::Scene& scene, glm::vec3 at, glm::vec3 target, float i
 void RegisterDepotScene() {
     Engine::Assets::RegisterScene("Depot", [](Engine::Scene& scene) {
         const auto data = Engine::Assets::DataFolder() / "city";
-        AddCityModel(scene, data / "city_ground.gltf");
+        AddCityGround(scene);
         const int column = static_cast<int>(kHall.x / kCellWidth);
         const int row = static_cast<int>(kHall.z / kCellWidth);
         for (int x = column - 1; x <= column + 1; ++x) {

@@ -17,9 +17,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Image.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "vehicle/EffectHookup.h"
@@ -90,6 +93,103 @@ const std::optional<Engine::Model>& CarModel(const std::string& name) {
         found = models.emplace(name, Engine::Model::Load((Engine::Assets::DataFolder() / "cars" / (name + ".gltf")).string())).first;
     }
     return found->second;
+}
+
+/// What the parked cars of every model draw with, so that those that stand still draw together: one set of
+/// materials for all models, the paints read from one row of colours by each car's uv offset (the town's paints,
+/// then each model's own), and copies of the models' meshes whose lamps are dark lenses for good. Cars of one model
+/// in any paint are then one batch, and their plainest level, which the renderer merges, one call for all models.
+struct ParkedLooks {
+    std::map<std::string, std::shared_ptr<Engine::Material>> materials;   ///< by the models' material names
+    std::map<const Engine::Mesh*, std::shared_ptr<Engine::Mesh>> meshes;  ///< by the model's own mesh
+    std::shared_ptr<Engine::Texture> palette;
+};
+Engine::Global<ParkedLooks> parkedLooks;
+
+/// How much of its colour an unlit lamp's lens keeps, as the lamps' shader darkens it.
+constexpr float kDarkLens = 0.4f;
+
+/// The columns of the parked cars' row of paints: the town's, then the makers' own, model by model.
+constexpr size_t kPaletteColumns = kPaints.size() + kCars.size();
+
+glm::vec2 PaletteAt(size_t column) { return {(static_cast<float>(column) + 0.5f) / static_cast<float>(kPaletteColumns), 0.5f}; }
+
+/// The row of paints, made at the first parked car: the makers' own colours come from their models' paint.
+std::shared_ptr<Engine::Texture> ParkedPalette() {
+    auto& palette = parkedLooks->palette;
+    if (palette) {
+        return palette;
+    }
+    Engine::Image row;
+    row.width = static_cast<int>(kPaletteColumns);
+    row.height = 1;
+    row.pixels.assign(kPaletteColumns * 4, 255);
+    auto srgb = [](uint32_t hex, int shift) { return static_cast<float>((hex >> shift) & 0xff) / 255.0f; };
+    for (size_t i = 0; i < kPaints.size(); ++i) {
+        row.SetPixel(static_cast<int>(i), 0, {srgb(kPaints[i], 16), srgb(kPaints[i], 8), srgb(kPaints[i], 0), 1.0f});
+    }
+    auto encode = [](float linear) { return linear <= 0.0031308f ? linear * 12.92f : 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f; };
+    for (size_t m = 0; m < kCars.size(); ++m) {
+        glm::vec4 own(1.0f);
+        if (const auto& model = CarModel(kCars[m])) {
+            for (const auto& material : model->materials) {
+                if (material && material->name == "Paint") {
+                    own = material->GetColour("_Color");
+                }
+            }
+        }
+        row.SetPixel(static_cast<int>(kPaints.size() + m), 0, {encode(own.r), encode(own.g), encode(own.b), 1.0f});
+    }
+    palette = Engine::Texture::FromImage(std::move(row), "ParkedPaints");
+    palette->smooth = false;  // each car reads one column whole
+    palette->repeat = false;
+    return palette;
+}
+
+/// The parked cars' material for a model's own: the same for every model, the paint white under the row of paints,
+/// the lamps without switches.
+std::shared_ptr<Engine::Material> ParkedMaterial(const std::shared_ptr<Engine::Material>& own) {
+    if (!own) {
+        return own;
+    }
+    auto& shared = parkedLooks->materials[own->name];
+    if (!shared) {
+        shared = std::make_shared<Engine::Material>(*own);
+        shared->lampSwitches.clear();
+        if (own->name == "Paint") {
+            shared->SetColour("_Color", glm::vec4(1.0f));
+            shared->SetTexture("_MainTex", ParkedPalette());
+        }
+    }
+    return shared;
+}
+
+/// A copy of a model's mesh as a parked car draws it: its lamps dark lenses in their colours, its uvs at the row of
+/// paints' left, from where each car's offset finds its column.
+std::shared_ptr<Engine::Mesh> ParkedMesh(const std::shared_ptr<Engine::Mesh>& own) {
+    if (!own) {
+        return own;
+    }
+    auto& copy = parkedLooks->meshes[own.get()];
+    if (!copy) {
+        copy = std::make_shared<Engine::Mesh>();
+        copy->name = own->name + " parked";
+        copy->positions = own->positions;
+        copy->normals = own->normals;
+        copy->colours = own->colours;
+        copy->colours.resize(own->positions.size(), glm::vec4(1.0f));
+        for (size_t i = 0; i < own->lamps.size() && i < copy->colours.size(); ++i) {
+            if (own->lamps[i] > 0.5f) {
+                copy->colours[i] = glm::vec4(glm::vec3(copy->colours[i]) * kDarkLens, copy->colours[i].a);
+            }
+        }
+        copy->uvs.assign(own->positions.size(), glm::vec2(0.0f));
+        copy->indices = own->indices;
+        copy->subMeshes = own->subMeshes;
+        copy->blocks = own->blocks;
+        copy->MarkChanged();
+    }
+    return copy;
 }
 
 void BuildCar(Engine::Object& car, const std::string& name) {
@@ -180,6 +280,11 @@ void ParkedCar(Engine::Object& holder, float room, float pick) {
     const float scaled = std::clamp(pick, 0.0f, 0.999f) * static_cast<float>(fitting.size());
     const Engine::Model* model = fitting[static_cast<size_t>(scaled)];
     const auto paint = static_cast<size_t>((scaled - std::floor(scaled)) * static_cast<float>(kPaints.size() + 1));
+    const auto ownModel = std::ranges::find_if(kCars, [&](const char* name) {
+        const auto& loaded = CarModel(name);
+        return loaded && &*loaded == model;
+    });
+    const auto own = static_cast<size_t>(ownModel - kCars.begin());
     Engine::Object& look = model->Instantiate(holder, kParkedCarLook);
     look.GetTransform().SetLocalPosition({0.0f, 0.0f, -BodyMiddle(*model)});
     // A car that stands still shows its plainest level sooner than one that drives, and beyond where the people go,
@@ -192,16 +297,15 @@ void ParkedCar(Engine::Object& holder, float room, float pick) {
         gone.distance = std::max(kParkedCarsGoneFrom, levels->levels.back().distance + 1.0f);
         levels->levels.push_back(std::move(gone));
     }
+    const glm::vec2 column = PaletteAt(paint < kPaints.size() ? paint : kPaints.size() + own);
     for (const auto& renderer : look.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
-        for (size_t slot = 0; slot < renderer->materials.size(); ++slot) {
-            const auto& material = renderer->materials[slot];
-            if (material && material->name == "HeadlightBeam") {
-                renderer->SetEnabled(false);  // its lamps are off: no light on the ground before it
-            } else if (material && material->name == "Paint" && paint < kPaints.size()) {
-                renderer->slotValues.resize(std::max(renderer->slotValues.size(), slot + 1));
-                renderer->slotValues[slot] = PaintValues(kPaints[paint]);
-            }
+        if (std::ranges::any_of(renderer->materials, [](const auto& material) { return material && material->name == "HeadlightBeam"; })) {
+            renderer->SetEnabled(false);  // its lamps are off: no light on the ground before it
+            continue;
         }
+        renderer->mesh = ParkedMesh(renderer->mesh);
+        std::ranges::transform(renderer->materials, renderer->materials.begin(), ParkedMaterial);
+        renderer->uvOffset = column;
     }
 }
 

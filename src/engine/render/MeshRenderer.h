@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,12 @@ public:
     bool castShadows = true;
     /// Drawn by the shadow pass alone: a caster that stands in, in the sun's light, for what the cameras draw.
     bool shadowsOnly = false;
+    /// Drawn as far as a camera's far plane, past the quality's draw distance: the land, the sea and the hills in
+    /// which every view ends.
+    bool toFarPlane = false;
+    /// m from the eye within which it casts, square by square for a mesh cut in blocks: the poles and rails whose
+    /// shadows are a line a texel wide, a pixel on screen from afar, cast no further.
+    float shadowReach = std::numeric_limits<float>::infinity();
 
     [[nodiscard]] std::shared_ptr<Material> MaterialAt(size_t slot) const;
     /// The renderer's own values, made on first use.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <ranges>
@@ -490,6 +491,13 @@ Model::Node ReadNode(const tinygltf::Node& node, int meshCount, int nodeCount) {
     if (node.extras.IsObject() && node.extras.Has("shadowsOnly") && node.extras.Get("shadowsOnly").IsBool()) {
         out.shadowsOnly = node.extras.Get("shadowsOnly").Get<bool>();
     }
+    if (node.extras.IsObject() && node.extras.Has("shadowReach")) {
+        const tinygltf::Value& reach = node.extras.Get("shadowReach");
+        if (!reach.IsNumber() || !(reach.GetNumberAsDouble() > 0.0)) {
+            throw BadModel(fmt::format("node {} has a shadow reach that is no distance above 0 m", node.name));
+        }
+        out.shadowReach = static_cast<float>(reach.GetNumberAsDouble());
+    }
     if (node.extras.IsObject() && node.extras.Has("coarseShadows") && node.extras.Get("coarseShadows").IsBool()) {
         out.coarseShadows = node.extras.Get("coarseShadows").Get<bool>();
     }
@@ -622,6 +630,9 @@ namespace {
 /// its renderer (or none) from each distance on, the nearest at 0 m.
 struct Levels {
     std::vector<std::vector<std::pair<float, Ref<MeshRenderer>>>> nodes;
+    /// Casters drawn by the shadow pass alone that have no levels of their own: they stand in for the whole model
+    /// at every level, and go with it once it is no longer drawn.
+    std::vector<Ref<MeshRenderer>> everyLevel;
     bool coarseShadows = false;
     bool inside = false;  ///< some node draws otherwise for an eye inside the model
 };
@@ -636,6 +647,7 @@ MeshRenderer& AddRenderer(const Model& model, int mesh, const Model::Node& node,
     renderer.materials = model.meshMaterials[static_cast<size_t>(mesh)];
     renderer.castShadows = node.castShadows || node.shadowsOnly;
     renderer.shadowsOnly = node.shadowsOnly;
+    renderer.shadowReach = node.shadowReach;
     return renderer;
 }
 
@@ -650,7 +662,9 @@ void Build(const Model& model, int index, Object& object, int depth, Levels& lev
     t.SetLocalScale(node.scale);
     if (node.mesh >= 0) {
         MeshRenderer& renderer = AddRenderer(model, node.mesh, node, object);
-        if (!node.lods.empty() || node.inside) {
+        if (node.shadowsOnly && node.lods.empty() && !node.inside) {
+            levels.everyLevel.emplace_back(renderer);
+        } else if (!node.lods.empty() || node.inside) {
             auto& steps = levels.nodes.emplace_back();
             if (node.inside) {
                 Ref<MeshRenderer> seen;
@@ -703,6 +717,9 @@ void AddLevels(Object& root, const Levels& levels) {
             if (reached != steps.rend() && reached->second) {
                 group.levels[level].renderers.push_back(reached->second);
             }
+        }
+        if (!group.levels[level].renderers.empty()) {
+            std::ranges::copy(levels.everyLevel, std::back_inserter(group.levels[level].renderers));
         }
     }
     // The shadow of the coarsest level that draws: one seen only through glass may leave parts out.

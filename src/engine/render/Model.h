@@ -35,12 +35,13 @@ inline constexpr float kSeenThroughGlass = std::numeric_limits<float>::infinity(
 /// may also name its `"shader"`; with a `"lampAttribute"` the vertices' `_LAMP` groups light by the bus's lamp
 /// switches. A material whose name contains "glass" (any case) is glass. A node with `"castShadows": false` in its
 /// extras is left out of the shadow pass, and so is a material with it in its extras; one with `"shadowsOnly": true` is drawn by the shadow
-/// pass alone.
+/// pass alone, and one with `"shadowReach": m` casts only within that distance of the eye.
 ///
 /// Distance levels: a node's `"lods"` extras list coarser meshes (`{"mesh": index, "distance": m}`, a mesh of -1
 /// drawing nothing) from the distance at which each takes over; an instance then has one `LodGroup` on its root,
 /// so that all its parts change level together. With `"coarseShadows": true` on such a node, its instance's shadow is
-/// drawn from the coarsest level. A last level `{"mesh": index, "seenThroughGlass": true}` is reached by no
+/// drawn from the coarsest level. A node drawn for shadows only that has no levels of its own casts at every level,
+/// and no longer once the instance is no longer drawn. A last level `{"mesh": index, "seenThroughGlass": true}` is reached by no
 /// distance (it stands at `kSeenThroughGlass`): a figure seated inside another is drawn with it from outside (see
 /// `LodGroup::enclosure`).
 struct Model {
@@ -56,7 +57,9 @@ struct Model {
         int mesh = -1;             ///< into `meshes`
         bool castShadows = true;   ///< false with `"castShadows": false` in the node's extras
         bool shadowsOnly = false;  ///< true with `"shadowsOnly": true`
-        std::vector<Level> lods;   ///< coarser levels of `mesh`, by rising distance
+        /// m from the eye within which it casts, from `"shadowReach": m` (see `MeshRenderer::shadowReach`)
+        float shadowReach = std::numeric_limits<float>::infinity();
+        std::vector<Level> lods;  ///< coarser levels of `mesh`, by rising distance
         bool coarseShadows = false;
         /// With `"inside": MESH` in the extras: what an eye inside the model's own bounds draws in place of `mesh`
         /// (a bus's body less the skin, the roof and the tail that no one aboard sees); -1 draws nothing from there.

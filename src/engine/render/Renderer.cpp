@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <tuple>
 #include <unordered_map>
@@ -869,7 +870,9 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             continue;  // its shadow falls nowhere the camera looks
         }
         const float distance = nearestOf(bounds);
-        if (!shadowPass && byDistance && distance > reach) {
+        const bool reachCuts = !shadowPass && byDistance && !renderer.toFarPlane;
+        const float casts = shadowPass ? renderer.shadowReach : std::numeric_limits<float>::infinity();
+        if ((reachCuts && distance > reach) || distance > casts) {
             continue;
         }
         if (!shadowPass) {
@@ -909,7 +912,8 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             BlockRuns(
                 renderer.mesh->BlocksOf(range), matrix,
                 [&](const Bounds& box) {
-                    return frustum.Intersects(box) && shadowFallsInView(box) && (shadowPass || !byDistance || nearestOf(box) <= reach);
+                    const float away = nearestOf(box);
+                    return frustum.Intersects(box) && shadowFallsInView(box) && (!reachCuts || away <= reach) && away <= casts;
                 },
                 blockRuns);
             for (const IndexRun& run : blockRuns) {

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,44 @@ TEST_F(ModelTest, DistanceLevelsBecomeOneGroupOnTheInstance) {
         ASSERT_EQ(errors.size(), 1u) << extras;
         EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find(reason), std::string::npos) << errors[0];
+    }
+}
+
+// A caster that only the shadow pass draws and that has no levels of its own (a car's outline) stands in for the
+// model's shadow at every level that draws, and goes with the model once it is no longer drawn.
+TEST_F(ModelTest, ACasterForTheShadowAloneStandsInAtEveryLevelThatDraws) {
+    const std::string path = Sample(0, R"({"lods": [{"mesh": 0, "distance": 30}, {"mesh": -1, "distance": 90}], "coarseShadows": true})");
+    std::ifstream in(path);
+    std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string mirror = R"({"name": "RightMirror", )";
+    ASSERT_NE(json.find(mirror), std::string::npos);
+    json.replace(json.find(mirror), mirror.size(), mirror + R"("mesh": 0, "extras": {"shadowsOnly": true}, )");
+    auto model = Model::Load(Write("caster.gltf", json));
+    ASSERT_TRUE(model);
+    World world;
+    Object& root = model->Instantiate(world.CreateScene("Test"));
+    auto group = root.GetComponent<LodGroup>();
+    auto caster = root.FindDescendant("RightMirror");
+    ASSERT_TRUE(group && caster && group->levels.size() == 3u);
+    auto renderer = caster->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(renderer && renderer->shadowsOnly);
+    for (size_t level = 0; level < 2; ++level) {
+        EXPECT_NE(std::ranges::find(group->levels[level].renderers, renderer), group->levels[level].renderers.end()) << "level " << level;
+    }
+    EXPECT_TRUE(group->levels[2].renderers.empty()) << "from 90 m the model is not drawn, nor its shadow";
+    EXPECT_EQ(group->shadowLevel, 1);
+
+    // A caster may reach less far than the sun's shadows; a reach that is no distance is a damaged file.
+    auto reaching = Model::Load(Sample(0, R"({"shadowReach": 45})"));
+    ASSERT_TRUE(reaching);
+    EXPECT_EQ(reaching->Instantiate(world.CreateScene("Reach")).FindDescendant("Body")->GetComponent<MeshRenderer>()->shadowReach, 45.0f);
+    for (const char* extras : {R"({"shadowReach": -3})", R"({"shadowReach": 0})", R"({"shadowReach": "far"})"}) {
+        errors.clear();
+        const std::string damaged = Sample(0, extras);
+        EXPECT_FALSE(Model::Load(damaged)) << extras;
+        ASSERT_EQ(errors.size(), 1u) << extras;
+        EXPECT_NE(errors[0].find(damaged), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("shadow reach"), std::string::npos) << errors[0];
     }
 }
 

@@ -131,6 +131,50 @@ TEST_F(RenderFeatures, AMeshCutInBlocksDrawsOnlyTheBlocksInView) {
 
 // Blended surfaces draw back to front; copies of one batch still draw together where nothing blended between them
 // overlaps them on screen, since there the order shows nowhere.
+// The quality's draw distance cuts what lies past a share of the far plane, block by block; the land and the hills
+// a view ends in are drawn to the far plane itself, also where they are cut in blocks.
+TEST_F(RenderFeatures, WhatIsDrawnToTheFarPlaneOutreachesTheDrawDistance) {
+    Quality::SetLevel(Quality::FindLevel("Medium"));
+    Quality::SetShadows(ShadowQuality::Disable);
+    ASSERT_LT(Quality::Current().drawDistance, 0.9f);
+    camera->farClip = 100.0f;
+    auto mesh = std::make_shared<Mesh>();
+    auto box = Mesh::Box({1.0f, 1.0f, 1.0f});
+    std::vector<uint32_t> blocks;
+    for (float z : {20.0f, 95.0f}) {  // well inside the draw distance, and past it but before the far plane
+        const auto base = static_cast<uint32_t>(mesh->positions.size());
+        for (size_t i = 0; i < box->positions.size(); ++i) {
+            mesh->positions.push_back(box->positions[i] + glm::vec3(0.0f, 0.0f, z));
+            mesh->normals.push_back(box->normals[i]);
+        }
+        for (uint32_t index : box->indices) {
+            mesh->indices.push_back(base + index);
+        }
+        blocks.push_back(static_cast<uint32_t>(box->indices.size()));
+    }
+    mesh->AddSubMesh(0, static_cast<uint32_t>(mesh->indices.size()));
+    ASSERT_TRUE(mesh->SetBlocks(blocks));
+    mesh->MarkChanged();
+    auto& land = Box("Land", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, Colour({0.3f, 0.6f, 0.3f, 1.0f}));
+    land.mesh = mesh;
+    auto& far = Box("Far", {2.0f, 0.0f, 95.0f}, {1.0f, 1.0f, 1.0f}, Colour({0.3f, 0.6f, 0.3f, 1.0f}));
+
+    renderer->mergeSmallItems = false;
+    renderer->countByGroup = true;  // the meshes alone, without Medium's post chain
+    auto meshTriangles = [&] {
+        Frame();
+        int triangles = 0;
+        for (const GroupCost& group : renderer->LastFrame().byGroup) {
+            triangles += group.triangles;
+        }
+        return triangles;
+    };
+    EXPECT_EQ(meshTriangles(), 12) << "the near block alone: the far one and the far box are past the draw distance";
+    land.toFarPlane = true;
+    far.toFarPlane = true;
+    EXPECT_EQ(meshTriangles(), 3 * 12) << "both blocks and the box";
+}
+
 TEST_F(RenderFeatures, BlendedCopiesDrawTogetherUnlessABlendedSurfaceBetweenThemOverlaps) {
     auto glow = Colour({1.0f, 0.8f, 0.4f, 0.5f}, Shading::Transparent);
     auto mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
@@ -621,7 +665,8 @@ TEST_F(RenderFeatures, TheShadowPassDrawsCoarseLevelsOfTheCastersWhoseShadowsSho
     lod.shadowLevel = 1;
     lod.Apply();
     // A caster for the shadow pass alone, such as a cell's coarse stand-in for its houses.
-    Box("StandIn", {3.0f, 0.5f, 20.0f}, {1.0f, 1.0f, 1.0f}, material).shadowsOnly = true;
+    MeshRenderer& standIn = Box("StandIn", {3.0f, 0.5f, 20.0f}, {1.0f, 1.0f, 1.0f}, material);
+    standIn.shadowsOnly = true;
 
     Frame();
     const FrameStats& stats = renderer->LastFrame();
@@ -640,6 +685,14 @@ TEST_F(RenderFeatures, TheShadowPassDrawsCoarseLevelsOfTheCastersWhoseShadowsSho
     Frame();
     EXPECT_EQ(lod.chosenLevel, 2);
     EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 2) << "the box ahead and the stand-in";
+
+    // A caster with a reach of its own (a pole, whose shadow is a thin line) casts only that near the eye.
+    standIn.shadowReach = 15.0f;
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 1) << "the stand-in, 20 m off, is past its reach";
+    standIn.shadowReach = 25.0f;
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 2);
 }
 
 TEST_F(RenderFeatures, SpotLightsLightTheirConeAtNight) {

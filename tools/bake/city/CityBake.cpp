@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numeric>
 
 #include <fmt/format.h>
 #include <glm/ext/matrix_transform.hpp>
@@ -129,8 +130,14 @@ Model TrafficLightLamps() {
     } lamps[] = {{"Red", kSignalLampHeights[0], {1.0f, 0.08f, 0.05f}},
                  {"Yellow", kSignalLampHeights[1], {1.0f, 0.62f, 0.05f}},
                  {"Green", kSignalLampHeights[2], {0.15f, 1.0f, 0.45f}}};
-    constexpr int kSides = 12;
     constexpr float kLens = 0.15f, kRing = 0.21f, z = kSignalLampsFront;
+    // Round close by; from afar, where the game grows the lamps to a few pixels across, fewer sides read as round,
+    // and from further still the lens and its ring are one fan whose colour falls from the middle to the rim.
+    constexpr struct {
+        float from;  ///< m
+        int sides;
+        bool ringed;
+    } kLevels[] = {{0.0f, 12, true}, {40.0f, 8, true}, {100.0f, 6, false}};
     for (const auto& lamp : lamps) {
         Material material;
         material.baseColour = glm::vec4(lamp.colour, 1.0f);
@@ -141,21 +148,33 @@ Model TrafficLightLamps() {
         model.materials[lamp.name] = material;
         Node& node = model.root.Child(lamp.name);
         node.extras["castShadows"] = false;
-        Mesh& mesh = node.meshes[lamp.name];
         const glm::vec3 centre(0.0f, lamp.height, z);
-        const uint32_t middle = mesh.AddVertex({centre, {0, 0, 1}, glm::vec4(1.0f)});
-        std::vector<uint32_t> lens, ring;
-        for (int k = 0; k < kSides; ++k) {
-            const float a = glm::two_pi<float>() * static_cast<float>(k) / kSides;
-            const glm::vec3 d(std::cos(a), std::sin(a), 0.0f);
-            lens.push_back(mesh.AddVertex({centre + d * kLens, {0, 0, 1}, glm::vec4(glm::vec3(0.6f), 1.0f)}));
-            ring.push_back(mesh.AddVertex({centre + d * kRing + glm::vec3(0, 0, -0.005f), {0, 0, 1}, glm::vec4(glm::vec3(0.2f), 1.0f)}));
-        }
-        for (int k = 0; k < kSides; ++k) {
-            const auto i = static_cast<size_t>(k), next = static_cast<size_t>((k + 1) % kSides);
-            mesh.AddTriangle(middle, lens[next], lens[i]);
-            mesh.AddTriangle(lens[i], lens[next], ring[next]);
-            mesh.AddTriangle(lens[i], ring[next], ring[i]);
+        for (const auto& level : kLevels) {
+            Mesh mesh;
+            const uint32_t middle = mesh.AddVertex({centre, {0, 0, 1}, glm::vec4(1.0f)});
+            std::vector<uint32_t> lens, ring;
+            for (int k = 0; k < level.sides; ++k) {
+                const float a = glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(level.sides);
+                const glm::vec3 d(std::cos(a), std::sin(a), 0.0f);
+                if (level.ringed)
+                    lens.push_back(mesh.AddVertex({centre + d * kLens, {0, 0, 1}, glm::vec4(glm::vec3(0.6f), 1.0f)}));
+                const float rim = level.ringed ? 0.2f : 0.3f;  // a fan's rim a little brighter, as it stands for the lens too
+                ring.push_back(mesh.AddVertex({centre + d * kRing + glm::vec3(0, 0, -0.005f), {0, 0, 1}, glm::vec4(glm::vec3(rim), 1.0f)}));
+            }
+            for (int k = 0; k < level.sides; ++k) {
+                const auto i = static_cast<size_t>(k), next = static_cast<size_t>((k + 1) % level.sides);
+                if (!level.ringed) {
+                    mesh.AddTriangle(middle, ring[next], ring[i]);
+                    continue;
+                }
+                mesh.AddTriangle(middle, lens[next], lens[i]);
+                mesh.AddTriangle(lens[i], lens[next], ring[next]);
+                mesh.AddTriangle(lens[i], ring[next], ring[i]);
+            }
+            if (level.from == 0.0f)
+                node.meshes[lamp.name] = std::move(mesh);
+            else
+                node.lods.push_back({level.from, MeshSet{{lamp.name, std::move(mesh)}}});
         }
     }
     return model;
@@ -318,27 +337,37 @@ MeshSet DrawShare(const MeshSet& set, const std::function<bool(const std::string
 /// view or the main camera's cells beside and behind it, draws only the blocks in its view.
 constexpr int kBlocksAcross = 8;
 
-/// The block of a point in the cell's frame as written, in an order in which neighbouring squares mostly follow
-/// each other (Morton's), so that a view of a few of them draws in few ranges.
-int BlockOf(const glm::vec3& point) {
-    constexpr float kBlock = kCellSize / kBlocksAcross;
-    const int x = std::clamp(static_cast<int>(std::floor(-point.x / kBlock)), 0, kBlocksAcross - 1);
-    const int z = std::clamp(static_cast<int>(std::floor(point.z / kBlock)), 0, kBlocksAcross - 1);
-    int order = 0;
-    for (int bit = 0; (1 << bit) < kBlocksAcross; ++bit)
-        order |= ((x >> bit) & 1) << (2 * bit) | ((z >> bit) & 1) << (2 * bit + 1);
-    return order;
-}
+/// Squares of `size` m over a grid of `across` by `across` from `origin` (in plan, the game's x and the file's z).
+struct BlockGrid {
+    float size = kCellSize / kBlocksAcross;
+    int across = kBlocksAcross;
+    glm::vec2 origin{0.0f};
+
+    /// The block of a point as written, in an order in which neighbouring squares mostly follow each other
+    /// (Morton's), so that a view of a few of them draws in few ranges.
+    [[nodiscard]] int BlockOf(const glm::vec3& point) const {
+        const int x = std::clamp(static_cast<int>(std::floor((-point.x - origin.x) / size)), 0, across - 1);
+        const int z = std::clamp(static_cast<int>(std::floor((point.z - origin.y) / size)), 0, across - 1);
+        int order = 0;
+        for (int bit = 0; (1 << bit) < across; ++bit)
+            order |= ((x >> bit) & 1) << (2 * bit) | ((z >> bit) & 1) << (2 * bit + 1);
+        return order;
+    }
+};
+
+/// The ground's squares, over the land, the sea and the hills round the town (from 800 m west of it and 2.8 km
+/// south, 6.4 km each way).
+constexpr BlockGrid kGroundBlocks{400.0f, 16, {-800.0f, -2800.0f}};
 
 /// Orders the triangles of every mesh under `node` by block and records the blocks.
-void CutIntoBlocks(Node& node) {
-    auto cut = [](Mesh& mesh) {
-        std::array<std::vector<uint32_t>, kBlocksAcross * kBlocksAcross> blocks;
+void CutIntoBlocks(Node& node, const BlockGrid& grid = {}) {
+    auto cut = [&grid](Mesh& mesh) {
+        std::vector<std::vector<uint32_t>> blocks(static_cast<size_t>(grid.across * grid.across));
         for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
             const glm::vec3 middle = (mesh.vertices[mesh.indices[i]].position + mesh.vertices[mesh.indices[i + 1]].position +
                                       mesh.vertices[mesh.indices[i + 2]].position) /
                                      3.0f;
-            auto& into = blocks[static_cast<size_t>(BlockOf(middle))];
+            auto& into = blocks[static_cast<size_t>(grid.BlockOf(middle))];
             into.insert(into.end(), mesh.indices.begin() + static_cast<ptrdiff_t>(i), mesh.indices.begin() + static_cast<ptrdiff_t>(i) + 3);
         }
         mesh.indices.clear();
@@ -358,25 +387,89 @@ void CutIntoBlocks(Node& node) {
         for (auto& [material, mesh] : level)
             cut(mesh);
     for (auto& child : node.children)
-        CutIntoBlocks(child);
+        CutIntoBlocks(child, grid);
 }
 
-/// The casters of `set` that `wanted` picks as one mesh in blocks, in a node that only the shadow pass draws. A
-/// caster's material does not matter there, and its blocks let the pass leave out the squares whose shadows fall
-/// outside the view: a whole cell reaches far beyond the sun's shadows.
-Node ShadowCasters(const MeshSet& set, const std::function<bool(const std::string&)>& wanted) {
-    Node node;
-    node.name = "TownShadow";
-    node.extras["shadowsOnly"] = true;
+/// m of a thin caster's width within which its shadow, a line a texel wide at Medium or less, is drawn: beyond it
+/// that line is a pixel on screen, on its way to the shadows' end.
+constexpr float kThinShadowReach = 45.0f;
+
+/// Splits `casters` into its thin parts (poles, rails, posts: as wide as a texel of the shadow map or less, and long
+/// for their width) and the rest, each part being what hangs together by its corners' positions.
+std::pair<Mesh, Mesh> SplitThin(const Mesh& casters) {
+    constexpr float kThin = 0.1f;  ///< m, the most that a thin part is wide
+    const size_t triangles = casters.TriangleCount();
+    std::vector<size_t> parent(triangles);
+    std::iota(parent.begin(), parent.end(), size_t{0});
+    std::function<size_t(size_t)> find = [&](size_t t) { return parent[t] == t ? t : parent[t] = find(parent[t]); };
+    std::map<std::array<int64_t, 3>, size_t> corner;  // a position's first triangle
+    for (size_t t = 0; t < triangles; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec3 p = casters.vertices[casters.indices[t * 3 + static_cast<size_t>(k)]].position;
+            const std::array<int64_t, 3> key{std::llround(p.x * 1e4f), std::llround(p.y * 1e4f), std::llround(p.z * 1e4f)};
+            auto [found, added] = corner.try_emplace(key, t);
+            if (!added)
+                parent[find(t)] = find(found->second);
+        }
+    struct Part {
+        float area = 0.0f;
+        glm::vec3 lo{1e30f}, hi{-1e30f};
+    };
+    std::map<size_t, Part> parts;
+    for (size_t t = 0; t < triangles; ++t) {
+        const glm::vec3 a = casters.vertices[casters.indices[t * 3]].position, b = casters.vertices[casters.indices[t * 3 + 1]].position,
+                        c = casters.vertices[casters.indices[t * 3 + 2]].position;
+        Part& part = parts[find(t)];
+        part.area += glm::length(glm::cross(b - a, c - a)) * 0.5f;
+        part.lo = glm::min(part.lo, glm::min(a, glm::min(b, c)));
+        part.hi = glm::max(part.hi, glm::max(a, glm::max(b, c)));
+    }
+    // A bar's skin is four times its width by its length.
+    auto thin = [&](const Part& part) {
+        const float length = glm::length(part.hi - part.lo);
+        const float width = part.area / std::max(4.0f * length, 1e-4f);
+        return width < kThin && length > 8.0f * width;
+    };
+    std::pair<Mesh, Mesh> split;
+    std::vector<uint32_t> inThin(casters.vertices.size(), UINT32_MAX), inSolid(casters.vertices.size(), UINT32_MAX);
+    for (size_t t = 0; t < triangles; ++t) {
+        const bool isThin = thin(parts[find(t)]);
+        Mesh& into = isThin ? split.first : split.second;
+        std::vector<uint32_t>& remap = isThin ? inThin : inSolid;
+        for (size_t k = 0; k < 3; ++k) {
+            const uint32_t index = casters.indices[t * 3 + k];
+            if (remap[index] == UINT32_MAX)
+                remap[index] = into.AddVertex(casters.vertices[index]);
+            into.indices.push_back(remap[index]);
+        }
+    }
+    return split;
+}
+
+/// The casters of `set` that `wanted` picks as meshes in blocks, in nodes that only the shadow pass draws: the thin
+/// ones, which cast only within `kThinShadowReach`, and the rest. A caster's material does not matter there, and
+/// its blocks let the pass leave out the squares whose shadows fall outside the view: a whole cell reaches far
+/// beyond the sun's shadows.
+std::vector<Node> ShadowCasters(const MeshSet& set, const std::function<bool(const std::string&)>& wanted) {
     Mesh casters;
     for (const auto& [material, mesh] : set)
         if (wanted(material) && CastsShadow(material))
             casters.Append(mesh);
     casters.Weld();
-    if (!casters.Empty())
-        node.meshes["Matte"] = std::move(casters);
-    CutIntoBlocks(node);
-    return node;
+    auto [thin, solid] = SplitThin(casters);
+    std::vector<Node> nodes;
+    for (auto [name, mesh] : {std::pair{"TownShadow", &solid}, std::pair{"ThinShadow", &thin}}) {
+        if (mesh->Empty())
+            continue;
+        Node& node = nodes.emplace_back();
+        node.name = name;
+        node.extras["shadowsOnly"] = true;
+        if (mesh == &thin)
+            node.extras["shadowReach"] = kThinShadowReach;
+        node.meshes["Matte"] = std::move(*mesh);
+        CutIntoBlocks(node);
+    }
+    return nodes;
 }
 
 /// m: a distance from which no camera sees a cell that it draws in full. The level of the trees that starts there is
@@ -419,8 +512,7 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, 
     if (!vegetation.meshes.empty())
         root.children.push_back(std::move(vegetation));
     if (shadows) {
-        Node shadow = ShadowCasters(near, casters);
-        if (!shadow.meshes.empty())
+        for (Node& shadow : ShadowCasters(near, casters))
             root.children.push_back(std::move(shadow));
     }
 }
@@ -509,6 +601,9 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         vegetation.extras["castShadows"] = false;
         vegetation.meshes["Foliage"] = woods->second;
     }
+    // The land, the sea and the hills reach kilometres round the town: in squares, a camera draws the part in its
+    // view rather than the whole of it, the half behind it too.
+    CutIntoBlocks(ground.root, kGroundBlocks);
     WriteGltf(ground, cityDirectory / "city_ground.gltf");
     // The surfaces the scene makes its colliders of: never drawn, never streamed, so that a bus placed while the
     // cells are still loading stands on the road.
