@@ -348,17 +348,19 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         views.lookAtPoint = bus.FindDescendant("LookAtPoint");
         views.driverView = bus.FindDescendant("DriverView");
         views.driverRearView = bus.FindDescendant("DriverRearView");
-        // The chase view sits low behind the bus, some seven metres behind its tail and a metre and a half over its
-        // roof, looking at a point a little under the roof: the bus stands big, a little below the middle of the
-        // picture, and the street ahead reads over its roof up to the skyline. A longer bus is seen from as far
-        // behind its tail, and a taller one from a little higher; a double-decker also from further back, so that its
-        // bumper stands as clear of the picture's foot as a single-decker's.
-        const float length = std::max(extent.max.z - extent.min.z, 9.0f);
-        const float tall = std::max(extent.max.y - 3.2f, 0.0f);
-        const float upperDeck = std::max(tall - 0.5f, 0.0f);
-        views.viewDistance = views.rearViewDistance = 0.5f * length + 7.0f + 1.0f * tall + 2.5f * upperDeck;
-        views.viewHeight = views.rearViewHeight = 2.6f + 0.3f * tall;
-        views.viewDamping = 3.0f;
+        // The chase view looks at the belt line from 14 m off and 6 m over it, from 19 m and 7 m at an articulated
+        // bus: high enough that the road ahead reads over the roof close before the nose, with the whole bus in the
+        // lower half of the picture; a taller bus is seen from further back and higher. Its heading trails the bus's
+        // at a second's ease: in a bend the view swings out and the bus turns in the picture, showing its side and
+        // the road it turns into; on a straight it settles behind it.
+        const float tall = std::max(extent.max.y - 3.4f, 0.0f);
+        views.viewDistance = (rearPart ? 19.0f : 14.0f) + 2.0f * tall;
+        views.viewHeight = (rearPart ? 7.0f : 6.0f) + 1.5f * tall;
+        views.viewDamping = 1.2f;
+        // Backing up, it swings round over the nose and looks steeply down past the tail, so that the bus hides as
+        // little as may be of what is right behind it.
+        views.rearViewDistance = views.viewDistance + 4.0f;
+        views.rearViewHeight = views.rearViewDistance * std::tan(glm::radians(50.0f));
     });
 }
 
