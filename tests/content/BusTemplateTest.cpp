@@ -310,30 +310,20 @@ TEST_P(BusTemplateTest, TheChaseViewShowsTheWholeBusAndTheRoadOverItsRoofAndSwin
     for (int i = 0; i < 120; ++i) {
         world.Tick(1.0f / 60.0f);
     }
-    // The rear part turns about the joint, where its origin lies: its share of the model's box in its own frame.
+    // The rear part turns about the joint, where its origin lies.
     const float joint = rear ? front.InverseTransformPoint(tail.Position()).z : bounds.min.z;
-    auto corners = [&](const Engine::Transform& part, float fromZ, float toZ, float shift) {
-        std::vector<glm::vec3> points;
-        for (float x : {bounds.min.x, bounds.max.x}) {
-            for (float y : {bounds.min.y, bounds.max.y}) {
-                for (float z : {fromZ, toZ}) {
-                    points.push_back(part.TransformPoint({x, y, z - shift}));
+    // Every corner of the bus's body box, and of an articulated one's rear, stands in the picture, clear of its foot.
+    auto wholeInPicture = [&](const char* where) {
+        float lowest = 1.0f, widest = 0.0f;
+        for (const Engine::Transform* part : {&front, &tail}) {
+            for (const auto& box : part->Owner().GetComponents<Engine::BoxCollider>()) {
+                for (int corner = 0; corner < 8; ++corner) {
+                    const glm::vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
+                    const glm::vec3 at = camera->WorldToViewportPoint(part->TransformPoint(box->Centre() + sign * box->Size()));
+                    lowest = std::min(lowest, at.y);
+                    widest = std::max({widest, std::abs(at.x - 0.5f) * 2.0f, std::abs(at.y - 0.5f) * 2.0f});
                 }
             }
-        }
-        return points;
-    };
-    // Every corner of the bus, and of an articulated one's rear, stands in the picture, clear of its foot.
-    auto wholeInPicture = [&](const char* where) {
-        std::vector<glm::vec3> points = corners(front, rear ? joint : bounds.min.z, bounds.max.z, 0.0f);
-        if (rear) {
-            std::ranges::copy(corners(tail, bounds.min.z, joint, joint), std::back_inserter(points));
-        }
-        float lowest = 1.0f, widest = 0.0f;
-        for (const glm::vec3& point : points) {
-            const glm::vec3 at = camera->WorldToViewportPoint(point);
-            lowest = std::min(lowest, at.y);
-            widest = std::max({widest, std::abs(at.x - 0.5f) * 2.0f, std::abs(at.y - 0.5f) * 2.0f});
         }
         EXPECT_GT(lowest, 0.02f) << where << ": the bumper clear of the picture's foot";
         EXPECT_LT(widest, 1.0f) << where << ": the whole bus in the picture";

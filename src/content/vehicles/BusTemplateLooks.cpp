@@ -518,7 +518,7 @@ void BuildCameraRig(Engine::Object& root) {
         camera.isMain = true;
         // The chase view's: wide enough that from its height the whole bus, bumper and all, stands clear of the
         // picture's foot, with the street round it.
-        camera.fieldOfView = 60.0f;
+        camera.fieldOfView = 52.0f;
         camera.nearClip = 0.1f;
         camera.farClip = 1500.0f;
     });

@@ -348,14 +348,15 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         views.lookAtPoint = bus.FindDescendant("LookAtPoint");
         views.driverView = bus.FindDescendant("DriverView");
         views.driverRearView = bus.FindDescendant("DriverRearView");
-        // The chase view looks at the belt line from 14 m off and 6 m over it, from 19 m and 7 m at an articulated
-        // bus: high enough that the road ahead reads over the roof close before the nose, with the whole bus in the
-        // lower half of the picture; a taller bus is seen from further back and higher. Its heading trails the bus's
-        // at a second's ease: in a bend the view swings out and the bus turns in the picture, showing its side and
-        // the road it turns into; on a straight it settles behind it.
+        // The chase view looks 22 degrees down at the look-at point from 16 m off, 21 m at an articulated bus: high
+        // enough that the road ahead reads over the roof some 12 m before the nose, far enough back that the whole bus
+        // stands in the lower half of the picture, bumper and all, and low enough that the street's far end shows
+        // over it; a taller bus is seen from further back. Its heading trails the bus's at a second's ease: in a bend
+        // the view swings out and the bus turns in the picture, showing its side and the road it turns into; on a
+        // straight it settles behind it.
         const float tall = std::max(extent.max.y - 3.4f, 0.0f);
-        views.viewDistance = (rearPart ? 19.0f : 14.0f) + 2.0f * tall;
-        views.viewHeight = (rearPart ? 7.0f : 6.0f) + 1.5f * tall;
+        views.viewDistance = (rearPart ? 21.0f : 16.0f) + 2.0f * tall;
+        views.viewHeight = views.viewDistance * std::tan(glm::radians(22.0f));
         views.viewDamping = 1.2f;
         // Backing up, it swings round over the nose and looks steeply down past the tail, so that the bus hides as
         // little as may be of what is right behind it.
