@@ -46,10 +46,10 @@
 #include "vehicle/Bus.h"
 #include "vehicle/BusArmatureHookup.h"
 #include "vehicle/BusData.h"
+#include "vehicle/BusFixture.h"
 #include "vehicle/Transmission.h"
 #include "vehicle/VehicleCameraRig.h"
 #include "vehicle/VehicleController.h"
-#include "vehicle/VehicleInput.h"
 #include "vehicle/VehicleStandardInput.h"
 
 namespace {
@@ -262,17 +262,6 @@ TEST_P(BusTemplateTest, HoldsOnATenPercentSlopeWithTheBrakeOnFacingEitherWay) {
     }
 }
 
-/// Pedals and wheel held by the test, read by the bus as a player's and by the camera rig.
-class HeldPedals : public VehicleInput {
-public:
-    float steering = 0.0f;
-    float throttle = 0.0f;
-    float brake = 0.0f;
-    [[nodiscard]] float Steering() const override { return steering; }
-    [[nodiscard]] float Throttle() const override { return throttle; }
-    [[nodiscard]] float Brake() const override { return brake; }
-};
-
 /// Degrees from +z towards +x of a direction along the ground.
 float Heading(const glm::vec3& direction) { return glm::degrees(std::atan2(direction.x, direction.z)); }
 float Wrapped(float degrees) { return std::remainder(degrees, 360.0f); }
@@ -293,7 +282,7 @@ TEST_P(BusTemplateTest, TheChaseViewShowsTheWholeBusAndTheRoadOverItsRoofAndSwin
     Engine::Object& root = BusOnGround(world, model, 0.0f);
     Engine::Object& object = root.Child(0);
     auto bus = object.GetComponent<Bus>();
-    auto& pedals = object.AddComponent<HeldPedals>();
+    auto& pedals = object.AddComponent<HeldInput>();  // read by the bus as a player's, and by the camera rig
     object.GetComponent<VehicleStandardInput>()->input = Engine::Ref<IVehicleInput>(pedals);
     Engine::Object& rigObject = world.PersistentScene().CreateObject("rig");
     BuildCameraRig(rigObject);
