@@ -516,8 +516,7 @@ void BuildCameraRig(Engine::Object& root) {
     Engine::Object& eye = root.AddChild("CameraOffset").AddChild("Camera");
     eye.AddComponent<Engine::Camera>([](Engine::Camera& camera) {
         camera.isMain = true;
-        // The chase view's: wide enough that from its height the whole bus, bumper and all, stands clear of the
-        // picture's foot, with the street round it.
+        // The chase view's: a little long, so that the bus stands big in the picture with the street round it.
         camera.fieldOfView = 52.0f;
         camera.nearClip = 0.1f;
         camera.farClip = 1500.0f;
