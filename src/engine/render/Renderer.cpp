@@ -61,6 +61,19 @@ GpuTexture::~GpuTexture() {
 
 namespace {
 
+/// Whether `object` is `root` or lies in its subtree.
+bool IsBelow(const Object& object, const Object& root) {
+    if (&object == &root) {
+        return true;
+    }
+    for (Ref<Object> up = object.Parent(); up; up = up->Parent()) {
+        if (&*up == &root) {
+            return true;
+        }
+    }
+    return false;
+}
+
 constexpr int kFloatsPerVertex = 13;  // position 3, normal 3, colour 4, uv 2, lamp group 1
 /// The unit on which the surfaces read the shadow map's depths, through a sampler of their own: above those that the
 /// materials and the post passes use.
@@ -799,6 +812,9 @@ int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shad
         return group.LevelFor(camera.ScreenHeightOf(group.WorldBounds()), bias);
     }
     int level = group.LevelSeenFrom(camera.GetTransform().Position(), bias, group.chosenLevel);
+    if (camera.plainEnclosed && group.enclosure && &*group.enclosure != &group && level >= 0) {
+        level = std::max(level, std::min(group.enclosedLevel, static_cast<int>(group.levels.size()) - 1));
+    }
     if (&camera == leadCamera) {
         group.chosenLevel = level;  // the main camera's choice is the one that must not flicker
     }
@@ -847,6 +863,9 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             continue;
         }
         if ((camera.cullingMask & (1u << (renderer.Owner().Layer() & 31))) == 0) {
+            continue;
+        }
+        if (camera.drawOnlyBelow && !shadowPass && !IsBelow(renderer.Owner(), *camera.drawOnlyBelow)) {
             continue;
         }
         if (renderer.lodGroup) {

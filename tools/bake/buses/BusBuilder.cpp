@@ -65,6 +65,8 @@ constexpr float kRoundLampsInner = 0.455f;
 /// How far a mirror's camera turns out from straight back, and down, degrees.
 constexpr float kMirrorToe = 6.0f;
 constexpr float kMirrorDip = 4.0f;
+/// How far the passenger mirror's camera looks down from level, degrees: over the seats' backs to the aisle.
+constexpr float kSaloonMirrorDip = 9.0f;
 
 /// The honeycomb picture's width over its height.
 constexpr float kGrilleAspect = 4.0f;
@@ -2330,9 +2332,15 @@ private:
         details["Trim"].Append(RoundedBox({0.4f, 0.14f, 0.04f}, 0.02f, 1).Colour({0.03f, 0.03f, 0.03f, 1}), Translate(at));
         Node& surface = node.Child("MirrorPassengerSurface", {0, 0, -0.022f});
         surface.meshes["Mirror"].Append(MirrorQuad(0.36f, 0.11f), Frame(glm::vec3(0), {0, 0, -1}));
-        Node& camera = bus.root.Child("MirrorCameraPassenger", at + glm::vec3(0, 0, -0.05f));
-        camera.rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
-        camera.extras = {{"textureSize", {256, 512}}};
+        // Its camera looks down the aisle over the seats' backs, as wide as the glass, at the saloon and the
+        // people in it.
+        // It stands over the aisle rather than behind the glass, so that the driver's partition beside it keeps to
+        // the picture's edge.
+        Node& camera = bus.root.Child("MirrorCameraPassenger", glm::vec3(-0.05f, at.y, at.z - 0.05f));
+        camera.rotation =
+            glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)) * glm::angleAxis(glm::radians(kSaloonMirrorDip), glm::vec3(1, 0, 0));
+        camera.extras = {{"textureSize", {512, 160}}};
+        saloonMirror = camera.translation;
         // The scuttle's rubber along the windscreen's foot: the glass ends on it, seen from the seat just over the
         // dashboard's edge, and the wipers lie on it at rest.
         const float wipersY = d.windscreenBottom + 0.012f;
@@ -3483,6 +3491,8 @@ private:
                 eyes.push_back(eye + glm::vec3(0.0f, lift, 0.0f));
             eyes.push_back(eye + glm::vec3(-0.3f, 0.1f, 0.0f));
         }
+        if (saloonMirror)
+            eyes.push_back(*saloonMirror);
         std::vector<float> decks = {d.floorHeight + 1.6f};
         if (d.TwoDecks())
             decks.push_back(std::min(d.windowTop + 0.26f + 1.5f, d.upperWindowTop));  // over the upper deck's floor
@@ -3637,6 +3647,7 @@ private:
     Mesh livery;  ///< the company's decals on the flanks and the tail: one node, one picture, one draw
     int seatCount = 0;
     glm::vec3 ticketAt{0.0f}, driverSeat{0.0f};
+    std::optional<glm::vec3> saloonMirror;  ///< the passenger mirror's camera, which sees the saloon from the front
 };
 
 }  // namespace
