@@ -61,19 +61,6 @@ GpuTexture::~GpuTexture() {
 
 namespace {
 
-/// Whether `object` is `root` or lies in its subtree.
-bool IsBelow(const Object& object, const Object& root) {
-    if (&object == &root) {
-        return true;
-    }
-    for (Ref<Object> up = object.Parent(); up; up = up->Parent()) {
-        if (&*up == &root) {
-            return true;
-        }
-    }
-    return false;
-}
-
 constexpr int kFloatsPerVertex = 13;  // position 3, normal 3, colour 4, uv 2, lamp group 1
 /// The unit on which the surfaces read the shadow map's depths, through a sampler of their own: above those that the
 /// materials and the post passes use.
@@ -865,7 +852,8 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
         if ((camera.cullingMask & (1u << (renderer.Owner().Layer() & 31))) == 0) {
             continue;
         }
-        if (camera.drawOnlyBelow && !shadowPass && !IsBelow(renderer.Owner(), *camera.drawOnlyBelow)) {
+        if (camera.drawOnlyBelow && !shadowPass && &renderer.Owner() != &*camera.drawOnlyBelow &&
+            !renderer.Owner().IsDescendantOf(*camera.drawOnlyBelow)) {
             continue;
         }
         if (renderer.lodGroup) {
