@@ -2761,7 +2761,7 @@ private:
                 spokes = {-40.0f, 220.0f, 270.0f};
                 break;
         }
-        const glm::vec4 satin(0.2f, 0.205f, 0.22f, 1.0f), bright(0.62f, 0.64f, 0.67f, 1.0f);
+        const glm::vec4 satin(0.09f, 0.092f, 0.1f, 1.0f), bright(0.62f, 0.64f, 0.67f, 1.0f);  // black spokes, a bright inlay
         for (float degrees : spokes) {
             const float a = glm::radians(degrees);
             const glm::vec3 dir(std::cos(a), 0.0f, std::sin(a));
