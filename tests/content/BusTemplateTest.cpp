@@ -217,6 +217,30 @@ TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
+TEST_P(BusTemplateTest, PlacedWithItsPhysicsOffItsWheelsStandOnTheRoad) {
+    // As a preview bus in the garage is placed: its physics switched off, nothing moves the wheels afterwards.
+    const std::string model = GetParam();
+    ASSERT_TRUE(BakedData(model));
+    Engine::World world;
+    Engine::Object& root = BusOnGround(world, model, 0.0f);
+    for (const auto& controller : root.GetComponentsInChildren<VehicleController>(true)) {
+        controller->SetEnabled(false);
+    }
+    world.Tick(1.0f / 60.0f);
+    auto bus = root.Child(0).GetComponent<Bus>();
+    ASSERT_TRUE(bus);
+    bus->SetPosition({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, false, false);
+    world.Tick(1.0f / 60.0f);
+    for (const auto& controller : root.GetComponentsInChildren<VehicleController>(true)) {
+        for (const Wheel& wheel : controller->wheels) {
+            ASSERT_TRUE(wheel.wheelTransform && wheel.wheelCollider);
+            const float radius = wheel.wheelCollider->radius;
+            EXPECT_NEAR(wheel.wheelTransform->GetTransform().Position().y, radius, 0.03f)
+                << model << ": " << wheel.wheelTransform->Name() << " stands on the road, not lifted into its arch";
+        }
+    }
+}
+
 TEST_P(BusTemplateTest, HoldsOnATenPercentSlopeWithTheBrakeOnFacingEitherWay) {
     const std::string model = GetParam();
     for (const float heading : {1.0f, -1.0f}) {

@@ -95,11 +95,15 @@ std::vector<Wheel> AddWheels(Engine::Object& bus, const BusWheelTuning& tuning, 
             continue;
         }
         glm::vec3 centre = model->GetTransform().LocalPosition();
+        // The collider stands where the wheel does, its suspension's top `rise` above it: placing the bus puts the
+        // wheel and its collider at one rest position, and a bus whose physics is off (a preview in the garage)
+        // keeps its wheels on the road in their arches instead of lifted into them.
         Engine::Object& holder = bus.AddChild(std::string(name) + "Collider");
-        holder.GetTransform().SetLocalPosition(centre + glm::vec3(0.0f, rise, 0.0f));
-        restPositions.push_back(holder.GetTransform().LocalPosition());
+        holder.GetTransform().SetLocalPosition(centre);
+        restPositions.push_back(centre);
         Wheel wheel;
         wheel.wheelCollider = holder.AddComponent<Engine::WheelCollider>([&](Engine::WheelCollider& w) {
+            w.centre = {0.0f, rise, 0.0f};
             // The model stands its wheels on the road: each wheel's height is its radius.
             w.radius = centre.y > 0.2f ? centre.y : tuning.radius;
             w.suspensionDistance = tuning.suspensionDistance;
