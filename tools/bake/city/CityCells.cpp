@@ -1764,15 +1764,19 @@ private:
             if (StreetClearance(a + d * s + outward * 16.8f) > 0.6f)
                 Lamp(a + d * s + outward * 16.8f, -outward);
         // The container bays, in rows of stacks one to three high, past the lane and clear of the street and of the
-        // cranes' portals.
+        // cranes' portals. Where a street runs close behind the yard the bays stay empty: stacks there would wall the
+        // street off from the basin, and a harbour street should look over the water at the boats and the cranes.
         constexpr int kBays = 3, kRows = 3;
+        constexpr float kOpenBehind = 14.0f;  ///< m behind a bay within which a street keeps the view of the water
         const float depth = static_cast<float>(kRows) * kContainerPitch.y, span = static_cast<float>(kBays) * kContainerPitch.x;
         for (float s = 6.0f + span * 0.5f; s < length - span * 0.5f - 4.0f; s += span + 9.0f) {
             const glm::vec3 centre = a + d * s + outward * (21.0f + depth * 0.5f) + yard;
             const glm::vec3 corners[] = {centre + (d * span + outward * depth) * 0.5f, centre + (d * span - outward * depth) * 0.5f,
                                          centre - (d * span + outward * depth) * 0.5f, centre - (d * span - outward * depth) * 0.5f};
+            const glm::vec3 behind = centre + outward * (depth * 0.5f + kOpenBehind);
             if (NearLandmark(centre, 24.0f) ||
-                std::ranges::any_of(corners, [&](glm::vec3 corner) { return StreetClearance(corner) < 1.0f; }))
+                std::ranges::any_of(corners, [&](glm::vec3 corner) { return StreetClearance(corner) < 1.0f; }) ||
+                StreetClearance(behind - d * (span * 0.5f)) < 0.0f || StreetClearance(behind + d * (span * 0.5f)) < 0.0f)
                 continue;
             Anchor hold(*this, centre);
             ContainerRows(centre, d, outward, kBays, kRows, edge * 131 + static_cast<int>(s));
@@ -2435,6 +2439,7 @@ private:
         const float back = city.roads[r].width * 0.5f + PavingWidth(District::Harbor);
         const glm::vec3 lift(0.0f, -0.02f + 0.012f, 0.0f);
         constexpr float kBay = 3.6f, kDeep = 14.0f;
+        constexpr float kWaterInSight = 30.0f;  ///< m from a bay's far end to the quay's edge within which it keeps low
         for (float at = from + kBay * 0.5f; at + kBay * 0.5f < to; at += kBay) {
             glm::vec3 mid, dir;
             sample(at, mid, dir);
@@ -2461,8 +2466,10 @@ private:
                 Block(Near("Metal"), post, dir, {0.22f, 0.9f, 0.22f}, Rgb(0xd9a92a));
                 Block(Near("Metal"), post + glm::vec3(0.0f, 0.9f, 0.0f), dir, {0.24f, 0.08f, 0.24f}, Rgb(0x2a2d31));
             }
-            // A trailer in one bay in three: a dark chassis on its wheels and a container on it, nose to the street.
-            if (Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 7 : 3) < 0.34f) {
+            // A trailer in one bay in three: a dark chassis on its wheels and a container on it, nose to the street;
+            // not where the water lies just past the bay, for a row of them would hide the basin from the street.
+            const glm::vec3 bayEnd = centre + out * (kDeep * 0.5f);
+            if (!NearQuay({bayEnd.x, bayEnd.z}, kWaterInSight) && Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 7 : 3) < 0.34f) {
                 const glm::vec3 foot = mid + out * (back + 2.6f + 6.5f) + glm::vec3(0.0f, -0.02f, 0.0f);
                 Block(Near("Metal"), foot + glm::vec3(0.0f, 0.75f, 0.0f), out, {12.0f, 0.35f, 2.3f}, Rgb(0x2b2e33));
                 for (float s : {-4.6f, -3.4f})
@@ -4195,8 +4202,9 @@ private:
     }
 
     /// Meadowside's board school: a two-storey range of red brick under a slate roof between two gabled wings that
-    /// come forward to the street, a bell tower with its clock over the door in the middle, and a tarmac playground
-    /// in front behind a low wall. Its front looks along `out`.
+    /// come forward to the street, a bell tower with its clock over the door in the middle, tall enough to show over
+    /// the roofs of the lane that leads up to it, and a tarmac playground in front behind a low wall. Its front looks
+    /// along `out`.
     void School(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
         const glm::vec4 brick = Rgb(0x93503c), trim = Rgb(0xe3d8c2), slate = Rgb(0x5f646c), tarmac = Rgb(0x55585c);
         const float height = 0.6f + 2.0f * 3.7f;
@@ -4209,7 +4217,7 @@ private:
             LandmarkWindows(District::Meadowside, 0, wing + out * 9.0f, out, 8.0f, 2, 3.7f, 2.6f, brick, trim, -1);
             LandmarkWindows(District::Meadowside, 0, wing + along * (sd * 4.0f), along * sd, 12.0f, 2, 3.7f, 3.0f, brick, trim, -1, false);
         }
-        ClockTower(at + out * 8.2f, along, 4.6f, 19.0f, 6.5f, brick, trim, slate);
+        ClockTower(at + out * 8.2f, along, 5.2f, 27.0f, 8.0f, brick, trim, slate);
         // The playground, and the wall along the pavement with its gate before the door.
         const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f), yard = at + out * 15.0f + lift;
         Quad(Near("Stone"), yard - along * 17.0f - out * 5.0f, yard + along * 17.0f - out * 5.0f, yard + along * 17.0f + out * 6.0f,
