@@ -1844,7 +1844,7 @@ private:
         // cranes' portals. Where a street runs close behind the yard the bays stay empty: stacks there would wall the
         // street off from the basin, and a harbour street should look over the water at the boats and the cranes.
         constexpr int kBays = 3, kRows = 3;
-        constexpr float kOpenBehind = 14.0f;  ///< m behind a bay within which a street keeps the view of the water
+        constexpr float kOpenBehind = 18.0f;  ///< m behind a bay within which a street keeps the view of the water
         const float depth = static_cast<float>(kRows) * kContainerPitch.y, span = static_cast<float>(kBays) * kContainerPitch.x;
         for (float s = 6.0f + span * 0.5f; s < length - span * 0.5f - 4.0f; s += span + 9.0f) {
             const glm::vec3 centre = a + d * s + outward * (21.0f + depth * 0.5f) + yard;

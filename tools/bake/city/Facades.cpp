@@ -192,6 +192,7 @@ Image OldTownWindowTile(int kind, int seed, int dress) {
     tile.FillCircle(cx, head, half, Grey(0.2f));
     Glass(tile, g.x, static_cast<int>(head), g.z, g.w);
     Fanlight(tile, cx, head, half, static_cast<int>(head));
+    Curtains(tile, g.x, static_cast<int>(head), g.z, g.w, glm::vec4(0.86f, 0.8f, 0.7f, 1.0f), dress);
     for (int x = g.x + 8; x < g.z - 2; x += 9)
         tile.FillRect(x, g.y, 1, g.w - g.y, frame);
     for (int y = g.y + 10; y < g.w - 2; y += 11)
