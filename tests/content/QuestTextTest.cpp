@@ -56,6 +56,20 @@ TEST(QuestTexts, TheStoryCountsInWordsEachDailyQuestIsNamedByItsGoalAndKindsOfBu
     EXPECT_EQ(description({TrackType::OwnBusType, "Bendy", TrackMode::Latest, 1}), "Own one bus of type Articulated.");
     EXPECT_EQ(description({TrackType::RouteDrivenSpecific, "00000000-0000-0000-0000-000000000001", TrackMode::Increment, 1}),
               "Drive NO ROUTE FOUND once.");
+
+    // A goal of finishing a story mission (what unlocks a bus or a route) names the mission while others come first
+    // and says "the current mission" once it runs; it has no title of its own.
+    ASSERT_EQ(missions->CurrentMissionIndex(), 0);
+    ASSERT_GT(missions->StoryMissions().size(), 2u);
+    auto finish = [&](size_t index) {
+        ObjectiveData goal{TrackType::MissionCompleted, missions->StoryMissions()[index].missionID.ToString(), TrackMode::Increment, 1};
+        return ObjectiveView::Of(ActiveObjective(goal, 0), missions, routes);
+    };
+    EXPECT_EQ(finish(0).description, "Complete the current mission.");
+    EXPECT_EQ(finish(0).title, "");
+    const std::string later = finish(2).description;
+    EXPECT_NE(later.find(Engine::Localization::Get(missions->StoryMissions()[2].MissionName())), std::string::npos) << later;
+    EXPECT_EQ(later.find("current"), std::string::npos) << later;
     game.reset();
 }
 

@@ -489,7 +489,7 @@ std::shared_ptr<const Engine::AnimatorController> CameraRigController() {
     Engine::AnimatorState tutorial = state(
         "Tutorial Start",
         CameraFlight("TutorialOnly",
-                     {{0.0f, {0.0f, 1.0f, 30.0f}, 4.0f, 180.0f}, {2.5f, {-15.0f, 1.5f, 14.0f}, 6.0f, 90.0f}, {5.0f, base, 0.0f, 0.0f}},
+                     {{0.0f, {3.0f, 8.0f, 36.0f}, 18.0f, 190.0f}, {2.5f, {-14.0f, 4.0f, 16.0f}, 12.0f, 100.0f}, {5.0f, base, 0.0f, 0.0f}},
                      "reachedBasePosition"));
     tutorial.transitions.push_back({"Base Position", {}, 1.0f, 0.0f});
     layer.states.push_back(tutorial);

@@ -549,7 +549,10 @@ void StateDriveRoute::Enter(ITypeStateBase* from) {
 void StateDriveRoute::StartDrive() {
     SetupGameplay();
     RaiseGameplay(GameplayEvent::Start);
-    SwitchCameraState(CameraState::RouteStart);
+    // A company's very first drive opens with the longer flight round the bus, a first look at it.
+    auto* tutorial = Registry() != nullptr ? Registry()->Get<TutorialManager>() : nullptr;
+    const bool firstDrive = tutorial != nullptr && !tutorial->IsFirstDriveCompleted();
+    SwitchCameraState(firstDrive ? CameraState::RouteStartTutorial : CameraState::RouteStart);
 }
 
 void StateDriveRoute::Exit(ITypeStateBase* to) {
@@ -971,6 +974,10 @@ void StateDriveRoute::UserResetBus() {
     SetPauseMenuState(PauseState::NotPaused);
     if (busResetHandler) {
         busResetHandler->ResetBus();
+    }
+    // The tutorial hears a reset from the pause menu as it hears one from the radial menu.
+    if (auto* userActions = Registry() != nullptr ? Registry()->Get<UserActionManager>() : nullptr) {
+        userActions->ReportAction(UserAction::BusResetVehicle);
     }
 }
 

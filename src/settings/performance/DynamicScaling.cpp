@@ -7,6 +7,7 @@
 
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
+#include "engine/host/App.h"
 #include "settings/GraphicsOptions.h"
 
 namespace Taviq::Kelvor {
@@ -96,7 +97,9 @@ float DynamicScaling::DetermineTargetTimeUsage(float safetyMarginMs) const {
     for (uint32_t i = 0; i < k; ++i) {
         sum += GetFrameSample(FrameTimingMonitorInstance().GetTiming(static_cast<int>(i)));
     }
-    const float refresh = refreshRate;
+    // The display's own rate once the window has reported one (a 30, 75 or 120 Hz screen has its own budget).
+    const int display = Engine::App::Device().refreshRate;
+    const float refresh = display > 0 ? static_cast<float>(display) : refreshRate;
     // NOLINTNEXTLINE(bugprone-integer-division): a whole number of frames a second
     const float target = vSyncCount >= 2 ? static_cast<float>(static_cast<int>(refresh) / vSyncCount) : refresh;
     const float fps = target < 30 ? 30.0f : std::min(refresh, target);

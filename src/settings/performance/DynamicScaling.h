@@ -49,7 +49,7 @@ public:
     static constexpr uint32_t MaxNumFrameTimings = FrameTimingMonitor::kSize;
 
     float frameSavetyMarginMs = 1;  ///< ms taken off the frame budget
-    /// Hz of the screen; the game runs at the display's rate.
+    /// Hz of the screen until the window reports its display's rate; the game runs at the display's rate.
     float refreshRate = 60;
     int vSyncCount = 0;
 

@@ -61,6 +61,17 @@ namespace {
 
 bool IsOneOf(TrackType type, std::initializer_list<TrackType> kinds) { return std::ranges::find(kinds, type) != kinds.end(); }
 
+/// How many story missions come between the running one and the one an objective asks to finish.
+int32_t MissionsBefore(const ObjectiveData& data, const MissionManager& missions) {
+    const auto id = Guid::Parse(data.Param);
+    const auto target = id ? missions.TryGetStoryMissionIndex(*id) : std::nullopt;
+    const auto running = missions.CurrentMissionIndex();
+    if (!target || !running) {
+        return 0;
+    }
+    return *target - *running - (*running != 0 ? 1 : 0);
+}
+
 }  // namespace
 
 Engine::TextArgs ObjectiveTextArguments(const ObjectiveData& data, const MissionManager* missions, const RouteManager* routes) {
@@ -105,6 +116,7 @@ Engine::TextArgs ObjectiveTextArguments(const ObjectiveData& data, const Mission
         auto index = id ? missions->TryGetStoryMissionIndex(*id) : std::nullopt;
         args.With("mission_name",
                   index ? Engine::Localization::Get(missions->StoryMissions()[static_cast<size_t>(*index)].MissionName()) : std::string());
+        args.With("count", MissionsBefore(data, *missions));
     }
     return args;
 }
@@ -113,8 +125,14 @@ ObjectiveView ObjectiveView::Of(const ActiveObjective& objective, const MissionM
     const ObjectiveData& data = objective.Data();
     const Engine::TextArgs args = ObjectiveTextArguments(data, missions, routes);
     ObjectiveView view;
-    view.title = Engine::Localization::Get(data.TextKey() + "_title", args);
-    view.description = Engine::Localization::Get(data.TextKey() + "_description", args);
+    if (data.Type == TrackType::MissionCompleted) {
+        // "Finish the mission ..." while other missions come first, "Complete the current mission" once it runs; no title.
+        const bool current = missions == nullptr || MissionsBefore(data, *missions) < 1;
+        view.description = Engine::Localization::Get(data.TextKey() + (current ? "_current" : "_description"), args);
+    } else {
+        view.title = Engine::Localization::Get(data.TextKey() + "_title", args);
+        view.description = Engine::Localization::Get(data.TextKey() + "_description", args);
+    }
     view.target = std::max<int32_t>(1, objective.ProgressTargetValue());
     view.progress = std::clamp(objective.ProgressValue(), 0, view.target);
     view.completed = objective.ProgressValue() >= objective.ProgressTargetValue();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
+#include "engine/host/App.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "settings/GraphicsOptions.h"
@@ -158,6 +159,10 @@ TEST(DynamicScalingUsage, TooFewTimingsCountAsTheBudgetAndTheRefreshRateSetsIt) 
     probe.refreshRate = 0;
     probe.vSyncCount = 0;
     EXPECT_NEAR(probe.DetermineTargetTimeUsage(1.0f), 14.0f / (1000.0f / 30.0f - 1.0f), 1e-5f) << "no rate reported: 30 a second";
+    probe.refreshRate = 60;
+    Engine::App::SetDisplay(75, "");
+    EXPECT_NEAR(probe.DetermineTargetTimeUsage(1.0f), 14.0f / (1000.0f / 75.0f - 1.0f), 1e-5f) << "the window's display sets the rate";
+    Engine::App::SetDisplay(0, "");
     Engine::ResetGlobals();
 }
 
