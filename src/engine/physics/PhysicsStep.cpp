@@ -345,7 +345,9 @@ void PhysicsWorld::CollectTouch(const btPersistentManifold& manifold, std::map<P
         const btManifoldPoint& point = manifold.getContactPoint(p);
         Collider* pa = PartAt(a, point.m_index0);
         Collider* pb = PartAt(b, point.m_index1);
-        if (point.getDistance() > kContactSlop || !pa || !pb) {
+        // A long body finds a contact some centimetres before it touches, and the solver may stop it there: a point
+        // it pushed on is a touch, or a knock would be reported a step late, with what the solver left of its speed.
+        if ((point.getDistance() > kContactSlop && point.getAppliedImpulse() <= 0.0f) || !pa || !pb) {
             continue;
         }
         ContactPoint contact;
