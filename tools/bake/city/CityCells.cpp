@@ -2438,7 +2438,8 @@ private:
         const bool deck =
             kind == District::Northgate && Hash01(static_cast<int>(r) * 977 + static_cast<int>(std::lround(from * side)), 25) < 0.5f;
         const bool square = kind == District::Northgate && !deck;
-        const bool parking = deck || (!square && (kind == District::Harbor || Chance(0.4f)));
+        // Linden's terraces have no drives of their own: most of its gaps are its residents' car parks.
+        const bool parking = deck || (!square && (kind == District::Harbor || Chance(kind == District::Linden ? 0.8f : 0.4f)));
         const int drive = pieces / 2;  // the piece whose wall is open to the drive
         const glm::vec4 wall = kind == District::Harbor ? Rgb(0x7a3f31) : kind == District::OldTown ? Rgb(0xcdb89a) : Rgb(0xbdb4a2);
         const glm::vec4 lawn = Rgb(0x5f8a45), tarmac = Rgb(0x5d5a55), white = Rgb(0xe3e1da), hedge = Rgb(0x3f6a34);
@@ -2928,6 +2929,8 @@ private:
     /// the back of the pavement, gapped at its ends.
     void ParkEdge(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {
         LawnGroup(mid, along, out, front);
+        if (VisitorParking(r, mid, along, out, front, width))
+            return;
         const glm::vec3 at = mid + out * (front + 0.7f);
         if (ParkStand({at.x, at.z}) > 0.5f || !Chance(0.45f))
             return;
@@ -2938,6 +2941,49 @@ private:
         Anchor hold(*this, at);
         Hedge(Near("Hedge"), Far("CrownShadow"), facades, glm::vec3(at.x, GroundHeight(at.x, at.z), at.z), along,
               {width - 1.2f, 1.1f, 0.9f}, Rgb(0x3f6a34));
+    }
+
+    /// Now and then, where the lawn is open, a small car park for the park's visitors behind the pavement: bays square
+    /// to the street between white lines, most of them taken, and a drive across the pavement. The trees keep off it.
+    bool VisitorParking(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {
+        constexpr float kBay = 3.0f, kDepth = 6.0f;
+        const int key = PlaceKey(mid);
+        const int bays = static_cast<int>((width - 1.0f) / kBay);
+        if (bays < 2 || Hash01(key, 86) >= 0.15f || ParkStand({mid.x, mid.z}) > 0.6f)
+            return false;
+        const glm::vec3 centre = mid + out * (front + 0.4f + kDepth * 0.5f);
+        const glm::vec2 c2(centre.x, centre.z);
+        const float half = static_cast<float>(bays) * kBay * 0.5f;
+        const Footprint lot{c2, {along.x, along.z}, {half, kDepth * 0.5f}};
+        if (!Free(lot, r) || std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(lot); }) ||
+            !Clear(centre, {half, 0.0f}, true))
+            return false;
+        plots.push_back(lot);
+        parkPaths.push_back(lot);
+        Anchor hold(*this, centre);
+        // Paved level with the pavement, as the town's yards are, with a kerb round its back.
+        const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f), a = along * half, d = out * (kDepth * 0.5f);
+        Quad(Near("Stone"), centre - a - d + lift, centre + a - d + lift, centre + a + d + lift, centre - a + d + lift, Rgb(0x5d5a55),
+             {0, 1, 0});
+        Block(Near("Walls"), centre + d + glm::vec3(0.0f, -0.02f, 0.0f), along, {2.0f * half, kKerbHeight + 0.08f, 0.2f}, Rgb(0xbdb4a2));
+        // The drive at one end, over the pavement to the kerb.
+        const glm::vec3 end = mid + along * (half - 1.6f);
+        const glm::vec3 kerb = end + out * (front - kSidewalkWidth) + glm::vec3(0, kKerbHeight + 0.015f, 0);
+        const glm::vec3 gate = end + out * (front + 0.4f) + glm::vec3(0, kKerbHeight + 0.015f, 0);
+        Quad(Near("Markings"), kerb - along * 1.5f, kerb + along * 1.5f, gate + along * 1.5f, gate - along * 1.5f, Rgb(0x5d5a55),
+             {0, 1, 0});
+        for (int b = 0; b <= bays; ++b) {
+            const glm::vec3 line = centre + along * (static_cast<float>(b) * kBay - half) - d * 0.6f + lift + glm::vec3(0, 0.01f, 0);
+            Quad(Near("Markings"), line, line + along * 0.12f, line + along * 0.12f + out * (kDepth * 0.8f), line + out * (kDepth * 0.8f),
+                 Rgb(0xe3e1da), {0, 1, 0});
+        }
+        for (int b = 0; b < bays; ++b) {
+            glm::vec3 bay = centre + along * ((static_cast<float>(b) + 0.5f) * kBay - half) + out * 0.3f;
+            bay.y = centre.y + kKerbHeight + 0.02f;
+            if (Hash01(PlaceKey(bay), 88) < 0.75f)
+                ParkCar(bay, Hash01(PlaceKey(bay), 89) < 0.6f ? out : -out, kDepth - 0.6f, 90);
+        }
+        return true;
     }
 
     /// Now and then two or three people who stand talking on an open lawn of the park, in sight of the street; the
@@ -3812,6 +3858,8 @@ private:
             Mesh stand = Revolve(std::vector<glm::vec2>{{0.22f, 0.0f}, {0.04f, 0.05f}, {0.03f, 0.68f}}, 4);
             stand.Colour(iron);
             Near("Metal").Append(stand, glm::translate(glm::mat4(1.0f), at));
+            // The table with its chairs, for the walkers to step round.
+            Block(viewBlockers, at, along, {1.65f, 0.85f, 0.8f}, glm::vec4(1.0f), true);
             for (float sd : {-1.0f, 1.0f}) {
                 const glm::vec3 chair = at + along * (sd * 0.62f);
                 CafeChair(chair, along * -sd, Rgb(0x6b4a32));
@@ -5530,7 +5578,7 @@ private:
     MeshSet farOnly;    ///< drawn far only
     Mesh solids;        ///< never drawn: the colliders of houses
     Mesh trunks;        ///< and of the trees, which go with the vegetation
-    Mesh viewBlockers;  ///< never drawn: what the chase camera keeps out of
+    Mesh viewBlockers;  ///< never drawn: what the chase camera keeps out of and walkers step round
     Mesh drivable;      ///< never drawn: every carriageway and junction, for the colliders
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth, anchoredFar;
     std::optional<std::pair<int, int>> anchor;
