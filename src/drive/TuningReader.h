@@ -50,9 +50,6 @@ public:
 
     /// Nothing to read: every value keeps its default.
     [[nodiscard]] bool Empty() const { return value == nullptr; }
-    [[nodiscard]] const std::string& File() const { return file; }
-    /// Where this object is in the file, such as "DriveEventGameplay.configs.PassengerAsleep".
-    [[nodiscard]] const std::string& Where() const { return where; }
 
     /// `out` becomes the member `name` when it is there, reads as a T and meets the rule; true when it did.
     template <class T>
@@ -94,7 +91,7 @@ private:
     std::shared_ptr<const Engine::Json::Document> document;  ///< keeps `value` alive
     const Engine::Json::Value* value = nullptr;
     std::string file;
-    std::string where;
+    std::string where;  ///< such as "DriveEventGameplay.configs.PassengerAsleep"
     std::shared_ptr<std::set<std::string, std::less<>>> asked = std::make_shared<std::set<std::string, std::less<>>>();
 };
 

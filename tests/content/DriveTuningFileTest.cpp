@@ -1,11 +1,13 @@
 // The drive's services take their numbers from the baked tuning file, and start with their own defaults, saying why,
-// when the file is not there.
+// when the file is not there or empty.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "content/services/DriveServices.h"
 #include "drive/DriveEventGameplay.h"
@@ -68,16 +70,23 @@ TEST_F(DriveTuningFileTest, TheBakedFileTunesTheIncidents) {
 }
 
 TEST_F(DriveTuningFileTest, WithoutTheFileTheServicesKeepTheirDefaultsAndSaySo) {
-    const auto empty = std::filesystem::path(testing::TempDir()) / "kelvor-no-tuning";
-    std::filesystem::create_directories(empty);
-    Testing::LogCapture log;
-    auto events = Events(empty);
-    ASSERT_TRUE(events) << "the service is there all the same";
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_NE(log.errors.front().find("catalogues/DriveTuning.json"), std::string::npos) << log.errors.front();
-    EXPECT_EQ(events->settings.maxEventsPerDrive, DriveEventSettings{}.maxEventsPerDrive);
-    EXPECT_TRUE(events->settings.configs == DriveEventSettings::DefaultConfigs());
-    EXPECT_EQ(WindscreenSpeed(*events), 30.0f);
+    const auto folder = std::filesystem::path(testing::TempDir()) / "kelvor-tuning";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "catalogues");
+    for (const char* file : {"missing", "empty"}) {
+        SCOPED_TRACE(file);
+        if (std::string_view(file) == "empty") {
+            std::ofstream(folder / "catalogues" / "DriveTuning.json").flush();
+        }
+        Testing::LogCapture log;
+        auto events = Events(folder);
+        ASSERT_TRUE(events) << "the service is there all the same";
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_NE(log.errors.front().find("catalogues/DriveTuning.json"), std::string::npos) << log.errors.front();
+        EXPECT_EQ(events->settings.maxEventsPerDrive, DriveEventSettings{}.maxEventsPerDrive);
+        EXPECT_TRUE(events->settings.configs == DriveEventSettings::DefaultConfigs());
+        EXPECT_EQ(WindscreenSpeed(*events), 30.0f);
+    }
 }
 
 }  // namespace

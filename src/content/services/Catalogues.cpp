@@ -10,7 +10,11 @@ namespace Taviq::Kelvor::Content {
 
 std::string ReadCatalogue(const std::string& name) {
     try {
-        return Engine::Json::ReadFileText(Engine::Assets::DataFolder() / "catalogues" / name, "catalogues/" + name);
+        std::string text = Engine::Json::ReadFileText(Engine::Assets::DataFolder() / "catalogues" / name, "catalogues/" + name);
+        if (text.empty()) {
+            Engine::Log::Error("catalogues/{}: is empty", name);
+        }
+        return text;
     } catch (const std::exception& error) {
         Engine::Log::Error("{}", error.what());
         return {};
