@@ -42,8 +42,11 @@ RoadPosition StartOfWay(const ERINetwork& network, const RoadPosition& position,
     if (junctionId < 0 || !named) {
         return position;
     }
+    // Driving on through the junction, the bus still heads along its own lane as much as along the road ahead, and
+    // may yet turn: another road counts once the bus heads into it clearly more than along that lane.
+    constexpr float kClearlyMore = 0.05f;
     RoadPosition start = position;
-    float closest = glm::dot(named->dir, heading);
+    float closest = glm::dot(named->dir, heading) + kClearlyMore;
     const ERIConnectorData& junction = network.GetConnector(junctionId);
     for (int slot = 0; slot < junction.RoadCount(); ++slot) {
         // The lanes that leave the junction along that road, from their first point.
