@@ -24,17 +24,32 @@ namespace {
 
 using namespace Taviq::Kelvor;
 
-TEST(QuestTexts, TheStoryCountsInWordsEachDailyQuestIsNamedByItsGoalAndKindsOfBusReadAsWords) {
+/// A company whose driver has just reached level 3, which opens the daily quests, in the main menu.
+class Quests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home.emplace(saves.Path());
+        std::string problem;
+        game = StartWithCompany(3, 0, problem);
+        ASSERT_TRUE(game) << problem;
+        missions = game->Registry().Get<MissionManager>();
+        ASSERT_NE(missions, nullptr);
+        (void)missions->UpdateMissionState();  // the daily quests of a driver who has just reached level 3
+    }
+    void TearDown() override {
+        game.reset();
+        home.reset();
+    }
+
     Testing::TempFolder saves;
-    std::optional<TestSaveHome> home(saves.Path());
-    std::string problem;
-    auto game = StartWithCompany(3, 0, problem);
-    ASSERT_TRUE(game) << problem;
-    auto* missions = game->Registry().Get<MissionManager>();
+    std::optional<TestSaveHome> home;
+    std::unique_ptr<Game> game;
+    MissionManager* missions = nullptr;
+};
+
+TEST_F(Quests, TheStoryCountsInWordsEachDailyQuestIsNamedByItsGoalAndKindsOfBusReadAsWords) {
     auto* routes = game->Registry().Get<RouteManager>();
-    ASSERT_NE(missions, nullptr);
     ASSERT_TRUE(missions->CurrentMission());
-    (void)missions->UpdateMissionState();  // the daily quests of a driver who has just reached level 3
 
     auto story = ErrandView::OfQuestList(*missions, routes, 0);
     ASSERT_TRUE(story && !story->objectives.empty());
@@ -75,18 +90,10 @@ TEST(QuestTexts, TheStoryCountsInWordsEachDailyQuestIsNamedByItsGoalAndKindsOfBu
     const std::string later = finish(2).description;
     EXPECT_NE(later.find(Engine::Localization::Get(missions->StoryMissions()[2].MissionName())), std::string::npos) << later;
     EXPECT_EQ(later.find("current"), std::string::npos) << later;
-    game.reset();
 }
 
-TEST(QuestScreen, SelectingADailyQuestMarksItAsLookedAtAndItsEntryLosesTheNewMark) {
+TEST_F(Quests, SelectingADailyQuestOnTheScreenMarksItAsLookedAtAndItsEntryLosesTheNewMark) {
     using Taviq::Application::UI::DataContext;
-    Testing::TempFolder saves;
-    std::optional<TestSaveHome> home(saves.Path());
-    std::string problem;
-    auto game = StartWithCompany(3, 0, problem);
-    ASSERT_TRUE(game) << problem;
-    auto* missions = game->Registry().Get<MissionManager>();
-    (void)missions->UpdateMissionState();
     ASSERT_GE(missions->DailySlots().size(), 2u);
     auto* states = game->Registry().Get<GameStateManager>();
     game->Registry().SwitchToStateSafe<StateQuests>(true);
@@ -115,7 +122,6 @@ TEST(QuestScreen, SelectingADailyQuestMarksItAsLookedAtAndItsEntryLosesTheNewMar
 
     ASSERT_TRUE(RunFramesUntil(*game, [&] { return entry(0) && !entry(0)->first.isNew; })) << "its entry shows it as looked at";
     EXPECT_TRUE(entry(1)->first.isNew);
-    game.reset();
 }
 
 }  // namespace
