@@ -501,7 +501,7 @@ Engine::Task<> MissionManager::HandleLoad(SaveContext context, int, std::shared_
         }
         DailyQuest quest;
         quest.timeLimit = saved.TimeStamp;
-        quest.isNew = saved.New;
+        quest.SetIsNew(saved.New);
         for (const SerializedObjective& objective : saved.Objectives) {
             quest.objectives.push_back(ActiveObjective::FromSerialized(objective));
         }
@@ -539,7 +539,7 @@ Engine::Task<> MissionManager::HandleSave(SaveContext context, int, std::shared_
     for (const DailyQuest& quest : dailySlots) {
         SerializedDailyQuest saved;
         saved.TimeStamp = quest.timeLimit;
-        saved.New = quest.isNew;
+        saved.New = quest.IsNew();
         saved.Done = quest.IsDone;
         for (const ActiveObjective& objective : quest.objectives) {
             saved.Objectives.push_back(objective.GetSerialized());

@@ -10,6 +10,7 @@
 #include "career/Objective.h"
 #include "career/Reward.h"
 #include "engine/core/Random.h"
+#include "framework/application/NotifyPropertyChangedBase.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
 #include "persistence/DateTime.h"
 #include "persistence/Guid.h"
@@ -53,17 +54,27 @@ struct DailyConfig {
 };
 
 /// A generated quest that lasts a day.
-struct DailyQuest {
+struct DailyQuest : Application::NotifyPropertyChangedBase {
     std::vector<ActiveObjective> objectives;
     std::vector<Reward> rewards;
-    DateTime timeLimit;  ///< UTC; the quest is over from this moment on
-    bool isNew = true;
+    DateTime timeLimit;   ///< UTC; the quest is over from this moment on
     bool IsDone = false;  ///< completed and paid; stays so
+
+    /// Not yet looked at on the quests screen.
+    [[nodiscard]] bool IsNew() const { return isNew; }
+    /// Notifies "IsNew".
+    void SetIsNew(bool value) {
+        isNew = value;
+        NotifyPropertyChanged("IsNew");
+    }
 
     static constexpr std::string_view Title = "ui_DailyQuest_title";
     static constexpr std::string_view Description = "ui_DailyQuest_description";
     bool CheckCompletion(const GameProgressionTracker& tracker);
     [[nodiscard]] bool HasExpired(DateTime now) const { return timeLimit <= now; }
+
+private:
+    bool isNew = true;
 };
 
 /// A completed errand waiting for the completion overlay.
@@ -128,6 +139,8 @@ public:
     [[nodiscard]] const std::vector<Mission>& StoryMissions() const { return settings.storyMissions; }
     [[nodiscard]] std::optional<int32_t> TryGetStoryMissionIndex(const Guid& mission) const;
     [[nodiscard]] const std::vector<DailyQuest>& DailySlots() const { return dailySlots; }
+    /// The quest in that slot, to mark it as looked at; none past the last slot.
+    [[nodiscard]] DailyQuest* DailySlot(size_t slot) { return slot < dailySlots.size() ? &dailySlots[slot] : nullptr; }
     [[nodiscard]] const std::optional<CompletedErrand>& CurrentCompletedErrand() const { return currentCompletedErrand; }
     [[nodiscard]] const std::optional<Mission>& StartedMission() const { return startedMission; }
     [[nodiscard]] size_t CompletedErrandQueueSize() const { return completedErrandQueue.size(); }

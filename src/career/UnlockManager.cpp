@@ -4,6 +4,7 @@
 
 #include "career/CompanyManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/MissionManager.h"
 #include "career/RevealManager.h"
 #include "engine/core/Log.h"
 #include "persistence/EnumNames.h"
@@ -183,6 +184,8 @@ bool UnlockManager::IsState(DistrictID district, UnlockableState state) {
     Unlockable* item = Find(district);
     return item && item->State == state && IsOpen(district, *item);
 }
+
+void UnlockManager::ClearNew(DailyQuest& quest) { quest.SetIsNew(false); }
 
 UnlockManager::Fresh UnlockManager::RefreshUnlocks() {
     Fresh fresh;

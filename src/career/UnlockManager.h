@@ -18,6 +18,7 @@
 namespace Taviq::Kelvor {
 
 class CompanyManager;
+struct DailyQuest;
 class GameProgressionTracker;
 class RevealManager;
 class RouteManager;
@@ -93,6 +94,9 @@ public:
     [[nodiscard]] std::vector<ActiveObjective> GetUnlockRequirments(DistrictID district);
     template <class Key>
     void ClearNew(const Key& key);
+    /// An errand of the quest list has been looked at: a daily quest is no longer new. The story mission has no
+    /// such mark here (its start overlay clears its own).
+    void ClearNew(DailyQuest& quest);
     template <class Key>
     void ForceUnlock(const Key& key);
     /// Stages a reveal for every listed item that its own requirement unlocks and that is still `New`, and answers

@@ -131,6 +131,31 @@ TEST(Story, ADailyQuestPaysOnceAndGoesWhenItsDayIsOver) {
     EXPECT_EQ(career.company.Money(), before + 100000);
 }
 
+TEST(Story, ADailyQuestLookedAtIsNoLongerNewAndStaysSoAfterALoad) {
+    auto tune = [](MissionSettings& settings) { settings.maxAmountDailyQuests = 2; };
+    Testing::Career career(std::make_shared<Testing::TempFolder>(), tune);
+    career.Found();
+    career.experience->ApplyXP(ExperienceTarget::Driver, 1000);  // daily quests open at driver level 3
+    career.missions->UpdateMissionState();
+    ASSERT_EQ(career.missions->DailySlots().size(), 2u);
+    ASSERT_TRUE(career.missions->DailySlots()[0].IsNew() && career.missions->DailySlots()[1].IsNew()) << "drawn as new";
+
+    DailyQuest& seen = *career.missions->DailySlot(0);
+    std::vector<std::string> told;
+    seen.PropertyChanged().Add(career.company, [&](auto&, std::string_view name) { told.emplace_back(name); });
+    career.unlocks.ClearNew(seen);
+    EXPECT_FALSE(seen.IsNew());
+    EXPECT_EQ(told, std::vector<std::string>{"IsNew"});
+    EXPECT_TRUE(career.missions->DailySlots()[1].IsNew()) << "the other quest is still to be looked at";
+    EXPECT_EQ(career.missions->DailySlot(2), nullptr);
+
+    ASSERT_EQ(career.Save(), SaveOperationResult::Sucess);
+    ASSERT_EQ(career.Load(), SaveOperationResult::Sucess);
+    ASSERT_EQ(career.missions->DailySlots().size(), 2u);
+    EXPECT_FALSE(career.missions->DailySlots()[0].IsNew());
+    EXPECT_TRUE(career.missions->DailySlots()[1].IsNew());
+}
+
 TEST(Story, ADailyQuestIsNeverDoneWhenItIsDrawn) {
     auto tune = [](MissionSettings& settings) {
         settings.maxAmountDailyQuests = 1;

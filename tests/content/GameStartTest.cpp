@@ -30,6 +30,7 @@
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "ui/UserActionManager.h"
+#include "ui/navigation/NavigationManager.h"
 
 namespace {
 
@@ -224,6 +225,24 @@ TEST_F(Switching, ALoadingAskedForDuringTheFadeOutKeepsItsTargetAndTheInput) {
     EXPECT_FALSE(Loading().TargetState());
     EXPECT_TRUE(game->Registry().EventSystem()->Enabled());
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+TEST_F(Switching, OnlyTheCurrentStateFollowsTheFocusHoweverManyLoadingsPassed) {
+    auto& observed = Orbin::Input::NavigationObserver::Instance()->PropertyChanged();
+    game->Registry().SwitchToStateSafe<StateRouteSelection>(true);
+    ASSERT_TRUE(RunUntilSettled(600));
+    const size_t before = observed.Count();
+    for (int round = 0; round < 2; ++round) {
+        game->Registry().SwitchToStateSafe<StateMainMenu>(true);
+        ASSERT_TRUE(RunUntilSettled(600));
+        game->Registry().SwitchToStateSafe<StateRouteSelection>(true);
+        ASSERT_TRUE(RunUntilSettled(600));
+    }
+    EXPECT_EQ(observed.Count(), before) << "each loading took its subscription with it";
+    int heardByLoading = 0;
+    Loading().PropertyChanged().Add(game->Registry(), [&](auto&, std::string_view) { ++heardByLoading; });
+    observed.Raise(*Orbin::Input::NavigationObserver::Instance(), std::string_view("CachedSelectedObject"));
+    EXPECT_EQ(heardByLoading, 0) << "the loading state is not current";
 }
 
 TEST_F(Switching, TheMenusPlayTheirMusicFromTheFirstScreenOn) {

@@ -1,5 +1,6 @@
 // The quests as the player reads them, with the game's own texts: the story's goal counted in words, each daily
-// quest named by its goal, and the ranks of a rating goal by their letters.
+// quest named by its goal, and the ranks of a rating goal by their letters; a daily quest looked at on the quests
+// screen loses its mark as new.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,13 @@
 
 #include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
+#include "app/states/GameStateManager.h"
+#include "app/states/StateQuests.h"
 #include "career/MissionManager.h"
 #include "content/Game.h"
 #include "engine/text/Localization.h"
+#include "engine/ui/Button.h"
+#include "framework/binding/DataContext.h"
 #include "persistence/TestSupport.h"
 #include "routes/RouteManager.h"
 #include "ui/bindings/QuestBindings.h"
@@ -19,17 +24,32 @@ namespace {
 
 using namespace Taviq::Kelvor;
 
-TEST(QuestTexts, TheStoryCountsInWordsEachDailyQuestIsNamedByItsGoalAndKindsOfBusReadAsWords) {
+/// A company whose driver has just reached level 3, which opens the daily quests, in the main menu.
+class Quests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home.emplace(saves.Path());
+        std::string problem;
+        game = StartWithCompany(3, 0, problem);
+        ASSERT_TRUE(game) << problem;
+        missions = game->Registry().Get<MissionManager>();
+        ASSERT_NE(missions, nullptr);
+        (void)missions->UpdateMissionState();  // the daily quests of a driver who has just reached level 3
+    }
+    void TearDown() override {
+        game.reset();
+        home.reset();
+    }
+
     Testing::TempFolder saves;
-    std::optional<TestSaveHome> home(saves.Path());
-    std::string problem;
-    auto game = StartWithCompany(3, 0, problem);
-    ASSERT_TRUE(game) << problem;
-    auto* missions = game->Registry().Get<MissionManager>();
+    std::optional<TestSaveHome> home;
+    std::unique_ptr<Game> game;
+    MissionManager* missions = nullptr;
+};
+
+TEST_F(Quests, TheStoryCountsInWordsEachDailyQuestIsNamedByItsGoalAndKindsOfBusReadAsWords) {
     auto* routes = game->Registry().Get<RouteManager>();
-    ASSERT_NE(missions, nullptr);
     ASSERT_TRUE(missions->CurrentMission());
-    (void)missions->UpdateMissionState();  // the daily quests of a driver who has just reached level 3
 
     auto story = ErrandView::OfQuestList(*missions, routes, 0);
     ASSERT_TRUE(story && !story->objectives.empty());
@@ -70,7 +90,38 @@ TEST(QuestTexts, TheStoryCountsInWordsEachDailyQuestIsNamedByItsGoalAndKindsOfBu
     const std::string later = finish(2).description;
     EXPECT_NE(later.find(Engine::Localization::Get(missions->StoryMissions()[2].MissionName())), std::string::npos) << later;
     EXPECT_EQ(later.find("current"), std::string::npos) << later;
-    game.reset();
+}
+
+TEST_F(Quests, SelectingADailyQuestOnTheScreenMarksItAsLookedAtAndItsEntryLosesTheNewMark) {
+    using Taviq::Application::UI::DataContext;
+    ASSERT_GE(missions->DailySlots().size(), 2u);
+    auto* states = game->Registry().Get<GameStateManager>();
+    game->Registry().SwitchToStateSafe<StateQuests>(true);
+    ASSERT_TRUE(RunFramesUntil(*game, [&] { return IsSettled(*game) && states->IsInState<StateQuests>(); }));
+    for (const DailyQuest& quest : missions->DailySlots()) {
+        ASSERT_TRUE(quest.IsNew()) << "the screen opens on the story mission, so no quest has been looked at yet";
+    }
+
+    // An entry of the list as it stands, by the quest's slot: the view it shows, and its select button.
+    auto entry = [&](size_t slot) -> std::optional<std::pair<ErrandView, Engine::Ref<Engine::Button>>> {
+        const std::string prefix = "daily:" + std::to_string(slot) + ":";
+        for (auto& select : states->GetState<StateQuests>()->Owner().GetComponentsInChildren<BindButton_StateQuests_SelectErrand>(false)) {
+            auto context = DataContext::FindDataContext<ErrandView>(select->Owner());
+            if (context && context->Value().As<ErrandView>()->key.starts_with(prefix)) {
+                return std::pair{*context->Value().As<ErrandView>(), select->Owner().GetComponent<Engine::Button>()};
+            }
+        }
+        return std::nullopt;
+    };
+    auto first = entry(0);
+    ASSERT_TRUE(first && first->second && entry(1));
+    ASSERT_TRUE(first->first.isNew && entry(1)->first.isNew);
+    first->second->Clicked.Raise();
+    EXPECT_FALSE(missions->DailySlots()[0].IsNew());
+    EXPECT_TRUE(missions->DailySlots()[1].IsNew()) << "only the quest selected";
+
+    ASSERT_TRUE(RunFramesUntil(*game, [&] { return entry(0) && !entry(0)->first.isNew; })) << "its entry shows it as looked at";
+    EXPECT_TRUE(entry(1)->first.isNew);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "persistence/EnumNames.h"
 #include "persistence/TestSupport.h"
 #include "routes/RouteManager.h"
+#include "services/AppRatingManager.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/RouteEndBindings.h"
 
@@ -199,6 +200,23 @@ TEST_F(RouteEnd, LeavingBeforeTheCountEndsShowsTheNewTotalsEverywhere) {
     const int64_t before = Get<ExperienceManager>()->DriverInfo().TotalXP();
     EnterResults();
     EXPECT_EQ(Get<RevealManager>()->DriverInfo().TotalXP(), before);
+}
+
+TEST_F(RouteEnd, AReviewPromptAskingForARatingOfThisRouteFindsThisDrivesRank) {
+    const std::string route = Get<RouteManager>()->ActiveRouteGuid().ToString();
+    ASSERT_FALSE(Get<GameProgressionTracker>()->GetValue(TrackType::RouteRatingSpecific, TrackMode::Latest, route))
+        << "the route's first drive";
+    auto* prompts = Get<AppRatingManager>();
+    AppRatingPrompt prompt;
+    prompt.guid = Guid::NewGuid();
+    prompt.objectives = {{TrackType::RouteRatingSpecific, route, TrackMode::Latest, static_cast<int64_t>(Rank::D)}};
+    prompts->prompts = {prompt};
+
+    StateRouteEnd* results = EnterResults();
+    ASSERT_NE(results, nullptr);
+    ASSERT_GE(results->Result().Rank, Rank::D);
+    ASSERT_NE(prompts->CurrentPrompt(), nullptr) << "the prompt was chosen after the drive's rating was recorded";
+    EXPECT_EQ(prompts->CurrentPrompt()->guid, prompt.guid);
 }
 
 }  // namespace

@@ -156,8 +156,19 @@ TEST_F(Support, AWrongHostileOrUnreachableCodeChangesNothing) {
                                      {"ABCDE", false},
                                      {std::string(5000, 'A'), false},
                                      {"a/b", false},
-                                     {"../x", true},
-                                     {"a.b/", true},
+                                     // Four characters, but a path of their own in the database.
+                                     {"../x", false},
+                                     {"a.b/", false},
+                                     {"AB.C", false},
+                                     {"AB\\C", false},
+                                     {std::string("AB\0C", 4), false},
+                                     {"AB\tC", false},
+                                     {"AB\x7F"
+                                      "C",
+                                      false},
+                                     {"AB\xC2\x85"
+                                      "C",
+                                      false},
                                      {"\xC3\xA4\xE2\x82\xAC\xC3\x9F?", true},
                                      {"NONE", true},
                                      {"HALF", true},

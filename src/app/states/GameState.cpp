@@ -27,10 +27,14 @@ void GameState::Enter(ITypeStateBase* from) {
 }
 
 void GameState::Exit(ITypeStateBase* to) {
+    StopObservingNavigation();
+    TypeStateBaseComponent::Exit(to);
+}
+
+void GameState::StopObservingNavigation() {
     if (auto* observer = Orbin::Input::NavigationObserver::Instance()) {
         observer->PropertyChanged().Remove(*this, &GameState::OnNavigationChanged);
     }
-    TypeStateBaseComponent::Exit(to);
 }
 
 void GameState::OnNavigationChanged(const Taviq::Application::INotifyPropertyChanged& sender, std::string_view property) {

@@ -67,6 +67,8 @@ protected:
     void Validate() override;
     void NotifyPropertyChanged(std::string_view name) { propertyChanged.Raise(*this, name); }
     [[nodiscard]] ApplicationManager* Registry() const { return applicationManager.Get(); }
+    /// Undoes the focus navigation's subscription that the common entry adds, for an exit that keeps its object.
+    void StopObservingNavigation();
 
 private:
     /// Remembers the focus navigation's new selection and tells the screen's bindings.

@@ -39,7 +39,9 @@ void StateLoading::Enter(ITypeStateBase* from) {
 }
 
 void StateLoading::Exit(ITypeStateBase*) {
-    // The object stays active: the routine ends over the target state.
+    // The object stays active: the routine ends over the target state. Only the entry's subscription goes, or every
+    // loading would add one more and the loading state would follow the focus while another state is current.
+    StopObservingNavigation();
 }
 
 Engine::Routine StateLoading::WaitForPendingStreaming(float limit) {

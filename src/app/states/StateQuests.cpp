@@ -1,5 +1,6 @@
 #include "app/states/StateQuests.h"
 
+#include <charconv>
 #include <memory>
 
 #include "app/ApplicationManager.h"
@@ -30,6 +31,11 @@ void StateQuests::SetSelectedErrand(Errand errand) {
         return;
     }
     selectedErrand = errand;
+    if (errand.quest != nullptr) {
+        if (auto* quest = FindDailyQuest(*errand.quest)) {
+            ClearNew(*quest);
+        }
+    }
     NotifyPropertyChanged("SelectedErrand");
 }
 
@@ -38,7 +44,47 @@ void StateQuests::SetSelectedErrandId(std::string id) {
         return;
     }
     selectedErrandId = std::move(id);
+    if (auto* quest = DailyQuestOf(selectedErrandId)) {
+        ClearNew(*quest);
+    }
     NotifyPropertyChanged("SelectedErrand");
+}
+
+void StateQuests::ClearNew(DailyQuest& quest) {
+    if (unlockManager != nullptr) {
+        unlockManager->ClearNew(quest);
+    }
+}
+
+DailyQuest* StateQuests::FindDailyQuest(const DailyQuest& quest) {
+    if (missionManager == nullptr) {
+        return nullptr;
+    }
+    for (size_t slot = 0; auto* found = missionManager->DailySlot(slot); ++slot) {
+        if (found == &quest) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+DailyQuest* StateQuests::DailyQuestOf(std::string_view id) {
+    // "daily:", the quest's slot, ":" and its deadline in ticks, so that a quest drawn into the same slot since is
+    // another one.
+    constexpr std::string_view prefix = "daily:";
+    if (missionManager == nullptr || !id.starts_with(prefix)) {
+        return nullptr;
+    }
+    id.remove_prefix(prefix.size());
+    const size_t colon = id.find(':');
+    size_t slot = 0;
+    int64_t deadline = 0;
+    if (colon == std::string_view::npos || std::from_chars(id.data(), id.data() + colon, slot).ptr != id.data() + colon ||
+        std::from_chars(id.data() + colon + 1, id.data() + id.size(), deadline).ptr != id.data() + id.size()) {
+        return nullptr;
+    }
+    DailyQuest* quest = missionManager->DailySlot(slot);
+    return quest != nullptr && quest->timeLimit.TickCount() == deadline ? quest : nullptr;
 }
 
 void StateQuests::Enter(ITypeStateBase* from) {

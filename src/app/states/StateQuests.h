@@ -29,9 +29,10 @@ struct Errand {
 class StateQuests : public GameState {
 public:
     [[nodiscard]] const Errand& SelectedErrand() const { return selectedErrand; }
-    /// Notifies "SelectedErrand" when the entry differs.
+    /// Notifies "SelectedErrand" when the entry differs; a daily quest selected is no longer new.
     void SetSelectedErrand(Errand errand);
-    /// The screen's selection: "story", or "daily" and the quest's place. Notifies "SelectedErrand".
+    /// The screen's selection: "story:" and the mission, or "daily:", the quest's slot, ":" and its deadline in
+    /// ticks. Notifies "SelectedErrand" when it differs; a daily quest selected is no longer new.
     [[nodiscard]] const std::string& SelectedErrandId() const { return selectedErrandId; }
     void SetSelectedErrandId(std::string id);
 
@@ -46,6 +47,10 @@ public:
 private:
     Engine::Routine SlowUpdate();
     void OnMissionsChanged(const Application::INotifyPropertyChanged& sender, std::string_view property);
+    void ClearNew(DailyQuest& quest);
+    DailyQuest* FindDailyQuest(const DailyQuest& quest);
+    /// The daily quest that a selection names, if it is still in its slot.
+    DailyQuest* DailyQuestOf(std::string_view id);
 
     CompanyManager* companyManager = nullptr;  // services outlive the states
     MissionManager* missionManager = nullptr;

@@ -34,6 +34,21 @@ std::optional<int32_t> WholeNumber(const std::optional<std::string>& text) {
     return value;
 }
 
+/// The code becomes a node's key in the database's path: a separator or a dot would lead to another node, and a
+/// control character (C0, DEL or C1) has no place in a code a person reads out.
+bool IsSafeCode(std::string_view code) {
+    for (size_t i = 0; i < code.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(code[i]);
+        if (byte < 0x20 || byte == 0x7F || byte == '/' || byte == '\\' || byte == '.') {
+            return false;
+        }
+        if (byte == 0xC2 && i + 1 < code.size() && static_cast<unsigned char>(code[i + 1]) <= 0x9F) {
+            return false;  // U+0080 to U+009F
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void StateSupport::InitDependencies(ApplicationManager& registry) {
@@ -94,7 +109,7 @@ void StateSupport::ReturnToPreviousState() {
 }
 
 void StateSupport::RequestSavegameFromSupport(std::string code) {
-    if (Engine::Utf8::Utf16Length(code) != kCodeLength) {
+    if (Engine::Utf8::Utf16Length(code) != kCodeLength || !IsSafeCode(code)) {
         if (popups != nullptr) {
             popups->CreateGenericPopup("ui_generic_error", "ui_support_savegame_popup_TAN_error", true, PopupType::Error,
                                        PopupResolutions::Confirm, PopupContext::Negative, {}, {});

@@ -46,8 +46,8 @@ public:
     /// One "@" between a name and a domain, and nothing that a "mailto:" link would read as more than the address:
     /// no blank, no control character, none of "?&#%,;:<>\"" and no second address.
     [[nodiscard]] static bool IsPlainEmailAddress(std::string_view address);
-    /// A code of exactly four characters starts a restore; any other shows the code error. Nothing else checks the
-    /// code: the database answers for it.
+    /// A code of exactly four characters starts a restore, sent unchanged; any other length, or a code holding "/",
+    /// "\", "." or a control character, shows the code error and asks nothing. The database answers for the rest.
     void RequestSavegameFromSupport(std::string code);
     /// Straight back to the screen that opened support, without the loading state; to the company selection
     /// (through it) when no screen did.

@@ -7,6 +7,7 @@
 #include "career/GameProgressionTracker.h"
 #include "career/RevealManager.h"
 #include "drive/state/StateDriveRoute.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "framework/binding/DataContext.h"
 #include "persistence/EnumNames.h"
@@ -56,9 +57,6 @@ void StateRouteEnd::Enter(ITypeStateBase* from) {
     }
     routeEndUIState.SetMaxStars(best);
     DataContext::AssignReference(Owner(), result);
-    if (auto* ratings = Registry() != nullptr ? Registry()->Get<AppRatingManager>() : nullptr) {
-        ratings->ProcessRouteEnd();  // before the save below, which keeps the prompt as shown
-    }
     if (tracker != nullptr) {
         const auto rank = static_cast<int64_t>(result.Rank);
         std::vector<std::pair<TrackType, std::string>> ratings{{TrackType::RouteRatingSpecific, routeId}};
@@ -71,6 +69,11 @@ void StateRouteEnd::Enter(ITypeStateBase* from) {
             tracker->TrackValue(type, param, TrackMode::Highest, rank);
             tracker->TrackValue(type, param, TrackMode::Latest, rank);
         }
+    }
+    // After the rating is recorded, so that a prompt asking for a rank finds this drive's; before the save below,
+    // which keeps the prompt as shown.
+    if (auto* prompts = Registry() != nullptr ? Registry()->Get<AppRatingManager>() : nullptr) {
+        prompts->ProcessRouteEnd();
     }
     PayReward();
     ReportDrive();
@@ -119,14 +122,24 @@ void StateRouteEnd::ReportDrive() {
     auto* registry = Registry();
     auto* routes = registry != nullptr ? registry->Get<RouteManager>() : nullptr;
     auto* fleet = registry != nullptr ? registry->Get<BusManager>() : nullptr;
-    if (routes == nullptr || fleet == nullptr || !routes->ActiveRoute()) {
+    if (registry == nullptr) {
+        return;
+    }
+    // The report names the route; without one there is nothing to tell it about. A missing fleet only leaves the
+    // bus unnamed.
+    if (routes == nullptr || !routes->ActiveRoute()) {
+        Engine::Log::Warning("The drive's end is not reported: there is no active route.");
         return;
     }
     std::string cameraMode = "Unknown";
     if (auto* drive = DriveState(StateOwner()); drive != nullptr && drive->VehicleCameraController()) {
         cameraMode = EnumText(drive->VehicleCameraController()->CurrentMode());
+    } else {
+        Engine::Log::Info("The drive's camera mode is unknown: {}.",
+                          drive == nullptr ? "there is no drive state" : "the drive has no camera rig");
     }
-    registry->AnalyticsSystem()->ReportDriveRouteEnd(*routes->ActiveRoute(), fleet->ActiveBus(), result, cameraMode);
+    registry->AnalyticsSystem()->ReportDriveRouteEnd(*routes->ActiveRoute(), fleet != nullptr ? fleet->ActiveBus() : FleetBus::Empty(),
+                                                     result, cameraMode);
 }
 
 void StateRouteEnd::PayReward() {

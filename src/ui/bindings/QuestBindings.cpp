@@ -173,7 +173,7 @@ ErrandView ViewOfDaily(const DailyQuest& quest, const MissionManager& missions, 
     view.title = Engine::Localization::Get(DailyQuest::Title);
     view.description = Engine::Localization::Get(DailyQuest::Description);
     view.timeLimit = quest.timeLimit;
-    view.isNew = quest.isNew;
+    view.isNew = quest.IsNew();
     for (const auto& objective : quest.objectives) {
         view.objectives.push_back(ObjectiveView::Of(objective, &missions, routes));
     }
@@ -236,7 +236,9 @@ std::optional<ErrandView> ErrandView::OfQuestList(const MissionManager& missions
     }
     const DailyQuest& quest = missions.DailySlots()[open[index]];
     ErrandView view = ViewOfDaily(quest, missions, routes);
-    view.key = fmt::format("daily:{}:{}", open[index], quest.timeLimit.TickCount()) + ProgressKey(view.objectives);
+    // Its mark as new is part of the key, so that the entry loses its badge once it has been looked at.
+    view.key =
+        fmt::format("daily:{}:{}", open[index], quest.timeLimit.TickCount()) + ProgressKey(view.objectives) + (quest.IsNew() ? "/new" : "");
     return view;
 }
 
