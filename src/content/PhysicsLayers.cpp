@@ -11,8 +11,8 @@ void RegisterPhysicsLayers() {
     Engine::Physics::SetLayerName(11, "BlockEdit");
     Engine::Physics::SetLayerName(12, "Traffic");
     Engine::Physics::SetLayerName(13, "MapUI");
-    // What only the chase camera keeps out of (lamp posts, awnings, shelters): nothing collides with it, and only the
-    // queries that ask for every layer find it.
+    // What only the chase camera keeps out of and walkers step round (lamp posts, awnings, shelters, café tables):
+    // nothing collides with it, and only the queries that ask for it find it.
     Engine::Physics::SetLayerName(kViewBlockerLayer, "ViewBlocker");
     for (int layer = 0; layer < 32; ++layer) {
         Engine::Physics::SetLayersCollide(kViewBlockerLayer, layer, false);

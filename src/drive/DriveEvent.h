@@ -40,6 +40,7 @@ inline constexpr DriveEvent kAllDriveEvents[] = {DriveEvent::PassengerBlocksDoor
 
 struct DriveEventPayOut {
     float Satisfaction = 0.0f;  ///< satisfaction points
+    bool operator==(const DriveEventPayOut&) const = default;
 };
 
 /// How one incident is chosen, limited and paid.
@@ -58,6 +59,7 @@ struct DriveEventConfig {
         return config;
     }
     [[nodiscard]] bool HasPanltyOverTime() const { return PaneltyOverTime.Satisfaction != 0.0f; }
+    bool operator==(const DriveEventConfig&) const = default;
 };
 
 /// An entry of the drive's notice list.

@@ -5,6 +5,7 @@
 #include "drive/DriveFlagManager.h"
 #include "drive/DriveNotificationManager.h"
 #include "drive/DrivingSatisfactionGameplay.h"
+#include "drive/TuningReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"
@@ -24,6 +25,53 @@ std::map<DriveEvent, DriveEventConfig> DriveEventSettings::DefaultConfigs() {
         {DriveEvent::BusStopBlockedByCar, {1.0f, 45.0f, {5.0f}, {8.0f}, 15.0f, {0.3f}, -4.0f}},
         {DriveEvent::PassengerAsleep, {1.0f, 30.0f, {3.0f}, {6.0f}, 10.0f, {0.2f}, -3.0f}},
     };
+}
+
+namespace {
+
+void ReadPayOut(const TuningReader& config, std::string_view name, DriveEventPayOut& payOut) {
+    const TuningReader read = config.Object(name);
+    read.Read("Satisfaction", payOut.Satisfaction, AtLeast(0.0f));
+    read.ReportUnknown();
+}
+
+}  // namespace
+
+DriveEventSettings DriveEventSettings::FromJson(std::string_view text, std::string_view file) {
+    DriveEventSettings settings;
+    const auto tuning = TuningReader::Section(text, std::string(file), "DriveEventGameplay");
+    tuning.Read("notSelectedChanceBoost", settings.notSelectedChanceBoost, AtLeast(0.0f));
+    const glm::vec2 range = settings.coolDownRange;
+    if (auto read = tuning.Get<glm::vec2>("coolDownRange", false, fmt::format("it keeps {} to {}", range.x, range.y))) {
+        if (read->x >= 0.0f && read->y >= read->x) {
+            settings.coolDownRange = *read;
+        } else {
+            tuning.Fault(
+                fmt::format("coolDownRange: {} to {} is no range of 0 s or more; it keeps {} to {}", read->x, read->y, range.x, range.y));
+        }
+    }
+    tuning.Read("driveEventEndTime", settings.driveEventEndTime, AtLeast(0.0f));
+    tuning.Read("maxEventsPerDrive", settings.maxEventsPerDrive, AtLeast(0.0f));
+    for (const auto& [name, entry] : tuning.Members("configs")) {
+        auto driveEvent = EnumNamed<DriveEvent>(name);
+        if (!driveEvent || *driveEvent == DriveEvent::None || *driveEvent == DriveEvent::Any) {
+            entry.Fault("no such incident; it is left out");
+            continue;
+        }
+        auto known = settings.configs.find(*driveEvent);
+        DriveEventConfig config = known != settings.configs.end() ? known->second : DriveEventConfig{};
+        entry.Read("Chance", config.Chance, AtLeast(0.0f));
+        entry.Read("TimeLimit", config.TimeLimit, AtLeast(0.0f));
+        ReadPayOut(entry, "Reward", config.Reward);
+        ReadPayOut(entry, "Panelty", config.Panelty);
+        entry.Read("PeneltyOverTimeDelay", config.PeneltyOverTimeDelay, AtLeast(0.0f));
+        ReadPayOut(entry, "PaneltyOverTime", config.PaneltyOverTime);
+        entry.Read("MaximumTimePenalty", config.MaximumTimePenalty, AtMost(0.0f));
+        entry.ReportUnknown();
+        settings.configs[*driveEvent] = config;
+    }
+    tuning.ReportUnknown();
+    return settings;
 }
 
 void DriveEventGameplay::ListenToFlags(DriveFlagManager& flags) {

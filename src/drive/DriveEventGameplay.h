@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -21,7 +22,7 @@ class DrivingSatisfactionGameplay;
 /// Tuning of the incidents.
 struct DriveEventSettings {
     float notSelectedChanceBoost = 1.0f;    ///< weight gained by each incident passed over
-    glm::vec2 coolDownRange{40.0f, 80.0f};  ///< s of game time between incidents
+    glm::vec2 coolDownRange{45.0f, 90.0f};  ///< s of game time between incidents
     float driveEventEndTime = 5.0f;         ///< s a finished incident stays on show
     float maxEventsPerDrive = 5.0f;
     Bindings::UISoundEvent SoundNewEvent = Bindings::UISoundEvent::DriveEventPopup;
@@ -29,9 +30,14 @@ struct DriveEventSettings {
     Bindings::UISoundEvent SoundEventSuccess = Bindings::UISoundEvent::DriveEventSuccess;
     Bindings::UISoundEvent SoundEventFail = Bindings::UISoundEvent::DriveEventFail;
     /// Incidents without an entry use the default configuration.
-    std::map<DriveEvent, DriveEventConfig> configs;
+    std::map<DriveEvent, DriveEventConfig> configs = DefaultConfigs();
     /// The game's own configuration for every incident.
     [[nodiscard]] static std::map<DriveEvent, DriveEventConfig> DefaultConfigs();
+    /// Reads the section "DriveEventGameplay" of the drive's tuning file; what is missing keeps its default, and what
+    /// cannot be read or lies out of range (a reward or penalty below 0, a floor above 0, an incident that does not
+    /// exist) is logged and keeps its default too. The sounds are no tuning and keep theirs.
+    [[nodiscard]] static DriveEventSettings FromJson(std::string_view text, std::string_view file);
+    bool operator==(const DriveEventSettings&) const = default;
 };
 
 /// Decides when the next incident comes and which one, hands it to the handler that runs it, charges or rewards the

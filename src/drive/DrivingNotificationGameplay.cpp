@@ -4,6 +4,7 @@
 
 #include <boost/mp11/algorithm.hpp>
 
+#include "drive/TuningReader.h"
 #include "drive/passengers/BarkManager.h"
 #include "drive/traffic/AITrafficLightManager.h"
 #include "drive/traffic/ERIAITrafficLight.h"
@@ -24,6 +25,24 @@
 #include <glm/geometric.hpp>
 
 namespace Taviq::Kelvor {
+
+DrivingNotificationSettings DrivingNotificationSettings::FromJson(std::string_view text, std::string_view file) {
+    DrivingNotificationSettings settings;
+    const auto tuning = TuningReader::Section(text, std::string(file), "DrivingNotificationGameplay");
+    tuning.Read("defaultCooldown", settings.defaultCooldown, AtLeast(0.0f));
+    ReadTable(tuning, "cooldownOverrides", "type", settings.cooldownOverrides, &DrivingNotificationsCooldownOverride::type,
+              [](const TuningReader& entry, DrivingNotificationsCooldownOverride& record) {
+                  entry.Read("cooldown", record.cooldown, AtLeast(0.0f));
+              });
+    // The worst contact must be faster than the least, or every hard one would be divided by nothing.
+    tuning.ReadOrdered("collisionMinimumKPH", settings.collisionMinimumKPH, "collisionMaximumSeverityKPH",
+                       settings.collisionMaximumSeverityKPH, true, AtLeast(0));
+    tuning.Read("stopTimeEarly", settings.stopTimeEarly, AtLeast(0.0f));
+    tuning.Read("stopTimeLate", settings.stopTimeLate, AtLeast(0.0f));
+    tuning.ReadOrdered("stopDistanceGood", settings.stopDistanceGood, "stopDistanceBad", settings.stopDistanceBad, false, AtLeast(0.0f));
+    tuning.ReportUnknown();
+    return settings;
+}
 
 std::string_view NameOf(DrivingNotificationsType type) {
     std::string_view name;

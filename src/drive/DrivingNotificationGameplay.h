@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@ class ERINetwork;
 struct DrivingNotificationsCooldownOverride {
     DrivingNotificationsType type = DrivingNotificationsType::None;
     float cooldown = 0.0f;  ///< s
+    bool operator==(const DrivingNotificationsCooldownOverride&) const = default;
 };
 
 /// Tuning of the driving judgement.
@@ -46,6 +48,12 @@ struct DrivingNotificationSettings {
     std::string DidntIndicateBark;
     std::string PerfectStopBark;
     std::string RedLightBark;
+
+    /// Reads the section "DrivingNotificationGameplay" of the drive's tuning file; what is missing keeps its default,
+    /// and what cannot be read or lies out of range is logged and keeps its default too. The passengers' lines are
+    /// no tuning and stay empty.
+    [[nodiscard]] static DrivingNotificationSettings FromJson(std::string_view text, std::string_view file);
+    bool operator==(const DrivingNotificationSettings&) const = default;
 };
 
 /// Judges the driving and turns each judged moment into a notification: a pause, blocks, the same context twice

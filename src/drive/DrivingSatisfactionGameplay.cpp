@@ -5,6 +5,7 @@
 #include <boost/mp11/algorithm.hpp>
 
 #include "drive/DrivingNotificationGameplay.h"
+#include "drive/TuningReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "routes/BusRoute.h"
@@ -23,6 +24,22 @@ std::vector<DrivingEventRatingImpactSatisfaction> SatisfactionSettings::DefaultI
             // No control makes the bus kneel, so not kneeling costs nothing.
             hidden(T::BusStopKneeling), fault(T::PassengerForgotten, -6.0f), fault(T::MissedBusStop, -8.0f), fault(T::WrongBusStop, -4.0f),
             fault(T::BentTooFar, -3.0f), both(T::TicketSold, 3.0f, -3.0f), hidden(T::RouteEnded)};
+}
+
+SatisfactionSettings SatisfactionSettings::FromJson(std::string_view text, std::string_view file) {
+    SatisfactionSettings settings;
+    const auto tuning = TuningReader::Section(text, std::string(file), "DrivingSatisfactionGameplay");
+    tuning.ReadOrdered("minimumSatisfaction", settings.minimumSatisfaction, "maximumSatisfaction", settings.maximumSatisfaction, true);
+    tuning.Read("notificationTimeout", settings.notificationTimeout, AtLeast(0.0f));
+    ReadTable(tuning, "ratingImpactSatisfactions", "type", settings.ratingImpactSatisfactions, &DrivingEventRatingImpactSatisfaction::type,
+              [](const TuningReader& entry, DrivingEventRatingImpactSatisfaction& record) {
+                  entry.Read("displayPositive", record.displayPositive);
+                  entry.Read("impactPositive", record.impactPositive, AtLeast(0.0f));
+                  entry.Read("displayNegative", record.displayNegative);
+                  entry.Read("impactNegative", record.impactNegative, AtMost(0.0f));
+              });
+    tuning.ReportUnknown();
+    return settings;
 }
 
 void DrivingSatisfactionGameplay::SetNotificationSource(DrivingNotificationGameplay& notifications) {

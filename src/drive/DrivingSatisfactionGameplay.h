@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "app/IInitWithApplicationManager.h"
@@ -23,6 +24,7 @@ struct DrivingEventRatingImpactSatisfaction {
     float impactPositive = 0.0f;  ///< satisfaction points for a merit (severity 0 or above)
     bool displayNegative = false;
     float impactNegative = 0.0f;  ///< satisfaction points for a fault
+    bool operator==(const DrivingEventRatingImpactSatisfaction&) const = default;
 };
 
 struct SatisfactionChangeReason {
@@ -45,7 +47,7 @@ struct SatisfactionChange {
 
 /// Tuning of the satisfaction.
 struct SatisfactionSettings {
-    std::vector<DrivingEventRatingImpactSatisfaction> ratingImpactSatisfactions;
+    std::vector<DrivingEventRatingImpactSatisfaction> ratingImpactSatisfactions = DefaultImpacts();
     float minimumSatisfaction = 0.0f;                                    ///< satisfaction points
     float maximumSatisfaction = 100.0f;                                  ///< satisfaction points
     float notificationTimeout = 5.0f;                                    ///< s a change stays in the list
@@ -54,6 +56,11 @@ struct SatisfactionSettings {
 
     /// The game's own table: merits and faults of every judged type.
     [[nodiscard]] static std::vector<DrivingEventRatingImpactSatisfaction> DefaultImpacts();
+    /// Reads the section "DrivingSatisfactionGameplay" of the drive's tuning file; what is missing keeps its default,
+    /// and what cannot be read or lies out of range (a merit below 0, a fault above 0) is logged and keeps its
+    /// default too. The sounds are no tuning and stay none.
+    [[nodiscard]] static SatisfactionSettings FromJson(std::string_view text, std::string_view file);
+    bool operator==(const SatisfactionSettings&) const = default;
 };
 
 /// The passengers' satisfaction, the score of a drive: it starts at the route's start value and moves with every

@@ -7,13 +7,69 @@
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/TicketGameplay.h"
+#include "drive/TuningReader.h"
 
 namespace Taviq::Kelvor {
 
 namespace {
 /// To the nearest whole number, halves to the even one.
 int64_t RoundHalfEven(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
+/// The threshold table of the file, or nothing with the fault logged.
+std::optional<std::vector<Rating>> ReadRanks(const TuningReader& tuning) {
+    constexpr std::string_view kKeeps = "the table keeps its default";
+    std::vector<Rating> table;
+    bool whole = true;
+    for (const TuningReader& entry : tuning.Entries("ExperienceToRating")) {
+        auto rank = entry.Get<Rank>("Rank", true, kKeeps);
+        auto threshold = entry.Get<float>("Threshold", true, kKeeps);
+        entry.ReportUnknown();
+        whole = whole && rank && threshold;
+        if (rank && threshold) {
+            table.push_back({*rank, *threshold});
+        }
+    }
+    if (!whole) {
+        return std::nullopt;
+    }
+    std::ranges::stable_sort(table, {}, &Rating::Rank);
+    std::string fault;
+    if (table.empty()) {
+        fault = "has no rank";
+    } else if (table.front().Rank == Rank::None) {
+        fault = "None is no rank";
+    }
+    for (size_t i = 1; i < table.size() && fault.empty(); ++i) {
+        if (table[i].Rank == table[i - 1].Rank) {
+            fault = fmt::format("{} is given twice", EnumHelper::ToString(table[i].Rank));
+        } else if (table[i].Threshold <= table[i - 1].Threshold) {
+            fault = fmt::format("{} at {} is not above {} at {}", EnumHelper::ToString(table[i].Rank), table[i].Threshold,
+                                EnumHelper::ToString(table[i - 1].Rank), table[i - 1].Threshold);
+        }
+    }
+    if (!fault.empty()) {
+        tuning.Fault(fmt::format("ExperienceToRating {}; {}", fault, kKeeps));
+        return std::nullopt;
+    }
+    return table;
+}
+
 }  // namespace
+
+RatingSettings RatingSettings::FromJson(std::string_view text, std::string_view file) {
+    RatingSettings settings;
+    const auto tuning = TuningReader::Section(text, std::string(file), "RatingGameplay");
+    if (tuning.Has("ExperienceToRating")) {
+        if (auto ranks = ReadRanks(tuning)) {
+            settings.ExperienceToRating = std::move(*ranks);
+        }
+    }
+    tuning.Read("BaseManagementXPEarned", settings.BaseManagementXPEarned, AtLeast(0));
+    tuning.Read("ManagementXPScaleFactor", settings.ManagementXPScaleFactor, AtLeast(0));
+    tuning.Read("BaseDriveXPEarned", settings.BaseDriveXPEarned, AtLeast(0));
+    tuning.Read("DriveXPFactor", settings.DriveXPFactor, AtLeast(0.0f));
+    tuning.ReportUnknown();
+    return settings;
+}
 
 void RatingGameplay::SortRanks() {
     sortedRanks = settings.ExperienceToRating;

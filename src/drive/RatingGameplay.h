@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include <boost/describe/enum.hpp>
@@ -28,6 +29,7 @@ BOOST_DESCRIBE_ENUM(Rank, None, D, C, B, A, S)
 struct Rating {
     Kelvor::Rank Rank = Kelvor::Rank::None;
     float Threshold = 0.0f;  ///< satisfaction points
+    bool operator==(const Rating&) const = default;
 };
 
 /// What a finished drive earned, for the route-end screen.
@@ -55,6 +57,12 @@ struct RatingSettings {
     int ManagementXPScaleFactor = 100;
     int BaseDriveXPEarned = 100;
     float DriveXPFactor = 0.1f;
+
+    /// Reads the section "RatingGameplay" of the drive's tuning file; what is missing keeps its default, and what
+    /// cannot be read or lies out of range is logged and keeps its default too. The threshold table is taken whole or
+    /// not at all: each rank once, none of them `None`, and the thresholds rising with the rank.
+    [[nodiscard]] static RatingSettings FromJson(std::string_view text, std::string_view file);
+    bool operator==(const RatingSettings&) const = default;
 };
 
 /// Rates a finished drive: the final satisfaction gives the rank, rank and satisfaction the driver's experience.

@@ -6,6 +6,7 @@
 
 #include "drive/DriveNotificationManager.h"
 #include "drive/DrivingNotificationGameplay.h"
+#include "drive/TuningReader.h"
 #include "drive/passengers/BarkManager.h"
 #include "engine/scene/Object.h"
 #include "routes/BusRoute.h"
@@ -19,6 +20,21 @@ namespace Taviq::Kelvor {
 
 std::string TicketData::ToString() const {
     return fmt::format("TicketData({} {} {})", EnumHelper::ToString(Duration), EnumHelper::ToString(Type), Price);
+}
+
+TicketSettings TicketSettings::FromJson(std::string_view text, std::string_view file) {
+    TicketSettings settings;
+    const auto tuning = TuningReader::Section(text, std::string(file), "TicketGameplay");
+    tuning.Read("propability", settings.propability, Between(0.0f, 1.0f));
+    tuning.Read("satisfactionAccumulator", settings.satisfactionAccumulator, AtLeast(0.0f));
+    tuning.Read("maxNumberPerDrive", settings.maxNumberPerDrive, AtLeast(0));
+    tuning.Read("priceSingle", settings.priceSingle, AtLeast(0.0f));
+    tuning.Read("priceDay", settings.priceDay, AtLeast(0.0f));
+    tuning.Read("priceWeek", settings.priceWeek, AtLeast(0.0f));
+    tuning.Read("discountStudent", settings.discountStudent, Between(0.0f, 1.0f));
+    tuning.Read("discountSenior", settings.discountSenior, Between(0.0f, 1.0f));
+    tuning.ReportUnknown();
+    return settings;
 }
 
 void TicketGameplay::OnEnable() {

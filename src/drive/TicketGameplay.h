@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <boost/describe/enum.hpp>
 
@@ -62,6 +63,12 @@ struct TicketSettings {
     Bindings::UISoundEvent notification = Bindings::UISoundEvent::None;   ///< a passenger asks for a ticket
     /// The asking passenger's line, heard from the bus's ticket point; empty for none.
     std::string TicketBark;
+
+    /// Reads the section "TicketGameplay" of the drive's tuning file; what is missing keeps its default, and what
+    /// cannot be read or lies out of range (a chance or discount outside 0 to 1, a price below 0) is logged and keeps
+    /// its default too. The sounds and the line are no tuning and stay none.
+    [[nodiscard]] static TicketSettings FromJson(std::string_view text, std::string_view file);
+    bool operator==(const TicketSettings&) const = default;
 };
 
 /// At some stops one boarding passenger asks the driver for a ticket; the right choice is a sale and a merit, a

@@ -26,6 +26,43 @@ bool BeyondItsRoad(const ERINetwork& network, const RoadPosition& position, cons
     return !PathfindingHelper::ProjectOntoRoadWithEndCapClamped(network, lane.roadId, bus, heading).onRoad;
 }
 
+/// Where the way starts: the lane the bus's position names, except in a junction beyond the end of that lane's road.
+/// There the way starts at the mouth of the road the bus heads into, if it heads into one more than along the lane
+/// named: planned from the named road's end, the way could begin with a turn behind the bus, or one so sharp that a
+/// 12 m bus cannot take it from where it stands.
+RoadPosition StartOfWay(const ERINetwork& network, const RoadPosition& position, const glm::vec3& bus, const glm::vec3& heading) {
+    if (!BeyondItsRoad(network, position, bus, heading)) {
+        return position;
+    }
+    const ERIRoadLaneReference& lane = position.RoadLaneReference;
+    const ERIRoadData& road = network.GetRoad(lane.roadId);
+    const bool atStart = ERINetwork::LaneTToRoadT(lane.side, position.LaneT) <= 0.0f;
+    const int32_t junctionId = atStart ? road.connectionStartId : road.connectionEndId;
+    const auto named = network.GetPosDir(lane, position.LaneT);
+    if (junctionId < 0 || !named) {
+        return position;
+    }
+    RoadPosition start = position;
+    float closest = glm::dot(named->dir, heading);
+    const ERIConnectorData& junction = network.GetConnector(junctionId);
+    for (int slot = 0; slot < junction.RoadCount(); ++slot) {
+        // The lanes that leave the junction along that road, from their first point.
+        const int32_t roadId = junction.connectedRoadIds[static_cast<size_t>(slot)];
+        const ERIRoadSide side =
+            junction.connectedRoadEnds[static_cast<size_t>(slot)] == ERIRoadEnd::Start ? ERIRoadSide::Right : ERIRoadSide::Left;
+        if (network.GetRoad(roadId).GetLaneDatasForSide(side).empty()) {
+            continue;
+        }
+        const ERIRoadLaneReference out{roadId, side, 0};
+        const auto mouth = network.GetPosDir(out, 0.0f);
+        if (mouth && glm::dot(mouth->dir, heading) > closest) {
+            closest = glm::dot(mouth->dir, heading);
+            start = RoadPosition{out, 0.0f};
+        }
+    }
+    return start;
+}
+
 }  // namespace
 
 void Navigation::HandleGameplayEvent(GameplayEvent gameplayEvent, Engine::Ref<Bus> /*bus*/, std::shared_ptr<BusRoute> /*route*/) {
@@ -70,8 +107,13 @@ void Navigation::InvalidateCurrentPath() {
     }
 }
 
+RoadPosition Navigation::WhereTheBusIs() const {
+    return StartOfWay(ERINetwork::Instance(), *busPositionTracker->BusRoadPosition(), busPositionTracker->BusPosition(),
+                      busPositionTracker->BusForward());
+}
+
 void Navigation::Plan(NavigationPath& navigation) const {
-    navigation.roadPositionStart = *busPositionTracker->BusRoadPosition();
+    navigation.roadPositionStart = WhereTheBusIs();
     const RoadPositionProviderPassthrough start(navigation.roadPositionStart);
     const RoadPositionProviderPassthrough end(navigation.roadPositionEnd);
     const IRoadPositionProvider* ends[] = {&end};
@@ -143,8 +185,13 @@ void Navigation::Follow(NavigationPath& navigation) {
         tracked.UpdateRemainingLength();
         return;
     }
+    // In a junction the way is planned again only from the mouth of another road that the bus heads into; along the
+    // lane it came in on, or once planned from that mouth, it is kept until the bus is on a road.
     if (BeyondItsRoad(network, *busPositionTracker->BusRoadPosition(), p, d)) {
-        return;  // planned again once the bus is on the road it turned into
+        const RoadPosition start = WhereTheBusIs();
+        if (start == *busPositionTracker->BusRoadPosition() || start == navigation.roadPositionStart) {
+            return;
+        }
     }
     Plan(navigation);
 }

@@ -41,7 +41,9 @@ public:
     [[nodiscard]] const std::shared_ptr<NavigationPath>& CurrentNavigationPath() const { return currentNavigationPath; }
 
 private:
-    /// Plans from the tracker's lane to the target's; the change flag is set whether a way was found or not.
+    /// The road position a way starts from: the tracker's, or in a junction the mouth of the road the bus heads into.
+    [[nodiscard]] RoadPosition WhereTheBusIs() const;
+    /// Plans from where the bus is to the target's lane; the change flag is set whether a way was found or not.
     void Plan(NavigationPath& navigation) const;
     void Follow(NavigationPath& navigation);
 

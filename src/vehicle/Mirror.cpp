@@ -183,7 +183,8 @@ bool Mirror::Watched(const Engine::Camera& camera) const {
     for (const auto& [source, surface] : shownOn) {
         if (source == camera && surface && surface->IsActiveAndEnabled()) {
             const Engine::Bounds bounds = surface->WorldBounds();
-            if (eye->Sees(bounds) && eye->ScreenHeightOf(bounds) >= minScreenHeight) {
+            const float least = surface == mirrorPassangers ? minPassengerScreenHeight : minScreenHeight;
+            if (eye->Sees(bounds) && eye->ScreenHeightOf(bounds) >= least) {
                 return true;
             }
         }

@@ -56,6 +56,9 @@ public:
     /// Of the main camera's picture height: a mirror seen smaller than this, or not at all, keeps its last picture
     /// and its camera draws nothing, as from the chase camera nobody could tell its picture from a still one.
     float minScreenHeight = 0.06f;
+    /// The same for the passenger mirror, whose small glass hangs inside the bus: only the driver sees it large, an
+    /// eye outside sees it through the bus's tinted glass.
+    float minPassengerScreenHeight = 0.2f;
 
     [[nodiscard]] bool UseRotation() const;
     [[nodiscard]] const std::vector<Engine::Ref<Engine::Camera>>& CameraRotation() const { return cameraRotation; }

@@ -85,6 +85,52 @@ TEST(Story, ADailyQuestDoneShowsItsCompletionAlsoAfterTheStory) {
     EXPECT_FALSE(career.missions->CurrentCompletedErrand());
 }
 
+TEST(Story, ADailyQuestPaysOnceAndGoesWhenItsDayIsOver) {
+    auto tune = [](MissionSettings& settings) {
+        settings.storyMissions.clear();  // nothing but the quest pays
+        settings.maxAmountDailyQuests = 1;
+        settings.possibleObjectives = {{TrackType::RouteDriven, TrackMode::Increment, 1, 1}};
+        settings.possibleRewards = {Reward::Kind::currency};
+    };
+    Testing::Career career(std::make_shared<Testing::TempFolder>(), tune);
+    career.Found();
+    career.experience->ApplyXP(ExperienceTarget::Driver, 1000);  // daily quests open at driver level 3
+    career.missions->UpdateMissionState();
+    ASSERT_EQ(career.missions->DailySlots().size(), 1u);
+    const DateTime drawn = career.now;
+    EXPECT_EQ(career.missions->DailySlots()[0].timeLimit.TickCount(), drawn.TickCount() + 24 * 3600 * DateTime::kTicksPerSecond);
+    auto later = [&](int64_t seconds) {
+        career.now = DateTime(drawn.TickCount() + seconds * DateTime::kTicksPerSecond, DateTimeKind::Utc);
+    };
+
+    // Done once, paid once: the quest keeps its place, done, for the rest of its day, and pays nothing more.
+    const int64_t before = career.company.Money();
+    career.tracker.TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 1);
+    career.missions->UpdateMissionState();
+    EXPECT_EQ(career.company.Money(), before + 100000);
+    career.tracker.TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 1);
+    later(24 * 3600 - 1);
+    career.missions->UpdateMissionState();
+    EXPECT_EQ(career.company.Money(), before + 100000);
+    ASSERT_EQ(career.missions->DailySlots().size(), 1u);
+    EXPECT_TRUE(career.missions->DailySlots()[0].IsDone);
+
+    // At its time limit it goes, and a new one is drawn for the next day, open and counting from now.
+    later(24 * 3600);
+    career.missions->UpdateMissionState();
+    ASSERT_EQ(career.missions->DailySlots().size(), 1u);
+    EXPECT_FALSE(career.missions->DailySlots()[0].IsDone);
+    EXPECT_EQ(career.missions->DailySlots()[0].timeLimit.TickCount(), career.now.TickCount() + 24 * 3600 * DateTime::kTicksPerSecond);
+    EXPECT_EQ(career.company.Money(), before + 100000);
+
+    // One left undone until its day is over goes unpaid, and the next day brings another.
+    later(2 * 24 * 3600);
+    career.missions->UpdateMissionState();
+    const DateTime replaced = career.missions->DailySlots().at(0).timeLimit;
+    EXPECT_EQ(replaced.TickCount(), career.now.TickCount() + 24 * 3600 * DateTime::kTicksPerSecond);
+    EXPECT_EQ(career.company.Money(), before + 100000);
+}
+
 TEST(Story, ADailyQuestIsNeverDoneWhenItIsDrawn) {
     auto tune = [](MissionSettings& settings) {
         settings.maxAmountDailyQuests = 1;

@@ -30,6 +30,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Model.h"
@@ -45,7 +46,9 @@
 #include "vehicle/Bus.h"
 #include "vehicle/BusArmatureHookup.h"
 #include "vehicle/BusData.h"
+#include "vehicle/BusFixture.h"
 #include "vehicle/Transmission.h"
+#include "vehicle/VehicleCameraRig.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleStandardInput.h"
 
@@ -56,14 +59,16 @@ using namespace Taviq::Kelvor;
 class BusTemplateTest : public ::testing::TestWithParam<const char*> {};
 
 /// A fresh world for the baked bus `model` on a ground of 1.2 km square whose top passes through the origin, rising
-/// by `grade` along +z (0.1 is 10 %); returns the root that `BuildRigidBus` filled.
+/// by `grade` along +z (0.1 is 10 %); returns the root that `BuildRigidBus` filled. It is built inactive and then
+/// activated, as the game instantiates it, so that what looks round the bus when enabled finds all of it.
 Engine::Object& BusOnGround(Engine::World& world, const std::string& model, float grade) {
     Engine::Object& ground = world.PersistentScene().CreateObject("ground");
     const glm::quat tilt = glm::angleAxis(-std::atan(grade), glm::vec3(1.0f, 0.0f, 0.0f));
     ground.GetTransform().SetPose(tilt * glm::vec3(0.0f, -0.5f, 0.0f), tilt);
     ground.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({1200.0f, 1.0f, 1200.0f}); });
-    Engine::Object& root = world.PersistentScene().CreateObject("root");
+    Engine::Object& root = world.PersistentScene().CreateObject("root", false);
     BuildRigidBus(root, model);
+    root.SetActive(true);
     return root;
 }
 
@@ -212,6 +217,30 @@ TEST_P(BusTemplateTest, StandsLevelOnItsWheelsAndDrives) {
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
+TEST_P(BusTemplateTest, PlacedWithItsPhysicsOffItsWheelsStandOnTheRoad) {
+    // As a preview bus in the garage is placed: its physics switched off, nothing moves the wheels afterwards.
+    const std::string model = GetParam();
+    ASSERT_TRUE(BakedData(model));
+    Engine::World world;
+    Engine::Object& root = BusOnGround(world, model, 0.0f);
+    for (const auto& controller : root.GetComponentsInChildren<VehicleController>(true)) {
+        controller->SetEnabled(false);
+    }
+    world.Tick(1.0f / 60.0f);
+    auto bus = root.Child(0).GetComponent<Bus>();
+    ASSERT_TRUE(bus);
+    bus->SetPosition({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, false, false);
+    world.Tick(1.0f / 60.0f);
+    for (const auto& controller : root.GetComponentsInChildren<VehicleController>(true)) {
+        for (const Wheel& wheel : controller->wheels) {
+            ASSERT_TRUE(wheel.wheelTransform && wheel.wheelCollider);
+            const float radius = wheel.wheelCollider->radius;
+            EXPECT_NEAR(wheel.wheelTransform->GetTransform().Position().y, radius, 0.03f)
+                << model << ": " << wheel.wheelTransform->Name() << " stands on the road, not lifted into its arch";
+        }
+    }
+}
+
 TEST_P(BusTemplateTest, HoldsOnATenPercentSlopeWithTheBrakeOnFacingEitherWay) {
     const std::string model = GetParam();
     for (const float heading : {1.0f, -1.0f}) {
@@ -255,6 +284,109 @@ TEST_P(BusTemplateTest, HoldsOnATenPercentSlopeWithTheBrakeOnFacingEitherWay) {
         EXPECT_LT(body->Position().z, held.z - 0.5f) << "without the brake it rolls down";
         EXPECT_EQ(Engine::Log::ErrorCount(), 0);
     }
+}
+
+/// Degrees from +z towards +x of a direction along the ground.
+float Heading(const glm::vec3& direction) { return glm::degrees(std::atan2(direction.x, direction.z)); }
+float Wrapped(float degrees) { return std::remainder(degrees, 360.0f); }
+
+/// m of road along `away` from `foot` that the line from `eye` over `edge` leaves hidden.
+float HiddenBeyond(const glm::vec3& eye, const glm::vec3& edge, const glm::vec3& foot, const glm::vec3& away) {
+    const glm::vec3 ground = eye + (edge - eye) * (eye.y / (eye.y - edge.y));
+    return glm::dot(ground - foot, away);
+}
+
+TEST_P(BusTemplateTest, TheChaseViewShowsTheWholeBusAndTheRoadOverItsRoofAndSwingsOutInABend) {
+    const std::string model = GetParam();
+    ASSERT_TRUE(BakedData(model));
+    const Engine::Bounds bounds =
+        Engine::Model::Load((Engine::Assets::DataFolder() / "buses" / (model + ".gltf")).string()).value().ModelBounds();
+    Engine::Camera::SetScreenSize({1280, 720});
+    Engine::World world;
+    Engine::Object& root = BusOnGround(world, model, 0.0f);
+    Engine::Object& object = root.Child(0);
+    auto bus = object.GetComponent<Bus>();
+    auto& pedals = object.AddComponent<HeldInput>();  // read by the bus as a player's, and by the camera rig
+    object.GetComponent<VehicleStandardInput>()->input = Engine::Ref<IVehicleInput>(pedals);
+    Engine::Object& rigObject = world.PersistentScene().CreateObject("rig");
+    BuildCameraRig(rigObject);
+    auto rig = rigObject.GetComponent<TaviqVehicleCameraController>();
+    auto camera = rig->SelfCamera();
+    ASSERT_TRUE(camera);
+    world.Tick(1.0f / 60.0f);
+    bus->SetPosition({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, false, true);
+    bus->SetIgnitionState(3);
+    rig->target = Engine::Ref<Engine::Object>(object);
+    const Engine::Transform& front = object.GetTransform();
+    Engine::Ref<BendyBusRear> rear = bus->GetBendyBusRearPart();
+    const Engine::Transform& tail = rear ? rear->Owner().GetTransform() : front;
+    for (int i = 0; i < 120; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    // The rear part turns about the joint, where its origin lies.
+    const float joint = rear ? front.InverseTransformPoint(tail.Position()).z : bounds.min.z;
+    // Every corner of the bus's body box, and of an articulated one's rear, stands in the picture, clear of its foot.
+    auto wholeInPicture = [&](const char* where) {
+        float lowest = 1.0f, widest = 0.0f;
+        for (const Engine::Transform* part : {&front, &tail}) {
+            for (const auto& box : part->Owner().GetComponents<Engine::BoxCollider>()) {
+                for (int corner = 0; corner < 8; ++corner) {
+                    const glm::vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
+                    const glm::vec3 at = camera->WorldToViewportPoint(part->TransformPoint(box->Centre() + sign * box->Size()));
+                    lowest = std::min(lowest, at.y);
+                    widest = std::max({widest, std::abs(at.x - 0.5f) * 2.0f, std::abs(at.y - 0.5f) * 2.0f});
+                }
+            }
+        }
+        EXPECT_GT(lowest, 0.02f) << where << ": the bumper clear of the picture's foot";
+        EXPECT_LT(widest, 1.0f) << where << ": the whole bus in the picture";
+    };
+    // Holds about `speed` m/s, forwards or back, with the wheel at `steer`, for `seconds`.
+    auto drive = [&](float speed, float steer, float seconds, const std::function<void()>& each) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            const float now = bus->GetVehicleController()->Speed();
+            const float push = std::clamp((std::abs(speed) - std::abs(now)) * 0.5f, 0.0f, 1.0f);
+            pedals.steering = steer;
+            pedals.throttle = speed > 0.0f ? push : 0.0f;
+            pedals.brake = speed < 0.0f ? std::max(push, 0.05f) : (speed == 0.0f || now > speed + 1.0f ? 1.0f : 0.0f);
+            world.Tick(1.0f / 60.0f);
+            each();
+        }
+    };
+    auto trail = [&] { return Wrapped(Heading(front.Forward()) - Heading(camera->GetTransform().Forward())); };
+
+    drive(8.0f, 0.0f, 8.0f, [] {});
+    EXPECT_LT(std::abs(trail()), 1.0f) << "on a straight the view settles square behind the bus";
+    wholeInPicture("on a straight");
+    const glm::vec3 eye = camera->GetTransform().Position();
+    EXPECT_LT(glm::dot(eye - front.Position(), front.Forward()), bounds.min.z) << "behind the tail";
+    const float hidden = HiddenBeyond(eye, front.TransformPoint({0.0f, bounds.max.y, bounds.max.z}),
+                                      front.TransformPoint({0.0f, 0.0f, bounds.max.z}), front.Forward());
+    EXPECT_LT(hidden, rear ? 25.0f : 18.0f) << "the road ahead reads over the roof close before the nose";
+
+    // A turn at a junction: the view trails the bus's heading so far that the bus turns in the picture and its
+    // side shows, and no further than keeps the whole of it in sight, an articulated one's rear too.
+    drive(5.0f, 0.5f, 3.0f, [] {});
+    const float before = Heading(front.Forward());
+    float least = 180.0f;
+    drive(5.0f, 0.5f, 1.0f, [&] { least = std::min(least, std::abs(trail())); });
+    const float rate = std::abs(Wrapped(Heading(front.Forward()) - before));  // degrees in that second
+    ASSERT_GT(rate, 12.0f) << "a real turn";
+    EXPECT_GT(least, 0.6f * rate) << "the view swings out in the bend";
+    wholeInPicture("in the bend");
+    drive(5.0f, 0.0f, 6.0f, [] {});
+    EXPECT_LT(std::abs(trail()), 1.5f) << "and settles behind again on the straight after";
+
+    // Backing up, it looks from over the nose steeply down past the tail at what is right behind it.
+    drive(0.0f, 0.0f, 3.0f, [] {});
+    drive(-2.0f, 0.0f, 6.0f, [] {});
+    ASSERT_LT(bus->GetVehicleController()->Speed(), -1.0f) << "reversing";
+    const glm::vec3 back = camera->GetTransform().Position();
+    EXPECT_GT(glm::dot(back - front.Position(), front.Forward()), 0.0f) << "from ahead of the bus's middle";
+    const float blind = HiddenBeyond(back, tail.TransformPoint({0.0f, bounds.max.y, bounds.min.z - (rear ? joint : 0.0f)}),
+                                     tail.TransformPoint({0.0f, 0.0f, bounds.min.z - (rear ? joint : 0.0f)}), -tail.Forward());
+    EXPECT_LT(blind, 6.5f) << "the bus hides little of the road behind its tail";
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
 TEST_P(BusTemplateTest, ADoorsLampOnTheDashboardLightsWhileThatDoorIsOpen) {

@@ -292,3 +292,25 @@ TEST_F(ForkTest, InTheMouthOfTheWrongTurnTheWayIsNotPlannedFromTheTurnNotTaken) 
     EXPECT_EQ(first.RoadLaneRefEnd()->roadId, gentle) << "the way leads on along the road taken";
     EXPECT_EQ(first.RoadLaneRefEnd()->side, ERIRoadSide::Right);
 }
+
+TEST_F(ForkTest, AWayPlannedInTheMouthOfTheWrongTurnStartsOnTheRoadTheBusHeadsInto) {
+    // Half into the gentle turn, where the sharp one's start is the nearest road point: a way from there would ask
+    // for the sharp turn behind the bus's left.
+    const glm::vec3 intoGentle(-0.5f, 0.0f, 0.866f);
+    Place({-7.5f, 0.0f, 509.0f}, intoGentle);
+    tracker->ForceUpdate();
+    auto leadsOnAlongTheGentleRoad = [&](const char* when) {
+        const auto& way = navigation->CurrentNavigationPath();
+        ASSERT_TRUE(way && way->IsValid()) << when;
+        const auto& first = way->path->path.Segments().front();
+        ASSERT_TRUE(first.RoadLaneRefEnd()) << when;
+        EXPECT_EQ(first.RoadLaneRefEnd()->roadId, gentle) << when;
+        EXPECT_EQ(first.RoadLaneRefEnd()->side, ERIRoadSide::Right) << when;
+        EXPECT_GT(way->path->path.TotalLength(), 800.0f) << when << ": by G and W, not the 300 m down the sharp turn";
+    };
+    navigation->SetRouteTarget(target.Get());
+    leadsOnAlongTheGentleRoad("for a new target");
+    navigation->InvalidateCurrentPath();
+    Pass(1.2f);
+    leadsOnAlongTheGentleRoad("when tried again");
+}

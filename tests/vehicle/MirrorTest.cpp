@@ -115,6 +115,20 @@ TEST_F(MirrorTest, OnlyAMirrorTheDriverSeesRenders) {
     EXPECT_FALSE(mirror->cameraLeft->Draws());
     EXPECT_TRUE(mirror->cameraRight->Draws());
 
+    // The passenger mirror's small glass hangs inside the bus: seen large from the driver's seat, it is live; seen
+    // from beside the bus, as large as an outside mirror that is live there, it keeps its last picture.
+    driver.GetTransform().SetRotation(Engine::Maths::Euler({0.0f, 0.0f, 0.0f}));
+    place(mirror->mirrorLeft, {-0.6f, 0.0f, 5.0f});
+    auto glass = [&](float distance) {
+        mirror->mirrorPassangers->mesh = Engine::Mesh::Box({0.36f, 0.11f, 0.02f});
+        mirror->mirrorPassangers->GetTransform().SetPosition({0.6f, 0.0f, distance});
+        Frame();
+        return mirror->cameraPassangers->Draws();
+    };
+    EXPECT_TRUE(glass(0.9f)) << "from the driver's seat";
+    EXPECT_FALSE(glass(5.0f)) << "from outside the bus";
+    EXPECT_TRUE(mirror->cameraLeft->Draws()) << "an outside mirror at the same distance";
+
     // Without a driver's view nothing is watched.
     eye.SetEnabled(false);
     Frame();

@@ -1175,9 +1175,9 @@ Autopilot::Controls Autopilot::Step(float seconds) {
             }
             wanted = std::min(wanted, std::sqrt(2.0f * manner.braking * std::max(0.0f, remaining - 0.5f)) + 0.3f);
             if (style == Style::Careful) {
-                wanted = std::min(wanted, TrafficLimit(speed, manner.braking));
-                wanted = std::min(wanted, CornerLimit(speed, manner.braking, seconds));
-                wanted = std::min(wanted, SweptLimit(bus, speed, manner.braking, seconds));
+                limits = {TrafficLimit(speed, manner.braking), CornerLimit(speed, manner.braking, seconds),
+                          SweptLimit(bus, speed, manner.braking, seconds)};
+                wanted = std::min({wanted, limits[0], limits[1], limits[2]});
                 const float rate = ShiftRate(shift, shiftTarget) * std::abs(speed) * seconds;
                 shift += std::clamp(shiftTarget - shift, -rate, rate);
             }
@@ -1269,10 +1269,11 @@ Autopilot::Controls Autopilot::Step(float seconds) {
         std::fprintf(stderr, "autopilot: off %.2f m; ", offset);
         std::fprintf(stderr,
                      "autopilot: %.1f s phase %d %.1f s, %.1f m/s, stop %d (%d), doors %d, at %.1f %.1f %.1f, indicator %d, path %zu/%zu, "
-                     "steer %.2f, throttle %.2f, brake %.2f, bend %.1f\n",
+                     "steer %.2f, throttle %.2f, brake %.2f, bend %.1f, limits %.1f %.1f %.1f\n",
                      Engine::Time::GameTime(), static_cast<int>(phase), phaseTime, speed, route.GetCurrentStopID(),
                      static_cast<int>(stop->ServeState()), bus.IsAnyDoorOpen(), p.x, p.y, p.z, indicator, nearest, path.size(), out.steer,
-                     out.throttle, out.brake, bus.getBendyBusRearAngle());
+                     out.throttle, out.brake, bus.getBendyBusRearAngle(), std::min(limits[0], 99.0f), std::min(limits[1], 99.0f),
+                     std::min(limits[2], 99.0f));
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -179,6 +180,7 @@ private:
     std::vector<Foresight> foresights;   ///< by car, as of the present look at the sweep
     bool debug = false;                  ///< KELVOR_AUTOPILOT_LOG set: a line a second on standard error
     int debugFrames = 0;
+    std::array<float, 3> limits{1e9f, 1e9f, 1e9f};  ///< m/s the traffic, the corner and the sweep allow, for the log
 };
 
 }  // namespace Taviq::Kelvor

@@ -1031,6 +1031,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         auto least = Number(w[2]);
         return least && ExpectExperience(w[1] == "driver", static_cast<int64_t>(*least));
     }
+    if (command == "expect-paint") {
+        return arguments(0, 0) && ExpectPaint();
+    }
     if (command == "expect-report") {
         return ExpectReport(w);
     }

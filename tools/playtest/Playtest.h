@@ -100,6 +100,9 @@ private:
     /// nothing. Those who got off or were sent away first get the time they take to go by themselves.
     std::string PassengersLeft();
     bool ExpectExperience(bool driver, int64_t least);
+    /// `expect-paint`: the bus of the running drive wears its own colours as the garage left them, on every painted
+    /// part: the active fleet bus overrides the maker's paint, and each paintable slot holds those two colours.
+    bool ExpectPaint();
     /// `expect-error "TEXT" COMMAND...`: runs the command, which must log an error holding TEXT; those errors are
     /// expected and fail nothing.
     bool ExpectError(const std::vector<std::string>& words, const std::filesystem::path& source);

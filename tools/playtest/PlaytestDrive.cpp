@@ -13,6 +13,7 @@
 #include "app/common/EnumHelper.h"
 #include "app/common/PauseManager.h"
 #include "app/states/GameStateManager.h"
+#include "career/BusManager.h"
 #include "career/ExperienceManager.h"
 #include "content/Game.h"
 #include "drive/DriveEventGameplay.h"
@@ -44,6 +45,7 @@
 #include "vehicle/Bus.h"
 #include "vehicle/BusAudio.h"
 #include "vehicle/BusCollisionHandler.h"
+#include "vehicle/BusCustomizationHookup.h"
 #include "vehicle/BusResetHandler.h"
 #include "vehicle/VehicleController.h"
 
@@ -597,6 +599,43 @@ bool Playtest::ExpectExperience(bool driver, int64_t least) {
     }
     const int64_t total = driver ? experience->DriverInfo().TotalXP() : experience->ManagmentInfo().TotalXP();
     return total >= least || Fail(fmt::format("the {} experience is {}, not at least {}", driver ? "driver" : "management", total, least));
+}
+
+bool Playtest::ExpectPaint() {
+    auto* states = game->Registry().Get<GameStateManager>();
+    auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
+    if (drive == nullptr || !drive->PlayerBus()) {
+        return Fail("expect-paint needs a running drive: the state is " + StateName());
+    }
+    auto* fleet = game->Registry().Get<BusManager>();
+    if (fleet == nullptr || !fleet->HasActiveBus()) {
+        return Fail("the company has no bus to drive");
+    }
+    const BusCustomization& paint = fleet->ActiveBus().Customization;
+    if (!paint.OverrideColor) {
+        return Fail("the bus driven wears the maker's paint, not colours of its own");
+    }
+    const glm::vec4 primary = PaintColour(paint.PrimaryColor);
+    const glm::vec4 secondary = PaintColour(paint.SecondaryColor);
+    int painted = 0;
+    for (const auto& hookup : drive->PlayerBus()->Owner().GetComponentsInChildren<BusCustomizationHookup>(true)) {
+        for (const auto& element : hookup->elements) {
+            if (!element.renderer || !element.customizableMaterial || element.materialIndex < 0) {
+                continue;
+            }
+            const auto& materials = element.renderer->materials;
+            const auto slot = static_cast<size_t>(element.materialIndex);
+            const Engine::Material* worn = slot < materials.size() ? materials[slot].get() : nullptr;
+            const glm::vec4* first = worn != nullptr ? worn->values.FindColour("_PrimaryColor") : nullptr;
+            const glm::vec4* second = worn != nullptr ? worn->values.FindColour("_SecondaryColor") : nullptr;
+            if (first == nullptr || second == nullptr || glm::distance(*first, primary) > 1e-4f ||
+                glm::distance(*second, secondary) > 1e-4f) {
+                return Fail(fmt::format("{} of the bus on the road is not in the garage's colours", element.renderer->Owner().Name()));
+            }
+            ++painted;
+        }
+    }
+    return painted > 0 || Fail("the bus on the road has no painted part");
 }
 
 }  // namespace Taviq::Kelvor

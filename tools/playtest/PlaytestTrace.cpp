@@ -20,8 +20,10 @@
 #include "engine/scene/World.h"
 #include "routes/BusRoute.h"
 #include "routes/GameRandom.h"
+#include "routes/Navigation.h"
 #include "vehicle/Bus.h"
 #include "vehicle/VehicleCameraRig.h"
+#include "vehicle/VehicleController.h"
 
 namespace Taviq::Kelvor {
 
@@ -51,11 +53,28 @@ void Playtest::TraceFrame() {
         const glm::vec3 at = bus.Position();
         const glm::quat turn = bus.Rotation();
         line += fmt::format(" bus {:.4f} {:.4f} {:.4f} {:.4f} {:.4f}", at.x, at.y, at.z, turn.w, turn.y);
+        // What the pedals ask of the physics and what it makes of it.
+        if (const auto controller = drive->PlayerBus()->Owner().GetComponent<VehicleController>()) {
+            line += fmt::format(" pedals {:.2f} {:.2f} {:.3f}", controller->throttleInput, controller->brakeInput, controller->Speed());
+        }
         if (const auto& route = drive->PlayerRoute()) {
             line += fmt::format(" stop {}", route->GetCurrentStopID());
         }
         if (auto* passengers = game->Registry().Get<PassengerManager>()) {
             line += fmt::format(" in {}", passengers->AmountOfPassengersInBus());
+        }
+        // The way the arrows lead, road by road (R and L the side driven), from where the bus is on it.
+        if (const auto navigator = drive->Navigator(); navigator && navigator->CurrentNavigationPath()) {
+            const auto& way = *navigator->CurrentNavigationPath();
+            line += way.pathChangedThisFrame ? " way*" : " way";
+            if (way.path) {
+                const auto& segments = way.path->path.Segments();
+                for (size_t i = static_cast<size_t>(way.path->position.Index()); i < segments.size(); ++i) {
+                    if (const auto& lane = segments[i].RoadLaneRefEnd()) {
+                        line += fmt::format(" {}{}", lane->roadId, lane->side == ERIRoadSide::Right ? 'R' : 'L');
+                    }
+                }
+            }
         }
         // Which way the bus and the drive's camera face, in degrees from north towards east: how far the view trails.
         auto yaw = [](const glm::vec3& forward) { return glm::degrees(std::atan2(forward.x, forward.z)); };

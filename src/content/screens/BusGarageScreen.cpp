@@ -27,7 +27,7 @@ constexpr glm::vec2 kTilePicture{144.0f, 80.0f};  ///< a fleet bus's picture on 
 constexpr float kModelsWidth = 5 * kThumb.x + 4 * 1.5f * Theme::kGrid + 6 * Theme::kGrid;
 
 struct Look {
-    std::shared_ptr<const Engine::Template> tile, panel, swatch, thumb, plate;
+    std::shared_ptr<const Engine::Template> tile, panel, swatch, thumb;
 };
 Engine::Global<Look> look;
 
@@ -45,7 +45,7 @@ Ui::Node PaintDot(Color color) {
         .Height(40);
 }
 
-/// A bus of the fleet: its picture in its own paint, its name and model, and a tick while it is the one to drive.
+/// A bus of the fleet: its picture in its own paint, its name, its colours, and a tick while it is the one to drive.
 Ui::Node FleetTile() {
     return Ui::Row(Theme::ListEntry,
                    Ui::Panel({Shape::Pill, Theme::kText, {}, 0.0f}).Width(8).Height(64).With<BindImageColor_FleetBus_Active>([](auto& b) {
@@ -58,8 +58,8 @@ Ui::Node FleetTile() {
                                               .At({0.5f, 0.5f}, kTilePicture * 1.3f)})
                        .Width(kTilePicture.x)
                        .Height(kTilePicture.y),
+                   // Its name and how far it has come: the maker and the kind stand once, in the panel below.
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_FleetBus_Name>(),
-                              Ui::Label(Theme::Caption).With<BindText_FleetBus_ModelName>(),
                               Ui::ProgressBar().Height(Theme::kGrid).With<BindProgressSlider_FleetBus_Experience>())
                        .Grow(),
                    Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre}, PaintDot(Color::Primary),
@@ -133,11 +133,12 @@ Ui::Node SelectionPanel() {
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>(), Ui::Spacer())),
                Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
-               // An owned bus: how far it has come, and sell, paint or drive it.
+               // An owned bus: how far it has come, and paint, sell or drive it. The paint comes first, where the
+               // focus lands on coming back from the colours: a key pressed then must not start a sale.
                Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Column(
                    Theme::Stack, LevelBlock(),
-                   Ui::Row(Theme::Bar, Ui::Button("").Key("ui_garage_sell").Name("SellBus").With<BindButton_BusGarage_SellSelectedlBus>(),
-                           PaintModeButton("ui_garage_paint"), Ui::Spacer(),
+                   Ui::Row(Theme::Bar, PaintModeButton("ui_garage_paint"),
+                           Ui::Button("").Key("ui_garage_sell").Name("SellBus").With<BindButton_BusGarage_SellSelectedlBus>(), Ui::Spacer(),
                            Ui::ShownBy<BindActive_FleetBus_Active>(Ui::PrimaryButton("")
                                                                        .Key("ui_garage_make_active")
                                                                        .Name("MakeActive")
@@ -182,12 +183,6 @@ Ui::Node ModelThumb() {
         .Do([](Engine::Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = true; })
         .Selectable()
         .With<BindButton_BusGarage_PreviewBus>();
-}
-
-/// The model standing in the yard, named on a plate over the stage: its full name and its maker.
-Ui::Node Nameplate() {
-    return Ui::Column(Theme::HeaderBar, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameFull>(),
-                      Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>());
 }
 
 /// A colour of the company catalogue in a picker, marked while the bus wears it.
@@ -280,15 +275,9 @@ Ui::Node Screen() {
             // Clear of the bottom edge, where the input hints stand in the corner for keys and pads.
             .At({0.5f, 0.0f}, {kModelsWidth, 0}, {0, kClearOfPromptBar})
             .FitHeight();
-    const Engine::Template* plate = look->plate.get();
-    Ui::Node nameplate =
-        Ui::ShownBy<BindActive_BusGarage_PurchasedBus_Active>(
-            Ui::Column(Theme::Stack, {}).Name("Nameplate").With<BindPrefab_BusManager_PreviewBus>([plate](auto& b) { b.prefab = plate; }))
-            .At({1.0f, 1.0f}, {560, 0}, {-Theme::kMargin, -Theme::kMargin})
-            .FitHeight();
     // The colour pickers are popups of their own beside the garage's root.
     return Ui::Panel(Theme::Stack,
-                     {Ui::Panel(Theme::Stack, {Stage().Child(std::move(models)).Child(std::move(nameplate)), std::move(side)})
+                     {Ui::Panel(Theme::Stack, {Stage().Child(std::move(models)), std::move(side)})
                           .Name("Garage")
                           .Fill()
                           .NavigationRoot(Ui::ZOrder::Menu),
@@ -301,7 +290,6 @@ std::shared_ptr<const Engine::Template> BusGarageState() {
     if (!look->tile) {
         look->tile = EntryTemplate("FleetTile", FleetTile);
         look->panel = EntryTemplate("GarageSelection", SelectionPanel);
-        look->plate = EntryTemplate("GarageNameplate", Nameplate);
         look->thumb = std::make_shared<const Engine::Template>("ModelThumb", [](Engine::Object& root) {
             root.SetName("ModelThumb");
             ListEntryRoot(root, kThumb);

@@ -1,6 +1,5 @@
 #include "content/services/CareerServices.h"
 
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -9,26 +8,14 @@
 #include "career/MissionManager.h"
 #include "career/UnlockManager.h"
 #include "career/tutorial/TutorialManager.h"
+#include "content/services/Catalogues.h"
 #include "engine/assets/Assets.h"
-#include "engine/core/Log.h"
 #include "engine/scene/Object.h"
-#include "engine/text/Json.h"
 #include "vehicle/RandomColour.h"
 
 namespace Taviq::Kelvor::Content {
 
 namespace {
-
-/// A catalogue of the baked data as text; empty, with the error logged, when it cannot be read (the readers then
-/// log what is missing and keep their defaults).
-std::string ReadCatalogue(const std::string& name) {
-    try {
-        return Engine::Json::ReadFileText(Engine::Assets::DataFolder() / "catalogues" / name, "catalogues/" + name);
-    } catch (const std::exception& error) {
-        Engine::Log::Error("{}", error.what());
-        return {};
-    }
-}
 
 /// Linear colours for the parked and passing things that take a random paint: muted town colours, a few bright.
 constexpr glm::vec4 kRandomPalette[] = {

@@ -1,5 +1,6 @@
 #include "content/services/DriveServices.h"
 
+#include "content/services/Catalogues.h"
 #include "drive/DriveEventGameplay.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/DrivingSatisfactionGameplay.h"
@@ -16,10 +17,20 @@
 
 namespace Taviq::Kelvor::Content {
 
+namespace {
+
+/// The drive's tuning: satisfaction, cooldowns, incidents, tickets and the rating.
+constexpr const char* kTuningName = "DriveTuning.json";
+constexpr const char* kTuningFile = "catalogues/DriveTuning.json";
+
+}  // namespace
+
 void RegisterDriveServices() {
     Engine::Assets::RegisterTemplate("DrivingNotificationGameplay", [](Engine::Object& root) {
         root.SetName("DrivingNotificationGameplay");
+        const std::string tuning = ReadCatalogue(kTuningName);
         auto& notifications = root.AddComponent<DrivingNotificationGameplay>();
+        notifications.settings = DrivingNotificationSettings::FromJson(tuning, kTuningFile);
         notifications.settings.AccidentBark = "event:/Barks/Accident";
         notifications.settings.MissedStopBark = "event:/Barks/MissedStop";
         notifications.settings.DidntIndicateBark = "event:/Barks/NoIndicator";
@@ -27,7 +38,7 @@ void RegisterDriveServices() {
         notifications.settings.RedLightBark = "event:/Barks/RedLight";
         notifications.ApplySettings();
         auto& satisfaction = root.AddChild("DrivingSatisfactionGameplay").AddComponent<DrivingSatisfactionGameplay>();
-        satisfaction.settings.ratingImpactSatisfactions = SatisfactionSettings::DefaultImpacts();
+        satisfaction.settings = SatisfactionSettings::FromJson(tuning, kTuningFile);
         satisfaction.settings.successSound = Bindings::UISoundEvent::SatisfactionUp;
         satisfaction.settings.failSound = Bindings::UISoundEvent::SatisfactionDown;
         satisfaction.ApplySettings();
@@ -35,24 +46,22 @@ void RegisterDriveServices() {
     });
     Engine::Assets::RegisterTemplate("DriveEventGameplay", [](Engine::Object& root) {
         root.SetName("DriveEventGameplay");
+        const std::string tuning = ReadCatalogue(kTuningName);
         // The handlers sit beside the gameplay, in the order it asks them for incidents.
         using namespace DriveEventHandlers;
         root.AddComponent<DriveEventHandlerCarInBusStop>();
         root.AddComponent<DriveEventHandlerPassengerBlocksDoor>();
         root.AddComponent<DriveEventHandlerPassengerMissedStop>();
-        // Town speed is enough for an insect; most streets here are 30 to 50.
-        root.AddComponent<DriveEventHandlerWindscreenDirty>().minimumSpeedKPH = 25.0f;
+        root.AddComponent<DriveEventHandlerWindscreenDirty>().ReadTuning(tuning, kTuningFile);
         root.AddComponent<DriveEventHandlerPassengerAsleep>();
         auto& events = root.AddComponent<DriveEventGameplay>();
-        // One or two incidents a drive: the first a minute or so in, the next as long after the first has ended.
-        events.settings.coolDownRange = {45.0f, 90.0f};
-        events.settings.maxEventsPerDrive = 2.0f;
-        events.settings.configs = DriveEventSettings::DefaultConfigs();
+        events.settings = DriveEventSettings::FromJson(tuning, kTuningFile);
         events.RegisterHandlers();
     });
     Engine::Assets::RegisterTemplate("TicketGameplay", [](Engine::Object& root) {
         root.SetName("TicketGameplay");
         auto& tickets = root.AddComponent<TicketGameplay>();
+        tickets.settings = TicketSettings::FromJson(ReadCatalogue(kTuningName), kTuningFile);
         tickets.settings.positiveSound = Bindings::UISoundEvent::TicketSalePositive;
         tickets.settings.negativeSound = Bindings::UISoundEvent::TicketSaleNegative;
         tickets.settings.popup = Bindings::UISoundEvent::TicketPopup;
@@ -65,7 +74,9 @@ void RegisterDriveServices() {
     });
     Engine::Assets::RegisterTemplate("RatingGameplay", [](Engine::Object& root) {
         root.SetName("RatingGameplay");
-        root.AddComponent<RatingGameplay>().SortRanks();
+        auto& rating = root.AddComponent<RatingGameplay>();
+        rating.settings = RatingSettings::FromJson(ReadCatalogue(kTuningName), kTuningFile);
+        rating.SortRanks();
     });
 }
 

@@ -141,30 +141,49 @@ std::pair<Engine::Ref<Engine::MeshRenderer>, int> FindSlot(Engine::Object& bus, 
     return {{}, 0};
 }
 
+/// px: the passenger mirror's picture, as wide for its height as its glass.
+constexpr glm::ivec2 kSaloonMirrorSize{512, 160};
+/// m: how far the passenger mirror's camera draws the people aboard: a 12 m saloon's; on a longer bus the farthest stay out.
+constexpr float kSaloonMirrorReach = 12.0f;
+
 /// The tint of a mirror's glass with no camera behind it: a grey with a little of the sky's blue in it.
 constexpr glm::vec4 kRestingGlass{0.5f, 0.54f, 0.58f, 1.0f};
 
-/// A camera looking back from each mirror into a 256 x 512 picture that the mirror's surface shows.
+/// A camera looking back from each outside mirror into a 256 x 512 picture that the mirror's surface shows, and one
+/// from the passenger mirror over the windscreen down the saloon, into a picture as wide as that glass.
 void AddMirrors(Engine::Object& bus, const std::string& modelName) {
     auto& mirror = bus.AddComponent<Mirror>();
-    auto camera = [&](const char* node) -> Engine::Ref<Engine::Camera> {
+    auto camera = [&](const char* node, bool saloon) -> Engine::Ref<Engine::Camera> {
         Engine::Ref<Engine::Object> anchor = bus.FindDescendant(node);
         if (!anchor) {
             return {};
         }
         return anchor->AddComponent<Engine::Camera>([&](Engine::Camera& c) {
+            c.lodBias = 0.35f;
+            c.drawShadows = false;
+            if (saloon) {
+                // The saloon is the bus itself, seen from inside it, with the people aboard: the whole bus (an
+                // articulated one's rear part is the front's sibling) and nothing of the town, whose streets
+                // through the glass would cost as much as the saloon; its windows show the sky's light instead.
+                Engine::Ref<Engine::Object> whole = bus.Parent();
+                c.drawOnlyBelow = whole ? whole : Engine::Ref<Engine::Object>(bus);
+                c.plainEnclosed = true;
+                c.target = Engine::Texture::RenderTarget(kSaloonMirrorSize.x, kSaloonMirrorSize.y, node);
+                c.fieldOfView = 24.0f;
+                c.nearClip = 0.1f;
+                c.farClip = kSaloonMirrorReach;
+                return;
+            }
             c.target = Engine::Texture::RenderTarget(256, 512, node);
             c.fieldOfView = 40.0f;
             c.nearClip = 0.3f;
             c.farClip = 60.0f;
-            c.lodBias = 0.35f;
-            c.drawShadows = false;
             c.cullingMask &= ~(1u << 9);
         });
     };
-    mirror.cameraLeft = camera("MirrorCameraLeft");
-    mirror.cameraRight = camera("MirrorCameraRight");
-    mirror.cameraPassangers = camera("MirrorCameraPassenger");
+    mirror.cameraLeft = camera("MirrorCameraLeft", false);
+    mirror.cameraRight = camera("MirrorCameraRight", false);
+    mirror.cameraPassangers = camera("MirrorCameraPassenger", true);
     std::shared_ptr<Engine::Material> base;
     std::shared_ptr<Engine::Material> unused;
     auto [left, leftSlot] = FindSlot(bus, "MirrorLeftSurface", "Mirror", base);

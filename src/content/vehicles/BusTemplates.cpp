@@ -95,11 +95,15 @@ std::vector<Wheel> AddWheels(Engine::Object& bus, const BusWheelTuning& tuning, 
             continue;
         }
         glm::vec3 centre = model->GetTransform().LocalPosition();
+        // The collider stands where the wheel does, its suspension's top `rise` above it: placing the bus puts the
+        // wheel and its collider at one rest position, and a bus whose physics is off (a preview in the garage)
+        // keeps its wheels on the road in their arches instead of lifted into them.
         Engine::Object& holder = bus.AddChild(std::string(name) + "Collider");
-        holder.GetTransform().SetLocalPosition(centre + glm::vec3(0.0f, rise, 0.0f));
-        restPositions.push_back(holder.GetTransform().LocalPosition());
+        holder.GetTransform().SetLocalPosition(centre);
+        restPositions.push_back(centre);
         Wheel wheel;
         wheel.wheelCollider = holder.AddComponent<Engine::WheelCollider>([&](Engine::WheelCollider& w) {
+            w.centre = {0.0f, rise, 0.0f};
             // The model stands its wheels on the road: each wheel's height is its radius.
             w.radius = centre.y > 0.2f ? centre.y : tuning.radius;
             w.suspensionDistance = tuning.suspensionDistance;
@@ -348,17 +352,20 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         views.lookAtPoint = bus.FindDescendant("LookAtPoint");
         views.driverView = bus.FindDescendant("DriverView");
         views.driverRearView = bus.FindDescendant("DriverRearView");
-        // The chase view sits low behind the bus, some seven metres behind its tail and a metre and a half over its
-        // roof, looking at a point a little under the roof: the bus stands big, a little below the middle of the
-        // picture, and the street ahead reads over its roof up to the skyline. A longer bus is seen from as far
-        // behind its tail, and a taller one from a little higher; a double-decker also from further back, so that its
-        // bumper stands as clear of the picture's foot as a single-decker's.
-        const float length = std::max(extent.max.z - extent.min.z, 9.0f);
-        const float tall = std::max(extent.max.y - 3.2f, 0.0f);
-        const float upperDeck = std::max(tall - 0.5f, 0.0f);
-        views.viewDistance = views.rearViewDistance = 0.5f * length + 7.0f + 1.0f * tall + 2.5f * upperDeck;
-        views.viewHeight = views.rearViewHeight = 2.6f + 0.3f * tall;
-        views.viewDamping = 3.0f;
+        // The chase view looks 22 degrees down at the look-at point from 16 m off, 21 m at an articulated bus: high
+        // enough that the road ahead reads over the roof some 12 m before the nose, far enough back that the whole bus
+        // stands in the lower half of the picture, bumper and all, and low enough that the street's far end shows
+        // over it; a taller bus is seen from further back. Its heading trails the bus's at a second's ease: in a bend
+        // the view swings out and the bus turns in the picture, showing its side and the road it turns into; on a
+        // straight it settles behind it.
+        const float tall = std::max(extent.max.y - 3.4f, 0.0f);
+        views.viewDistance = (rearPart ? 21.0f : 16.0f) + 2.0f * tall;
+        views.viewHeight = views.viewDistance * std::tan(glm::radians(22.0f));
+        views.viewDamping = 1.2f;
+        // Backing up, it swings round over the nose and looks steeply down past the tail, so that the bus hides as
+        // little as may be of what is right behind it.
+        views.rearViewDistance = views.viewDistance + 4.0f;
+        views.rearViewHeight = views.rearViewDistance * std::tan(glm::radians(50.0f));
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/ApplicationManager.h"
 #include "app/states/GameStateManager.h"
+#include "drive/TuningReader.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -14,6 +15,12 @@
 #include "vehicle/VehicleCameraRig.h"
 
 namespace Taviq::Kelvor::DriveEventHandlers {
+
+void DriveEventHandlerWindscreenDirty::ReadTuning(std::string_view text, std::string_view file) {
+    const auto tuning = TuningReader::Section(text, std::string(file), "DriveEventHandlerWindscreenDirty");
+    tuning.Read("minimumSpeedKPH", minimumSpeedKPH, AtLeast(0.0f));
+    tuning.ReportUnknown();
+}
 
 void DriveEventHandlerWindscreenDirty::GetDependencies(ApplicationManager& registry) {
     DriveEventHandlerBase::GetDependencies(registry);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drive/events/BugSplash.h"
@@ -22,6 +23,10 @@ public:
     float minimumSpeedKPH = 30.0f;  ///< km/h the bus must be faster than
     std::string BugSplatSoundEvent = "event:/Drive_Events/Bug_Splat";
     std::string BugWipeSoundEvent = "event:/Drive_Events/Bug_Wipe_Master";
+
+    /// Takes the minimum speed from the section "DriveEventHandlerWindscreenDirty" of the drive's tuning file; one
+    /// that is missing, unreadable or below 0 keeps the present value, logged unless missing.
+    void ReadTuning(std::string_view text, std::string_view file);
 
     Engine::Ref<GameStateManager> gameStateManager;
     /// Set by a test, or found in the drive state.

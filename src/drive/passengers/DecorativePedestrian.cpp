@@ -38,6 +38,10 @@ void DecorativePedestrian::Start() {
     SetColliderEnabled(false);
 }
 
+Engine::Ref<Engine::Collider> DecorativePedestrian::FigureCollider() const {
+    return cachedCollider && cachedCollider->IsActiveAndEnabled() ? cachedCollider : Engine::Ref<Engine::Collider>();
+}
+
 void DecorativePedestrian::OnEnable() {
     if (auto manager = DecorativePedestrianManager::Instance()) {
         manager->Register(*this);
@@ -92,6 +96,11 @@ void DecorativePedestrian::CharacterArrived() {
     characterAnimator.Reset();
     if (characterHandle.Succeeded() && characterHandle.Result()) {
         characterAnimator = characterHandle.Result()->GetComponentInChildren<Engine::Animator>(true);
+        // The body that the bus and the walkers meet comes with the figure: at the start there was none to find.
+        if (!cachedCollider) {
+            cachedCollider = characterHandle.Result()->GetComponentInChildren<Engine::Collider>(true);
+        }
+        SetColliderEnabled(true);
     }
     isAnimating = false;
     PlayAnimation(characterAnimator);
@@ -99,6 +108,12 @@ void DecorativePedestrian::CharacterArrived() {
 
 void DecorativePedestrian::ReleaseCharacter() {
     if (characterHandle.IsValid()) {
+        // Its body goes with it; one on the spot itself stays, switched off.
+        if (cachedCollider && characterHandle.Result() &&
+            (&cachedCollider->Owner() == characterHandle.Result().Get() ||
+             cachedCollider->Owner().IsDescendantOf(*characterHandle.Result()))) {
+            cachedCollider.Reset();
+        }
         characterHandle.Release();
     }
     characterHandle = {};

@@ -51,6 +51,8 @@ public:
     [[nodiscard]] bool HasCharacter() const { return characterHandle.IsValid(); }
     [[nodiscard]] bool IsAnimating() const { return isAnimating; }
     [[nodiscard]] const Engine::Ref<Engine::Animator>& CharacterAnimator() const { return characterAnimator; }
+    /// The body of the figure that the bus and walkers meet, while it is there and switched on; none otherwise.
+    [[nodiscard]] Engine::Ref<Engine::Collider> FigureCollider() const;
 
 protected:
     void Start() override;

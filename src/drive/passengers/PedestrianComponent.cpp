@@ -9,6 +9,8 @@
 #include "engine/core/Maths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
@@ -23,10 +25,15 @@ glm::vec3 Flat(glm::vec3 v) {
     v.y = 0.0f;
     return v;
 }
+
+/// Right of walking along `heading`, level.
+glm::vec3 RightOf(const glm::vec3& heading) { return Engine::Maths::Normalise(glm::vec3(heading.z, 0.0f, -heading.x)); }
 }  // namespace
 
 void PedestrianComponent::SetConfig(PedestrianConfig config) {
     pedestrianConfig = std::move(config);
+    aside = 0.0f;
+    clearFor = 0.0f;
     const int count = static_cast<int>(pedestrianConfig.path.size());
     currentWaypoint = count == 0 ? 0 : std::clamp(pedestrianConfig.startIndex, 0, count - 1);
 }
@@ -144,18 +151,71 @@ void PedestrianComponent::Walk(float seconds) {
     }
     currentWaypoint = std::clamp(currentWaypoint, 0, static_cast<int>(path.size()) - 1);
     // A bus close to the kerb comes first: the walker steps back and goes on once it has passed.
-    const glm::vec3 here = clearOf.StepFrom(GetTransform().Position(), seconds);
+    glm::vec3 here = clearOf.StepFrom(GetTransform().Position(), seconds);
     if (here != GetTransform().Position()) {
         GetTransform().SetPosition(here);
     }
-    const glm::vec3 to = path[static_cast<size_t>(currentWaypoint)] - here;
+    const glm::vec3 point = path[static_cast<size_t>(currentWaypoint)];
+    // Round something in its way: a step sideways, and on beside its line, the point it walks to moved over with it.
+    const float before = aside;
+    StepAside(here, point - here, seconds);
+    const glm::vec3 right = RightOf(point - here);
+    here += right * (aside - before);
+    const glm::vec3 to = point + right * aside - here;
     if (glm::dot(to, to) < wayPointToleranceSqr) {
+        GetTransform().SetPosition(here);
         ChooseNextPoint();
         return;
     }
     const glm::vec3 step = Engine::Maths::Normalise(to);
     GetTransform().SetPosition(here + step * pedestrianConfig.speed * seconds);
     Face(step);
+}
+
+void PedestrianComponent::StepAside(const glm::vec3& here, const glm::vec3& heading, float seconds) {
+    if (obstacleMask == 0 || seconds <= 0.0f) {
+        return;
+    }
+    const glm::vec3 forward = Engine::Maths::Normalise(Flat(heading));
+    if (forward == glm::vec3(0.0f)) {
+        return;
+    }
+    const glm::vec3 right = RightOf(forward);
+    // Its own body and whatever it stands in already are left out of the sweep.
+    const glm::vec3 eye = here + glm::vec3(0.0f, kLookHeight, 0.0f);
+    const auto hit = Engine::Physics::SphereCast(eye, kBodyRadius, forward, kLookAhead, obstacleMask);
+    if (hit) {
+        // To the side with more room ahead, a step over; on even terms on the side it has begun to step to, else
+        // away from where it met the thing.
+        auto room = [&](float side) {
+            const auto there =
+                Engine::Physics::SphereCast(eye + right * (side * kStepLook), kBodyRadius, forward, kLookAhead, obstacleMask);
+            return there ? there->distance : kLookAhead + 1.0f;
+        };
+        const float leftRoom = room(-1.0f), rightRoom = room(1.0f);
+        const float across = glm::dot(Flat(hit->point - eye), right);
+        float away = aside != 0.0f ? (aside < 0.0f ? -1.0f : 1.0f) : (across > 0.0f ? -1.0f : 1.0f);
+        if (std::abs(leftRoom - rightRoom) > 0.1f) {
+            away = leftRoom > rightRoom ? -1.0f : 1.0f;
+        }
+        aside = std::clamp(aside + away * kAsideSpeed * seconds, -kMostAside, kMostAside);
+        clearFor = 0.0f;
+        return;
+    }
+    // Back onto its line once it has walked past what it saw.
+    clearFor += seconds;
+    if (aside != 0.0f && clearFor * std::max(pedestrianConfig.speed, 0.1f) > kLookAhead + 2.0f * kBodyRadius) {
+        // Not while it still walks beside something long, a shelter or a row of tables, that it would step into.
+        const glm::vec3 back = eye - right * std::clamp(aside, -kBodyRadius, kBodyRadius);
+        const auto beside = Engine::Physics::OverlapSphere(back, kBodyRadius, obstacleMask);
+        if (std::ranges::any_of(beside, [this](const auto& collider) {
+                return collider && !(&collider->Owner() == &Owner() || collider->Owner().IsDescendantOf(Owner()));
+            })) {
+            return;
+        }
+        const float step = 0.5f * kAsideSpeed * seconds;
+        aside = aside > 0.0f ? std::max(0.0f, aside - step) : std::min(0.0f, aside + step);
+    }
 }
 
 void PedestrianComponent::Update() {

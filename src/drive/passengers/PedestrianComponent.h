@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,10 +30,16 @@ struct PedestrianConfig {
 };
 
 /// Walks a figure of the pedestrian pool along its path, back and forth, with its walk animation on, stepping clear of
-/// the bus where it comes close.
+/// the bus where it comes close and round whoever and whatever stands in its way.
 class PedestrianComponent : public Engine::Component, public IBusCollisionPedestrian {
 public:
     static constexpr float WayPointTolerance = 1.0f;  ///< m; a point counts as reached inside it
+    static constexpr float kLookAhead = 1.8f;         ///< m ahead that a walker looks for what stands in its way
+    static constexpr float kBodyRadius = 0.35f;       ///< m round its middle that it keeps clear of what stands
+    static constexpr float kLookHeight = 0.9f;        ///< m over its feet that it looks: a seat, a table, a person's middle
+    static constexpr float kAsideSpeed = 0.9f;        ///< m/s that it steps aside, and half that back onto its line
+    static constexpr float kMostAside = 1.0f;         ///< m beside its line that it steps at most
+    static constexpr float kStepLook = 0.7f;          ///< m either side that it looks for which way round has more room
 
     [[nodiscard]] const PedestrianConfig& Config() const { return pedestrianConfig; }
     void SetConfig(PedestrianConfig config);
@@ -51,6 +58,11 @@ public:
 
     /// The bus whose body the walker keeps clear of; none keeps clear of nothing.
     void KeepClearOf(const Bus* bus) { clearOf.SetBus(bus); }
+    /// The layers of what the walker steps round: people standing and sitting about, tables, posts, shelters, trees;
+    /// 0 walks straight through everything.
+    void StepRound(uint32_t layerMask) { obstacleMask = layerMask; }
+    /// m to the right of its line that it walks now, stepping round something; negative to the left.
+    [[nodiscard]] float Aside() const { return aside; }
 
     /// One frame of walking: `seconds` of game time.
     void Walk(float seconds);
@@ -62,6 +74,8 @@ protected:
 
 private:
     void ChooseNextPoint();
+    /// Steps aside, away from what stands in the way ahead along `heading`, or back onto its line once past it.
+    void StepAside(const glm::vec3& here, const glm::vec3& heading, float seconds);
     void Face(const glm::vec3& direction);
     void StepFade(float seconds);
     void ShowFade(float visible);
@@ -75,6 +89,9 @@ private:
     float fade = 1.0f;
     float fadeRate = 0.0f;  ///< visibility a second
     KeepClearOfBus clearOf;
+    uint32_t obstacleMask = 0;
+    float aside = 0.0f;     ///< m right of its line, negative to the left
+    float clearFor = 0.0f;  ///< s since its way ahead was last blocked
 };
 
 }  // namespace Taviq::Kelvor

@@ -53,6 +53,15 @@ void PedestrianManager::Init(ApplicationManager&) {
             }
         }
     }
+    if (obstacleMask == 0) {
+        // People and houses stand on the default layer, the pavements' furniture on the one only the camera keeps
+        // out of; the ground is apart, on its own.
+        for (const char* name : {"Default", "ViewBlocker"}) {
+            if (int layer = Engine::Physics::LayerFromName(name); layer >= 0) {
+                obstacleMask |= 1u << static_cast<uint32_t>(layer);
+            }
+        }
+    }
     BuildPool();
 }
 
@@ -290,6 +299,7 @@ void PedestrianManager::Place(bool walkBackwards) {
     config.walkBackwards = walkBackwards;
     walker->SetConfig(std::move(config));
     walker->KeepClearOf(playerBus.Get());
+    walker->StepRound(obstacleMask);
     walker->TeleportToStartPathPoint(GameRandom());
     walker->FadeIn(settings.fadeSeconds);
     currentPeoples.push_back(walker);

@@ -51,6 +51,8 @@ public:
     std::optional<int> OverrideMaxPedestrians;
     /// Layers that the walkers' lines are laid on: a line point with ground under it stands on it.
     uint32_t groundMask = 0;
+    /// Layers of what walkers step round: people at their spots, café tables, posts, shelters, trunks.
+    uint32_t obstacleMask = 0;
 
     void InitDependencies(ApplicationManager& applicationManager) override;
     /// Builds the pool.

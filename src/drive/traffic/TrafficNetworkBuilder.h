@@ -18,7 +18,7 @@ struct TrafficNetworkSettings {
     float minCongestion = 7.5f;     ///< m: a lane holds at least one car of 7 m
     float spawnSpacing = 40.0f;     ///< m between spawn points on a lane
     float yieldAreaInset = 3.5f;    ///< m between a junction's edge and its crossing zone
-    float waitingHalfWidth = 1.3f;  ///< m either side of a lane's middle that a waiting car takes, with a little room
+    float waitingHalfWidth = 1.8f;  ///< m either side of a lane's middle that a waiting car takes, with the room a bus driver leaves it
     float setbackMargin = 1.5f;     ///< m between a turning bus's swing and the nose of a car that waits for it
     float maxSetback = 16.0f;       ///< m; a stop line never stands further back
     float crossingSetback = 4.5f;   ///< m: at a junction with zebra crossings (the lights), cars wait behind them

@@ -23,8 +23,6 @@ constexpr float kContactSlop = 0.01f;  // m: points closer than this count as to
 // --- The step ----------------------------------------------------------------------------------------------------
 
 void PhysicsWorld::BeginFrame() {
-    stepsThisFrame = 0;
-    accumulator += Time::Delta();
     RestorePoses();
     Sync();  // teleports since the last step are in place, wheels on the new ground, before FixedUpdate reads them
 }
@@ -41,10 +39,11 @@ void PhysicsWorld::RestorePoses() {
 }
 
 void PhysicsWorld::Interpolate() {
-    if (stepsThisFrame >= world->maxStepsPerFrame && accumulator >= Time::kFixedDelta - 1e-6f) {
-        accumulator = 0.0f;  // the frame dropped that time
-    }
-    float alpha = std::clamp(accumulator / Time::kFixedDelta, 0.0f, 1.0f);
+    // The world's own count of the time not yet stepped. A count kept here fell out of step with it whenever this
+    // physics world was made part way into a step, as a loaded scene's first body makes it, and then every picture
+    // showed the step before, standing still in every sixth frame at 60 frames a second.
+    const float alpha =
+        Physics::AutoSimulation() ? std::clamp(static_cast<float>(world->UnsteppedTime() / Time::kFixedDelta), 0.0f, 1.0f) : 0.0f;
     for (auto& state : bodyList) {
         if (!state->inWorld || state->kinematic || !state->body->Interpolates() || ChainStamp(state->body->Owner()) != state->stamp) {
             continue;
@@ -60,11 +59,8 @@ void PhysicsWorld::Interpolate() {
 
 void PhysicsWorld::Step() {
     if (!Physics::AutoSimulation()) {
-        accumulator = 0.0f;
         return;
     }
-    ++stepsThisFrame;
-    accumulator -= Time::kFixedDelta;
     StepBy(Time::kFixedDelta);
 }
 
@@ -349,7 +345,9 @@ void PhysicsWorld::CollectTouch(const btPersistentManifold& manifold, std::map<P
         const btManifoldPoint& point = manifold.getContactPoint(p);
         Collider* pa = PartAt(a, point.m_index0);
         Collider* pb = PartAt(b, point.m_index1);
-        if (point.getDistance() > kContactSlop || !pa || !pb) {
+        // A long body finds a contact some centimetres before it touches, and the solver may stop it there: a point
+        // it pushed on is a touch, or a knock would be reported a step late, with what the solver left of its speed.
+        if ((point.getDistance() > kContactSlop && point.getAppliedImpulse() <= 0.0f) || !pa || !pb) {
             continue;
         }
         ContactPoint contact;

@@ -256,8 +256,6 @@ private:
     std::set<PairKey> collisionPairs;  // Bullet objects by sequence
     std::vector<PendingTrigger> pendingTriggers;
     std::vector<PendingCollision> pendingCollisions;
-    float accumulator = 0.0f;  // s of game time not yet stepped, counted as the frame counts it
-    int stepsThisFrame = 0;
 };
 
 inline BodyState* BodyOf(const btCollisionObject* object) {

@@ -42,6 +42,12 @@ public:
     /// no stand-in exists, this one neither draws nor counts as main.
     bool standIn = false;
     bool drawShadows = true;  ///< a mirror camera may save the shadow pass
+    /// While set, draws nothing but the meshes in this object's subtree, such as a mirror inside a vehicle that
+    /// shows the vehicle's own inside; the rest of the world is left out and the clear shows in its place.
+    Ref<Object> drawOnlyBelow;
+    /// What lies inside another (a passenger aboard a bus) is drawn at the level an eye outside that one sees, even
+    /// from inside it: a small picture, as a mirror's, shows no more.
+    bool plainEnclosed = false;
     /// Times the quality's distance-level bias: below 1 a small picture, as a mirror's, takes the plainer levels
     /// nearer.
     float lodBias = 1.0f;

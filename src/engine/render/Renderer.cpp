@@ -800,6 +800,9 @@ int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shad
         return group.LevelFor(camera.ScreenHeightOf(group.WorldBounds()), bias);
     }
     int level = group.LevelSeenFrom(camera.GetTransform().Position(), bias, group.chosenLevel);
+    if (camera.plainEnclosed && group.enclosure && &*group.enclosure != &group && level >= 0) {
+        level = std::max(level, std::min(group.enclosedLevel, static_cast<int>(group.levels.size()) - 1));
+    }
     if (&camera == leadCamera) {
         group.chosenLevel = level;  // the main camera's choice is the one that must not flicker
     }
@@ -848,6 +851,10 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             continue;
         }
         if ((camera.cullingMask & (1u << (renderer.Owner().Layer() & 31))) == 0) {
+            continue;
+        }
+        if (camera.drawOnlyBelow && !shadowPass && &renderer.Owner() != &*camera.drawOnlyBelow &&
+            !renderer.Owner().IsDescendantOf(*camera.drawOnlyBelow)) {
             continue;
         }
         if (renderer.lodGroup) {

@@ -54,6 +54,9 @@ public:
     void Tick(float realDelta);
     /// The most physics steps one frame runs; time beyond them is dropped, so a stall cannot snowball.
     int maxStepsPerFrame = 8;
+    /// s of game time that the physics steps have not yet taken, less than a step: how far the picture of an
+    /// interpolating body trails its last step.
+    [[nodiscard]] double UnsteppedTime() const { return physicsTime; }
 
     /// Adds an engine system to a phase; returns an id for `RemoveSystem`.
     int AddSystem(FramePhase phase, std::function<void()> system);

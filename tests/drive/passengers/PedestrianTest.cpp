@@ -328,6 +328,79 @@ TEST(PedestrianWalk, AWalkerStepsBackFromABusRunningCloseToTheKerbAndWalksOnOnce
     EXPECT_NEAR(walker.Position().x, 0.4f, 0.3f) << "back on it";
 }
 
+TEST(PedestrianWalk, AWalkerStepsRoundWhatStandsOnItsLineAndGoesBackOntoIt) {
+    // Walkers walked straight through the people standing at shop windows, the café tables and the shelters on their
+    // line. Each case stands one thing across the line, x = 0, halfway along it.
+    struct Case {
+        const char* what;
+        glm::vec3 size;  // m of its box; a person is a capsule
+        float across;    // m its middle stands beside the line, to the right (+x seen walking up z)
+        int layer;
+    };
+    constexpr int kFurniture = 14;
+    for (const Case& c : {Case{"a person", {}, 0.1f, 0}, Case{"a café table", {1.6f, 0.8f, 0.9f}, -0.2f, kFurniture},
+                          Case{"a shelter", {1.8f, 2.5f, 4.3f}, 0.3f, kFurniture}}) {
+        SCOPED_TRACE(c.what);
+        Engine::ResetGlobals();
+        Engine::World world;
+        Engine::Object& thing = world.PersistentScene().CreateObject(c.what);
+        thing.SetLayer(c.layer);
+        thing.GetTransform().SetPosition({c.across, 0.15f, 20.0f});
+        if (c.size == glm::vec3(0.0f)) {
+            thing.AddComponent<Engine::CapsuleCollider>([](Engine::CapsuleCollider& capsule) {
+                capsule.SetRadius(0.25f);
+                capsule.SetHeight(1.7f);
+                capsule.SetCentre({0.0f, 0.85f, 0.0f});
+            });
+        } else {
+            thing.AddComponent<Engine::BoxCollider>([&c](Engine::BoxCollider& box) {
+                box.SetSize(c.size);
+                box.SetCentre({0.0f, c.size.y * 0.5f, 0.0f});
+            });
+        }
+        // Out on the road, nothing to step round.
+        Engine::Object& road = world.PersistentScene().CreateObject("road");
+        road.SetLayer(8);
+        road.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({40.0f, 0.3f, 80.0f}); });
+        PedestrianConfig config;
+        config.path = {{0.0f, 0.15f, 0.0f}, {0.0f, 0.15f, 40.0f}};
+        config.speed = 1.3f;
+        auto& walker = WalkerOn(world, config);
+        walker.Owner().AddComponent<Engine::CapsuleCollider>([](Engine::CapsuleCollider& capsule) {
+            capsule.SetRadius(0.25f);
+            capsule.SetHeight(1.7f);
+            capsule.SetCentre({0.0f, 0.85f, 0.0f});
+        });
+        walker.StepRound((1u << 0) | (1u << kFurniture));
+        const glm::vec3 half = c.size == glm::vec3(0.0f) ? glm::vec3(0.25f) : c.size * 0.5f;
+        float closest = 1e9f;
+        for (int i = 0; i < 60 * 30 && walker.Position().z < 38.0f; ++i) {
+            walker.Walk(1.0f / 60.0f);
+            const glm::vec3 p = walker.Position() - thing.GetTransform().Position();
+            // From the walker's middle to the outline of the thing, seen from above.
+            const float dx = std::max(std::abs(p.x) - half.x, 0.0f), dz = std::max(std::abs(p.z) - half.z, 0.0f);
+            closest = std::min(closest, std::sqrt(dx * dx + dz * dz));
+        }
+        EXPECT_GT(closest, 0.25f) << "it kept its body clear";
+        EXPECT_GT(walker.Position().z, 37.0f) << "and walked on to the end of its line";
+        EXPECT_LT(std::abs(walker.Aside()), 0.2f) << "back on its line, or nearly";
+        EXPECT_LT(std::abs(walker.Position().x), 0.3f);
+    }
+    // Told nothing to step round, it walks its line as before.
+    Engine::ResetGlobals();
+    Engine::World world;
+    PedestrianConfig config;
+    config.path = {{0.0f, 0.15f, 0.0f}, {0.0f, 0.15f, 40.0f}};
+    auto& walker = WalkerOn(world, config);
+    Engine::Object& person = world.PersistentScene().CreateObject("person");
+    person.GetTransform().SetPosition({0.0f, 0.15f, 5.0f});
+    person.AddComponent<Engine::CapsuleCollider>();
+    for (int i = 0; i < 60 * 6; ++i) {
+        walker.Walk(1.0f / 60.0f);
+        EXPECT_EQ(walker.Aside(), 0.0f);
+    }
+}
+
 TEST(PedestrianWalk, ThoseWithoutABusOrFarFromItStandWhereTheyAre) {
     Engine::ResetGlobals();
     Engine::World world;
@@ -468,6 +541,32 @@ TEST_F(DecorativeTest, FiguresAreMadeNearTheCameraAndReleasedFarFromIt) {
     Frames(10);
     EXPECT_TRUE(figures[1]->HasCharacter());
     EXPECT_FALSE(figures[1]->IsAnimating());
+}
+
+TEST_F(DecorativeTest, AFigureBringsItsBodyWithItAndTakesItAway) {
+    // The body the bus and the walkers meet comes with the figure's template. It used to be looked for when the spot
+    // started, before any figure was there, so the spot never knew it.
+    Engine::Assets::RegisterTemplate("Stander",
+                                     [](Engine::Object& root) { root.AddChild("body").AddComponent<Engine::CapsuleCollider>(); });
+    for (auto* figure : figures) {
+        figure->possibleCharacters = {"Stander"};
+    }
+    Frames(5);
+    ASSERT_TRUE(figures[0]->HasCharacter());
+    const Engine::Ref<Engine::Collider> body = figures[0]->FigureCollider();
+    ASSERT_TRUE(body) << "the made figure's body";
+    EXPECT_TRUE(body->Owner().IsDescendantOf(figures[0]->Owner()));
+    EXPECT_FALSE(figures[2]->FigureCollider()) << "none where no figure is made";
+
+    camera->GetTransform().SetPosition({0.0f, 0.0f, -500.0f});
+    Frames(10);
+    EXPECT_FALSE(figures[0]->HasCharacter());
+    EXPECT_FALSE(figures[0]->FigureCollider()) << "released with the figure";
+    EXPECT_FALSE(body) << "and gone";
+
+    camera->GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+    Frames(10);
+    EXPECT_TRUE(figures[0]->FigureCollider()) << "a new figure, a new body";
 }
 
 TEST_F(DecorativeTest, NothingIsLookedAtWithoutAMainCamera) {

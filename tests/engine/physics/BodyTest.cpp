@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -100,6 +103,31 @@ TEST_F(PhysicsTest, InterpolationBlendsBetweenStepsWhileFixedUpdateSeesTheStep) 
     body.GetTransform().SetPosition({0.0f, 100.0f, 0.0f});
     Frame(0.01f);
     EXPECT_NEAR(body.Position().y, 100.0f, 0.15f) << "a write over a blended pose is still a teleport";
+}
+
+// A scene that gets its first body while the world's clock is part way into a step, as the drive's does when it
+// loads: the blend still follows the steps, and the body moves in every frame of 60 against steps of 50 a second.
+TEST(PhysicsInterpolation, ABodyMadeBetweenStepsStillMovesEveryFrame) {
+    Engine::Time::Reset();
+    Engine::Physics::ResetSettings();
+    Engine::World world;
+    world.Tick(1.0f / 60.0f);
+    Engine::Object& object = world.PersistentScene().CreateObject("falling");
+    object.GetTransform().SetPosition({0.0f, 50.0f, 0.0f});
+    object.AddComponent<Engine::BoxCollider>();
+    auto& body = object.AddComponent<RigidBody>([](RigidBody& b) { b.SetInterpolation(true); });
+    for (int i = 0; i < 30; ++i) {
+        world.Tick(1.0f / 60.0f);
+    }
+    float last = object.GetTransform().Position().y;
+    float slowest = 1e9f;
+    for (int i = 0; i < 12; ++i) {
+        world.Tick(1.0f / 60.0f);
+        slowest = std::min(slowest, last - object.GetTransform().Position().y);
+        last = object.GetTransform().Position().y;
+    }
+    EXPECT_GT(slowest, 0.5f * std::abs(body.Velocity().y) / 60.0f) << "no frame where it stands still";
+    Engine::Physics::ResetSettings();
 }
 
 TEST_F(PhysicsTest, AJointSurvivesBothBodiesBeingTeleported) {

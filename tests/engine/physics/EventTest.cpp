@@ -108,6 +108,41 @@ TEST_F(EventTest, KinematicBodiesTriggerAndStaticOnesDoNot) {
     EXPECT_EQ(log->seen, (std::vector<std::string>{"enter carried"}));
 }
 
+TEST_F(EventTest, AKnockIsReportedWithTheSpeedItWasMadeAtBeforeTheSolverStoppedIt) {
+    // A bus's body, turned off square to a wall of the town's kind (a static triangle mesh), floating towards it
+    // with nothing else to slow it, at a town speed and at walking pace.
+    Physics::SetGravity(glm::vec3(0.0f));
+    auto driveInto = [&](float speed, float wallX) {
+        Object& wall = Scene().CreateObject("wall");
+        auto mesh = std::make_shared<Engine::CollisionMesh>();
+        mesh->vertices = {{wallX, 0.0f, -40.0f}, {wallX, 0.0f, 40.0f}, {wallX, 6.0f, 40.0f}, {wallX, 6.0f, -40.0f}};
+        mesh->indices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+        wall.AddComponent<Engine::MeshCollider>().SetMesh(mesh);
+        RigidBody& body = Box("bus", {std::floor(wallX) - 6.0f - 0.2f * speed, 2.0f, 0.0f}, {2.5f, 3.0f, 12.0f}, 12000.0f);
+        const glm::quat turned = glm::angleAxis(glm::radians(55.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+        body.GetTransform().SetRotation(turned);
+        body.SetVelocity(turned * glm::vec3(0.0f, 0.0f, speed));
+        std::vector<float> impacts;
+        body.CollisionEntered.Add(body, [&](const Collision& collision) { impacts.push_back(glm::length(collision.relativeVelocity)); });
+        Run(2.0f);
+        EXPECT_LT(body.GetTransform().Position().x, wallX) << "the wall stopped it";
+        body.Owner().Destroy();
+        wall.Destroy();
+        Frame();
+        return impacts;
+    };
+    // Where within a physics step the wall comes decides whether the first contact is found before the bodies
+    // touch, as a long body finds it up to some 12 cm before: a handful of starts covers a step.
+    float x = 50.0f;
+    for (const float speed : {8.8f, 1.4f}) {
+        for (int start = 0; start < 6; ++start, x += 50.0f) {
+            const std::vector<float> impacts = driveInto(speed, x + static_cast<float>(start) * speed * 0.02f / 6.0f);
+            ASSERT_FALSE(impacts.empty()) << speed << " m/s";
+            EXPECT_NEAR(impacts.front(), speed, 0.1f * speed) << speed << " m/s, not what the solver left of it";
+        }
+    }
+}
+
 TEST_F(EventTest, CollisionsBeginAndStayAfterTheSolverAndACallbackMayTeleport) {
     RigidBody& body = Box("crate", {20.0f, 1.25f + 0.5f, 0.0f}, glm::vec3(1.0f), 50.0f);  // falls 1.25 m: about 5 m/s
     std::vector<Collision> begun;

@@ -593,6 +593,48 @@ TEST_F(RenderFeatures, RenderTargetsShowTheirCameraUprightAndKeepTheLastImage) {
     EXPECT_TRUE(Near(At(redrawn, {0.0f, 0.0f, -1.2f}), {1.0f, 0.0f, 1.0f}));
 }
 
+TEST_F(RenderFeatures, ACameraKeptToAVehiclesInsideDrawsItAloneAndThePeopleAboardPlainly) {
+    // A bus of 3 x 3 x 12 m round the camera, a seat ahead in it, a house beside it outside, and a passenger aboard
+    // whose near level is yellow and whose level for an eye outside the bus is magenta.
+    auto unlit = [](glm::vec3 c) { return Colour(glm::vec4(c, 1.0f), Shading::Unlit); };
+    Object& bus = scene->CreateObject("Bus");
+    auto& busLevels = bus.AddComponent<LodGroup>();
+    auto part = [&](Object& parent, const char* name, glm::vec3 at, glm::vec3 size, glm::vec3 colour) -> MeshRenderer& {
+        Object& object = parent.AddChild(name);
+        object.GetTransform().SetPosition(at);
+        auto& r = object.AddComponent<MeshRenderer>();
+        r.mesh = Mesh::Box(size);
+        r.materials = {unlit(colour)};
+        return r;
+    };
+    MeshRenderer& shell = part(bus, "Shell", {0.0f, 0.0f, 4.0f}, {3.0f, 3.0f, 12.0f}, {0.2f, 0.2f, 0.2f});
+    shell.SetEnabled(false);  // its bounds only: the test looks through where its walls would be
+    busLevels.levels = {{0.0f, {shell}, 0.0f}};
+    part(bus, "Seat", {-0.6f, 0.0f, 6.0f}, {0.8f, 0.8f, 0.8f}, {1.0f, 0.0f, 0.0f});
+    Object& passenger = bus.AddChild("Passenger");
+    auto& figure = passenger.AddComponent<LodGroup>();
+    MeshRenderer& fine = part(passenger, "Fine", {0.6f, 0.0f, 6.0f}, {0.6f, 0.8f, 0.6f}, {1.0f, 1.0f, 0.0f});
+    MeshRenderer& plain = part(passenger, "Plain", {0.6f, 0.0f, 6.0f}, {0.6f, 0.8f, 0.6f}, {1.0f, 0.0f, 1.0f});
+    figure.levels = {{0.0f, {fine}, 0.0f}, {0.0f, {plain}, 50.0f}};
+    figure.Apply();
+    figure.enclosure = busLevels;
+    figure.enclosedLevel = 1;
+    Box("House", {3.5f, 0.0f, 12.0f}, {2.0f, 4.0f, 2.0f}, unlit({0.0f, 0.0f, 1.0f}));
+    camera->clear = Camera::Clear::Colour;
+    camera->background = {0.0f, 1.0f, 0.0f, 1.0f};
+
+    Image everything = Frame();
+    EXPECT_TRUE(Near(At(everything, {3.0f, 0.0f, 11.0f}), {0.0f, 0.0f, 1.0f})) << "the house outside";
+    EXPECT_TRUE(Near(At(everything, {0.6f, 0.0f, 5.7f}), {1.0f, 1.0f, 0.0f})) << "aboard, near, the passenger's fine level";
+
+    camera->drawOnlyBelow = bus;
+    camera->plainEnclosed = true;
+    Image inside = Frame();
+    EXPECT_TRUE(Near(At(inside, {-0.6f, 0.0f, 5.6f}), {1.0f, 0.0f, 0.0f})) << "the seat in the bus";
+    EXPECT_TRUE(Near(At(inside, {3.0f, 0.0f, 11.0f}), {0.0f, 1.0f, 0.0f})) << "nothing outside: the clear in its place";
+    EXPECT_TRUE(Near(At(inside, {0.6f, 0.0f, 5.7f}), {1.0f, 0.0f, 1.0f})) << "the passenger as an eye outside sees it";
+}
+
 TEST_F(RenderFeatures, CamerasDrawInDepthOrderIntoTheirViewportsWithTheirLayers) {
     auto& box = Box("OnLayer3", {1.5f, 0.0f, 10.0f}, {6.0f, 6.0f, 1.0f}, Colour({1.0f, 1.0f, 0.0f, 1.0f}, Shading::Unlit));
     box.Owner().SetLayer(3);

@@ -1080,3 +1080,22 @@ TEST(CityZebras, EveryArmOfACornerHasOneAndNoWaitingCarStandsOnIt) {
         }
     }
 }
+
+// Where the intro route bears right from Meadow Road into Hedge Lane, 47 degrees round at the corner M1, the bus's
+// nose passed the cars waiting at the corner in Hedge Lane's other lane with less room than its driver leaves a car,
+// and they waited for each other. Those cars wait further back, as they already did where it turns into Orchard Way.
+TEST(CityTraffic, CarsWaitBackWhereTheIntroRouteTurnsIntoANarrowStreet) {
+    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto setbacks = Taviq::Kelvor::BusTurningSetbacks(city.network);
+    auto setbackOf = [&](const std::string& road, const std::string& at) {
+        const auto r = static_cast<int>(std::ranges::find(plan.roads, road, &Bake::PlanRoad::id) - plan.roads.begin());
+        const auto j = static_cast<int>(std::ranges::find(plan.junctions, at, &Bake::PlanJunction::id) - plan.junctions.begin());
+        const auto& network = city.network.GetRoad(r);
+        const auto side = network.connectionEndId == j ? Taviq::Kelvor::ERIRoadSide::Right : Taviq::Kelvor::ERIRoadSide::Left;
+        const auto found = setbacks.find({r, side, 0});
+        return found == setbacks.end() ? 0.0f : found->second;
+    };
+    EXPECT_GT(setbackOf("hedge-lane", "M1"), 2.0f);
+    EXPECT_GT(setbackOf("orchard-way", "M4"), 5.0f);
+}

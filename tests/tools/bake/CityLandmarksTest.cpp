@@ -141,7 +141,7 @@ std::optional<std::pair<float, float>> Through(glm::vec3 a, glm::vec3 b, const B
 /// so that a sight line passing over a square looks at none of it.
 class Skyline {
 public:
-    explicit Skyline(const Bake::CityCells& cells)
+    explicit Skyline(const Bake::CityCells& cells, const std::set<std::string, std::less<>>& materials = kBuilt)
         : columns(Bake::kCellColumns * static_cast<int>(Bake::kCellSize / kSquare)),
           rows(Bake::kCellRows * static_cast<int>(Bake::kCellSize / kSquare)),
           squares(static_cast<size_t>(columns * rows)) {
@@ -149,7 +149,7 @@ public:
             const glm::vec3 origin(static_cast<float>(cell.first) * Bake::kCellSize, 0.0f,
                                    static_cast<float>(cell.second) * Bake::kCellSize);
             for (const auto& [material, mesh] : set) {
-                if (!kBuilt.contains(material))
+                if (!materials.contains(material))
                     continue;
                 for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
                     Triangle t;
@@ -425,6 +425,56 @@ TEST(CityLandmarks, EveryRoutesFirstStreetsLookAtALandmarkOfItsDistrict) {
                                         << (best == shown.end() ? "nothing" : best->first) << " over " << metres << " m";
         }
     }
+}
+
+// A harbour street by the water looks over it from its first stop: no row of containers or trailers stands between
+// the chase camera and the basin, so that the district reads as a harbour before the bus moves off.
+TEST(CityLandmarks, TheHarboursFirstStopsByTheWaterLookOverIt) {
+    const fs::path assets = fs::path(KELVOR_SOURCE_DIR) / "assets";
+    const Bake::CityPlan plan = Bake::ReadCityPlan(assets / "city" / "plan.json");
+    const Bake::CityNetwork city = Bake::BuildCityNetwork(plan);
+    const Bake::CityCells cells = Bake::BuildCityCells(plan, city);
+    std::set<std::string, std::less<>> solid = kBuilt;
+    solid.insert("Cargo");  // the containers, stacked and on their trailers
+    const Skyline skyline(cells, solid);
+    constexpr float kByTheWater = 60.0f;  ///< m from the stop within which water lies
+    constexpr float kQuayTop = 0.15f;     ///< m: a ray lower than the quay's edge over land is hidden by it
+    constexpr float kWater = -1.4f;       ///< m
+    constexpr float kAcross = 40.0f;      ///< degrees either side of the way the bus faces, inside the picture
+    int looked = 0;
+    for (const Bake::PlanRoute& route : plan.routes) {
+        const Bake::CityStopPlace& stop = city.stops[static_cast<size_t>(route.stops.front())];
+        const glm::vec2 kerb(stop.kerb.x, stop.kerb.z), way = glm::normalize(glm::vec2(stop.direction.x, stop.direction.z));
+        const int district = Bake::DistrictAt(plan, kerb);
+        if (district < 0 || plan.districts[static_cast<size_t>(district)].name != "Harbor")
+            continue;
+        bool byTheWater = false;
+        for (int k = 0; k < 36 && !byTheWater; ++k) {
+            const float a = glm::radians(10.0f * static_cast<float>(k));
+            byTheWater = Bake::InWater(plan, kerb + glm::vec2(std::cos(a), std::sin(a)) * kByTheWater);
+        }
+        if (!byTheWater)
+            continue;
+        ++looked;
+        // The chase camera behind and over the bus, which stands beside the kerb, on its left.
+        const glm::vec2 left(-way.y, way.x), from = kerb + left * 1.8f + way * kEyes[1].ahead;
+        const glm::vec3 eye(from.x, kEyes[1].height, from.y);
+        int seen = 0;
+        for (float d = 20.0f; d <= 220.0f; d += 4.0f)
+            for (float degrees = -kAcross; degrees <= kAcross; degrees += 2.0f) {
+                const float a = glm::radians(degrees);
+                const glm::vec2 ahead = way * std::cos(a) + left * std::sin(a), at = from + ahead * d;
+                // Seen over the quay: the ray comes down to the quay's edge over water, not over the land.
+                const glm::vec2 edge = from + ahead * (d * (eye.y - kQuayTop) / (eye.y - kWater));
+                if (std::abs(degrees) < 8.0f && d < 40.0f)
+                    continue;  // the bus is there
+                if (Bake::InWater(plan, at) && Bake::InWater(plan, edge) && skyline.Clear(eye, {at.x, kWater, at.y}))
+                    ++seen;
+            }
+        EXPECT_GE(seen, 25) << route.debugName << " (" << route.name << "): the first stop, "
+                            << plan.stops[static_cast<size_t>(route.stops.front())].name << ", sees only " << seen << " patches of water";
+    }
+    EXPECT_GE(looked, 2) << "the harbour's routes that start by the water";
 }
 
 }  // namespace

@@ -69,12 +69,15 @@ TEST(Facades, OnlyTheGlassOfAWindowLetsARoomsLightThrough) {
     FacadeAtlas facades;
     const Bake::Image atlas = facades.Compose();
     for (FacadeLook look : kLooks)
-        for (int kind = 0; kind < FacadeAtlas::WindowKinds(look); ++kind) {
-            // The glass of every window glows; the wall at the foot of the picture, under the sill, does not.
-            EXPECT_LT(LeastAlpha(atlas, facades.Window(look, {0.0f, 1.0f}, kind), facades.Window(look, {1.0f, 0.0f}, kind)), 0.1f);
-            EXPECT_GT(LeastAlpha(atlas, facades.Window(look, {0.0f, 1.0f}, kind), facades.Window(look, {1.0f, 0.95f}, kind)), 0.99f)
-                << "look " << static_cast<int>(look) << " kind " << kind;
-        }
+        for (int kind = 0; kind < FacadeAtlas::WindowKinds(look); ++kind)
+            for (int dress = 0; dress < FacadeAtlas::WindowDressings(look); ++dress) {
+                // The glass of every window glows, however its room is dressed; the wall at the foot of the
+                // picture, under the sill, does not.
+                const glm::vec2 corner = facades.Window(look, {0.0f, 1.0f}, kind, dress);
+                EXPECT_LT(LeastAlpha(atlas, corner, facades.Window(look, {1.0f, 0.0f}, kind, dress)), 0.1f);
+                EXPECT_GT(LeastAlpha(atlas, corner, facades.Window(look, {1.0f, 0.95f}, kind, dress)), 0.99f)
+                    << "look " << static_cast<int>(look) << " kind " << kind << " dress " << dress;
+            }
     // What the streets and the walls sample, the shop signs' boards and the awnings stay dark at night.
     EXPECT_GT(LeastAlpha(atlas, facades.White() - glm::vec2(0.01f), facades.White() + glm::vec2(0.01f)), 0.99f);
     for (int kind = 0; kind < FacadeAtlas::kAwningKinds; ++kind)
@@ -84,6 +87,42 @@ TEST(Facades, OnlyTheGlassOfAWindowLetsARoomsLightThrough) {
             const auto shown = static_cast<FacadeAtlas::ShopDisplay>(display);
             EXPECT_LT(LeastAlpha(atlas, facades.ShopWindow(kind, shown, {0, 1}), facades.ShopWindow(kind, shown, {1, 0})), 0.1f);
         }
+}
+
+// The rooms behind a home's windows are dressed apart, so that a row of the same windows is no wallpaper: each way
+// of dressing them is a picture of its own, and a number past the last wraps round. Offices and warehouses keep one.
+TEST(Facades, TheRoomsBehindAHomesWindowsAreDressedApart) {
+    FacadeAtlas facades;
+    const Bake::Image atlas = facades.Compose();
+    auto pixels = [&](FacadeLook look, int kind, int dress) {
+        const glm::vec2 a = facades.Window(look, {0, 1}, kind, dress), b = facades.Window(look, {1, 0}, kind, dress);
+        std::vector<glm::vec4> out;
+        for (int y = static_cast<int>(std::ceil(std::min(a.y, b.y) * static_cast<float>(atlas.Height())));
+             y < static_cast<int>(std::max(a.y, b.y) * static_cast<float>(atlas.Height())); ++y)
+            for (int x = static_cast<int>(std::ceil(std::min(a.x, b.x) * static_cast<float>(atlas.Width())));
+                 x < static_cast<int>(std::max(a.x, b.x) * static_cast<float>(atlas.Width())); ++x)
+                out.push_back(atlas.At(x, y));
+        return out;
+    };
+    for (FacadeLook look : kLooks) {
+        const bool homes = look == FacadeLook::OldTown || look == FacadeLook::Meadowside || look == FacadeLook::Linden;
+        EXPECT_EQ(FacadeAtlas::WindowDressings(look), homes ? FacadeAtlas::kWindowDressings : 1) << "look " << static_cast<int>(look);
+        for (int kind = 0; kind < FacadeAtlas::WindowKinds(look); ++kind) {
+            const int dressings = FacadeAtlas::WindowDressings(look);
+            EXPECT_EQ(facades.Window(look, {0.5f, 0.5f}, kind, dressings + 1), facades.Window(look, {0.5f, 0.5f}, kind, 1));
+            EXPECT_EQ(facades.Window(look, {0.5f, 0.5f}, kind, -1), facades.Window(look, {0.5f, 0.5f}, kind, dressings - 1));
+            for (int one = 0; one < dressings; ++one)
+                for (int other = one + 1; other < dressings; ++other) {
+                    const auto a = pixels(look, kind, one), b = pixels(look, kind, other);
+                    ASSERT_EQ(a.size(), b.size());
+                    size_t differ = 0;
+                    for (size_t i = 0; i < a.size(); ++i)
+                        differ += glm::length(glm::vec3(a[i]) - glm::vec3(b[i])) > 0.05f ? 1 : 0;
+                    EXPECT_GT(differ, a.size() / 40) << "look " << static_cast<int>(look) << " kind " << kind << ": dressings " << one
+                                                     << " and " << other << " look alike";
+                }
+        }
+    }
 }
 
 // A street of shops shows what each sells: the displays differ from one another, and the shops of every district
@@ -125,17 +164,18 @@ TEST(Facades, TheGlassOfAWindowIsNeverBlackByDay) {
     FacadeAtlas facades;
     const Bake::Image atlas = facades.Compose();
     for (FacadeLook look : kLooks)
-        for (int kind = 0; kind < FacadeAtlas::WindowKinds(look); ++kind) {
-            const glm::vec2 a = facades.Window(look, {0.0f, 1.0f}, kind), b = facades.Window(look, {1.0f, 0.0f}, kind);
-            float darkest = 1.0f;
-            for (int y = static_cast<int>(std::ceil(std::min(a.y, b.y) * static_cast<float>(atlas.Height())));
-                 y < static_cast<int>(std::floor(std::max(a.y, b.y) * static_cast<float>(atlas.Height()))); ++y)
-                for (int x = static_cast<int>(std::ceil(std::min(a.x, b.x) * static_cast<float>(atlas.Width())));
-                     x < static_cast<int>(std::floor(std::max(a.x, b.x) * static_cast<float>(atlas.Width()))); ++x)
-                    if (const glm::vec4 c = atlas.At(x, y); c.a < 0.1f)  // the glass, which a lit room shines through
-                        darkest = std::min(darkest, 0.299f * c.r + 0.587f * c.g + 0.114f * c.b);
-            EXPECT_GT(darkest, 0.1f) << "look " << static_cast<int>(look) << " kind " << kind;
-        }
+        for (int kind = 0; kind < FacadeAtlas::WindowKinds(look); ++kind)
+            for (int dress = 0; dress < FacadeAtlas::WindowDressings(look); ++dress) {
+                const glm::vec2 a = facades.Window(look, {0.0f, 1.0f}, kind, dress), b = facades.Window(look, {1.0f, 0.0f}, kind, dress);
+                float darkest = 1.0f;
+                for (int y = static_cast<int>(std::ceil(std::min(a.y, b.y) * static_cast<float>(atlas.Height())));
+                     y < static_cast<int>(std::floor(std::max(a.y, b.y) * static_cast<float>(atlas.Height()))); ++y)
+                    for (int x = static_cast<int>(std::ceil(std::min(a.x, b.x) * static_cast<float>(atlas.Width())));
+                         x < static_cast<int>(std::floor(std::max(a.x, b.x) * static_cast<float>(atlas.Width()))); ++x)
+                        if (const glm::vec4 c = atlas.At(x, y); c.a < 0.1f)  // the glass, which a lit room shines through
+                            darkest = std::min(darkest, 0.299f * c.r + 0.587f * c.g + 0.114f * c.b);
+                EXPECT_GT(darkest, 0.1f) << "look " << static_cast<int>(look) << " kind " << kind << " dress " << dress;
+            }
 }
 
 // The faces of the street signs show what they say: every street's name in dark letters on its light plate, and

@@ -65,6 +65,8 @@ constexpr float kRoundLampsInner = 0.455f;
 /// How far a mirror's camera turns out from straight back, and down, degrees.
 constexpr float kMirrorToe = 6.0f;
 constexpr float kMirrorDip = 4.0f;
+/// How far the passenger mirror's camera looks down from level, degrees: over the seats' backs to the aisle.
+constexpr float kSaloonMirrorDip = 9.0f;
 
 /// The honeycomb picture's width over its height.
 constexpr float kGrilleAspect = 4.0f;
@@ -706,12 +708,20 @@ private:
         atlas.Add("TicketScreen", ticket);
     }
 
+    /// A dial's face and its bezel: black in chrome on a combustion bus, deep navy in a blue ring on an electric one.
+    [[nodiscard]] glm::vec4 DialFace() const {
+        return Electric() ? glm::vec4(0.015f, 0.03f, 0.07f, 1.0f) : glm::vec4(0.015f, 0.017f, 0.02f, 1.0f);
+    }
+    [[nodiscard]] glm::vec4 DialRing() const {
+        return Electric() ? glm::vec4(0.15f, 0.55f, 0.95f, 1.0f) : glm::vec4(0.62f, 0.64f, 0.67f, 1.0f);
+    }
+
     /// A round dial of 240 degrees from `bottom` to `top`, numbered every `step`: red from `red` (0: none), and the
     /// part below zero green, where an electric motor brakes and charges its battery.
     void Gauge(const std::string& name, int bottom, int top, int step, int red) {
         Image dial(128, 128, glm::vec4(0.0f));
-        dial.FillCircle(64, 64, 63, {0.015f, 0.017f, 0.02f, 1.0f});
-        dial.FillCircle(64, 64, 63, {0.5f, 0.52f, 0.55f, 1.0f}, 60);
+        dial.FillCircle(64, 64, 63, DialFace());
+        dial.FillCircle(64, 64, 63, DialRing(), 60);
         const int minor = step / (step >= 10 ? 2 : 1);
         auto direction = [&](float value) {
             // From bottom left round to bottom right.
@@ -746,8 +756,8 @@ private:
 
     void SmallGauge(const std::string& name, const glm::vec3& colour) {
         Image dial(64, 64, glm::vec4(0.0f));
-        dial.FillCircle(32, 32, 31, {0.015f, 0.017f, 0.02f, 1.0f});
-        dial.FillCircle(32, 32, 31, {0.5f, 0.52f, 0.55f, 1.0f}, 29);
+        dial.FillCircle(32, 32, 31, DialFace());
+        dial.FillCircle(32, 32, 31, DialRing(), 29);
         for (int k = 0; k <= 4; ++k) {
             float angle = glm::radians(150.0f - 120.0f * static_cast<float>(k) / 4.0f);
             glm::vec2 dir(std::cos(angle), -std::sin(angle));
@@ -2330,9 +2340,15 @@ private:
         details["Trim"].Append(RoundedBox({0.4f, 0.14f, 0.04f}, 0.02f, 1).Colour({0.03f, 0.03f, 0.03f, 1}), Translate(at));
         Node& surface = node.Child("MirrorPassengerSurface", {0, 0, -0.022f});
         surface.meshes["Mirror"].Append(MirrorQuad(0.36f, 0.11f), Frame(glm::vec3(0), {0, 0, -1}));
-        Node& camera = bus.root.Child("MirrorCameraPassenger", at + glm::vec3(0, 0, -0.05f));
-        camera.rotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0));
-        camera.extras = {{"textureSize", {256, 512}}};
+        // Its camera looks down the aisle over the seats' backs, as wide as the glass, at the saloon and the
+        // people in it.
+        // It stands over the aisle rather than behind the glass, so that the driver's partition beside it keeps to
+        // the picture's edge.
+        Node& camera = bus.root.Child("MirrorCameraPassenger", glm::vec3(-0.05f, at.y, at.z - 0.05f));
+        camera.rotation =
+            glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)) * glm::angleAxis(glm::radians(kSaloonMirrorDip), glm::vec3(1, 0, 0));
+        camera.extras = {{"textureSize", {512, 160}}};
+        saloonMirror = camera.translation;
         // The scuttle's rubber along the windscreen's foot: the glass ends on it, seen from the seat just over the
         // dashboard's edge, and the wipers lie on it at rest.
         const float wipersY = d.windscreenBottom + 0.012f;
@@ -2745,7 +2761,7 @@ private:
                 spokes = {-40.0f, 220.0f, 270.0f};
                 break;
         }
-        const glm::vec4 satin(0.2f, 0.205f, 0.22f, 1.0f), bright(0.62f, 0.64f, 0.67f, 1.0f);
+        const glm::vec4 satin(0.09f, 0.092f, 0.1f, 1.0f), bright(0.62f, 0.64f, 0.67f, 1.0f);  // black spokes, a bright inlay
         for (float degrees : spokes) {
             const float a = glm::radians(degrees);
             const glm::vec3 dir(std::cos(a), 0.0f, std::sin(a));
@@ -2785,8 +2801,13 @@ private:
         // Matt charcoal where the windscreen would mirror it, grey mouldings, blue-grey shelves, and the lower panels
         // in a shade of the saloon's colour, as a bus's cab is trimmed: each a step lighter than the part in front,
         // so that the console reads in layers against the black of the instruments.
-        const glm::vec3 black(0.06f, 0.062f, 0.068f), anthracite(0.1f, 0.103f, 0.112f), panel(0.17f, 0.18f, 0.205f),
-            lower = d.interior * 0.4f + glm::vec3(0.04f), silver(0.55f, 0.57f, 0.6f);
+        // A combustion bus's cab is dark: grained charcoal shelves over knee panels in a deep shade of its seats'
+        // colour, a chrome edge. An electric one's is moulded pale, its shelves a light grey over white panels,
+        // with a blue edge that matches its dials' rings.
+        const glm::vec3 black(0.05f, 0.052f, 0.058f), anthracite(0.085f, 0.087f, 0.094f);
+        const glm::vec3 panel = Electric() ? glm::vec3(0.34f, 0.36f, 0.37f) : glm::vec3(0.105f, 0.097f, 0.09f);
+        const glm::vec3 lower = Electric() ? glm::vec3(0.5f, 0.52f, 0.53f) : d.seat * 0.3f + glm::vec3(0.035f);
+        const glm::vec3 silver = Electric() ? glm::vec3(0.1f, 0.5f, 0.85f) : glm::vec3(0.62f, 0.64f, 0.67f);
         // A shallow ledge under the whole windscreen, so that the driver sees the road close in front of the bus.
         dash.Append(CockpitProfile({{-0.5f, 0.8f}, {-0.12f, 0.5f}, {-0.08f, wsb}, {-0.3f, wsb + 0.008f}, {-0.5f, wsb - 0.05f}}, -wall, wall,
                                    black, lower, anthracite));
@@ -3250,9 +3271,9 @@ private:
         Node& rearView = root.Child("DriverRearView", eye + glm::vec3(-0.3f, 0.1f, 0.0f));
         rearView.rotation = glm::angleAxis(glm::radians(160.0f), glm::vec3(0, 1, 0));
         // The chase camera looks at the middle of the whole bus, so that an articulated one shows its tail too, and
-        // a little under the roof: from low behind, the bus then stands big, a little below the middle of the
-        // picture, with the street ahead and the skyline over its roof.
-        root.Child("LookAtPoint", {0, std::max(d.height - 0.8f, 0.8f), d.joint > 0.0f ? front - d.length * 0.5f : 0.0f});
+        // 2.5 m up (a double-decker's as far under its roof): from high behind, the bus then stands whole and big in
+        // the lower half of the picture, its bumper clear of the foot, with the road ahead over its roof.
+        root.Child("LookAtPoint", {0, 2.5f + std::max(d.height - 3.2f, 0.0f), d.joint > 0.0f ? front - d.length * 0.5f : 0.0f});
         root.Child("CenterOfMass", {0, 1.0f, -0.2f});
         root.Child("Dashboard", {driverSeat.x, 1.05f, front - 0.6f});
         root.Child("SoundDashboard", {driverSeat.x, 1.05f, front - 0.6f});
@@ -3483,6 +3504,8 @@ private:
                 eyes.push_back(eye + glm::vec3(0.0f, lift, 0.0f));
             eyes.push_back(eye + glm::vec3(-0.3f, 0.1f, 0.0f));
         }
+        if (saloonMirror)
+            eyes.push_back(*saloonMirror);
         std::vector<float> decks = {d.floorHeight + 1.6f};
         if (d.TwoDecks())
             decks.push_back(std::min(d.windowTop + 0.26f + 1.5f, d.upperWindowTop));  // over the upper deck's floor
@@ -3637,6 +3660,7 @@ private:
     Mesh livery;  ///< the company's decals on the flanks and the tail: one node, one picture, one draw
     int seatCount = 0;
     glm::vec3 ticketAt{0.0f}, driverSeat{0.0f};
+    std::optional<glm::vec3> saloonMirror;  ///< the passenger mirror's camera, which sees the saloon from the front
 };
 
 }  // namespace

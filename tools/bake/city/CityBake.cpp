@@ -479,7 +479,7 @@ constexpr float kShadowLevelOnly = 1.0e5f;
 /// Puts a cell's meshes under `root`: "Town", everything but the vegetation, drawn by the cameras alone, with its
 /// casters in a mesh of their own ("TownShadow"); and "Vegetation", which the game switches as a whole and which casts its
 /// own shadows: the trees from their stand-ins in `distant`, the crowns as one plain clump each, which the sun's
-/// shadow map cannot tell from the full ones at a fraction of their triangles; the hedges from themselves. The full
+/// shadow map cannot tell from the full ones at a fraction of their triangles, and the hedges as plain boxes. The full
 /// cells round the camera cast shadows; the distant ring (`shadows` false) casts none and draws in fewer materials.
 void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, const MeshSet& distant = {}) {
     auto town = [](const std::string& material) { return !IsVegetation(material) && !CastsOnly(material); };
@@ -493,13 +493,13 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, 
     };
     Node buildings = drawn("Town", town);
     Node vegetation = drawn("Vegetation", IsVegetation);
-    // The crowns and hedges cast from their own mesh, and the trunks with them.
+    // The crowns and hedges cast from their stand-ins, and the trunks with them.
     vegetation.extras["castShadows"] = shadows;
     if (shadows && !vegetation.meshes.empty()) {
         MeshSet casters = DrawShare(
             distant, [](const std::string& material) { return material == "CrownShadow"; }, white);
         Append(casters, DrawShare(
-                            near, [](const std::string& material) { return material == "Foliage" || material == "Hedge"; }, white));
+                            near, [](const std::string& material) { return material == "Foliage"; }, white));
         if (!casters.empty()) {
             vegetation.lods.push_back({kShadowLevelOnly, std::move(casters)});
             vegetation.extras["coarseShadows"] = true;

@@ -171,12 +171,12 @@ void Block(Mesh& mesh, glm::vec3 base, glm::vec3 along, glm::vec3 size, const gl
     mesh.Append(box, m);
 }
 
-/// A clipped hedge of `size` (length along `along`, height, depth) standing on `base`, of the triangles of a box
-/// without its bottom: its normals lean out from its core and up, so that the sun rounds its top edges as a clipped
+/// A small clipped shrub of `size` (length along `along`, height, depth) standing on `base`, of the triangles of a
+/// box without its bottom: its normals lean out from its core and up, so that the sun rounds its top edges as a clipped
 /// hedge's are, rather than lighting a crate; it darkens towards its foot, and its green varies a little along it.
 /// Its faces carry the trees' leaves from `atlas`, so that it reads as clipped twigs and not as a green slab; for the
 /// "Hedge" material, which keeps them.
-void Hedge(Mesh& mesh, const FacadeAtlas& atlas, glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour) {
+void ClippedBox(Mesh& mesh, const FacadeAtlas& atlas, glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour) {
     constexpr float kLeavesAcross = 2.5f;  ///< m of hedge that the whole picture of leaves covers, at the most
     const auto first = static_cast<uint32_t>(mesh.vertices.size());
     Block(mesh, base, along, size, colour);
@@ -201,6 +201,83 @@ void Hedge(Mesh& mesh, const FacadeAtlas& atlas, glm::vec3 base, glm::vec3 along
         const float wave = std::sin(v.position.x * 1.3f + v.position.z * 0.7f) * std::sin(v.position.z * 1.9f - v.position.x * 0.4f);
         const float light = (0.8f + 0.24f * e.y) * (1.0f + 0.08f * wave);
         v.colour = glm::vec4(glm::vec3(colour) * light * glm::vec3(0.96f + 0.06f * e.y, 1.0f, 1.06f - 0.08f * e.y), colour.a);
+    }
+}
+
+/// A clipped hedge of `size` (length along `along`, height, depth) standing on `base`: no box but a clipped shape,
+/// its sides swelling a little below rounded shoulders and a top that rises and falls along it, and its ends drawn
+/// in, so that its outline reads as a hedge against the lawn; 10 triangles every 8 m and 4 at each end. Its normals lean out from its core
+/// and up, so that the sun rounds its top as a clipped hedge's is; it darkens towards its foot, and its green varies a little along it. Its
+/// faces carry the trees' leaves from `atlas`, so that it reads as clipped twigs and not as a green slab; for the "Hedge" material, which
+/// keeps them.
+constexpr float kShapedHedge = 2.0f;  ///< m: a shorter hedge is drawn as a clipped box
+void Hedge(Mesh& mesh, Mesh& shadow, const FacadeAtlas& atlas, glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour) {
+    // The sun's shadow map cannot tell the hedge from a plain box, which costs the shadow pass a fraction of it.
+    Block(shadow, base, along, size, colour);
+    // A shrub in a bed or a forecourt is too small for its shape to show: a box of leaves does.
+    if (size.x < kShapedHedge) {
+        ClippedBox(mesh, atlas, base, along, size, colour);
+        return;
+    }
+    constexpr float kLeavesAcross = 2.5f;  ///< m of hedge that the whole picture of leaves covers, at the most
+    constexpr float kStep = 8.0f;          ///< m between the hedge's cross-sections at the most
+    /// The cross-section, across from -1 to 1 and up from 0 to 1: the foot, the swelling side, the rounded shoulder.
+    constexpr std::array<glm::vec2, 6> kProfile = {
+        {{-1.0f, 0.0f}, {-1.05f, 0.6f}, {-0.62f, 0.98f}, {0.62f, 0.98f}, {1.05f, 0.6f}, {1.0f, 0.0f}}};
+    const glm::vec3 x = glm::normalize(glm::vec3(along.x, 0.0f, along.z)), z = glm::cross(x, glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::vec3 up(0.0f, 1.0f, 0.0f), half = size * 0.5f;
+    auto share = [&](float metres) { return std::min(metres / kLeavesAcross, 1.0f); };
+    // A little more or less hedge and sun along it, from where it stands, so that no draw of the town's seeded
+    // choices is spent on it.
+    auto wave = [](glm::vec3 p) { return std::sin(p.x * 1.3f + p.z * 0.7f) * std::sin(p.z * 1.9f - p.x * 0.4f); };
+    float arc = 0.0f;
+    std::array<float, kProfile.size()> around{};
+    for (size_t k = 1; k < kProfile.size(); ++k) {
+        arc += glm::length((kProfile[k] - kProfile[k - 1]) * glm::vec2(half.z, size.y));
+        around[k] = arc;
+    }
+    auto corner = [&](float s, size_t k, float pull) {
+        const glm::vec2 q = kProfile[k];
+        const glm::vec3 foot = base + x * s;
+        const float swell = 1.0f + 0.05f * wave(foot + z * q.x), rise = 1.0f + 0.06f * wave(foot * 0.7f);
+        Vertex v;
+        v.position = foot + z * (q.x * half.z * swell * pull) + up * (q.y * size.y * (q.y > 0.5f ? rise : 1.0f) * (0.9f + 0.1f * pull));
+        const glm::vec3 e(s / half.x, q.y * 2.0f - 1.0f, q.x);
+        v.normal = glm::normalize(x * (e.x * 0.6f) + up * (e.y + 0.6f) + z * (e.z * 1.2f));
+        v.uv = atlas.Leaves({(s / size.x + 0.5f) * share(size.x), around[k] / std::max(arc, 1e-3f) * share(arc)});
+        const float light = (0.8f + 0.24f * e.y) * (1.0f + 0.08f * wave(v.position));
+        v.colour = glm::vec4(glm::vec3(colour) * light * glm::vec3(0.96f + 0.06f * e.y, 1.0f, 1.06f - 0.08f * e.y), colour.a);
+        return mesh.AddVertex(v);
+    };
+    // Adds a triangle turned to face away from the hedge's core.
+    auto outward = [&](uint32_t a, uint32_t b, uint32_t c, glm::vec3 core) {
+        const glm::vec3 pa = mesh.vertices[a].position, pb = mesh.vertices[b].position, pc = mesh.vertices[c].position;
+        if (glm::dot(glm::cross(pb - pa, pc - pa), (pa + pb + pc) / 3.0f - core) < 0.0f)
+            std::swap(b, c);
+        mesh.AddTriangle(a, b, c);
+    };
+    const int pieces = std::max(1, static_cast<int>(std::ceil(size.x / kStep)));
+    std::vector<uint32_t> previous;
+    for (int i = 0; i <= pieces; ++i) {
+        const float s = -half.x + size.x * static_cast<float>(i) / static_cast<float>(pieces);
+        // The ends are clipped round: their cross-sections come in a little.
+        const float pull = i == 0 || i == pieces ? 0.82f : 1.0f;
+        std::vector<uint32_t> ring;
+        for (size_t k = 0; k < kProfile.size(); ++k)
+            ring.push_back(corner(s, k, pull));
+        const glm::vec3 core = base + x * s + up * (size.y * 0.4f);
+        if (!previous.empty())
+            for (size_t k = 0; k + 1 < ring.size(); ++k) {
+                outward(previous[k], previous[k + 1], ring[k + 1], core);
+                outward(previous[k], ring[k + 1], ring[k], core);
+            }
+        if (i == 0 || i == pieces) {
+            // The end, its cross-section drawn in round it.
+            const glm::vec3 inside = base + x * (s - (i == 0 ? -0.5f : 0.5f)) + up * (size.y * 0.4f);
+            for (size_t k = 1; k + 1 < ring.size(); ++k)
+                outward(ring[0], ring[k], ring[k + 1], inside);
+        }
+        previous = std::move(ring);
     }
 }
 
@@ -1764,15 +1841,19 @@ private:
             if (StreetClearance(a + d * s + outward * 16.8f) > 0.6f)
                 Lamp(a + d * s + outward * 16.8f, -outward);
         // The container bays, in rows of stacks one to three high, past the lane and clear of the street and of the
-        // cranes' portals.
+        // cranes' portals. Where a street runs close behind the yard the bays stay empty: stacks there would wall the
+        // street off from the basin, and a harbour street should look over the water at the boats and the cranes.
         constexpr int kBays = 3, kRows = 3;
+        constexpr float kOpenBehind = 18.0f;  ///< m behind a bay within which a street keeps the view of the water
         const float depth = static_cast<float>(kRows) * kContainerPitch.y, span = static_cast<float>(kBays) * kContainerPitch.x;
         for (float s = 6.0f + span * 0.5f; s < length - span * 0.5f - 4.0f; s += span + 9.0f) {
             const glm::vec3 centre = a + d * s + outward * (21.0f + depth * 0.5f) + yard;
             const glm::vec3 corners[] = {centre + (d * span + outward * depth) * 0.5f, centre + (d * span - outward * depth) * 0.5f,
                                          centre - (d * span + outward * depth) * 0.5f, centre - (d * span - outward * depth) * 0.5f};
+            const glm::vec3 behind = centre + outward * (depth * 0.5f + kOpenBehind);
             if (NearLandmark(centre, 24.0f) ||
-                std::ranges::any_of(corners, [&](glm::vec3 corner) { return StreetClearance(corner) < 1.0f; }))
+                std::ranges::any_of(corners, [&](glm::vec3 corner) { return StreetClearance(corner) < 1.0f; }) ||
+                StreetClearance(behind - d * (span * 0.5f)) < 0.0f || StreetClearance(behind + d * (span * 0.5f)) < 0.0f)
                 continue;
             Anchor hold(*this, centre);
             ContainerRows(centre, d, outward, kBays, kRows, edge * 131 + static_cast<int>(s));
@@ -2357,7 +2438,8 @@ private:
         const bool deck =
             kind == District::Northgate && Hash01(static_cast<int>(r) * 977 + static_cast<int>(std::lround(from * side)), 25) < 0.5f;
         const bool square = kind == District::Northgate && !deck;
-        const bool parking = deck || (!square && (kind == District::Harbor || Chance(0.4f)));
+        // Linden's terraces have no drives of their own: most of its gaps are its residents' car parks.
+        const bool parking = deck || (!square && (kind == District::Harbor || Chance(kind == District::Linden ? 0.8f : 0.4f)));
         const int drive = pieces / 2;  // the piece whose wall is open to the drive
         const glm::vec4 wall = kind == District::Harbor ? Rgb(0x7a3f31) : kind == District::OldTown ? Rgb(0xcdb89a) : Rgb(0xbdb4a2);
         const glm::vec4 lawn = Rgb(0x5f8a45), tarmac = Rgb(0x5d5a55), white = Rgb(0xe3e1da), hedge = Rgb(0x3f6a34);
@@ -2392,7 +2474,8 @@ private:
                     Bench(centre - deep * 0.15f, dir, -out);
                 }
                 Block(Near("Walls"), centre + deep * 0.7f, dir, {kPiece, 0.5f, 1.0f}, Rgb(0x8f9398));
-                Hedge(Near("Hedge"), facades, centre + deep * 0.7f + glm::vec3(0, 0.5f, 0), dir, {kPiece - 0.2f, 0.7f, 0.8f}, hedge);
+                Hedge(Near("Hedge"), Far("CrownShadow"), facades, centre + deep * 0.7f + glm::vec3(0, 0.5f, 0), dir,
+                      {kPiece - 0.2f, 0.7f, 0.8f}, hedge);
             } else if (parking) {
                 // A bay a piece, its lines square to the street, and a kerb-high wall along the pavement.
                 const glm::vec3 p = centre - along + glm::vec3(0.0f, kKerbHeight + 0.03f, 0.0f);
@@ -2417,7 +2500,7 @@ private:
                 // A planted plot: a hedge inside a low wall, a gap in it now and then for the path.
                 if (k % 3 != 1)
                     Block(Near("Walls"), line, dir, {kPiece, 0.8f, 0.3f}, wall);
-                Hedge(Near("Hedge"), facades, centre + deep * 0.7f, dir, {kPiece, 1.4f, 0.8f}, hedge);
+                Hedge(Near("Hedge"), Far("CrownShadow"), facades, centre + deep * 0.7f, dir, {kPiece, 1.4f, 0.8f}, hedge);
                 if (k % 2 == 0 && Chance(0.5f))
                     Tree(centre, Uniform(0.8f, 1.0f));
             }
@@ -2435,6 +2518,7 @@ private:
         const float back = city.roads[r].width * 0.5f + PavingWidth(District::Harbor);
         const glm::vec3 lift(0.0f, -0.02f + 0.012f, 0.0f);
         constexpr float kBay = 3.6f, kDeep = 14.0f;
+        constexpr float kWaterInSight = 30.0f;  ///< m from a bay's far end to the quay's edge within which it keeps low
         for (float at = from + kBay * 0.5f; at + kBay * 0.5f < to; at += kBay) {
             glm::vec3 mid, dir;
             sample(at, mid, dir);
@@ -2461,8 +2545,10 @@ private:
                 Block(Near("Metal"), post, dir, {0.22f, 0.9f, 0.22f}, Rgb(0xd9a92a));
                 Block(Near("Metal"), post + glm::vec3(0.0f, 0.9f, 0.0f), dir, {0.24f, 0.08f, 0.24f}, Rgb(0x2a2d31));
             }
-            // A trailer in one bay in three: a dark chassis on its wheels and a container on it, nose to the street.
-            if (Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 7 : 3) < 0.34f) {
+            // A trailer in one bay in three: a dark chassis on its wheels and a container on it, nose to the street;
+            // not where the water lies just past the bay, for a row of them would hide the basin from the street.
+            const glm::vec3 bayEnd = centre + out * (kDeep * 0.5f);
+            if (!NearQuay({bayEnd.x, bayEnd.z}, kWaterInSight) && Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 7 : 3) < 0.34f) {
                 const glm::vec3 foot = mid + out * (back + 2.6f + 6.5f) + glm::vec3(0.0f, -0.02f, 0.0f);
                 Block(Near("Metal"), foot + glm::vec3(0.0f, 0.75f, 0.0f), out, {12.0f, 0.35f, 2.3f}, Rgb(0x2b2e33));
                 for (float s : {-4.6f, -3.4f})
@@ -2843,6 +2929,8 @@ private:
     /// the back of the pavement, gapped at its ends.
     void ParkEdge(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {
         LawnGroup(mid, along, out, front);
+        if (VisitorParking(r, mid, along, out, front, width))
+            return;
         const glm::vec3 at = mid + out * (front + 0.7f);
         if (ParkStand({at.x, at.z}) > 0.5f || !Chance(0.45f))
             return;
@@ -2851,7 +2939,51 @@ private:
             return;
         parkPaths.push_back(hedge);
         Anchor hold(*this, at);
-        Hedge(Near("Hedge"), facades, glm::vec3(at.x, GroundHeight(at.x, at.z), at.z), along, {width - 1.2f, 1.1f, 0.9f}, Rgb(0x3f6a34));
+        Hedge(Near("Hedge"), Far("CrownShadow"), facades, glm::vec3(at.x, GroundHeight(at.x, at.z), at.z), along,
+              {width - 1.2f, 1.1f, 0.9f}, Rgb(0x3f6a34));
+    }
+
+    /// Now and then, where the lawn is open, a small car park for the park's visitors behind the pavement: bays square
+    /// to the street between white lines, most of them taken, and a drive across the pavement. The trees keep off it.
+    bool VisitorParking(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {
+        constexpr float kBay = 3.0f, kDepth = 6.0f;
+        const int key = PlaceKey(mid);
+        const int bays = static_cast<int>((width - 1.0f) / kBay);
+        if (bays < 2 || Hash01(key, 86) >= 0.15f || ParkStand({mid.x, mid.z}) > 0.6f)
+            return false;
+        const glm::vec3 centre = mid + out * (front + 0.4f + kDepth * 0.5f);
+        const glm::vec2 c2(centre.x, centre.z);
+        const float half = static_cast<float>(bays) * kBay * 0.5f;
+        const Footprint lot{c2, {along.x, along.z}, {half, kDepth * 0.5f}};
+        if (!Free(lot, r) || std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(lot); }) ||
+            !Clear(centre, {half, 0.0f}, true))
+            return false;
+        plots.push_back(lot);
+        parkPaths.push_back(lot);
+        Anchor hold(*this, centre);
+        // Paved level with the pavement, as the town's yards are, with a kerb round its back.
+        const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f), a = along * half, d = out * (kDepth * 0.5f);
+        Quad(Near("Stone"), centre - a - d + lift, centre + a - d + lift, centre + a + d + lift, centre - a + d + lift, Rgb(0x5d5a55),
+             {0, 1, 0});
+        Block(Near("Walls"), centre + d + glm::vec3(0.0f, -0.02f, 0.0f), along, {2.0f * half, kKerbHeight + 0.08f, 0.2f}, Rgb(0xbdb4a2));
+        // The drive at one end, over the pavement to the kerb.
+        const glm::vec3 end = mid + along * (half - 1.6f);
+        const glm::vec3 kerb = end + out * (front - kSidewalkWidth) + glm::vec3(0, kKerbHeight + 0.015f, 0);
+        const glm::vec3 gate = end + out * (front + 0.4f) + glm::vec3(0, kKerbHeight + 0.015f, 0);
+        Quad(Near("Markings"), kerb - along * 1.5f, kerb + along * 1.5f, gate + along * 1.5f, gate - along * 1.5f, Rgb(0x5d5a55),
+             {0, 1, 0});
+        for (int b = 0; b <= bays; ++b) {
+            const glm::vec3 line = centre + along * (static_cast<float>(b) * kBay - half) - d * 0.6f + lift + glm::vec3(0, 0.01f, 0);
+            Quad(Near("Markings"), line, line + along * 0.12f, line + along * 0.12f + out * (kDepth * 0.8f), line + out * (kDepth * 0.8f),
+                 Rgb(0xe3e1da), {0, 1, 0});
+        }
+        for (int b = 0; b < bays; ++b) {
+            glm::vec3 bay = centre + along * ((static_cast<float>(b) + 0.5f) * kBay - half) + out * 0.3f;
+            bay.y = centre.y + kKerbHeight + 0.02f;
+            if (Hash01(PlaceKey(bay), 88) < 0.75f)
+                ParkCar(bay, Hash01(PlaceKey(bay), 89) < 0.6f ? out : -out, kDepth - 0.6f, 90);
+        }
+        return true;
     }
 
     /// Now and then two or three people who stand talking on an open lawn of the park, in sight of the street; the
@@ -3317,6 +3449,14 @@ private:
             const glm::ivec2 o = pieceOf(i, f);
             return s.lights * FacadeAtlas::RoomLight(look, s.windowKind, o.x + i % kColumns, o.y + f % kRows);
         };
+        // How each room is dressed behind its window, from where the window is, so that a row of windows is no
+        // wallpaper and no draw of the town's seeded choices is spent on it: most have curtains, fewer a blind, one
+        // curtain or bare glass.
+        const int wallKey = PlaceKey(wallPoint);
+        auto dressOf = [&](int i, int f) {
+            const float pick = Hash01(wallKey + i * 131 + f * 17, 29);
+            return pick < 0.4f ? 0 : pick < 0.65f ? 1 : pick < 0.85f ? 2 : 3;
+        };
         const Relief relief = street && kind == District::Linden ? PlanRelief(s, columns, shop) : Relief{};
         // The shop's name and what its windows show follow from what the district's streets keep.
         const std::vector<int> trades = FacadeAtlas::SignsOf(look);
@@ -3360,8 +3500,8 @@ private:
                 // A window of a bay that stands out from the front is on the bay's face.
                 const bool oriel = relief.Oriel(i, f);
                 Picture(front, lo + facing * (oriel ? kOrielDepth : 0.0f), facing, oriel ? step * kOrielShare : step, s.floorHeight,
-                        facades.Window(look, {0, 1}, s.windowKind), facades.Window(look, {1, 0}, s.windowKind),
-                        glm::vec4(tint, room(i, f)));
+                        facades.Window(look, {0, 1}, s.windowKind, dressOf(i, f)),
+                        facades.Window(look, {1, 0}, s.windowKind, dressOf(i, f)), glm::vec4(tint, room(i, f)));
             }
         }
         // From afar the bays' pictures give way to pieces of one picture of the whole wall's windows, laid on the
@@ -3665,7 +3805,7 @@ private:
                 Anchor hold(*this, at);
                 const glm::vec3 on = at + glm::vec3(0, kKerbHeight, 0);
                 Block(Near("Walls"), on, h.along, {1.8f, 0.55f, 0.8f}, (sd > 0.0f ? box : concrete));
-                Hedge(Near("Hedge"), facades, on + glm::vec3(0, 0.55f, 0), h.along, {1.6f, 0.5f, 0.6f}, shrub);
+                Hedge(Near("Hedge"), Far("CrownShadow"), facades, on + glm::vec3(0, 0.55f, 0), h.along, {1.6f, 0.5f, 0.6f}, shrub);
             }
             // Only before the broadest, and without a bin of its own: a street of them held more benches than people.
             const glm::vec3 seat = spot(half * 0.35f, kForecourt * 0.45f);
@@ -3718,6 +3858,8 @@ private:
             Mesh stand = Revolve(std::vector<glm::vec2>{{0.22f, 0.0f}, {0.04f, 0.05f}, {0.03f, 0.68f}}, 4);
             stand.Colour(iron);
             Near("Metal").Append(stand, glm::translate(glm::mat4(1.0f), at));
+            // The table with its chairs, for the walkers to step round.
+            Block(viewBlockers, at, along, {1.65f, 0.85f, 0.8f}, glm::vec4(1.0f), true);
             for (float sd : {-1.0f, 1.0f}) {
                 const glm::vec3 chair = at + along * (sd * 0.62f);
                 CafeChair(chair, along * -sd, Rgb(0x6b4a32));
@@ -3798,7 +3940,8 @@ private:
                            });
         for (float sd : {-1.0f, 1.0f})
             if (!drive || sd != driveSide)
-                Hedge(Near("Hedge"), facades, front + out * 0.5f + along * (sd * width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
+                Hedge(Near("Hedge"), Far("CrownShadow"), facades, front + out * 0.5f + along * (sd * width * 0.3f), along,
+                      {width * 0.38f, 1.1f, 0.7f}, hedge);
         glm::vec3 lawn = front + out * (setback * 0.5f) + glm::vec3(0, 0.04f, 0);
         auto flat = [&](glm::vec3 centre, float w, float d, const glm::vec4& colour) {
             glm::vec3 a = along * (w * 0.5f), b = out * (d * 0.5f);
@@ -4195,8 +4338,9 @@ private:
     }
 
     /// Meadowside's board school: a two-storey range of red brick under a slate roof between two gabled wings that
-    /// come forward to the street, a bell tower with its clock over the door in the middle, and a tarmac playground
-    /// in front behind a low wall. Its front looks along `out`.
+    /// come forward to the street, a bell tower with its clock over the door in the middle, tall enough to show over
+    /// the roofs of the lane that leads up to it, and a tarmac playground in front behind a low wall. Its front looks
+    /// along `out`.
     void School(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
         const glm::vec4 brick = Rgb(0x93503c), trim = Rgb(0xe3d8c2), slate = Rgb(0x5f646c), tarmac = Rgb(0x55585c);
         const float height = 0.6f + 2.0f * 3.7f;
@@ -4209,7 +4353,7 @@ private:
             LandmarkWindows(District::Meadowside, 0, wing + out * 9.0f, out, 8.0f, 2, 3.7f, 2.6f, brick, trim, -1);
             LandmarkWindows(District::Meadowside, 0, wing + along * (sd * 4.0f), along * sd, 12.0f, 2, 3.7f, 3.0f, brick, trim, -1, false);
         }
-        ClockTower(at + out * 8.2f, along, 4.6f, 19.0f, 6.5f, brick, trim, slate);
+        ClockTower(at + out * 8.2f, along, 5.2f, 27.0f, 8.0f, brick, trim, slate);
         // The playground, and the wall along the pavement with its gate before the door.
         const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f), yard = at + out * 15.0f + lift;
         Quad(Near("Stone"), yard - along * 17.0f - out * 5.0f, yard + along * 17.0f - out * 5.0f, yard + along * 17.0f + out * 6.0f,
@@ -4334,9 +4478,9 @@ private:
             const glm::vec4 bloom = Rgb(blooms[static_cast<size_t>(Hash01(seed, k) * 4.999f)]);
             // A green clump, its flowers on top.
             const glm::vec3 clump = foot + along * (u * size.x) + across * ((Hash01(seed + 3, k) - 0.5f) * size.y * 0.3f);
-            Hedge(Near("Hedge"), facades, clump + glm::vec3(0.0f, 0.18f, 0.0f), along,
+            Hedge(Near("Hedge"), Far("CrownShadow"), facades, clump + glm::vec3(0.0f, 0.18f, 0.0f), along,
                   {size.x / static_cast<float>(clumps) * 0.9f, 0.22f, size.y * 0.8f}, Rgb(0x4f7a3a));
-            Hedge(Near("Hedge"), facades, clump + glm::vec3(0.0f, 0.4f, 0.0f), along,
+            Hedge(Near("Hedge"), Far("CrownShadow"), facades, clump + glm::vec3(0.0f, 0.4f, 0.0f), along,
                   {size.x / static_cast<float>(clumps) * 0.6f, 0.1f + 0.06f * Hash01(seed + 7, k), size.y * 0.55f}, bloom);
         }
         Occupy(centre, {std::max(size.x, size.y) * 0.5f + 0.2f, 0.0f});
@@ -4963,7 +5107,8 @@ private:
         // Lawns, hedges and trees between the fence and the yard's edge, and behind the bays.
         for (float su : {-1.0f, 1.0f}) {
             flat(Both("Stone"), su > 0 ? w - 5.0f : -w, su > 0 ? w : -w + 5.0f, d + 2.0f, far - 1.0f, 0.03f, Rgb(0x5f8a45));
-            Hedge(Near("Hedge"), facades, P(su * (w - 0.9f), (d + far) * 0.5f + 0.5f), out, {far - d - 4.0f, 1.2f, 0.9f}, Rgb(0x3f6a34));
+            Hedge(Near("Hedge"), Far("CrownShadow"), facades, P(su * (w - 0.9f), (d + far) * 0.5f + 0.5f), out,
+                  {far - d - 4.0f, 1.2f, 0.9f}, Rgb(0x3f6a34));
             for (int k = 0; k < 3; ++k)
                 Tree(P(su * (w - 3.0f), d + 8.0f + static_cast<float>(k) * 15.0f), 1.0f);
         }
@@ -5433,7 +5578,7 @@ private:
     MeshSet farOnly;    ///< drawn far only
     Mesh solids;        ///< never drawn: the colliders of houses
     Mesh trunks;        ///< and of the trees, which go with the vegetation
-    Mesh viewBlockers;  ///< never drawn: what the chase camera keeps out of
+    Mesh viewBlockers;  ///< never drawn: what the chase camera keeps out of and walkers step round
     Mesh drivable;      ///< never drawn: every carriageway and junction, for the colliders
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth, anchoredFar;
     std::optional<std::pair<int, int>> anchor;

@@ -106,9 +106,30 @@ void Fanlight(Image& tile, float cx, float cy, float radius, int bottom) {
                 tile.Set(x, y, glm::vec4(kGlassSky, 1.0f - kGlassGlow));
 }
 
-/// Curtains drawn half across a room, seen through the lower panes; a lit room glows through them, more softly.
-void Curtains(Image& tile, int x0, int y0, int x1, int y1, glm::vec4 colour) {
-    int w = (x1 - x0) / 4;
+/// How a room's window is dressed, `dress` from 0 to `FacadeAtlas::kWindowDressings` - 1, so that a row of windows
+/// is no wallpaper: curtains drawn half across from both sides, a blind let a third of the way down, one curtain of
+/// another colour held back to one side, or nothing but the glass. A lit room glows through them, more softly.
+void Curtains(Image& tile, int x0, int y0, int x1, int y1, glm::vec4 colour, int dress = 0) {
+    const int w = (x1 - x0) / 4;
+    switch (dress) {
+        case 1: {
+            const int drop = (y1 - y0) / 3;
+            tile.FillRect(x0, y0, x1 - x0, drop, colour * 0.96f);
+            tile.FillRect(x0, y0 + drop - 1, x1 - x0, 1, colour * 0.7f);  // the hem's rail
+            Glow(tile, x0, y0, x1, y0 + drop, kCurtainGlow);
+            return;
+        }
+        case 2: {
+            const glm::vec4 other(colour.r * 0.8f, colour.g * 0.9f, std::min(1.0f, colour.b * 1.1f), 1.0f);
+            tile.FillRect(x0, y0, w + w / 2, y1 - y0, other);
+            Glow(tile, x0, y0, x0 + w + w / 2, y1, kCurtainGlow);
+            return;
+        }
+        case 3:
+            return;
+        default:
+            break;
+    }
     tile.FillRect(x0, y0, w, y1 - y0, colour);
     tile.FillRect(x1 - w, y0, w, y1 - y0, colour * 0.9f);
     Glow(tile, x0, y0, x0 + w, y1, kCurtainGlow);
@@ -146,14 +167,14 @@ glm::ivec4 GlassOf(FacadeLook look, int kind = 0) {
 
 /// The old town's other windows: a casement between louvred shutters, or a window of small panes under a segmental
 /// head in a moulded surround.
-Image OldTownWindowTile(int kind, int seed) {
+Image OldTownWindowTile(int kind, int seed, int dress) {
     const glm::vec4 frame = Grey(1.0f);
     Image tile = Wall(false, seed);
     glm::ivec4 g = GlassOf(FacadeLook::OldTown, kind);
     if (kind == 1) {
         tile.FillRect(g.x - 2, g.y - 2, g.z - g.x + 4, g.w - g.y + 4, frame);
         Glass(tile, g.x, g.y, g.z, g.w);
-        Curtains(tile, g.x, g.y + 4, g.z, g.w, glm::vec4(0.9f, 0.86f, 0.78f, 1.0f));
+        Curtains(tile, g.x, g.y + 4, g.z, g.w, glm::vec4(0.9f, 0.86f, 0.78f, 1.0f), dress);
         tile.FillRect((g.x + g.z) / 2 - 1, g.y, 2, g.w - g.y, frame);
         tile.FillRect(g.x, g.y + 14, g.z - g.x, 2, frame);
         // The shutters, folded back against the wall, in a darker shade of the house's colour.
@@ -171,6 +192,7 @@ Image OldTownWindowTile(int kind, int seed) {
     tile.FillCircle(cx, head, half, Grey(0.2f));
     Glass(tile, g.x, static_cast<int>(head), g.z, g.w);
     Fanlight(tile, cx, head, half, static_cast<int>(head));
+    Curtains(tile, g.x, static_cast<int>(head), g.z, g.w, glm::vec4(0.86f, 0.8f, 0.7f, 1.0f), dress);
     for (int x = g.x + 8; x < g.z - 2; x += 9)
         tile.FillRect(x, g.y, 1, g.w - g.y, frame);
     for (int y = g.y + 10; y < g.w - 2; y += 11)
@@ -180,13 +202,13 @@ Image OldTownWindowTile(int kind, int seed) {
 }
 
 /// Meadowside's other window: a wide cottage window of three lights over a box of flowers.
-Image MeadowsideWindowTile(int seed) {
+Image MeadowsideWindowTile(int seed, int dress) {
     const glm::vec4 frame = Grey(1.0f);
     Image tile = Wall(false, seed);
     glm::ivec4 g = GlassOf(FacadeLook::Meadowside, 1);
     tile.FillRect(g.x - 3, g.y - 3, g.z - g.x + 6, g.w - g.y + 6, frame);
     Glass(tile, g.x, g.y, g.z, g.w);
-    Curtains(tile, g.x, g.y + 3, g.z, g.w, glm::vec4(0.88f, 0.78f, 0.7f, 1.0f));
+    Curtains(tile, g.x, g.y + 3, g.z, g.w, glm::vec4(0.88f, 0.78f, 0.7f, 1.0f), dress);
     for (int x : {g.x + (g.z - g.x) / 3, g.x + 2 * (g.z - g.x) / 3})
         tile.FillRect(x - 1, g.y, 2, g.w - g.y, frame);
     tile.FillRect(g.x, g.y + 10, g.z - g.x, 2, frame);
@@ -266,7 +288,7 @@ Image NorthgateFinTile() {
 }
 
 /// Linden's other windows: a tall sash under a round arch with a keystone, or a pair of casements on a balcony.
-Image LindenWindowTile(int kind, int seed) {
+Image LindenWindowTile(int kind, int seed, int dress) {
     const glm::vec4 frame = Grey(1.0f);
     Image tile = Wall(false, seed);
     glm::ivec4 g = GlassOf(FacadeLook::Linden, kind);
@@ -277,7 +299,7 @@ Image LindenWindowTile(int kind, int seed) {
         tile.FillCircle(cx, static_cast<float>(g.y) + 1.0f, r, Grey(0.2f));
         Fanlight(tile, cx, static_cast<float>(g.y) + 1.0f, r, g.y);
         Glass(tile, g.x, g.y, g.z, g.w);
-        Curtains(tile, g.x, g.y, g.z, g.w, glm::vec4(0.78f, 0.7f, 0.62f, 1.0f));
+        Curtains(tile, g.x, g.y, g.z, g.w, glm::vec4(0.78f, 0.7f, 0.62f, 1.0f), dress);
         tile.FillRect(g.x, (g.y + g.w) / 2, g.z - g.x, 3, frame);
         tile.FillRect((g.x + g.z) / 2 - 1, g.y - 4, 3, 6, Grey(0.9f));  // the keystone
         tile.FillRect(g.x - 6, g.w + 2, g.z - g.x + 12, 4, Grey(0.84f));
@@ -287,7 +309,7 @@ Image LindenWindowTile(int kind, int seed) {
     tile.FillRect(g.x - 6, g.y - 6, g.z - g.x + 12, 4, Grey(0.95f));
     tile.FillRect(g.x - 2, g.y - 2, g.z - g.x + 4, g.w - g.y + 2, frame);
     Glass(tile, g.x, g.y, g.z, g.w);
-    Curtains(tile, g.x, g.y + 3, g.z, g.w, glm::vec4(0.7f, 0.74f, 0.8f, 1.0f));
+    Curtains(tile, g.x, g.y + 3, g.z, g.w, glm::vec4(0.7f, 0.74f, 0.8f, 1.0f), dress);
     tile.FillRect((g.x + g.z) / 2 - 1, g.y, 3, g.w - g.y, frame);
     tile.FillRect(g.x, g.y + 14, g.z - g.x, 2, frame);
     tile.FillRect(g.x - 10, g.w, g.z - g.x + 20, 4, Grey(0.78f));      // the slab
@@ -298,13 +320,13 @@ Image LindenWindowTile(int kind, int seed) {
     return tile;
 }
 
-Image WindowTile(FacadeLook look, int seed, int kind = 0) {
+Image WindowTile(FacadeLook look, int seed, int kind = 0, int dress = 0) {
     if (look == FacadeLook::Linden && kind > 0)
-        return LindenWindowTile(kind, seed);
+        return LindenWindowTile(kind, seed, dress);
     if (look == FacadeLook::OldTown && kind > 0)
-        return OldTownWindowTile(kind, seed);
+        return OldTownWindowTile(kind, seed, dress);
     if (look == FacadeLook::Meadowside && kind > 0)
-        return MeadowsideWindowTile(seed);
+        return MeadowsideWindowTile(seed, dress);
     if (look == FacadeLook::Harbor && kind > 0)
         return HarborWindowTile(seed);
     if (look == FacadeLook::Northgate && kind == 1)
@@ -347,7 +369,7 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0) {
             // A cottage window of four panes with a painted frame and a sill.
             tile.FillRect(g.x - 3, g.y - 3, g.z - g.x + 6, g.w - g.y + 6, frame);
             Glass(tile, g.x, g.y, g.z, g.w);
-            Curtains(tile, g.x, g.y + 6, g.z, g.w, glm::vec4(0.85f, 0.8f, 0.72f, 1.0f));
+            Curtains(tile, g.x, g.y + 6, g.z, g.w, glm::vec4(0.85f, 0.8f, 0.72f, 1.0f), dress);
             tile.FillRect((g.x + g.z) / 2 - 1, g.y, 2, g.w - g.y, frame);
             tile.FillRect(g.x, (g.y + g.w) / 2 - 1, g.z - g.x, 2, frame);
             tile.FillRect(g.x - 5, g.w + 3, g.z - g.x + 10, 3, Grey(0.8f));
@@ -357,7 +379,7 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0) {
             tile.FillRect(g.x - 4, g.y - 4, g.z - g.x + 8, 4, Grey(0.98f));
             tile.FillRect(g.x - 2, g.y, g.z - g.x + 4, g.w - g.y, frame);
             Glass(tile, g.x, g.y + 2, g.z, g.w);
-            Curtains(tile, g.x + 1, g.y + 4, g.z - 1, g.w, glm::vec4(0.86f, 0.82f, 0.76f, 1.0f));
+            Curtains(tile, g.x + 1, g.y + 4, g.z - 1, g.w, glm::vec4(0.86f, 0.82f, 0.76f, 1.0f), dress);
             tile.FillRect(g.x, g.y + 18, g.z - g.x, 2, frame);  // the transom
             tile.FillRect((g.x + g.z) / 2 - 1, g.y, 2, g.w - g.y, frame);
             tile.FillRect(g.x - 8, g.w - 12, g.z - g.x + 16, 2, Grey(0.12f));
@@ -370,7 +392,7 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0) {
             // the full height of both sashes.
             tile.FillRect(g.x - 3, g.y - 3, g.z - g.x + 6, g.w - g.y + 6, frame);
             Glass(tile, g.x, g.y, g.z, g.w);
-            Curtains(tile, g.x, g.y, g.z, g.w, glm::vec4(0.82f, 0.76f, 0.66f, 1.0f));
+            Curtains(tile, g.x, g.y, g.z, g.w, glm::vec4(0.82f, 0.76f, 0.66f, 1.0f), dress);
             tile.FillRect(g.x, (g.y + g.w) / 2 - 2, g.z - g.x, 3, frame);
             tile.FillRect((g.x + g.z) / 2, g.y, 1, g.w - g.y, frame);
             tile.FillRect(g.x - 6, g.w + 3, g.z - g.x + 12, 3, Grey(0.82f));
@@ -999,8 +1021,11 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
     }
     atlas.Add("Leaves", LeavesTile());
     for (int seed = 1; FacadeLook look : looks) {
-        for (int kind = 0; kind < WindowKinds(look); ++kind)
+        for (int kind = 0; kind < WindowKinds(look); ++kind) {
             atlas.Add(fmt::format("Window{}{}", Name(look), kind), WindowTile(look, seed, kind));
+            for (int dress = 1; dress < WindowDressings(look); ++dress)
+                atlas.Add(fmt::format("Window{}{}d{}", Name(look), kind, dress), WindowTile(look, seed, kind, dress));
+        }
         for (int kind = 0; kind < kDoorKinds; ++kind)
             atlas.Add(fmt::format("Door{}{}", Name(look), kind), DoorTile(look, kind, seed));
         ++seed;
@@ -1050,8 +1075,14 @@ glm::vec2 FacadeAtlas::Container(bool end, glm::vec2 uv) const { return atlas.Ma
 
 glm::vec2 FacadeAtlas::StreetName(const std::string& street, glm::vec2 uv) const { return atlas.Map("Street " + street, uv); }
 
-glm::vec2 FacadeAtlas::Window(FacadeLook look, glm::vec2 uv, int kind) const {
-    return atlas.Map(fmt::format("Window{}{}", Name(look), std::clamp(kind, 0, WindowKinds(look) - 1)), uv);
+glm::vec2 FacadeAtlas::Window(FacadeLook look, glm::vec2 uv, int kind, int dress) const {
+    const int k = std::clamp(kind, 0, WindowKinds(look) - 1),
+              d = ((dress % WindowDressings(look)) + WindowDressings(look)) % WindowDressings(look);
+    return atlas.Map(d == 0 ? fmt::format("Window{}{}", Name(look), k) : fmt::format("Window{}{}d{}", Name(look), k, d), uv);
+}
+
+int FacadeAtlas::WindowDressings(FacadeLook look) {
+    return look == FacadeLook::OldTown || look == FacadeLook::Meadowside || look == FacadeLook::Linden ? kWindowDressings : 1;
 }
 
 glm::vec2 FacadeAtlas::WindowGrid(FacadeLook look, glm::vec2 uv, int kind) const {

@@ -47,7 +47,13 @@ public:
     /// Where an awning's picture turns from the sloping canvas (above) to the valance that hangs at its front: v.
     static constexpr float kAwningValance = 0.75f;
 
-    [[nodiscard]] glm::vec2 Window(FacadeLook look, glm::vec2 uv, int kind = 0) const;
+    /// A window of a look's `kind`, its room dressed as `dress` says: curtains, a blind, one curtain or bare glass;
+    /// any number, wrapped round the look's dressings.
+    [[nodiscard]] glm::vec2 Window(FacadeLook look, glm::vec2 uv, int kind = 0, int dress = 0) const;
+    /// Ways a look's rooms are dressed behind their windows: several for the homes of the old town, Meadowside and
+    /// Linden, one for the offices and warehouses.
+    static constexpr int kWindowDressings = 4;
+    [[nodiscard]] static int WindowDressings(FacadeLook look);
     [[nodiscard]] glm::vec2 Door(FacadeLook look, int kind, glm::vec2 uv) const;
     /// A wall of a look's windows seen from afar, `kPatternColumns` bays by `kPatternRows` storeys with their rooms lit
     /// as `RoomLight` says: u and v run over the whole picture, v from the top storey (0) to the ground (1).
@@ -111,7 +117,7 @@ public:
     [[nodiscard]] Image Compose() const { return atlas.Compose(); }
 
 private:
-    Atlas atlas{2048, 1152};
+    Atlas atlas{2048, 1280};
     std::vector<std::string> signs;
     std::vector<std::string> cafeSigns;
     glm::vec2 white{0.0f};

@@ -226,12 +226,13 @@ private:
                 const glm::vec3 lumps = glm::length(away) > 1e-4f ? glm::normalize(away) : out;
                 // Under a clump, where one looks up into the crown, its own bulge shows more, so that the
                 // underside's facets take different light rather than one flat shade.
-                const float bulge = away.y < 0.0f ? 0.45f : 0.22f;
+                const float bulge = away.y < 0.0f ? 0.36f : 0.18f;
                 const glm::vec3 blend = out * (1.0f - bulge) + lumps * bulge;
                 v.normal = glm::length(blend) > 0.1f ? glm::normalize(blend) : out;
                 const float rise = std::clamp(e.y * 0.5f + 0.5f, 0.0f, 1.0f);
                 const float inside = std::clamp((depth - 0.4f) / 0.55f, 0.0f, 1.0f);
-                glm::vec4 colour = own * ((0.58f + 0.5f * rise) * (0.7f + 0.3f * inside) * Between(0.9f, 1.1f));
+                // Neighbouring corners differ little in shade, or the faces of a clump show as facets close by.
+                glm::vec4 colour = own * ((0.58f + 0.5f * rise) * (0.7f + 0.3f * inside) * Between(0.96f, 1.04f));
                 // Sun-warmed on top, cooler where the sky alone lights the leaves.
                 colour.r *= 0.92f + 0.16f * rise;
                 colour.b *= 1.12f - 0.2f * rise;
