@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -1079,4 +1080,106 @@ TEST(CityZebras, EveryArmOfACornerHasOneAndNoWaitingCarStandsOnIt) {
                 << plan.junctions[static_cast<size_t>(zebra.junction)].id << "\" lies under a car waiting " << line << " m out";
         }
     }
+}
+
+namespace {
+
+/// What is walked on, seen from above: every face that looks up of the paving, the setts, the markings and the
+/// land, in 10 m squares so that a point is looked up among a few.
+class WalkedOn {
+public:
+    explicit WalkedOn(const Bake::CityCells& cells) {
+        for (const auto& [cell, set] : cells.near)
+            for (const char* material : {"Stone", "Cobbles", "Quay", "Asphalt", "Markings"})
+                if (auto found = set.find(material); found != set.end())
+                    Add(found->second,
+                        {static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize});
+        for (const auto& [material, mesh] : cells.surfaces)
+            Add(mesh, glm::vec2(0.0f));
+    }
+
+    /// m: the top of the highest surface under `p` that lies no higher than `atMost`; nothing where none does.
+    [[nodiscard]] std::optional<float> Under(glm::vec2 p, float atMost) const {
+        std::optional<float> best;
+        auto found = squares.find({Square(p.x), Square(p.y)});
+        if (found == squares.end())
+            return best;
+        for (const auto& t : found->second) {
+            const glm::vec2 a(t[0].x, t[0].z), b(t[1].x, t[1].z), c(t[2].x, t[2].z);
+            const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+            if (std::abs(area) < 1e-8f)
+                continue;
+            const float u = ((b.x - p.x) * (c.y - p.y) - (b.y - p.y) * (c.x - p.x)) / area;
+            const float v = ((c.x - p.x) * (a.y - p.y) - (c.y - p.y) * (a.x - p.x)) / area;
+            if (u < -1e-4f || v < -1e-4f || u + v > 1.0f + 1e-4f)
+                continue;
+            const float height = u * t[0].y + v * t[1].y + (1.0f - u - v) * t[2].y;
+            if (height <= atMost && (!best || height > *best))
+                best = height;
+        }
+        return best;
+    }
+
+private:
+    void Add(const Bake::Mesh& mesh, glm::vec2 origin) {
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            std::array<glm::vec3, 3> t;
+            bool up = true;
+            for (size_t k = 0; k < 3; ++k) {
+                const auto& v = mesh.vertices[mesh.indices[i + k]];
+                up = up && v.normal.y > 0.9f;
+                t[k] = {origin.x - v.position.x, v.position.y, origin.y + v.position.z};  // the file holds the town mirrored in x
+            }
+            if (!up)
+                continue;
+            const glm::vec3 lo = glm::min(t[0], glm::min(t[1], t[2])), hi = glm::max(t[0], glm::max(t[1], t[2]));
+            for (int x = Square(lo.x); x <= Square(hi.x); ++x)
+                for (int z = Square(lo.z); z <= Square(hi.z); ++z)
+                    squares[{x, z}].push_back(t);
+        }
+    }
+
+    static int Square(float m) { return static_cast<int>(std::floor(m / 10.0f)); }
+    std::map<std::pair<int, int>, std::vector<std::array<glm::vec3, 3>>> squares;
+};
+
+}  // namespace
+
+// Everybody seated in the town sits on a bench's or a café chair's seat, the hips just above it; and every seat
+// stands level on what lies under it, its feet neither over the paving or the lawn nor sunk into it. A bench once
+// stood a kerb's height over a lawn, and a seat's sitters were set out along a path that did not run square to it.
+TEST(CityFurniture, EverySitterIsOnASeatAndEverySeatStandsOnTheGround) {
+    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+    const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    auto side = [&](const Bake::CitySeat& s) { return glm::cross(up, s.facing); };
+    size_t seated = 0;
+    for (const auto& [cell, figures] : cells.figures)
+        for (const Bake::CityFigure& f : figures) {
+            if (!f.seated)
+                continue;
+            ++seated;
+            const bool on = std::ranges::any_of(cells.seats, [&](const Bake::CitySeat& s) {
+                const glm::vec3 d = f.at - (s.feet + s.facing * s.forward);
+                constexpr float kHalfHips = 0.15f;  // m: the body takes room on the seat either side of its middle
+                return std::abs(glm::dot(d, side(s))) <= s.width * 0.5f - kHalfHips && std::abs(glm::dot(d, s.facing)) <= s.depth * 0.5f &&
+                       d.y - s.top > 0.02f && d.y - s.top < 0.12f && glm::dot(f.facing, s.facing) > 0.99f;
+            });
+            EXPECT_TRUE(on) << "somebody sits on nothing at " << f.at.x << ", " << f.at.y << ", " << f.at.z;
+        }
+    EXPECT_GT(seated, 100u);
+
+    const WalkedOn ground(cells);
+    constexpr float kLevel = 0.03f;  // m a foot may stand off the ground, or the seat would show floating or sunk
+    constexpr float kSunk = 0.3f;    // m above its feet that a surface would bury them
+    for (const Bake::CitySeat& s : cells.seats)
+        for (float u : {-0.5f, 0.5f})
+            for (float v : {-0.5f, 0.5f}) {
+                const glm::vec3 foot = s.feet + side(s) * (u * s.stand.x) + s.facing * (v * s.stand.y);
+                const auto under = ground.Under({foot.x, foot.z}, foot.y + kSunk);
+                EXPECT_TRUE(under && std::abs(foot.y - *under) <= kLevel)
+                    << "a seat at " << s.feet.x << ", " << s.feet.z << " stands " << (under ? foot.y - *under : foot.y)
+                    << " m over the ground, its feet at " << foot.y;
+            }
+    EXPECT_GT(cells.seats.size(), seated / 2);
 }

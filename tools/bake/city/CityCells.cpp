@@ -58,10 +58,10 @@ constexpr float kWaitingCar = 5.5f;
 constexpr float kLongestCar = 4.9f;       ///< m
 constexpr float kWidestCar = 1.95f;       ///< m
 constexpr float kParkedCarHeight = 1.6f;  ///< m
-// Where seated people's hips are: a bench's seat stands this high over its feet, and hips a little above a seat.
-constexpr float kBenchSeat = 0.435f;    ///< m
-constexpr float kHipsOverSeat = 0.07f;  ///< m
-constexpr float kBenchSitters = 0.35f;  ///< share of the town's benches where somebody sits
+// Where seated people's hips are: a little above a seat and behind its middle.
+constexpr float kHipsOverSeat = 0.07f;    ///< m
+constexpr float kHipsBehindSeat = 0.03f;  ///< m
+constexpr float kBenchSitters = 0.35f;    ///< share of the town's benches where somebody sits
 
 glm::vec4 Rgb(uint32_t hex, float shade = 1.0f) {
     auto channel = [&](int shift) { return std::pow(static_cast<float>((hex >> shift) & 0xff) / 255.0f, 2.2f) * shade; };
@@ -1638,7 +1638,9 @@ private:
         Occupy(at, kBenchReach);
         for (const auto& [material, mesh] : bench)
             Near(material).Append(mesh, Placed(at, facing));
-        SeatOnBench(at, along, facing, ground, kBenchSitters);
+        SeatOnBench(
+            Seat(at, facing, kStreetBenchSeatTop, {kStreetBenchSeatWidth, kStreetBenchSeatDepth}, kStreetBenchSeatForward, {1.6f, 0.4f}),
+            kBenchSitters);
         if (!withBin)
             return true;
         Occupy(at + along * 1.3f, kBinReach);
@@ -1663,25 +1665,33 @@ private:
         figures[CellOf(feet)].push_back({feet, glm::normalize(facing), false, Hash01(PlaceKey(feet), salt)});
     }
 
-    /// Somebody seated on a seat whose top lies at `seat`, facing `facing`: the hips a little above and behind it.
-    void Sitter(glm::vec3 seat, glm::vec3 facing, int salt) {
+    /// Notes a seat standing at `feet` and looking along `facing`, its top `top` m up, `size` m across and deep, its
+    /// middle `forward` m in front of the feet, on a stand `stand` m across and deep.
+    const CitySeat& Seat(glm::vec3 feet, glm::vec3 facing, float top, glm::vec2 size, float forward, glm::vec2 stand) {
         facing.y = 0.0f;
-        facing = glm::normalize(facing);
-        const glm::vec3 hips = seat - facing * 0.03f + glm::vec3(0.0f, kHipsOverSeat, 0.0f);
-        figures[CellOf(hips)].push_back({hips, facing, true, Hash01(PlaceKey(hips), salt)});
+        seats.push_back({feet, glm::normalize(facing), top, size.x, size.y, forward, stand});
+        return seats.back();
     }
 
-    /// One or two people on a bench placed as `Bench` places it, at a share of the benches chosen by the place.
-    void SeatOnBench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, float ground, float share) {
-        const int key = PlaceKey(at);
+    /// Somebody seated on `seat`, `across` m from its middle towards its +x side: the hips a little above and behind
+    /// the seat's middle line. `salt` and the place choose the look.
+    void Sitter(const CitySeat& seat, float across, int salt) {
+        const glm::vec3 side = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), seat.facing);  // the seat's +x, as `Placed` turns it
+        const glm::vec3 hips =
+            seat.feet + seat.facing * (seat.forward - kHipsBehindSeat) + side * across + glm::vec3(0.0f, seat.top + kHipsOverSeat, 0.0f);
+        figures[CellOf(hips)].push_back({hips, seat.facing, true, Hash01(PlaceKey(hips), salt)});
+    }
+
+    /// One or two people on a bench's seat, at a share of the benches chosen by the place.
+    void SeatOnBench(const CitySeat& seat, float share) {
+        const int key = PlaceKey(seat.feet);
         if (Hash01(key, 41) >= share)
             return;
-        at.y = ground + kBenchSeat;
         if (Hash01(key, 42) < 0.35f) {
             for (float u : {-0.42f, 0.42f})
-                Sitter(at + along * u, facing, 43 + static_cast<int>(u * 10.0f));
+                Sitter(seat, u, 43 + static_cast<int>(u * 10.0f));
         } else {
-            Sitter(at + along * (Hash01(key, 44) * 1.0f - 0.5f), facing, 45);
+            Sitter(seat, Hash01(key, 44) * 1.0f - 0.5f, 45);
         }
     }
 
@@ -2471,7 +2481,7 @@ private:
                          grate + dir * 0.7f + out * 0.7f, grate - dir * 0.7f + out * 0.7f, Rgb(0x3a3c40), {0, 1, 0});
                     Tree(centre - deep * 0.15f, Uniform(0.85f, 1.05f));
                 } else if (k % 3 == 0) {
-                    Bench(centre - deep * 0.15f, dir, -out);
+                    Bench(centre - deep * 0.15f, dir, -out, true, lift.y);
                 }
                 Block(Near("Walls"), centre + deep * 0.7f, dir, {kPiece, 0.5f, 1.0f}, Rgb(0x8f9398));
                 Hedge(Near("Hedge"), Far("CrownShadow"), facades, centre + deep * 0.7f + glm::vec3(0, 0.5f, 0), dir,
@@ -2706,6 +2716,22 @@ private:
         }
     }
 
+    /// Whether `p` lies within `margin` m of what the water's edges lay on the land: a quay's paving, 6 m deep, or a
+    /// bank's sand or shingle, 12 or 5 m deep and run on 4 m past each edge's ends. Each lies over a park's path.
+    [[nodiscard]] bool OnAShore(glm::vec2 p, float margin) const {
+        for (const auto& body : plan.water)
+            for (size_t i = 0; i < body.outline.size(); ++i) {
+                const PlanShore shore = i < body.shores.size() ? body.shores[i] : PlanShore::Quay;
+                const float inland = shore == PlanShore::Quay ? 6.0f : shore == PlanShore::Beach ? 12.0f : 5.0f;
+                const float runOn = shore == PlanShore::Quay ? 0.0f : 4.0f;
+                const glm::vec2 a = body.outline[i], ab = body.outline[(i + 1) % body.outline.size()] - a;
+                const float t = glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), run = runOn / std::max(glm::length(ab), 1e-3f);
+                if (glm::distance(p, a + ab * std::clamp(t, -run, 1.0f + run)) < inland + margin)
+                    return true;
+            }
+        return false;
+    }
+
     /// A gravel path along `line` (closed into a ring when `closed`), `half` m either side, with a darker edge; its
     /// pieces that would reach onto a street or into the water are left out. With `benches`, a bench every 40 m or
     /// so on the side away from the ring's outside, facing the water. Every piece keeps trees off the path.
@@ -2738,13 +2764,15 @@ private:
                      at(b, sb, s * (half + 0.25f), kPathLift - 0.01f), at(a, sa, s * (half + 0.25f), kPathLift - 0.01f), edge, {0, 1, 0});
             if (!benches || ++sinceBench < 10)
                 continue;
-            // On the water's side: the ring's inside, where its side points into the water.
-            glm::vec2 water = sa;
-            if (!InWater(plan, a + sa * 12.0f))
-                water = -sa;
-            const glm::vec2 seat = (a + b) * 0.5f + water * (half + 0.9f);
+            // On the water's side: the ring's inside, where its side points into the water. The bench stands on the
+            // gravel at the path's edge, square to this piece of it; beside the path it stood on the bare ground.
+            glm::vec2 water(-along.y, along.x);
+            if (glm::dot(water, InWater(plan, a + sa * 12.0f) ? sa : -sa) < 0.0f)
+                water = -water;
+            const glm::vec2 seat = (a + b) * 0.5f + water * (half - 0.4f);
             const Footprint spot{seat, along, {1.2f, 0.6f}};
-            if (InWater(plan, seat + water * 1.5f) || StreetUnder(spot, city.roads.size()) || OnAPlot(spot))
+            // Nor where the shore's paving or sand, which lies over the path, comes up to it.
+            if (InWater(plan, seat + water * 3.0f) || OnAShore(seat, 1.0f) || StreetUnder(spot, city.roads.size()) || OnAPlot(spot))
                 continue;
             sinceBench = 0;
             Bench(glm::vec3(seat.x, 0.0f, seat.y), glm::vec3(along.x, 0.0f, along.y), glm::vec3(water.x, 0.0f, water.y), Chance(0.5f),
@@ -3862,22 +3890,24 @@ private:
             Block(viewBlockers, at, along, {1.65f, 0.85f, 0.8f}, glm::vec4(1.0f), true);
             for (float sd : {-1.0f, 1.0f}) {
                 const glm::vec3 chair = at + along * (sd * 0.62f);
-                CafeChair(chair, along * -sd, Rgb(0x6b4a32));
+                const CitySeat& seat = CafeChair(chair, along * -sd, Rgb(0x6b4a32));
                 // Most tables are taken, some by two who face each other across them.
                 if (Hash01(PlaceKey(chair), 31) < 0.6f)
-                    Sitter(chair + glm::vec3(0.0f, kChairSeat, 0.0f), along * -sd, 32);
+                    Sitter(seat, 0.0f, 32);
             }
         }
     }
 
     /// A bistro chair on `at`, its seat facing `facing`: a timber seat and back on one dark post.
-    static constexpr float kChairSeat = 0.455f;  ///< m from a café chair's feet to the top of its seat
-    void CafeChair(glm::vec3 at, glm::vec3 facing, const glm::vec4& wood) {
-        Block(Near("Props"), at + glm::vec3(0, 0.43f, 0), facing, {0.4f, 0.05f, 0.4f}, wood);
+    const CitySeat& CafeChair(glm::vec3 at, glm::vec3 facing, const glm::vec4& wood) {
+        constexpr float kSeat = 0.4f, kSlab = 0.05f, kPost = 0.43f, kFoot = 0.16f;
+        facing = glm::normalize(glm::vec3(facing.x, 0.0f, facing.z));
+        Block(Near("Props"), at + glm::vec3(0, kPost, 0), facing, {kSeat, kSlab, kSeat}, wood);
         Block(Near("Props"), at - facing * 0.18f + glm::vec3(0, 0.5f, 0), facing, {0.04f, 0.38f, 0.38f}, wood * 0.9f);
-        Mesh post = Revolve(std::vector<glm::vec2>{{0.16f, 0.0f}, {0.03f, 0.04f}, {0.025f, 0.43f}}, 4);
+        Mesh post = Revolve(std::vector<glm::vec2>{{kFoot, 0.0f}, {0.03f, 0.04f}, {0.025f, kPost}}, 4);
         post.Colour(Rgb(0x2c3036));
         Near("Metal").Append(post, glm::translate(glm::mat4(1.0f), at));
+        return Seat(at, facing, kPost + kSlab, {kSeat, kSeat}, 0.0f, {kFoot * 1.4f, kFoot * 1.4f});
     }
 
     /// A picture of the facade atlas standing on a wall: bottom centre `lo`, just in front of the wall, its corners
@@ -5112,9 +5142,10 @@ private:
             for (int k = 0; k < 3; ++k)
                 Tree(P(su * (w - 3.0f), d + 8.0f + static_cast<float>(k) * 15.0f), 1.0f);
         }
-        flat(Both("Stone"), kDepotBaysFrom, kDepotBaysFrom + kDepotBays * kDepotBayWidth, d + 27.5f, d + 30.0f, 0.03f, Rgb(0x5f8a45));
+        constexpr float kLawn = 0.03f;  ///< m the strip of lawn behind the bays lies over the yard
+        flat(Both("Stone"), kDepotBaysFrom, kDepotBaysFrom + kDepotBays * kDepotBayWidth, d + 27.5f, d + 30.0f, kLawn, Rgb(0x5f8a45));
         for (int k = 0; k < 2; ++k)
-            Bench(P(kDepotBaysFrom + 3.0f + static_cast<float>(k) * 8.0f, d + 28.8f), along, -out);
+            Bench(P(kDepotBaysFrom + 3.0f + static_cast<float>(k) * 8.0f, d + 28.8f), along, -out, true, at.y + kLawn);
         DepotLanes(at, along, out);
         DepotYardKit(at, along, out);
     }
@@ -5501,6 +5532,7 @@ private:
         cells.viewBlockers = std::move(viewBlockers);
         cells.lamps = std::move(lamps);
         cells.figures = std::move(figures);
+        cells.seats = std::move(seats);
         cells.parkedCars = std::move(parkedCars);
 
         auto plain = [](float roughness) {
@@ -5585,6 +5617,7 @@ private:
     MeshSet ground;
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
     std::map<std::pair<int, int>, std::vector<CityFigure>> figures;
+    std::vector<CitySeat> seats;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
     std::vector<Footprint> plots;
     std::vector<Footprint> stands;

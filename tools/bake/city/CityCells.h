@@ -46,6 +46,18 @@ struct CityFigure {
     float pick = 0.0f;  ///< 0 to 1, chosen by the place: which look the game dresses it in
 };
 
+/// Somewhere to sit that the town puts down, a bench or a café's chair; in the game's frame.
+struct CitySeat {
+    glm::vec3 feet{0.0f};    ///< m, the middle of what it stands on
+    glm::vec3 facing{0.0f};  ///< level, the way one sitting on it looks
+    float top = 0.0f;        ///< m from its feet up to the top of the seat
+    float width = 0.0f;      ///< m of seat across `facing`
+    float depth = 0.0f;      ///< m of seat along `facing`
+    float forward = 0.0f;    ///< m the seat's middle lies in front of `feet`
+    /// m of its stand across and along `facing`: the four corners where its legs meet the ground
+    glm::vec2 stand{0.0f};
+};
+
 /// A car parked off the carriageway, in a yard's bay, a garden's drive or the town's parking bays; in the game's
 /// frame.
 struct CityParkedCar {
@@ -78,6 +90,7 @@ struct CityCells {
     /// Who stands or sits about each cell, and what is parked there.
     std::map<std::pair<int, int>, std::vector<CityFigure>> figures;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
+    std::vector<CitySeat> seats;  ///< every bench and café chair, with or without somebody on it
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.
     Image facadeAtlas;
     glm::vec2 facadeWhite{0.0f};

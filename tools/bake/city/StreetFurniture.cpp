@@ -73,7 +73,9 @@ MeshSet StreetBench() {
     MeshSet m;
     const glm::vec4 wood = Linear(0x8a5a3a), iron = Linear(0x22272b);
     // The seat, and the back leaning away above it.
-    m["Fittings"].Append(Slab({1.7f, 0.05f, 0.42f}, wood), At({0.0f, 0.41f, 0.02f}));
+    constexpr float kSlab = 0.05f;
+    m["Fittings"].Append(Slab({kStreetBenchSeatWidth, kSlab, kStreetBenchSeatDepth}, wood),
+                         At({0.0f, kStreetBenchSeatTop - kSlab * 0.5f, kStreetBenchSeatForward}));
     m["Fittings"].Append(Slab({1.7f, 0.3f, 0.04f}, wood * 0.92f),
                          At({0.0f, 0.56f, -0.22f}) * glm::rotate(glm::mat4(1.0f), glm::radians(-14.0f), glm::vec3(1, 0, 0)));
     // Cast iron ends, drawn from the side: two legs splayed under the seat's rail, and the back's post. The outline's

@@ -12,6 +12,12 @@ namespace Bake {
 /// which casts no shadow, "LampGlow" for a lamp's lens, and "Casters" for a plain stand-in of a few boxes that the
 /// sun's shadow is cast from. A few dozen triangles each, as a street holds many.
 [[nodiscard]] MeshSet StreetBench();
+/// The top of `StreetBench`'s seat in its frame: `kStreetBenchSeatTop` m up, `kStreetBenchSeatWidth` m wide along x and
+/// `kStreetBenchSeatDepth` m deep, its middle `kStreetBenchSeatForward` m in front of the origin.
+inline constexpr float kStreetBenchSeatTop = 0.435f;
+inline constexpr float kStreetBenchSeatWidth = 1.7f;
+inline constexpr float kStreetBenchSeatDepth = 0.42f;
+inline constexpr float kStreetBenchSeatForward = 0.02f;
 [[nodiscard]] MeshSet StreetBin();
 
 /// A street lamp of `height` m: a tapering post on a wider foot, an arm swept out `reach` m and a flat head whose lens
