@@ -50,6 +50,7 @@ struct IconLook {
     bool missionRing;
     float size = 1.0f;  ///< of `kIconSize`
 };
+constexpr int kPinOrder = 5;  ///< marker canvas order of a pin; a shown name lifts its marker to 10
 constexpr glm::vec4 kLockedGrey = Theme::Hex(0x8A93A1);
 constexpr std::array<IconLook, 7> kIconLooks{{
     {kLockedGrey, nullptr, Theme::kText, false, 0.36f},             // locked
@@ -73,6 +74,10 @@ std::shared_ptr<const Engine::Template> MakeIcon(const IconLook& look) {
     return std::make_shared<const Engine::Template>("MarkerIcon", [look](Engine::Object& root) {
         root.SetName("MarkerIcon");
         root.AddComponent<Engine::RectTransform>().Stretch();
+        if (look.glyph != nullptr) {
+            // A pin draws over the quiet dots of closed stops round it, and under a name that shows.
+            root.AddComponent<RaiseCanvasWhileShown>().raisedOrder = kPinOrder;
+        }
         BoxStyle ring{Shape::Pill, look.missionRing ? Theme::kAction : Theme::kText, {}, 0.0f};
         BoxStyle disc{Shape::Pill, look.disc, {}, 0.0f};
         const float size = kIconSize * look.size, border = std::max(5.0f, 8.0f * look.size);

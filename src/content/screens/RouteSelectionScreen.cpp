@@ -1,5 +1,6 @@
 #include "content/screens/RouteSelectionScreen.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "ui/bindings/ButtonPromptBindings.h"
 #include "ui/bindings/RouteInfoBindings.h"
 #include "ui/bindings/RouteSelectionBindings.h"
+#include "ui/navigation/NavigationContainer.h"
 #include "ui/widgets/SelectableWidgets.h"
 
 namespace Taviq::Kelvor::Content {
@@ -34,6 +36,42 @@ constexpr glm::vec4 kStarOn = Theme::kAction;
 constexpr glm::vec4 kStarOff = Theme::Hex(0xFFFFFF, 0.22f);
 constexpr float kQuietArrow = 0.45f;                       ///< a district's fold arrow without the focus
 constexpr glm::vec4 kPicked = Theme::Hex(0x1B97F7, 0.5f);  ///< the selection's blue, quieter than the focus
+
+/// Keeps the district list out of the places where the focus starts while a route is chosen: the focus would land
+/// on the first district, and a district taking the focus is chosen in the route's place, which hides the route's
+/// line. The focus then starts in the route's panel, which its binding fills in a frame later.
+class DistrictsFocusUnlessRouteChosen : public Engine::Component {
+public:
+    static constexpr int kExecutionOrder = -200;  ///< before the navigation looks for where the focus goes
+
+    void Update() override { Apply(); }
+
+protected:
+    void OnEnable() override { Apply(); }
+
+private:
+    void Apply() {
+        auto state = Owner().GetComponentInParent<StateRouteSelection>();
+        auto root = Owner().GetComponentInParent<Orbin::Input::NavigationContainer>();
+        if (!root) {
+            return;
+        }
+        const bool chosen = state && state->SelectedRoute().has_value();
+        auto& candidates = root->firstSelected;
+        auto found = std::ranges::find(candidates, Engine::Ref<Engine::Object>(Owner()));
+        if (chosen && found != candidates.end()) {
+            place = static_cast<int>(found - candidates.begin());
+            candidates.erase(found);
+            withdrawn = true;
+        } else if (!chosen && withdrawn) {
+            root->InsertFirstSelection(Owner(), place);
+            withdrawn = false;
+        }
+    }
+
+    bool withdrawn = false;
+    int place = 0;
+};
 
 struct Templates {
     std::shared_ptr<const Engine::Template> district, route, routePanel, districtPanel, bus;
@@ -319,9 +357,10 @@ Ui::Node Screen() {
                                            Text(Theme::Title, "ui_routes_title").Grow(), Text(Theme::Caption, "ui_routes_owned"),
                                            On<BindText_RouteManager_RouteCount>(Ui::Badge("0 / 0"), "Text")});
     Ui::Node routes = Shown<BindActive_RouteSelection_SubNavigation>(
-        Ui::ScrollList({Ui::Column(Theme::Stack, {}).With<BindList_RouteManager_Districs>([&made](auto& list) {
-            list.prefab = made.district.get();
-        })}).FocusStartOnPick(),
+        Ui::ScrollList(
+            {Ui::Column(Theme::Stack, {}).With<BindList_RouteManager_Districs>([&made](auto& list) { list.prefab = made.district.get(); })})
+            .FocusStartOnPick()
+            .Do([](Engine::Object& o) { o.AddComponent<DistrictsFocusUnlessRouteChosen>(); }),
         false, [](auto& b) { b.page = Page::Routes; });
     Ui::Node fleet = BusPage(
         Page::Fleet, "ui_route_pick_bus",
