@@ -918,6 +918,8 @@ private:
         return out;
     }
 
+    static constexpr int kMostGuidedArms = 4;  ///< roads meeting at a junction, at most, for guide lines across it
+
     /// Where a priority road runs on through a junction, dashed lines carry its edges and its middle across, so
     /// that the drivers who give way see where it goes.
     /// At the lights they carry the kerb-side edge of each way straight across, so that the broad middle of a big
@@ -925,10 +927,15 @@ private:
     /// Where two of a junction's roads part at a narrow angle, the junction is widened for the buses that turn
     /// between them (`JunctionEdges`), and the nose between the two lies well back from the turning lanes: dashed
     /// lines carry the edge of each turn round the nose on its side, so that the broad asphalt there is not bare.
+    /// None are drawn on the old town's setts, where a junction is a paved square and dashes laid over it read as
+    /// loose litter, nor where more than four roads meet, as their turns cross each other and fan out from each
+    /// road end into a star.
     void GuideLines(size_t j) {
         const auto& connector = city.network.GetConnector(static_cast<int32_t>(j));
         const bool lights = plan.junctions[j].kind == JunctionKind::Lights;
         const int count = connector.RoadCount();
+        if (count > kMostGuidedArms || KindAt({plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y}) == District::OldTown)
+            return;
         // Whether the roads in two neighbouring slots part at a narrow angle, as the junction was widened for: by the
         // ways they set out in from its middle, as the plan lays them, towards their first bends. Slots are in
         // counter-clockwise order.
