@@ -4272,9 +4272,17 @@ private:
             Block(Both("Walls"), foot + up * (stage * static_cast<float>(k)), x, {width + 0.3f, 0.35f, width + 0.3f}, trim);
         for (const glm::vec3& f : {x, -x, z, -z}) {
             const glm::vec3 across = glm::normalize(glm::cross(f, up)), wall = foot + f * half;
-            for (int k = 0; k < kStages; ++k)
-                Pane(Both("Walls"), wall + up * (stage * (static_cast<float>(k) + 0.35f) + (k == 0 ? 1.0f : 0.0f)), across, f, 0.6f,
-                     std::min(2.2f, stage * 0.4f), 0.0f, dark);
+            // Each slit is set in a dressed surround, and the foot of every side opens in a doorway under a stone
+            // frame, so that the tower reads as built and entered from the street, where its clock is out of sight.
+            for (int k = 0; k < kStages; ++k) {
+                const glm::vec3 sill = wall + up * (stage * (static_cast<float>(k) + 0.35f) + (k == 0 ? 1.0f : 0.0f));
+                const float tall = std::min(2.2f, stage * 0.4f);
+                Pane(Both("Walls"), sill - up * 0.3f, across, f, 1.2f, tall + 0.6f, 0.0f, quoin);
+                Pane(Both("Walls"), sill, across, f, 0.6f, tall, 0.01f, dark);
+            }
+            const glm::vec3 door = foot + f * (half + 0.35f);
+            Pane(Both("Walls"), door, across, f, 3.0f, 4.4f, 0.0f, trim);
+            Pane(Both("Walls"), door, across, f, 2.2f, 3.7f, 0.01f, Rgb(0x4a2f22));
             for (float u : {-0.24f, 0.24f})
                 Pane(Both("Walls"), wall + across * (u * width) + up * (belfry + 0.9f), across, f, width * 0.26f, 4.0f, 0.0f, dark);
             // The dial on a square plate of the trim's stone, its hands at ten to two.
