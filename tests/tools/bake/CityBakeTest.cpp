@@ -944,31 +944,39 @@ TEST_F(CityBake, NoLampPostStandsInATree) {
 
 // Where two roads part at a narrow angle the junction is widened for the buses turning between them: its broad
 // asphalt carries dashed lines round the nose for those turns, plain junction or not, where a junction of the
-// usual size has no paint in its middle.
-TEST_F(CityBake, AWidenedForkIsPaintedRoundItsNose) {
-    auto plan = Bake::ReadCityPlan(Write(SmallPlan().dump()));
-    const auto city = Bake::BuildCityNetwork(plan);
-    const auto cells = Bake::BuildCityCells(plan, city);
-    // Painted white within a junction's edge, short of where its roads begin; the file holds the town mirrored in x.
-    auto paintInside = [&](size_t j) {
-        size_t found = 0;
-        for (const auto& [cell, set] : cells.near) {
-            const auto paint = set.find("Markings");
-            if (paint == set.end())
-                continue;
-            const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-            for (const auto& v : paint->second.vertices)
-                if (v.colour.r > 0.6f &&
-                    glm::distance(origin + glm::vec2(-v.position.x, v.position.z), plan.junctions[j].at) < city.junctionEdges[j] - 1.5f)
-                    ++found;
-        }
-        return found;
-    };
-    // A's roads to D and B part at some 40 degrees; D is a plain junction of the usual size.
-    ASSERT_GT(city.junctionEdges[0], Bake::kJunctionEdge);
-    ASSERT_EQ(city.junctionEdges[3], Bake::kJunctionEdge);
-    EXPECT_GT(paintInside(0), 40u);
-    EXPECT_EQ(paintInside(3), 0u);
+// usual size has no paint in its middle. On the old town's setts the junction is a paved square, and the same fork
+// carries no dashes at all.
+TEST_F(CityBake, AWidenedForkIsPaintedRoundItsNoseOnAsphaltOnly) {
+    for (const auto& [district, painted] : {std::pair{"Linden", true}, std::pair{"OldTown", false}}) {
+        auto source = SmallPlan();
+        source["districts"][0]["name"] = district;
+        auto plan = Bake::ReadCityPlan(Write(source.dump()));
+        const auto city = Bake::BuildCityNetwork(plan);
+        const auto cells = Bake::BuildCityCells(plan, city);
+        // Painted white within a junction's edge, short of where its roads begin; the file holds the town mirrored in x.
+        auto paintInside = [&](size_t j) {
+            size_t found = 0;
+            for (const auto& [cell, set] : cells.near) {
+                const auto paint = set.find("Markings");
+                if (paint == set.end())
+                    continue;
+                const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+                for (const auto& v : paint->second.vertices)
+                    if (v.colour.r > 0.6f &&
+                        glm::distance(origin + glm::vec2(-v.position.x, v.position.z), plan.junctions[j].at) < city.junctionEdges[j] - 1.5f)
+                        ++found;
+            }
+            return found;
+        };
+        // A's roads to D and B part at some 40 degrees; D is a plain junction of the usual size.
+        ASSERT_GT(city.junctionEdges[0], Bake::kJunctionEdge);
+        ASSERT_EQ(city.junctionEdges[3], Bake::kJunctionEdge);
+        if (painted)
+            EXPECT_GT(paintInside(0), 40u) << district;
+        else
+            EXPECT_EQ(paintInside(0), 0u) << district;
+        EXPECT_EQ(paintInside(3), 0u) << district;
+    }
 }
 
 // The asphalt's grain is one picture repeated over the whole town: each cell holds it from its own corner, and its

@@ -918,6 +918,8 @@ private:
         return out;
     }
 
+    static constexpr int kMostGuidedArms = 4;  ///< roads meeting at a junction, at most, for guide lines across it
+
     /// Where a priority road runs on through a junction, dashed lines carry its edges and its middle across, so
     /// that the drivers who give way see where it goes.
     /// At the lights they carry the kerb-side edge of each way straight across, so that the broad middle of a big
@@ -925,10 +927,15 @@ private:
     /// Where two of a junction's roads part at a narrow angle, the junction is widened for the buses that turn
     /// between them (`JunctionEdges`), and the nose between the two lies well back from the turning lanes: dashed
     /// lines carry the edge of each turn round the nose on its side, so that the broad asphalt there is not bare.
+    /// None are drawn on the old town's setts, where a junction is a paved square and dashes laid over it read as
+    /// loose litter, nor where more than four roads meet, as their turns cross each other and fan out from each
+    /// road end into a star.
     void GuideLines(size_t j) {
         const auto& connector = city.network.GetConnector(static_cast<int32_t>(j));
         const bool lights = plan.junctions[j].kind == JunctionKind::Lights;
         const int count = connector.RoadCount();
+        if (count > kMostGuidedArms || KindAt({plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y}) == District::OldTown)
+            return;
         // Whether the roads in two neighbouring slots part at a narrow angle, as the junction was widened for: by the
         // ways they set out in from its middle, as the plan lays them, towards their first bends. Slots are in
         // counter-clockwise order.
@@ -4295,9 +4302,17 @@ private:
             Block(Both("Walls"), foot + up * (stage * static_cast<float>(k)), x, {width + 0.3f, 0.35f, width + 0.3f}, trim);
         for (const glm::vec3& f : {x, -x, z, -z}) {
             const glm::vec3 across = glm::normalize(glm::cross(f, up)), wall = foot + f * half;
-            for (int k = 0; k < kStages; ++k)
-                Pane(Both("Walls"), wall + up * (stage * (static_cast<float>(k) + 0.35f) + (k == 0 ? 1.0f : 0.0f)), across, f, 0.6f,
-                     std::min(2.2f, stage * 0.4f), 0.0f, dark);
+            // Each slit is set in a dressed surround, and the foot of every side opens in a doorway under a stone
+            // frame, so that the tower reads as built and entered from the street, where its clock is out of sight.
+            for (int k = 0; k < kStages; ++k) {
+                const glm::vec3 sill = wall + up * (stage * (static_cast<float>(k) + 0.35f) + (k == 0 ? 1.0f : 0.0f));
+                const float tall = std::min(2.2f, stage * 0.4f);
+                Pane(Both("Walls"), sill - up * 0.3f, across, f, 1.2f, tall + 0.6f, 0.0f, quoin);
+                Pane(Both("Walls"), sill, across, f, 0.6f, tall, 0.01f, dark);
+            }
+            const glm::vec3 door = foot + f * (half + 0.35f);
+            Pane(Both("Walls"), door, across, f, 3.0f, 4.4f, 0.0f, trim);
+            Pane(Both("Walls"), door, across, f, 2.2f, 3.7f, 0.01f, Rgb(0x4a2f22));
             for (float u : {-0.24f, 0.24f})
                 Pane(Both("Walls"), wall + across * (u * width) + up * (belfry + 0.9f), across, f, width * 0.26f, 4.0f, 0.0f, dark);
             // The dial on a square plate of the trim's stone, its hands at ten to two.
