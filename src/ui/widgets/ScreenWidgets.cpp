@@ -17,7 +17,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/UiSystem.h"
 #include "input/UserAction.h"
@@ -138,46 +137,6 @@ void ScrollEdgeFades::LateUpdate() {
     };
     show(before, pixels > 0.0f && list.max.y > shown.max.y + beyond);
     show(after, pixels > 0.0f && list.min.y < shown.min.y - beyond);
-    if (pixels > 0.0f) {
-        HideCutLines(shown, beyond);
-    }
-}
-
-void ScrollEdgeFades::HideCutLines(const Engine::Rect& shown, float beyond) {
-    std::erase_if(hiders, [](const Engine::Ref<Engine::CanvasGroup>& group) { return !group; });
-    std::vector<Engine::Ref<Engine::Object>> lines;
-    for (const auto& control : content->Owner().GetComponentsInChildren<Engine::Selectable>(false)) {
-        lines.emplace_back(control->Owner());
-    }
-    for (const auto& text : content->Owner().GetComponentsInChildren<Engine::Text>(false)) {
-        if (!text->Owner().GetComponentInParent<Engine::Selectable>()) {
-            lines.emplace_back(text->Owner());
-        }
-    }
-    for (const auto& line : lines) {
-        auto rect = line->GetComponent<Engine::RectTransform>();
-        if (!rect) {
-            continue;
-        }
-        const Engine::Rect at = rect->ScreenRect();
-        // Cut by an edge: partly inside the view and partly beyond it.
-        const bool cut =
-            (at.min.y < shown.min.y - beyond && at.max.y > shown.min.y) || (at.max.y > shown.max.y + beyond && at.min.y < shown.max.y);
-        auto group = line->GetComponent<Engine::CanvasGroup>();
-        const bool ours = group && std::ranges::find(hiders, group) != hiders.end();
-        if (group && !ours) {
-            continue;  // a group of the line's own sets its looks
-        }
-        if (cut && !group) {
-            group = Engine::Ref<Engine::CanvasGroup>(line->AddComponent<Engine::CanvasGroup>());
-            hiders.push_back(group);
-        }
-        if (group) {
-            // Out of sight and of touches, yet still a place for keys and pads, which scroll it in whole.
-            group->alpha = cut ? 0.0f : 1.0f;
-            group->blocksRaycasts = !cut;
-        }
-    }
 }
 
 void MainMenuSubmenu::Open(const std::vector<Engine::Ref<Engine::Object>>& group) {
@@ -374,31 +333,17 @@ void UILimitCameraViewTarget::OnEnable() {
 void RaiseCanvasWhileShown::OnEnable() {
     // The canvas of the marker itself, not the one the markers all stand under.
     canvas = Owner().GetComponentInParent<Engine::Canvas>();
-    if (!canvas) {
-        return;
+    if (canvas) {
+        restingOrder = canvas->sortingOrder;
+        canvas->sortingOrder = std::max(restingOrder, raisedOrder);
     }
-    const auto others = OthersShown();
-    restingOrder = others.empty() ? canvas->sortingOrder : others.front()->restingOrder;
-    canvas->sortingOrder = std::max(canvas->sortingOrder, raisedOrder);
 }
 
 void RaiseCanvasWhileShown::OnDisable() {
     if (canvas) {
-        int order = restingOrder;
-        for (const auto& other : OthersShown()) {
-            order = std::max(order, other->raisedOrder);
-        }
-        canvas->sortingOrder = order;
+        canvas->sortingOrder = restingOrder;
     }
     canvas = {};
-}
-
-std::vector<Engine::Ref<RaiseCanvasWhileShown>> RaiseCanvasWhileShown::OthersShown() const {
-    auto all = canvas->Owner().GetComponentsInChildren<RaiseCanvasWhileShown>(false);
-    std::erase_if(all, [this](const Engine::Ref<RaiseCanvasWhileShown>& other) {
-        return !other || other.Get() == this || !other->IsActiveAndEnabled() || other->canvas.Get() != canvas.Get();
-    });
-    return all;
 }
 
 }  // namespace Taviq::Kelvor

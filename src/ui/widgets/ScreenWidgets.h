@@ -15,10 +15,8 @@
 namespace Engine {
 class Camera;
 class Canvas;
-class CanvasGroup;
 class Object;
 class RectTransform;
-struct Rect;
 class TextField;
 }  // namespace Engine
 
@@ -79,9 +77,7 @@ private:
 };
 
 /// Shows the fades at the ends of a scrolling list while there is more of the list beyond that end, so that a list
-/// cut off at its edge plainly goes on. A line of the list (a control, or a text outside one) that the edge cuts
-/// through stays out of sight until it is scrolled in whole: the fade shows no half line with its icons. Reads the
-/// last layout, so it follows a frame behind.
+/// cut off at its edge plainly goes on. Reads the last layout, so it follows a frame behind.
 class ScrollEdgeFades : public Engine::Component {
 public:
     Engine::Ref<Engine::RectTransform> content;  ///< what scrolls
@@ -90,11 +86,6 @@ public:
     float slack = 4.0f;                          ///< units past the edge that count as nothing more to see
 
     void LateUpdate() override;
-
-private:
-    void HideCutLines(const Engine::Rect& shown, float beyond);
-
-    std::vector<Engine::Ref<Engine::CanvasGroup>> hiders;  ///< the groups this added to lines, to hide them by
 };
 
 /// Keeps the camera on its object inside the screen rectangle of an interface element (the free part of a screen
@@ -168,8 +159,7 @@ protected:
 };
 
 /// Lifts the canvas it stands under above the others while its object shows, and puts it back when it hides: a map
-/// marker that shows its stop's name is drawn over the markers round it. Several under one canvas lift it to the
-/// highest order of those shown, whichever of them hides first.
+/// marker that shows its stop's name is drawn over the markers round it.
 class RaiseCanvasWhileShown : public Engine::Component {
 public:
     int raisedOrder = 10;
@@ -179,9 +169,6 @@ protected:
     void OnDisable() override;
 
 private:
-    /// The others under the same canvas that are shown, this one left out.
-    [[nodiscard]] std::vector<Engine::Ref<RaiseCanvasWhileShown>> OthersShown() const;
-
     Engine::Ref<Engine::Canvas> canvas;
     int restingOrder = 0;
 };
