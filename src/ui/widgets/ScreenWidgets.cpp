@@ -333,17 +333,31 @@ void UILimitCameraViewTarget::OnEnable() {
 void RaiseCanvasWhileShown::OnEnable() {
     // The canvas of the marker itself, not the one the markers all stand under.
     canvas = Owner().GetComponentInParent<Engine::Canvas>();
-    if (canvas) {
-        restingOrder = canvas->sortingOrder;
-        canvas->sortingOrder = std::max(restingOrder, raisedOrder);
+    if (!canvas) {
+        return;
     }
+    const auto others = OthersShown();
+    restingOrder = others.empty() ? canvas->sortingOrder : others.front()->restingOrder;
+    canvas->sortingOrder = std::max(canvas->sortingOrder, raisedOrder);
 }
 
 void RaiseCanvasWhileShown::OnDisable() {
     if (canvas) {
-        canvas->sortingOrder = restingOrder;
+        int order = restingOrder;
+        for (const auto& other : OthersShown()) {
+            order = std::max(order, other->raisedOrder);
+        }
+        canvas->sortingOrder = order;
     }
     canvas = {};
+}
+
+std::vector<Engine::Ref<RaiseCanvasWhileShown>> RaiseCanvasWhileShown::OthersShown() const {
+    auto all = canvas->Owner().GetComponentsInChildren<RaiseCanvasWhileShown>(false);
+    std::erase_if(all, [this](const Engine::Ref<RaiseCanvasWhileShown>& other) {
+        return !other || other.Get() == this || !other->IsActiveAndEnabled() || other->canvas.Get() != canvas.Get();
+    });
+    return all;
 }
 
 }  // namespace Taviq::Kelvor

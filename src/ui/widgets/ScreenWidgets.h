@@ -159,7 +159,8 @@ protected:
 };
 
 /// Lifts the canvas it stands under above the others while its object shows, and puts it back when it hides: a map
-/// marker that shows its stop's name is drawn over the markers round it.
+/// marker that shows its stop's name is drawn over the markers round it. Several under one canvas lift it to the
+/// highest order of those shown, whichever of them hides first.
 class RaiseCanvasWhileShown : public Engine::Component {
 public:
     int raisedOrder = 10;
@@ -169,6 +170,9 @@ protected:
     void OnDisable() override;
 
 private:
+    /// The others under the same canvas that are shown, this one left out.
+    [[nodiscard]] std::vector<Engine::Ref<RaiseCanvasWhileShown>> OthersShown() const;
+
     Engine::Ref<Engine::Canvas> canvas;
     int restingOrder = 0;
 };
