@@ -38,6 +38,9 @@ void DetachRigidbodyOnCollision::OnTriggerEntered(Engine::Collider& other) {
     if (auto body = other.AttachedRigidBody()) {
         targetRigidbody->SetVelocity(body->Velocity());
     }
+    if (fallenLayer >= 0) {
+        Owner().SetLayer(fallenLayer);
+    }
     minTimeBeforeStop = kLeastFall;
 }
 

@@ -34,6 +34,9 @@ public:
     int32_t targetLayer = -1;                        ///< what knocks it over: the layer "Bus" once made
     float minTimeBeforeStop = kNone;                 ///< s left before it may come to rest
     float despawnTime = kNone;                       ///< s left before it is destroyed
+    /// The layer its object moves to once knocked over, so that it falls clear of what hit it rather than being
+    /// pushed along by it, wedged under it; -1 keeps its own.
+    int32_t fallenLayer = -1;
 
     /// Something entered its trigger: on `targetLayer`, while it still stands, it falls, moving as what hit it does.
     void OnTriggerEntered(Engine::Collider& other);

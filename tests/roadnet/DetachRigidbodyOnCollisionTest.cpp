@@ -65,12 +65,14 @@ TEST_F(PropTest, OnlyTheBusKnocksItOverAndTheFirstHitCounts) {
     car.Owner().Destroy();
     Frame();
 
+    prop->fallenLayer = 16;
     RigidBody& bus = Driving(kBusLayer, 1.5f, 4.0f);
     for (int frame = 0; frame < 60 && body->IsKinematic(); ++frame) {
         Frame();
     }
     ASSERT_FALSE(body->IsKinematic()) << "the bus knocks it over";
     EXPECT_FALSE(trigger->IsTrigger()) << "and it is solid from then on";
+    EXPECT_EQ(bin->Layer(), 16) << "on the layer it falls clear on";
     EXPECT_GT(prop->minTimeBeforeStop, 0.9f);
     EXPECT_LE(prop->minTimeBeforeStop, DetachRigidbodyOnCollision::kLeastFall);
     EXPECT_LT(body->Velocity().x, -2.0f) << "it moves off as the bus drove";
