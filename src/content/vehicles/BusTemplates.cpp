@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "content/PhysicsLayers.h"
 #include "content/vehicles/BusAnimator.h"
 #include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplateLooks.h"
@@ -109,6 +110,8 @@ std::vector<Wheel> AddWheels(Engine::Object& bus, const BusWheelTuning& tuning, 
             w.suspensionDistance = tuning.suspensionDistance;
             w.spring = tuning.spring;
             w.damper = tuning.damper;
+            // A bin or a bollard knocked over is pushed aside by the body: driven over, it does not lift the bus.
+            w.groundLayers = ~(1u << Content::kPropLayer);
         });
         wheel.wheelTransform = model;
         bool front = std::string_view(name).find("Front") != std::string_view::npos;

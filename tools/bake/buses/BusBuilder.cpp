@@ -3488,9 +3488,93 @@ private:
         };
         lods(bus.root);
         PaintByMask(bus.root);
-        MarkShadowless(bus.root);
         LeaveOutWhatNobodyAboardSees();
+        ShadowForm();
     }
+
+    // ---- the shadow ------------------------------------------------------------------------------------------
+
+    /// What casts this part's shadow at every distance, in place of its levels: the skin's outline below the window
+    /// band and above it, as two closed bands through the stations where the outline bends, so that the sun still
+    /// falls through the glass into the saloon and onto the road beside the bus as it did; and a plain tyre for each
+    /// wheel, which spins and steers with it. Some 200 triangles where the plainest levels cast 2,600. Only the
+    /// shadow pass draws them; the drawn nodes cast nothing.
+    void ShadowForm() {
+        std::function<void(Node&)> drawnOnly = [&](Node& node) {
+            if (!node.meshes.empty())
+                node.extras["castShadows"] = false;
+            for (auto& child : node.children)
+                drawnOnly(child);
+        };
+        drawnOnly(bus.root);
+        std::vector<float> stations;
+        auto at = [&](float z) { stations.push_back(std::clamp(z, rear + kShadowEnd, front - kShadowEnd)); };
+        at(rear);
+        if (section.tail) {
+            at(rear + 0.35f);
+            at(rear + 1.0f);
+            if (d.lines.rearTower > 0.0f) {
+                at(rear + d.lines.towerLength - 0.45f);
+                at(rear + d.lines.towerLength);
+            }
+        }
+        if (section.nose) {
+            if (d.lines.frontDome > 0.0f)
+                at(front - d.lines.domeLength);
+            for (float back : {1.3f, 0.6f, 0.25f})
+                at(front - back);
+        }
+        at(front);
+        std::ranges::sort(stations);
+        stations.erase(std::unique(stations.begin(), stations.end(), [](float a, float b) { return b - a < 0.15f; }), stations.end());
+        // A band's outline, right side up and back down the left; `roof` rounds its top over the roof's edges.
+        auto band = [&](float low, float high, bool roof) {
+            std::vector<std::vector<glm::vec3>> rings;
+            for (float z : stations) {
+                std::vector<glm::vec3> right;
+                right.push_back(shape.Position({half, low, z}, 0));
+                if (roof) {
+                    right.push_back(shape.Position({half, d.height - d.roofRadius, z}, 0));
+                    right.push_back(shape.Position({half, d.height, z}, 0));
+                    right.push_back(shape.Position({half - d.roofRadius, d.height, z}, 1));
+                } else {
+                    right.push_back(shape.Position({half, high, z}, 0));
+                }
+                std::vector<glm::vec3> ring = right;
+                for (auto p = right.rbegin(); p != right.rend(); ++p)
+                    ring.push_back({-p->x, p->y, p->z});
+                rings.push_back(std::move(ring));
+            }
+            return Hull(rings);
+        };
+        Mesh form = band(d.skirtHeight, d.windowBottom, false);
+        if (d.TwoDecks()) {
+            form.Append(band(d.windowTop, d.upperWindowBottom, false));
+            form.Append(band(d.upperWindowTop, d.height, true));
+        } else {
+            form.Append(band(d.windowTop, d.height, true));
+        }
+        Node& node = bus.root.Child(section.prefix + "Shadow");
+        node.extras["shadowsOnly"] = true;
+        node.meshes["Trim"] = std::move(form);
+        // A six-sided tyre on each wheel's node, as far out as the drawn one.
+        const float outset = std::max(0.0f, half - 0.165f - d.track / 2);
+        for (const auto& [z, name] : section.axles)
+            for (const char* side : {"Left", "Right"}) {
+                Node* wheel = bus.root.Find(name + side);
+                if (wheel == nullptr)
+                    continue;
+                const float out = wheel->translation.x > 0.0f ? outset : -outset;
+                Mesh caster =
+                    Revolve(std::vector<glm::vec2>{{0.0f, -0.15f}, {d.wheelRadius, -0.15f}, {d.wheelRadius, 0.15f}, {0.0f, 0.15f}}, 6);
+                Node& shadow = wheel->Child("Shadow" + wheel->name);
+                shadow.extras["shadowsOnly"] = true;
+                shadow.meshes["Wheel"].Append(
+                    caster, Translate({out, 0.0f, 0.0f}) * glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1)));
+            }
+    }
+    /// m inside the ends of the part where its outline is taken: at the very end its rounded corners close to a point.
+    static constexpr float kShadowEnd = 0.03f;
 
     // ---- the view from inside --------------------------------------------------------------------------------
 
@@ -3627,19 +3711,6 @@ private:
                 plain[material] = std::move(simplified.begin()->second);
         }
         return plain;
-    }
-
-    /// Small parts whose shadows nobody would miss leave the shadow pass, a draw each: the cockpit's controls
-    /// (under the roof's shadow anyway), the poles, the displays set into larger parts, the mirrors and the wipers.
-    static void MarkShadowless(Node& node) {
-        std::string_view name = node.name;
-        bool shadowless = name.starts_with("Needle") || name.starts_with("Button") || name.starts_with("Switch") ||
-                          name == "SteeringWheel" || name.ends_with("Poles") || name.starts_with("DestinationDisplay") ||
-                          name.starts_with("Wiper") || name.starts_with("Mirror");
-        if (shadowless && !node.meshes.empty())
-            node.extras["castShadows"] = false;
-        for (auto& child : node.children)
-            MarkShadowless(child);
     }
 
     const BusDescription& d;
@@ -3789,7 +3860,11 @@ BakedBus BuildBus(const BusDescription& description) {
     AddBody(hinge, "ColliderRear", d.rearPhysics);
     Node& bellows = bus.model.root.Child("Bellows", {0, 0, joint});
     bellows.meshes = Bellows(d, gap + 0.06f);
-    bellows.extras = {{"follows", 0.5}};
+    // Its folds cast from a plain box between the parts' own shadows, which turns with it.
+    bellows.extras = {{"follows", 0.5}, {"castShadows", false}};
+    Node& shade = bellows.Child("BellowsShadow", {0.0f, (d.skirtHeight + d.height) / 2, 0.0f});
+    shade.extras["shadowsOnly"] = true;
+    shade.meshes["Trim"] = Box({d.width - 0.04f, d.height - d.skirtHeight - 0.04f, gap + 0.1f});
     bus.model.root.extras["seats"] = frontSeats + back.model.root.extras["seats"].get<int>();
     bus.model.root.extras["joint"] = d.joint;
     return bus;

@@ -1651,8 +1651,7 @@ private:
         if (!withBin)
             return true;
         Occupy(at + along * 1.3f, kBinReach);
-        for (const auto& [material, mesh] : bin)
-            Near(material).Append(mesh, Placed(at + along * 1.3f, facing));
+        props[CellOf(at)].push_back({kStreetBinModel, at + along * 1.3f, glm::normalize(facing)});
         return true;
     }
 
@@ -2061,11 +2060,8 @@ private:
             const glm::vec3 post = a + d * s + outward * (kEdge + deepAt(s) - 0.5f) + top;
             if (!Clear(post, {0.2f, 0.0f}))
                 continue;
-            Anchor hold(*this, post);
             Occupy(post, {0.2f, 0.0f});
-            Mesh bollard = Revolve(std::vector<glm::vec2>{{0.11f, 0.0f}, {0.1f, 0.8f}, {0.13f, 0.84f}, {0.0f, 0.95f}}, 6);
-            bollard.Colour(Rgb(0x2a2d31));
-            Near("Metal").Append(bollard, glm::translate(glm::mat4(1.0f), post));
+            props[CellOf(post)].push_back({kStreetBollardModel, post, d});
         }
     }
 
@@ -5549,6 +5545,7 @@ private:
         cells.figures = std::move(figures);
         cells.seats = std::move(seats);
         cells.parkedCars = std::move(parkedCars);
+        cells.props = std::move(props);
 
         auto plain = [](float roughness) {
             Material m;
@@ -5634,6 +5631,7 @@ private:
     std::map<std::pair<int, int>, std::vector<CityFigure>> figures;
     std::vector<CitySeat> seats;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
+    std::map<std::pair<int, int>, std::vector<CityProp>> props;
     std::vector<Footprint> plots;
     std::vector<Footprint> stands;
     /// The pieces of every carriageway, by the square of `kStreetGrid` m that they reach into.
@@ -5648,7 +5646,6 @@ private:
     bool shopping = false;  ///< the street front being built is a shopping street's
     FacadeAtlas facades{StreetNames(plan)};
     const MeshSet bench = StreetBench();
-    const MeshSet bin = StreetBin();
     const StreetLampShape streetLamp = StreetLamp();
     /// The streets' own lamps, at the back of the pavement: an arm long enough to hang the head over the gutter.
     static constexpr float kLampBack = 2.0f;  ///< m behind the kerb

@@ -67,6 +67,16 @@ struct CityParkedCar {
     float pick = 0.0f;       ///< 0 to 1, chosen by the place: which of the fitting models and paints
 };
 
+/// What the bus may knock over at the kerb, which the game stands apart from the cell's meshes so that it can fall:
+/// a bin or a bollard, of the model `kStreetBinModel` or `kStreetBollardModel`; in the game's frame.
+struct CityProp {
+    std::string model;       ///< the file's name, in the city's folder
+    glm::vec3 at{0.0f};      ///< m, its foot
+    glm::vec3 facing{0.0f};  ///< level, the way its front looks
+};
+inline constexpr const char* kStreetBinModel = "street_bin.gltf";
+inline constexpr const char* kStreetBollardModel = "street_bollard.gltf";
+
 struct CityCells {
     std::map<std::pair<int, int>, MeshSet> near;
     std::map<std::pair<int, int>, MeshSet> far;
@@ -90,6 +100,7 @@ struct CityCells {
     /// Who stands or sits about each cell, and what is parked there.
     std::map<std::pair<int, int>, std::vector<CityFigure>> figures;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
+    std::map<std::pair<int, int>, std::vector<CityProp>> props;
     std::vector<CitySeat> seats;  ///< every bench and café chair, with or without somebody on it
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.
     Image facadeAtlas;

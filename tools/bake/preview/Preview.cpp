@@ -238,7 +238,10 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
                 }
             }
         };
-        read(meshIndex, scene->triangles);
+        // A stand-in for the sun's shadow only, such as a body's outline, is no part of the picture.
+        const bool shadowOnly =
+            extras.IsObject() && extras.Has("shadowsOnly") && extras.Get("shadowsOnly").IsBool() && extras.Get("shadowsOnly").Get<bool>();
+        read(meshIndex, shadowOnly ? scene->casters : scene->triangles);
         if (insideCasters >= 0)
             read(insideCasters, scene->casters);
         for (int child : node.children)
