@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "content/people/CharacterTemplates.h"
+#include "content/services/Catalogues.h"
 #include "content/vehicles/TrafficCars.h"
 #include "drive/passengers/DecorativePedestrian.h"
 #include "engine/assets/Assets.h"
@@ -333,6 +334,11 @@ void AddCityGround(Engine::Scene& scene) {
     }  // else the load has logged which file
 }
 
+void UseTownLook(Environment& environment) {
+    environment.UsePlainDay();
+    environment.ReadLook(ReadCatalogue("Environment.json"), "catalogues/Environment.json");
+}
+
 void RegisterCityScenes() {
     for (int x = 0; x < kColumns; ++x) {
         for (int y = 0; y < kRows; ++y) {
@@ -370,7 +376,7 @@ void RegisterCityScenes() {
             scene.CreateObject("Ambience").AddComponent<AmbienceLoop>([loop](AmbienceLoop& ambience) { ambience.event = loop; });
         }
         auto& environment = scene.CreateObject("Environment").AddComponent<Environment>();
-        environment.UseTownLook();
+        UseTownLook(environment);
         // The town's own sky, which the time of day colours and turns: the stars wheel with it.
         Engine::Object& sky = scene.CreateObject("Sky");
         auto& skybox = sky.AddComponent<Engine::Skybox>();
