@@ -62,15 +62,15 @@ Engine::Ref<Engine::PostVolume> AddPostVolume(Engine::Scene& scene, const char* 
     return Engine::Ref<Engine::PostVolume>(volume);
 }
 
-/// The day's grade, and the morning's and the evening's over it: a pale, soft morning off the sea, and a warm,
-/// deeper dusk whose lamps bleed more light.
+/// The day's grade, and the morning's and the evening's over it: a pale, soft morning off the sea, and a cool blue
+/// hour of more contrast, against which the warm lamps and windows stand out and bleed more light.
 void AddTimeBlocks(Engine::Scene& scene, Environment& environment) {
     // saturation, contrast, vignette, brightness, on, tint
     environment.ppVolume = AddPostVolume(scene, "PostVolume Day", {1.08f, 1.04f, 0.25f, 1.0f, true, {1.0f, 1.0f, 1.0f}});
     Engine::Ref<Engine::PostVolume> morning =
         AddPostVolume(scene, "PostVolume Morning", {1.02f, 1.0f, 0.22f, 1.03f, true, {1.04f, 1.0f, 0.95f}});
     Engine::Ref<Engine::PostVolume> evening =
-        AddPostVolume(scene, "PostVolume Evening", {1.14f, 1.07f, 0.32f, 0.98f, true, {1.06f, 0.97f, 0.9f}}, 0.85f);
+        AddPostVolume(scene, "PostVolume Evening", {1.12f, 1.1f, 0.38f, 0.97f, true, {0.97f, 0.97f, 1.05f}}, 0.85f);
     environment.blocks = {{{0.3f, 0.47f}, morning, {}, {}}, {{0.72f, 0.9f}, evening, {}, {}}};
 }
 
