@@ -70,6 +70,18 @@ TEST_F(EnvironmentTest, TheShippedPresetsAreMorningAfternoonAndEveningInThatOrde
     EXPECT_FLOAT_EQ(environment->TimeOfDay(), presets[1]) << "the component starts at the afternoon";
 }
 
+TEST_F(EnvironmentTest, TheTownsLightsAreOffFromNineToSixAndOnOutside) {
+    // Street lamps and car lamps come on above a glow of 0.05; the span in which they are off includes its ends.
+    for (float t : {0.375f, 0.5f, 0.62f, 0.75f}) {
+        environment->Apply(t);
+        EXPECT_EQ(environment->Settings().nightGlow, 0.0f) << t;
+    }
+    for (float t : {0.0f, 0.3749f, 0.7501f, 0.79f, 0.95f}) {
+        environment->Apply(t);
+        EXPECT_GT(environment->Settings().nightGlow, 0.05f) << t;
+    }
+}
+
 TEST_F(EnvironmentTest, ABadValueOfTheLookIsNamedAndKeepsWhatItHad) {
     struct Case {
         const char* what;
