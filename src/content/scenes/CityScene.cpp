@@ -13,6 +13,7 @@
 
 #include "content/PhysicsLayers.h"
 #include "content/people/CharacterTemplates.h"
+#include "content/services/Catalogues.h"
 #include "content/vehicles/TrafficCars.h"
 #include "drive/passengers/DecorativePedestrian.h"
 #include "engine/assets/Assets.h"
@@ -65,15 +66,15 @@ Engine::Ref<Engine::PostVolume> AddPostVolume(Engine::Scene& scene, const char* 
     return Engine::Ref<Engine::PostVolume>(volume);
 }
 
-/// The day's grade, and the morning's and the evening's over it: a pale, soft morning off the sea, and a warm,
-/// deeper dusk whose lamps bleed more light.
+/// The day's grade, and the morning's and the evening's over it: a pale, soft morning off the sea, and a cool blue
+/// hour of more contrast, against which the warm lamps and windows stand out and bleed more light.
 void AddTimeBlocks(Engine::Scene& scene, Environment& environment) {
     // saturation, contrast, vignette, brightness, on, tint
     environment.ppVolume = AddPostVolume(scene, "PostVolume Day", {1.08f, 1.04f, 0.25f, 1.0f, true, {1.0f, 1.0f, 1.0f}});
     Engine::Ref<Engine::PostVolume> morning =
         AddPostVolume(scene, "PostVolume Morning", {1.02f, 1.0f, 0.22f, 1.03f, true, {1.04f, 1.0f, 0.95f}});
     Engine::Ref<Engine::PostVolume> evening =
-        AddPostVolume(scene, "PostVolume Evening", {1.14f, 1.07f, 0.32f, 0.98f, true, {1.06f, 0.97f, 0.9f}}, 0.85f);
+        AddPostVolume(scene, "PostVolume Evening", {1.12f, 1.1f, 0.38f, 0.97f, true, {0.97f, 0.97f, 1.05f}}, 0.85f);
     environment.blocks = {{{0.3f, 0.47f}, morning, {}, {}}, {{0.72f, 0.9f}, evening, {}, {}}};
 }
 
@@ -415,6 +416,11 @@ void AddCityGround(Engine::Scene& scene) {
     }  // else the load has logged which file
 }
 
+void UseTownLook(Environment& environment) {
+    environment.UsePlainDay();
+    environment.ReadLook(ReadCatalogue("Environment.json"), "catalogues/Environment.json");
+}
+
 void RegisterCityScenes() {
     for (int x = 0; x < kColumns; ++x) {
         for (int y = 0; y < kRows; ++y) {
@@ -452,7 +458,7 @@ void RegisterCityScenes() {
             scene.CreateObject("Ambience").AddComponent<AmbienceLoop>([loop](AmbienceLoop& ambience) { ambience.event = loop; });
         }
         auto& environment = scene.CreateObject("Environment").AddComponent<Environment>();
-        environment.UseTownLook();
+        UseTownLook(environment);
         // The town's own sky, which the time of day colours and turns: the stars wheel with it.
         Engine::Object& sky = scene.CreateObject("Sky");
         auto& skybox = sky.AddComponent<Engine::Skybox>();
