@@ -5270,6 +5270,14 @@ private:
         bool dry[4];
         for (int k = 0; k < 4; ++k)
             dry[k] = !InWater(plan, corners[k]);
+        // A pond, or the point of one, may lie inside a square without reaching a corner of it: the corners alone
+        // would lay the land over the water, so such a square is laid in quarters.
+        if (dry[0] && dry[1] && dry[2] && dry[3] && step > 3.0f && Wet(at.x, at.y, step)) {
+            const float half = step * 0.5f;
+            for (glm::vec2 quarter : {at, at + glm::vec2(half, 0.0f), at + glm::vec2(0.0f, half), at + glm::vec2(half)})
+                LandOf(mesh, quarter, half, colour);
+            return;
+        }
         auto crossing = [&](glm::vec2 land, glm::vec2 water) {
             for (int k = 0; k < 12; ++k) {
                 glm::vec2 half = (land + water) * 0.5f;
