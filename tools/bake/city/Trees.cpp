@@ -116,7 +116,7 @@ private:
                 const float push = width * (out ? Between(1.0f, 1.12f) : Between(0.82f, 0.94f));
                 const glm::vec3 at =
                     lean({std::cos(a) * reach.x * push, reach.y * (height + Between(-0.12f, 0.12f)), std::sin(a) * reach.z * push});
-                corners.push_back(Leaf(into, at, heart, reach, green, shade * light * (out ? 1.06f : 0.86f)));
+                corners.push_back(Leaf(into, at, heart, reach, green, shade * light * (out ? 1.04f : 0.9f)));
             }
             return corners;
         };
@@ -231,7 +231,7 @@ private:
                 // Each clump is a mass of its own in the crown: its own bulge turns its faces to the light by more
                 // than the crown's shape alone, most under it, where one looks up into the crown, so that the masses
                 // stand apart in light and shade rather than melting into one blob.
-                const float bulge = away.y < 0.0f ? 0.44f : 0.3f;
+                const float bulge = away.y < 0.0f ? 0.5f : 0.4f;
                 const glm::vec3 blend = out * (1.0f - bulge) + lumps * bulge;
                 v.normal = glm::length(blend) > 0.1f ? glm::normalize(blend) : out;
                 const float rise = std::clamp(e.y * 0.5f + 0.5f, 0.0f, 1.0f);
@@ -259,14 +259,14 @@ private:
         uint32_t belt[6], shoulder[3];
         for (int k = 0; k < 6; ++k) {
             const glm::vec3 out = Out(third * static_cast<float>(k) + Between(-0.15f, 0.15f));
-            belt[k] = Leaf(into, heart + glm::vec3(out.x * reach.x, -0.3f * reach.y, out.z * reach.z), heart, reach, green, 0.8f);
+            belt[k] = Leaf(into, heart + glm::vec3(out.x * reach.x, -0.3f * reach.y, out.z * reach.z), heart, reach, green, 0.72f);
         }
         for (int k = 0; k < 3; ++k) {
             const glm::vec3 out = Out(third * static_cast<float>(2 * k + 1));
             shoulder[k] =
                 Leaf(into, heart + glm::vec3(out.x * reach.x * 0.72f, 0.55f * reach.y, out.z * reach.z * 0.72f), heart, reach, green, 1.0f);
         }
-        const uint32_t top = Leaf(into, heart + glm::vec3(0.0f, reach.y, 0.0f), heart, reach, green, 1.1f);
+        const uint32_t top = Leaf(into, heart + glm::vec3(0.0f, reach.y, 0.0f), heart, reach, green, 1.16f);
         // The shoulder's corner k stands over the belt's corner 2k + 1, between 2k and 2k + 2.
         for (int k = 0; k < 3; ++k) {
             const uint32_t a = belt[2 * k], b = belt[2 * k + 1], c = belt[(2 * k + 2) % 6];
@@ -340,16 +340,18 @@ private:
         const glm::vec3 top = glm::vec3(Between(-0.2f, 0.2f) * s, crownFoot + 1.7f * r, Between(-0.2f, 0.2f) * s);
         // White bark, dark and rough at the foot, up into a rounded crest.
         Limb(tree.bark, {0, 0, 0}, top, girth, 0.035f * s, 4, Linear(0x4a443d), Linear(0xe2ded3));
-        const glm::vec3 crestReach(0.72f * r, 0.85f * r, 0.72f * r);
+        const glm::vec3 crestReach(0.66f * r, 0.85f * r, 0.66f * r);
         Clump(tree.leaves, top, crestReach, 5, green, 1.0f, 1.12f, 0.7f, true);
         Grow(top, crestReach);
+        // Two clumps hang lower either side, close in under the crest, so that the three make one light oval crown
+        // with the sky showing only at its edges.
         const float start = Between(0.0f, 6.28f);
         for (int k = 0; k < 2; ++k) {
             const glm::vec3 heart =
-                Out(start + glm::pi<float>() * static_cast<float>(k) + Between(-0.5f, 0.5f)) * (Between(0.42f, 0.58f) * r) +
-                glm::vec3(top.x * 0.5f, crownFoot + Between(0.5f, 0.85f) * r, top.z * 0.5f);
-            const glm::vec3 reach = glm::vec3(0.58f, 0.6f, 0.58f) * r * Between(0.85f, 1.1f);
-            Clump(tree.leaves, heart, reach, 4, green, Between(0.82f, 0.95f), 1.1f, 0.7f, true);
+                Out(start + glm::pi<float>() * static_cast<float>(k) + Between(-0.5f, 0.5f)) * (Between(0.32f, 0.44f) * r) +
+                glm::vec3(top.x * 0.5f, crownFoot + Between(0.55f, 0.8f) * r, top.z * 0.5f);
+            const glm::vec3 reach = glm::vec3(0.56f, 0.64f, 0.56f) * r * Between(0.88f, 1.08f);
+            Clump(tree.leaves, heart, reach, 5, green, Between(0.82f, 0.95f), 1.1f, 0.7f, true);
             Grow(heart, reach);
             // A thin white bough from the trunk out to each side clump, under an open crown where it shows.
             const glm::vec3 from = top * glm::vec3(0.35f, 0.0f, 0.35f) + glm::vec3(0.0f, crownFoot * 0.85f, 0.0f);
@@ -358,7 +360,8 @@ private:
         FarCrown(low, high, green, Linear(0xe2ded3), girth);
     }
 
-    /// A tall narrow column of leaves in two layers, the upper one narrower and leaning a little its own way.
+    /// A tall narrow column of leaves in two layers, the upper one narrower and leaning a little its own way, the
+    /// lower one drawn in at its foot as well as at its top, so that the column tapers both ways like a flame.
     void Poplar() {
         const float s = look.scale, r = look.spread * 0.45f;
         const glm::vec4 green = glm::mix(Linear(0x557f36), Linear(0x6d8a32), look.tint);
@@ -366,12 +369,12 @@ private:
         const float girth = 0.15f * s;
         tree.trunkHeight = 2.0f * s;
         const glm::vec3 lower(Between(-0.1f, 0.1f) * r, crownFoot + 1.5f * r, Between(-0.1f, 0.1f) * r), lowerReach(r, 1.55f * r, r);
-        const glm::vec3 upper = lower + glm::vec3(Between(-0.15f, 0.15f) * r, 2.1f * r, Between(-0.15f, 0.15f) * r);
+        const glm::vec3 upper = lower + glm::vec3(Between(-0.15f, 0.15f) * r, 1.85f * r, Between(-0.15f, 0.15f) * r);
         const glm::vec3 upperReach(0.78f * r, 1.5f * r, 0.78f * r);
         Limb(tree.bark, {0, 0, 0}, lower + glm::vec3(0.0f, 0.4f * r, 0.0f), girth, 0.05f * s, 4, Linear(0x3d342c), Linear(0x6a5a48));
-        Clump(tree.leaves, lower, lowerReach, 5, green, 0.92f, 1.08f, 0.66f, true);
+        Clump(tree.leaves, lower, lowerReach, 5, green, 0.92f, 1.08f, 0.66f, true, true);
         Grow(lower, lowerReach);
-        Clump(tree.leaves, upper, upperReach, 4, green, 1.04f, 1.12f, 0.8f, true);
+        Clump(tree.leaves, upper, upperReach, 5, green, 1.04f, 1.12f, 0.8f, true);
         Grow(upper, upperReach);
         FarCrown(low, high, green, Linear(0x6a5a48), girth);
     }
