@@ -2857,6 +2857,9 @@ private:
                 const bool lone = stand < 0.35f && Chance(0.03f);
                 if (!lone && (grove <= 0.0f || !Chance(0.25f + 0.7f * grove)))
                     continue;
+                // The lawns run down to the water open, so that the lake is seen from the streets and the paths.
+                if (!lone && ShoreWithin(at, kOpenShore))
+                    continue;
                 const TreeKind own = lone ? TreeKind::Broadleaf : ParkKind(at);
                 const float scale = lone ? Uniform(1.5f, 1.8f) : 0.7f + 0.8f * grove * Uniform(0.6f, 1.0f);
                 ParkTree(at, scale, own, !lone && Chance(0.25f));
@@ -2865,6 +2868,21 @@ private:
                     ParkTree(at + glm::vec2(std::cos(a), std::sin(a)) * Uniform(2.8f, 3.6f), scale * Uniform(0.55f, 0.8f), own, false);
                 }
             }
+    }
+
+    /// m from the water's edge within which the park's groves and copses leave the lawn open.
+    static constexpr float kOpenShore = 24.0f;
+
+    /// Whether the edge of any water runs within `reach` m of `p`.
+    [[nodiscard]] bool ShoreWithin(glm::vec2 p, float reach) const {
+        for (const auto& body : plan.water)
+            for (size_t i = 0; i < body.outline.size(); ++i) {
+                const glm::vec2 a = body.outline[i], ab = body.outline[(i + 1) % body.outline.size()] - a;
+                const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                if (glm::distance(p, a + ab * t) < reach)
+                    return true;
+            }
+        return false;
     }
 
     /// Copses on the park's open lawns within sight of its streets, so that no lawn lies flat and bare across a
@@ -2876,7 +2894,8 @@ private:
             for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
                 Reseed(9, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
                 const glm::vec2 at(x + Uniform(-7.0f, 7.0f), z + Uniform(-7.0f, 7.0f));
-                if (ParkStand(at) > 0.45f || !StreetWithin(at, 60.0f) || StreetWithin(at, 11.0f) || !Chance(0.85f))
+                if (ParkStand(at) > 0.45f || !StreetWithin(at, 60.0f) || StreetWithin(at, 11.0f) || !Chance(0.85f) ||
+                    ShoreWithin(at, kOpenShore))
                     continue;
                 const TreeKind kind = ParkKind(at + glm::vec2(40.0f, 17.0f));
                 const int trees = 4 + static_cast<int>(Uniform(0.0f, 4.99f));
@@ -4606,6 +4625,7 @@ private:
         for (const Stand& s : stands) {
             const glm::vec3 inner = at + s.away * s.offset, outer = inner + s.away * deep, a = s.run * s.halfLength;
             Quad(Both("Walls"), outer - a, outer + a, outer + a + up * back, outer - a + up * back, wall, s.away);
+            StandFront(outer, s.run, s.away, s.halfLength, back);
             Quad(Both("Walls"), inner - a + up * 1.2f, inner + a + up * 1.2f, outer + a + up * (back - 2.5f),
                  outer - a + up * (back - 2.5f), seats, up - s.away);
             for (float sd : {1.0f, -1.0f})
@@ -4626,6 +4646,26 @@ private:
                 Block(Both("Walls"), head - up * 1.5f, across, {6.0f, 3.4f, 0.6f}, steel * 0.8f);
                 Pane(Both("GlassLit"), head - up * 1.3f + inward * 0.3f, across, inward, 5.4f, 3.0f, 0.0f, Rgb(0xfff4d6));
             }
+    }
+
+    /// The outside of one of the stadium's stands, on its back wall at `outer` (`halfLength` m either way along
+    /// `run`, `back` m high, facing `away`): a darker plinth with the turnstiles' gates in it, ribs that carry the
+    /// stand, and a band in the club's blue under the roof, so that from the park's roads it reads as a stadium and
+    /// not as a blank box. Each stands off the wall by enough that the distant ring draws it without flicker.
+    void StandFront(glm::vec3 outer, glm::vec3 run, glm::vec3 away, float halfLength, float back) {
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        const glm::vec4 plinth = Rgb(0x8f8a80), gate = Rgb(0x2c2b2a), rib = Rgb(0xe4e1d9), band = Rgb(0x2f6f9e);
+        auto panel = [&](float from, float to, float low, float high, float off, const glm::vec4& colour) {
+            const glm::vec3 face = outer + away * off;
+            Quad(Both("Walls"), face + run * from + up * low, face + run * to + up * low, face + run * to + up * high,
+                 face + run * from + up * high, colour, away);
+        };
+        panel(-halfLength, halfLength, 0.0f, 2.8f, 0.15f, plinth);
+        for (float u = -halfLength + 8.0f; u < halfLength - 4.0f; u += 14.0f)
+            panel(u - 1.6f, u + 1.6f, 0.0f, 2.4f, 0.3f, gate);
+        for (float u = -halfLength + 4.0f; u < halfLength - 1.0f; u += 7.0f)
+            panel(u - 0.35f, u + 0.35f, 2.8f, back - 1.8f, 0.3f, rib);
+        panel(-halfLength, halfLength, back - 1.8f, back - 0.4f, 0.3f, band);
     }
 
     /// The market square's paving, laid over its setts (44 by 30 m round `at`, 0.161 m up): a frame of pale granite
