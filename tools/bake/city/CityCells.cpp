@@ -1803,6 +1803,21 @@ private:
                     Quad(Both("Stone"), p + outward * 6.0f + glm::vec3(0, kKerbHeight, 0),
                          q + outward * 6.0f + glm::vec3(0, kKerbHeight, 0), q + outward * 6.0f, p + outward * 6.0f, Rgb(0x6d675e), outward);
                 }
+                // Where the shore turns away from the land, the next edge's band of paving leaves a wedge open round
+                // the corner: it is paved too, so that a small pond's edge reads as one ring and not as slabs apart.
+                const size_t next = (i + 2) % body.outline.size();
+                const glm::vec2 c2 = body.outline[next];
+                const glm::vec3 e = glm::vec3(c2.x, 0.0f, c2.y) - b;
+                if (glm::length(e) > 0.01f && glm::dot(glm::cross(d, glm::normalize(e)), glm::cross(d, outward)) < 0.0f &&
+                    (i + 1 >= body.shores.size() || body.shores[i + 1] == PlanShore::Quay)) {
+                    glm::vec3 turned = Left(glm::normalize(e));
+                    if (glm::dot(turned, outward) < 0.0f)
+                        turned = -turned;
+                    const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
+                    const bool slabs = KindAt(mid + outward * 10.0f) == District::Harbor;
+                    for (Mesh* paving : {&Near(slabs ? "Quay" : "Stone"), &Far("Stone")})
+                        Triangle(*paving, b + top, b + outward * 6.0f + top, b + turned * 6.0f + top, Rgb(0x8d877c), {0, 1, 0});
+                }
                 QuayFurniture(a, b, outward, static_cast<int>(i));
             }
         }
@@ -5300,7 +5315,16 @@ private:
         for (float u = 0.125f; u < 1.0f; u += 0.25f)
             for (float v = 0.125f; v < 1.0f; v += 0.25f)
                 wet += InWater(plan, {x + step * u, z + step * v}) ? 1 : 0;
-        return wet > 0 && wet < 16;
+        // A pond's point may reach into a square between the points looked at.
+        return (wet > 0 && wet < 16) || WaterPointIn({x, z}, step);
+    }
+
+    /// Whether a corner of the water's outline lies inside the square of `step` m from `at`.
+    [[nodiscard]] bool WaterPointIn(glm::vec2 at, float step) const {
+        return std::ranges::any_of(plan.water, [&](const PlanWater& body) {
+            return std::ranges::any_of(body.outline,
+                                       [&](glm::vec2 p) { return p.x > at.x && p.x < at.x + step && p.y > at.y && p.y < at.y + step; });
+        });
     }
 
     /// The dry part of a square of the shore, as a flat polygon whose edge runs through the points where the
@@ -5310,9 +5334,12 @@ private:
         bool dry[4];
         for (int k = 0; k < 4; ++k)
             dry[k] = !InWater(plan, corners[k]);
-        // A pond, or the point of one, may lie inside a square without reaching a corner of it: the corners alone
-        // would lay the land over the water, so such a square is laid in quarters.
-        if (dry[0] && dry[1] && dry[2] && dry[3] && step > 3.0f && Wet(at.x, at.y, step)) {
+        // The edge below meets each side of the square at most once, which holds unless a corner of the water's
+        // outline lies in it or close by: a pond's point then reaches in across a side between two dry corners, or
+        // a small pond lies in the square whole, and the land would be laid over it. Such a square is laid in
+        // quarters, down to 3 m.
+        if (step > 3.5f &&
+            (WaterPointIn(at - glm::vec2(step * 0.5f), step * 2.0f) || (dry[0] && dry[1] && dry[2] && dry[3] && Wet(at.x, at.y, step)))) {
             const float half = step * 0.5f;
             for (glm::vec2 quarter : {at, at + glm::vec2(half, 0.0f), at + glm::vec2(0.0f, half), at + glm::vec2(half)})
                 LandOf(mesh, quarter, half, colour);
