@@ -229,6 +229,46 @@ TEST_F(CityBake, TheGroundReachesTheWatersEdge) {
     }
 }
 
+// A small pond in the park, whose corners poke into squares of the land without covering a corner of them, shows its
+// water whole: no square of the lawn is laid over it.
+TEST_F(CityBake, NoGroundLiesOverASmallPond) {
+    auto source = SmallPlan();
+    source["water"] = nlohmann::json::parse(R"([{"name": "Pond", "outline": [{"x": 486, "z": 320}, {"x": 494, "z": 308},
+        {"x": 512, "z": 302}, {"x": 532, "z": 306}, {"x": 542, "z": 316}, {"x": 536, "z": 328}, {"x": 516, "z": 336},
+        {"x": 496, "z": 334}]}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    const Bake::Mesh& land = cells.surfaces.at("Ground");
+    const auto& outline = plan.water.front().outline;
+    int looked = 0;
+    for (float x = 480.0f; x < 548.0f; x += 0.5f)
+        for (float z = 296.0f; z < 342.0f; z += 0.5f) {
+            const glm::vec2 p(x, z);
+            // Well inside the water, clear of where the land's edge may cut straight across a square's corner of it
+            // (within a square round each of the outline's corners).
+            bool inside = Bake::InWater(plan, p);
+            for (size_t i = 0; inside && i < outline.size(); ++i) {
+                const glm::vec2 a = outline[i], ab = outline[(i + 1) % outline.size()] - a;
+                const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                inside = glm::distance(p, a + ab * t) > 1.5f && glm::distance(p, a) > 5.0f;
+            }
+            if (!inside)
+                continue;
+            ++looked;
+            for (size_t i = 0; i + 2 < land.indices.size(); i += 3) {
+                glm::vec2 t[3];
+                for (int k = 0; k < 3; ++k) {
+                    const glm::vec3& v = land.vertices[land.indices[i + static_cast<size_t>(k)]].position;
+                    t[k] = {-v.x, v.z};  // the file holds the town mirrored in x
+                }
+                auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
+                const float d0 = side(t[0], t[1], p), d1 = side(t[1], t[2], p), d2 = side(t[2], t[0], p);
+                ASSERT_FALSE((d0 > 0 && d1 > 0 && d2 > 0) || (d0 < 0 && d1 < 0 && d2 < 0)) << "ground over the pond at " << x << ", " << z;
+            }
+        }
+    EXPECT_GT(looked, 500);
+}
+
 // A harbour keeps its quays open, so that its water, its cranes and its ships are seen from the streets behind them;
 // elsewhere the town builds up to its streets.
 TEST_F(CityBake, TheHarbourBuildsNothingOnItsQuays) {

@@ -1802,6 +1802,21 @@ private:
                     Quad(Both("Stone"), p + outward * 6.0f + glm::vec3(0, kKerbHeight, 0),
                          q + outward * 6.0f + glm::vec3(0, kKerbHeight, 0), q + outward * 6.0f, p + outward * 6.0f, Rgb(0x6d675e), outward);
                 }
+                // Where the shore turns away from the land, the next edge's band of paving leaves a wedge open round
+                // the corner: it is paved too, so that a small pond's edge reads as one ring and not as slabs apart.
+                const size_t next = (i + 2) % body.outline.size();
+                const glm::vec2 c2 = body.outline[next];
+                const glm::vec3 e = glm::vec3(c2.x, 0.0f, c2.y) - b;
+                if (glm::length(e) > 0.01f && glm::dot(glm::cross(d, glm::normalize(e)), glm::cross(d, outward)) < 0.0f &&
+                    (i + 1 >= body.shores.size() || body.shores[i + 1] == PlanShore::Quay)) {
+                    glm::vec3 turned = Left(glm::normalize(e));
+                    if (glm::dot(turned, outward) < 0.0f)
+                        turned = -turned;
+                    const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
+                    const bool slabs = KindAt(mid + outward * 10.0f) == District::Harbor;
+                    for (Mesh* paving : {&Near(slabs ? "Quay" : "Stone"), &Far("Stone")})
+                        Triangle(*paving, b + top, b + outward * 6.0f + top, b + turned * 6.0f + top, Rgb(0x8d877c), {0, 1, 0});
+                }
                 QuayFurniture(a, b, outward, static_cast<int>(i));
             }
         }
@@ -2853,6 +2868,9 @@ private:
                 const bool lone = stand < 0.35f && Chance(0.03f);
                 if (!lone && (grove <= 0.0f || !Chance(0.25f + 0.7f * grove)))
                     continue;
+                // The lawns run down to the water open, so that the lake is seen from the streets and the paths.
+                if (!lone && ShoreWithin(at, kOpenShore))
+                    continue;
                 const TreeKind own = lone ? TreeKind::Broadleaf : ParkKind(at);
                 const float scale = lone ? Uniform(1.5f, 1.8f) : 0.7f + 0.8f * grove * Uniform(0.6f, 1.0f);
                 ParkTree(at, scale, own, !lone && Chance(0.25f));
@@ -2861,6 +2879,21 @@ private:
                     ParkTree(at + glm::vec2(std::cos(a), std::sin(a)) * Uniform(2.8f, 3.6f), scale * Uniform(0.55f, 0.8f), own, false);
                 }
             }
+    }
+
+    /// m from the water's edge within which the park's groves and copses leave the lawn open.
+    static constexpr float kOpenShore = 24.0f;
+
+    /// Whether the edge of any water runs within `reach` m of `p`.
+    [[nodiscard]] bool ShoreWithin(glm::vec2 p, float reach) const {
+        for (const auto& body : plan.water)
+            for (size_t i = 0; i < body.outline.size(); ++i) {
+                const glm::vec2 a = body.outline[i], ab = body.outline[(i + 1) % body.outline.size()] - a;
+                const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                if (glm::distance(p, a + ab * t) < reach)
+                    return true;
+            }
+        return false;
     }
 
     /// Copses on the park's open lawns within sight of its streets, so that no lawn lies flat and bare across a
@@ -2872,7 +2905,8 @@ private:
             for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
                 Reseed(9, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
                 const glm::vec2 at(x + Uniform(-7.0f, 7.0f), z + Uniform(-7.0f, 7.0f));
-                if (ParkStand(at) > 0.45f || !StreetWithin(at, 60.0f) || StreetWithin(at, 11.0f) || !Chance(0.85f))
+                if (ParkStand(at) > 0.45f || !StreetWithin(at, 60.0f) || StreetWithin(at, 11.0f) || !Chance(0.85f) ||
+                    ShoreWithin(at, kOpenShore))
                     continue;
                 const TreeKind kind = ParkKind(at + glm::vec2(40.0f, 17.0f));
                 const int trees = 4 + static_cast<int>(Uniform(0.0f, 4.99f));
@@ -2941,7 +2975,7 @@ private:
 
     /// m from a street's middle within which the park's trees are drawn in full close by; the chase camera, which
     /// rides over the street, sees those further off no bigger than a tree of the next cell.
-    static constexpr float kParkDetail = 40.0f;
+    static constexpr float kParkDetail = 32.0f;
 
     /// Whether a street's middle runs within `reach` m of `p`.
     [[nodiscard]] bool StreetWithin(glm::vec2 p, float reach) const {
@@ -4602,6 +4636,7 @@ private:
         for (const Stand& s : stands) {
             const glm::vec3 inner = at + s.away * s.offset, outer = inner + s.away * deep, a = s.run * s.halfLength;
             Quad(Both("Walls"), outer - a, outer + a, outer + a + up * back, outer - a + up * back, wall, s.away);
+            StandFront(outer, s.run, s.away, s.halfLength, back);
             Quad(Both("Walls"), inner - a + up * 1.2f, inner + a + up * 1.2f, outer + a + up * (back - 2.5f),
                  outer - a + up * (back - 2.5f), seats, up - s.away);
             for (float sd : {1.0f, -1.0f})
@@ -4622,6 +4657,26 @@ private:
                 Block(Both("Walls"), head - up * 1.5f, across, {6.0f, 3.4f, 0.6f}, steel * 0.8f);
                 Pane(Both("GlassLit"), head - up * 1.3f + inward * 0.3f, across, inward, 5.4f, 3.0f, 0.0f, Rgb(0xfff4d6));
             }
+    }
+
+    /// The outside of one of the stadium's stands, on its back wall at `outer` (`halfLength` m either way along
+    /// `run`, `back` m high, facing `away`): a darker plinth with the turnstiles' gates in it, ribs that carry the
+    /// stand, and a band in the club's blue under the roof, so that from the park's roads it reads as a stadium and
+    /// not as a blank box. Each stands off the wall by enough that the distant ring draws it without flicker.
+    void StandFront(glm::vec3 outer, glm::vec3 run, glm::vec3 away, float halfLength, float back) {
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        const glm::vec4 plinth = Rgb(0x8f8a80), gate = Rgb(0x2c2b2a), rib = Rgb(0xe4e1d9), band = Rgb(0x2f6f9e);
+        auto panel = [&](float from, float to, float low, float high, float off, const glm::vec4& colour) {
+            const glm::vec3 face = outer + away * off;
+            Quad(Both("Walls"), face + run * from + up * low, face + run * to + up * low, face + run * to + up * high,
+                 face + run * from + up * high, colour, away);
+        };
+        panel(-halfLength, halfLength, 0.0f, 2.8f, 0.15f, plinth);
+        for (float u = -halfLength + 8.0f; u < halfLength - 4.0f; u += 14.0f)
+            panel(u - 1.6f, u + 1.6f, 0.0f, 2.4f, 0.3f, gate);
+        for (float u = -halfLength + 4.0f; u < halfLength - 1.0f; u += 7.0f)
+            panel(u - 0.35f, u + 0.35f, 2.8f, back - 1.8f, 0.3f, rib);
+        panel(-halfLength, halfLength, back - 1.8f, back - 0.4f, 0.3f, band);
     }
 
     /// The market square's paving, laid over its setts (44 by 30 m round `at`, 0.161 m up): a frame of pale granite
@@ -5256,7 +5311,16 @@ private:
         for (float u = 0.125f; u < 1.0f; u += 0.25f)
             for (float v = 0.125f; v < 1.0f; v += 0.25f)
                 wet += InWater(plan, {x + step * u, z + step * v}) ? 1 : 0;
-        return wet > 0 && wet < 16;
+        // A pond's point may reach into a square between the points looked at.
+        return (wet > 0 && wet < 16) || WaterPointIn({x, z}, step);
+    }
+
+    /// Whether a corner of the water's outline lies inside the square of `step` m from `at`.
+    [[nodiscard]] bool WaterPointIn(glm::vec2 at, float step) const {
+        return std::ranges::any_of(plan.water, [&](const PlanWater& body) {
+            return std::ranges::any_of(body.outline,
+                                       [&](glm::vec2 p) { return p.x > at.x && p.x < at.x + step && p.y > at.y && p.y < at.y + step; });
+        });
     }
 
     /// The dry part of a square of the shore, as a flat polygon whose edge runs through the points where the
@@ -5266,6 +5330,17 @@ private:
         bool dry[4];
         for (int k = 0; k < 4; ++k)
             dry[k] = !InWater(plan, corners[k]);
+        // The edge below meets each side of the square at most once, which holds unless a corner of the water's
+        // outline lies in it or close by: a pond's point then reaches in across a side between two dry corners, or
+        // a small pond lies in the square whole, and the land would be laid over it. Such a square is laid in
+        // quarters, down to 3 m.
+        if (step > 3.5f &&
+            (WaterPointIn(at - glm::vec2(step * 0.5f), step * 2.0f) || (dry[0] && dry[1] && dry[2] && dry[3] && Wet(at.x, at.y, step)))) {
+            const float half = step * 0.5f;
+            for (glm::vec2 quarter : {at, at + glm::vec2(half, 0.0f), at + glm::vec2(0.0f, half), at + glm::vec2(half)})
+                LandOf(mesh, quarter, half, colour);
+            return;
+        }
         auto crossing = [&](glm::vec2 land, glm::vec2 water) {
             for (int k = 0; k < 12; ++k) {
                 glm::vec2 half = (land + water) * 0.5f;

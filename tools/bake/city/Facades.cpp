@@ -877,9 +877,10 @@ Image RoofTile(FacadeLook look, int seed) {
 /// across, as the crown does.
 Image LeavesTile() {
     constexpr int w = 128, h = 128;
-    Image tile(w, h, glm::vec4(0.5f, 0.53f, 0.5f, 1.0f));
-    for (int k = 0; k < 170; ++k) {
-        float x = Grain(k, 1, 91) * w, y = Grain(k, 2, 91) * h, r = 5.0f + 7.0f * Grain(k, 3, 91);
+    // The dark between the clumps first: the shade deep inside the leaves.
+    Image tile(w, h, glm::vec4(0.3f, 0.33f, 0.28f, 1.0f));
+    for (int k = 0; k < 260; ++k) {
+        float x = Grain(k, 1, 91) * w, y = Grain(k, 2, 91) * h, r = 3.5f + 6.5f * Grain(k, 3, 91);
         for (int dy = -static_cast<int>(r) - 1; dy <= static_cast<int>(r) + 1; ++dy)
             for (int dx = -static_cast<int>(r) - 1; dx <= static_cast<int>(r) + 1; ++dx) {
                 float d = std::sqrt(static_cast<float>(dx * dx + dy * dy)) / r;
@@ -887,12 +888,14 @@ Image LeavesTile() {
                 if (d > 1.0f || py < 0 || py >= h)
                     continue;
                 int px = ((static_cast<int>(x) + dx) % w + w) % w;
-                // Each clump is lit on its upper side and falls into shade below, broken by single leaves.
-                float light = 0.62f + 0.38f * std::clamp(-static_cast<float>(dy) / r + 0.3f, 0.0f, 1.0f) * (1.0f - d * 0.5f);
+                // Each clump is lit on its upper side and falls into shade below, broken by single leaves; its rim
+                // darkens into the gap round it, so that the clumps stand apart.
+                float light = 0.56f + 0.44f * std::clamp(-static_cast<float>(dy) / r + 0.3f, 0.0f, 1.0f) * (1.0f - d * 0.5f);
+                light *= 1.0f - 0.28f * std::clamp((d - 0.7f) / 0.3f, 0.0f, 1.0f);
                 float leaf = Grain(px, py, 17);
-                light *= 0.86f + 0.18f * leaf;
-                glm::vec4 c(light * 0.93f, light, light * 0.82f, 1.0f);
-                if (leaf > 0.93f)
+                light *= 0.84f + 0.22f * leaf;
+                glm::vec4 c(light * 0.93f, light, light * 0.8f, 1.0f);
+                if (leaf > 0.94f)
                     c = glm::vec4(1.0f, 1.0f, 0.78f, 1.0f);
                 tile.Set(px, py, c);
             }

@@ -70,8 +70,12 @@ private:
         c.r *= 0.92f + 0.16f * rise;
         c.b *= 1.12f - 0.2f * rise;
         v.colour = c;
+        // The picture is laid on across the crown and sheared by its depth, so that no face, whichever way it
+        // turns, draws it out into streaks: one square to `across` still has the picture's height and depth.
         const float side = glm::dot(glm::vec2(away.x, away.z), across) / std::max(reach.x, 1e-3f);
-        v.uv = leavesUv({std::clamp(0.5f + 0.4f * side, 0.0f, 1.0f), rise});
+        const float depth = glm::dot(glm::vec2(away.x, away.z), glm::vec2(-across.y, across.x)) / std::max(reach.z, 1e-3f);
+        v.uv = leavesUv(
+            {std::clamp(0.5f + 0.3f * side + 0.12f * depth, 0.0f, 1.0f), std::clamp(0.15f + 0.7f * rise + 0.15f * depth, 0.0f, 1.0f)});
         return into.AddVertex(v);
     }
 
@@ -100,7 +104,7 @@ private:
             return heart + offset;
         };
         if (&into == &tree.leaves)
-            clumps.push_back({into.vertices.size(), heart, Between(0.0f, 0.6f)});
+            clumps.push_back({into.vertices.size(), heart, reach, Between(0.0f, 0.6f)});
         const float step = glm::two_pi<float>() / static_cast<float>(sides);
         auto ring = [&](float turn, float height, float width, float light) {
             std::vector<uint32_t> corners;
@@ -112,7 +116,7 @@ private:
                 const float push = width * (out ? Between(1.0f, 1.12f) : Between(0.82f, 0.94f));
                 const glm::vec3 at =
                     lean({std::cos(a) * reach.x * push, reach.y * (height + Between(-0.12f, 0.12f)), std::sin(a) * reach.z * push});
-                corners.push_back(Leaf(into, at, heart, reach, green, shade * light * (out ? 1.06f : 0.86f)));
+                corners.push_back(Leaf(into, at, heart, reach, green, shade * light * (out ? 1.04f : 0.9f)));
             }
             return corners;
         };
@@ -224,15 +228,20 @@ private:
                 const glm::vec3 out = depth > 1e-4f ? glm::normalize(e / reach) : glm::vec3(0.0f, 1.0f, 0.0f);
                 const glm::vec3 away = v.position - clumps[c].heart;
                 const glm::vec3 lumps = glm::length(away) > 1e-4f ? glm::normalize(away) : out;
-                // Under a clump, where one looks up into the crown, its own bulge shows more, so that the
-                // underside's facets take different light rather than one flat shade.
-                const float bulge = away.y < 0.0f ? 0.36f : 0.18f;
+                // Each clump is a mass of its own in the crown: its own bulge turns its faces to the light by more
+                // than the crown's shape alone, most under it, where one looks up into the crown, so that the masses
+                // stand apart in light and shade rather than melting into one blob.
+                const float bulge = away.y < 0.0f ? 0.5f : 0.4f;
                 const glm::vec3 blend = out * (1.0f - bulge) + lumps * bulge;
                 v.normal = glm::length(blend) > 0.1f ? glm::normalize(blend) : out;
                 const float rise = std::clamp(e.y * 0.5f + 0.5f, 0.0f, 1.0f);
                 const float inside = std::clamp((depth - 0.4f) / 0.55f, 0.0f, 1.0f);
+                // A clump's own top catches the sun and its underside lies in the shade of its leaves, over the
+                // crown's own darkening towards its foot: a dark seam where one mass hangs over the next.
+                const float ownRise = std::clamp(away.y / std::max(clumps[c].reach.y, 1e-3f) * 0.5f + 0.5f, 0.0f, 1.0f);
                 // Neighbouring corners differ little in shade, or the faces of a clump show as facets close by.
-                glm::vec4 colour = own * ((0.58f + 0.5f * rise) * (0.7f + 0.3f * inside) * Between(0.96f, 1.04f));
+                glm::vec4 colour =
+                    own * ((0.56f + 0.44f * rise) * (0.7f + 0.3f * inside) * (0.74f + 0.36f * ownRise) * Between(0.96f, 1.04f));
                 // Sun-warmed on top, cooler where the sky alone lights the leaves.
                 colour.r *= 0.92f + 0.16f * rise;
                 colour.b *= 1.12f - 0.2f * rise;
@@ -250,14 +259,14 @@ private:
         uint32_t belt[6], shoulder[3];
         for (int k = 0; k < 6; ++k) {
             const glm::vec3 out = Out(third * static_cast<float>(k) + Between(-0.15f, 0.15f));
-            belt[k] = Leaf(into, heart + glm::vec3(out.x * reach.x, -0.3f * reach.y, out.z * reach.z), heart, reach, green, 0.8f);
+            belt[k] = Leaf(into, heart + glm::vec3(out.x * reach.x, -0.3f * reach.y, out.z * reach.z), heart, reach, green, 0.72f);
         }
         for (int k = 0; k < 3; ++k) {
             const glm::vec3 out = Out(third * static_cast<float>(2 * k + 1));
             shoulder[k] =
                 Leaf(into, heart + glm::vec3(out.x * reach.x * 0.72f, 0.55f * reach.y, out.z * reach.z * 0.72f), heart, reach, green, 1.0f);
         }
-        const uint32_t top = Leaf(into, heart + glm::vec3(0.0f, reach.y, 0.0f), heart, reach, green, 1.1f);
+        const uint32_t top = Leaf(into, heart + glm::vec3(0.0f, reach.y, 0.0f), heart, reach, green, 1.16f);
         // The shoulder's corner k stands over the belt's corner 2k + 1, between 2k and 2k + 2.
         for (int k = 0; k < 3; ++k) {
             const uint32_t a = belt[2 * k], b = belt[2 * k + 1], c = belt[(2 * k + 2) % 6];
@@ -283,7 +292,8 @@ private:
         high = glm::max(high, heart + reach);
     }
 
-    /// A broad crown in layers: a clump on top over two lower ones that stand out either side of a stout trunk. Two in
+    /// A broad crown in layers: a clump on top over three lower ones that stand out round a stout trunk, which forks
+    /// under the crown into a limb for each of them, so that the boughs show between the masses and below them. Two in
     /// five spread wider and flatter; the rest are domes a little taller than they are wide, as the avenues' limes
     /// are.
     void Broadleaf() {
@@ -292,26 +302,29 @@ private:
         const glm::vec4 green = look.tint > 0.92f ? glm::mix(Linear(0x5e3431), Linear(0x7a4a3c), (look.tint - 0.92f) / 0.08f)
                                                   : glm::mix(Linear(0x4f7338), Linear(0x7d8f45), look.tint / 0.92f);
         const bool spreading = Between(0.0f, 1.0f) < 0.4f;
-        const float wide = spreading ? 1.12f : 0.94f, tall = spreading ? 0.8f : 1.0f;
+        const float wide = spreading ? 1.1f : 0.94f, tall = spreading ? 0.86f : 1.0f;
         const float crownFoot = (spreading ? 2.3f : 2.6f) * s;
         const float girth = 0.2f * s;
         tree.trunkHeight = 2.6f * s;
         const glm::vec3 lean(Between(-0.15f, 0.15f) * s, 0.0f, Between(-0.15f, 0.15f) * s);
-        const glm::vec3 main = glm::vec3(0.0f, crownFoot + 1.18f * r * tall, 0.0f) + lean;
-        const glm::vec3 mainReach = glm::vec3(0.72f * wide, 0.62f * tall, 0.72f * wide) * r;
-        Clump(tree.leaves, main, mainReach, 5, green, 1.04f, 1.12f, 0.72f, true);
+        const glm::vec3 main = glm::vec3(0.0f, crownFoot + 1.12f * r * tall, 0.0f) + lean;
+        const glm::vec3 mainReach = glm::vec3(0.66f * wide, 0.58f * tall, 0.66f * wide) * r;
+        Clump(tree.leaves, main, mainReach, 6, green, 1.04f, 1.12f, 0.72f, true);
         Grow(main, mainReach);
         const glm::vec4 bark = Linear(0x5b4636), barkFoot = Linear(0x3a2e25);
-        // The trunk stands upright into the crown, which leans a little over it.
-        Limb(tree.bark, {0, 0, 0}, {0.0f, main.y - 0.3f * mainReach.y, 0.0f}, girth, 0.4f * girth, 4, barkFoot, bark);
+        // The trunk stands upright into the crown, which leans a little over it; it forks a little under the crown's
+        // foot, and its limbs reach out and up into the lower masses, thinning as they go.
+        const glm::vec3 fork(0.0f, crownFoot * 0.82f, 0.0f);
+        Limb(tree.bark, {0, 0, 0}, {0.0f, main.y - 0.3f * mainReach.y, 0.0f}, girth, 0.35f * girth, 4, barkFoot, bark);
         const float start = Between(0.0f, glm::two_pi<float>());
-        for (int k = 0; k < 2; ++k) {
-            const float a = start + glm::pi<float>() * static_cast<float>(k) + Between(-0.5f, 0.5f);
-            const glm::vec3 heart = Out(a) * (Between(0.52f, 0.64f) * r * wide) +
-                                    glm::vec3(0.0f, crownFoot + Between(0.42f, 0.62f) * r * tall, 0.0f) + lean * 0.5f;
-            const glm::vec3 reach = glm::vec3(0.54f * wide, 0.46f * tall, 0.54f * wide) * r * Between(0.88f, 1.1f);
-            Clump(tree.leaves, heart, reach, 4, green, Between(0.8f, 0.94f), 1.1f, 0.62f, true);
+        for (int k = 0; k < 3; ++k) {
+            const float a = start + glm::two_pi<float>() / 3.0f * static_cast<float>(k) + Between(-0.4f, 0.4f);
+            const glm::vec3 heart = Out(a) * (Between(0.5f, 0.62f) * r * wide) +
+                                    glm::vec3(0.0f, crownFoot + Between(0.38f, 0.6f) * r * tall, 0.0f) + lean * 0.5f;
+            const glm::vec3 reach = glm::vec3(0.5f * wide, 0.44f * tall, 0.5f * wide) * r * Between(0.86f, 1.08f);
+            Clump(tree.leaves, heart, reach, 5, green, Between(0.8f, 0.94f), 1.1f, 0.62f, true);
             Grow(heart, reach);
+            Limb(tree.bark, fork, heart, 0.55f * girth, 0.2f * girth, 3, bark * 0.85f, bark);
         }
         FarCrown(low, high, green, bark, girth);
     }
@@ -327,22 +340,28 @@ private:
         const glm::vec3 top = glm::vec3(Between(-0.2f, 0.2f) * s, crownFoot + 1.7f * r, Between(-0.2f, 0.2f) * s);
         // White bark, dark and rough at the foot, up into a rounded crest.
         Limb(tree.bark, {0, 0, 0}, top, girth, 0.035f * s, 4, Linear(0x4a443d), Linear(0xe2ded3));
-        const glm::vec3 crestReach(0.72f * r, 0.85f * r, 0.72f * r);
+        const glm::vec3 crestReach(0.66f * r, 0.85f * r, 0.66f * r);
         Clump(tree.leaves, top, crestReach, 5, green, 1.0f, 1.12f, 0.7f, true);
         Grow(top, crestReach);
+        // Two clumps hang lower either side, close in under the crest, so that the three make one light oval crown
+        // with the sky showing only at its edges.
         const float start = Between(0.0f, 6.28f);
         for (int k = 0; k < 2; ++k) {
             const glm::vec3 heart =
-                Out(start + glm::pi<float>() * static_cast<float>(k) + Between(-0.5f, 0.5f)) * (Between(0.42f, 0.58f) * r) +
-                glm::vec3(top.x * 0.5f, crownFoot + Between(0.5f, 0.85f) * r, top.z * 0.5f);
-            const glm::vec3 reach = glm::vec3(0.58f, 0.6f, 0.58f) * r * Between(0.85f, 1.1f);
-            Clump(tree.leaves, heart, reach, 4, green, Between(0.82f, 0.95f), 1.1f, 0.7f, true);
+                Out(start + glm::pi<float>() * static_cast<float>(k) + Between(-0.5f, 0.5f)) * (Between(0.32f, 0.44f) * r) +
+                glm::vec3(top.x * 0.5f, crownFoot + Between(0.55f, 0.8f) * r, top.z * 0.5f);
+            const glm::vec3 reach = glm::vec3(0.56f, 0.64f, 0.56f) * r * Between(0.88f, 1.08f);
+            Clump(tree.leaves, heart, reach, 5, green, Between(0.82f, 0.95f), 1.1f, 0.7f, true);
             Grow(heart, reach);
+            // A thin white bough from the trunk out to each side clump, under an open crown where it shows.
+            const glm::vec3 from = top * glm::vec3(0.35f, 0.0f, 0.35f) + glm::vec3(0.0f, crownFoot * 0.85f, 0.0f);
+            Limb(tree.bark, from, heart, 0.4f * girth, 0.15f * girth, 3, Linear(0xd6d1c4), Linear(0xe2ded3));
         }
         FarCrown(low, high, green, Linear(0xe2ded3), girth);
     }
 
-    /// A tall narrow column of leaves in two layers, the upper one narrower and leaning a little its own way.
+    /// A tall narrow column of leaves in two layers, the upper one narrower and leaning a little its own way, the
+    /// lower one drawn in at its foot as well as at its top, so that the column tapers both ways like a flame.
     void Poplar() {
         const float s = look.scale, r = look.spread * 0.45f;
         const glm::vec4 green = glm::mix(Linear(0x557f36), Linear(0x6d8a32), look.tint);
@@ -350,12 +369,12 @@ private:
         const float girth = 0.15f * s;
         tree.trunkHeight = 2.0f * s;
         const glm::vec3 lower(Between(-0.1f, 0.1f) * r, crownFoot + 1.5f * r, Between(-0.1f, 0.1f) * r), lowerReach(r, 1.55f * r, r);
-        const glm::vec3 upper = lower + glm::vec3(Between(-0.15f, 0.15f) * r, 2.1f * r, Between(-0.15f, 0.15f) * r);
+        const glm::vec3 upper = lower + glm::vec3(Between(-0.15f, 0.15f) * r, 1.85f * r, Between(-0.15f, 0.15f) * r);
         const glm::vec3 upperReach(0.78f * r, 1.5f * r, 0.78f * r);
         Limb(tree.bark, {0, 0, 0}, lower + glm::vec3(0.0f, 0.4f * r, 0.0f), girth, 0.05f * s, 4, Linear(0x3d342c), Linear(0x6a5a48));
-        Clump(tree.leaves, lower, lowerReach, 5, green, 0.92f, 1.08f, 0.66f, true);
+        Clump(tree.leaves, lower, lowerReach, 5, green, 0.92f, 1.08f, 0.66f, true, true);
         Grow(lower, lowerReach);
-        Clump(tree.leaves, upper, upperReach, 4, green, 1.04f, 1.12f, 0.8f, true);
+        Clump(tree.leaves, upper, upperReach, 5, green, 1.04f, 1.12f, 0.8f, true);
         Grow(upper, upperReach);
         FarCrown(low, high, green, Linear(0x6a5a48), girth);
     }
@@ -376,7 +395,7 @@ private:
         };
         // Four tiers, each narrower and a little brighter than the one under it, the lowest the broadest and darkest.
         const Tier tiers[] = {
-            {1.04f, 0.0f, 1.5f, 6, 0.74f}, {0.82f, 0.8f, 1.35f, 5, 0.86f}, {0.6f, 1.55f, 1.25f, 5, 0.98f}, {0.38f, 2.25f, 1.2f, 4, 1.08f}};
+            {1.04f, 0.0f, 1.5f, 7, 0.74f}, {0.82f, 0.8f, 1.35f, 6, 0.86f}, {0.6f, 1.55f, 1.25f, 6, 0.98f}, {0.38f, 2.25f, 1.2f, 5, 1.08f}};
         for (const Tier& tier : tiers) {
             const float foot = crownFoot + tier.rise * r, height = tier.height * r, radius = tier.radius * r * Between(0.92f, 1.08f);
             const glm::vec3 heart(0.0f, foot + 0.3f * height, 0.0f);
@@ -387,10 +406,13 @@ private:
             const float start = Between(0.0f, 6.28f);
             for (int k = 0; k < tier.sides; ++k) {
                 const float a = start + glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(tier.sides);
-                const float push = Between(0.85f, 1.1f);
-                rim.push_back(Leaf(tree.leaves,
-                                   {std::cos(a) * radius * push, foot + Between(-0.06f, 0.06f) * height, std::sin(a) * radius * push},
-                                   heart, reach, green, tier.shade * 1.05f));
+                // Boughs and the gaps between them by turns: a bough's tip reaches out and hangs lower, lit; the gap
+                // between two stands in, in shade, so that a tier's rim is ragged rather than a cone's clean edge.
+                const bool bough = k % 2 == 0 || k + 1 == tier.sides;
+                const float push = bough ? Between(1.0f, 1.14f) : Between(0.68f, 0.8f);
+                const float hang = bough ? Between(-0.16f, -0.06f) : Between(0.02f, 0.1f);
+                rim.push_back(Leaf(tree.leaves, {std::cos(a) * radius * push, foot + hang * height, std::sin(a) * radius * push}, heart,
+                                   reach, green, tier.shade * (bough ? 1.1f : 0.78f)));
             }
             for (int k = 0; k < tier.sides; ++k) {
                 const uint32_t a = rim[static_cast<size_t>(k)], b = rim[static_cast<size_t>((k + 1) % tier.sides)];
@@ -432,6 +454,7 @@ private:
     struct ClumpMark {
         size_t first = 0;
         glm::vec3 heart{0.0f};
+        glm::vec3 reach{1.0f};  ///< m, its half width, height and depth
         float sunny = 0.0f;
     };
     std::vector<ClumpMark> clumps;
