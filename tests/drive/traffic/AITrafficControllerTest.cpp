@@ -80,6 +80,27 @@ TEST_F(TrafficTest, StandingCarsKeepTheirPlaceOnACamberedRoad) {
     }
 }
 
+TEST_F(TrafficTest, ACarDrivingUpToALightOnACamberedRoadKeepsToItsLane) {
+    // The same camber under a car that drives and slows down for a red light: sliding a little aside every step,
+    // too slowly to steer back as it came to rest, it stopped 0.4 m off its lane.
+    Engine::Object& camber = Scene().CreateObject("camber");
+    camber.GetTransform().SetPose({0.0f, -0.5f, 0.0f}, glm::angleAxis(glm::radians(2.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
+    camber.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({60.0f, 1.0f, 800.0f}); });
+    auto lane = Lane(0.0f, 0.0f, 96.0f, 10.0f);
+    lane->spawnPoints.push_back({1});
+    lane->StopForTrafficlight(true);
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    float worst = 0.0f;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        worst = std::max(worst, std::abs(controller.LaneOffset(0)));
+    }
+    EXPECT_LT(controller.CarState(0).speed, 0.3f) << "it waits at the light";
+    EXPECT_GT(controller.CarState(0).position.z, 85.0f);
+    EXPECT_LT(worst, 0.1f) << "m off its lane at worst";
+}
+
 TEST_F(TrafficTest, ACarFollowingTheBusAimsForTheBusSpeed) {
     auto lane = Lane(0.0f, 0.0f, 600.0f, 14.0f);
     lane->spawnPoints.push_back({1});
