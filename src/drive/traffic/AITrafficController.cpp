@@ -1677,7 +1677,9 @@ void AITrafficController::RemoveCars(float) {
         if (distance < car.lastWaypointDistance - 0.05f) {
             car.lastWaypointDistance = distance;
             car.lastMovedTime = now;
-        } else if (now - car.lastMovedTime > settings.unmovingDespawnTime) {
+        } else if (now - car.lastMovedTime > settings.unmovingDespawnTime && (!car.visible || car.distanceToCentre > settings.actizeZone)) {
+            // A car that has stood too long goes, but not before the player's eyes: as cars appear near the bus
+            // only out of sight, they leave there only out of it too. One stuck beside the bus vanished in view.
             MoveCarToPool(i);
         }
     }

@@ -163,6 +163,31 @@ TEST_F(TrafficTest, AParkedCarIsNeitherRemovedNorHandedOutAgain) {
     EXPECT_TRUE(controller.CarState(parked).isDriving);
 }
 
+TEST_F(TrafficTest, ACarThatHasStoodTooLongLeavesOnlyOutOfSight) {
+    // A car stuck behind a parked one, near the bus and in view: it used to vanish there once it had stood its time.
+    auto lane = Lane(0.0f, 0.0f, 400.0f, 12.0f);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 2);
+    controller.settings.density = 0;
+    controller.settings.unmovingDespawnTime = 5.0f;
+    controller.settings.invisibleDespawnTime = 1000.0f;
+    controller.settings.actizeZone = 130.0f;  // the car stands well within it
+    bool inSight = true;
+    controller.isVisible = [&](const glm::vec3&, float) { return inSight; };
+    const int parked = controller.PlaceStationaryVehicle({0.0f, 0.0f, 40.0f}, {0.0f, 0.0f, 1.0f}, lane);
+    ASSERT_GE(parked, 0);
+    const std::vector<int> cars = CarsOn(controller, *lane);
+    ASSERT_EQ(cars.size(), 2u);
+    const int stuck = cars[0] == parked ? cars[1] : cars[0];
+    Run(20.0f);
+    EXPECT_LT(controller.CarState(stuck).speed, 0.3f) << "it stands behind the parked car";
+    EXPECT_TRUE(controller.CarState(stuck).isActive) << "in sight it stays";
+    inSight = false;
+    Run(0.5f);
+    EXPECT_FALSE(controller.CarState(stuck).isActive) << "out of sight it goes";
+    EXPECT_TRUE(controller.CarState(parked).isActive) << "the parked car stays";
+}
+
 TEST_F(TrafficTest, PlacingWithAnEmptyPoolTakesTheFarthestCarOrNone) {
     auto lane = Lane(0.0f, 0.0f, 400.0f);
     lane->spawnPoints.push_back({2});
