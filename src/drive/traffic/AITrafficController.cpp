@@ -73,6 +73,7 @@ constexpr float kBusRoom = 7.0f;         // m a car leaves before a bus that doe
 constexpr float kBusPatience = 2.0f;     // s a car stands with such a bus closer than that before it backs off
 constexpr float kBackSpeed = 1.5f;       // m/s reversing
 constexpr float kBackOffMost = 10.0f;    // m a car reverses at most before it next reaches a point of its lane
+constexpr float kBackOffLong = 30.0f;    // m once it has stood a long while before the bus
 constexpr float kRearRoom = 2.0f;        // m a reversing car keeps behind its tail
 constexpr float kLookBehind = 12.0f;     // m behind its tail that a car looks before it reverses
 constexpr float kPassSpeed = 3.0f;       // m/s past a bus that stands close beside its way
@@ -264,6 +265,9 @@ float ReverseSteer(const AITrafficCarState& car, const std::vector<std::shared_p
     return std::clamp(glm::degrees(std::atan(std::max(car.wheelbase, 0.5f) * curvature)), -maxSteerAngle, maxSteerAngle);
 }
 
+/// m a car leaves before the bus's nose; more once it has stood a long while before it.
+float BusRoom(bool longWait) { return longWait ? 2.0f * kBusRoom : kBusRoom; }
+
 /// m from the car's bumper to the bus's nose coming towards it, in its way or close beside it; 1e9 when there is none.
 float BusNoseAhead(const AITrafficCarState& car) {
     return std::min(car.frontHit && car.frontCar == -2 && car.busOncoming ? car.frontHitDistance : 1e9f, car.busNose);
@@ -273,9 +277,13 @@ float BusNoseAhead(const AITrafficCarState& car) {
 /// the bus can swing past: the bus's driver waits for a car that stands where its nose will go, and the car waited
 /// for the bus. True while it reverses; its inputs are then set here.
 bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, float maxSteerAngle,
-                  float step) {
+                  float step, bool longWait) {
     const float near = BusNoseAhead(car);
     const bool busClose = near < 1e8f;
+    // One that has stood a long while before the bus, whose driver waits for it as it waits for the bus, makes more
+    // room, out of the junction if need be: it cannot vanish before the player's eyes to let the bus by.
+    const float room = BusRoom(longWait);
+    const float most = longWait ? kBackOffLong : kBackOffMost;
     if (!car.isDriving || car.carStatic) {
         car.backingOff = false;
         car.busWait = 0.0f;
@@ -283,15 +291,15 @@ bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITr
     }
     if (car.backingOff) {
         // Back far enough to leave the bus its room, as far as there is room behind.
-        const bool done = !busClose || near > kBusRoom + 0.5f || car.rearClearance < kRearRoom || car.backedOff > kBackOffMost;
+        const bool done = !busClose || near > room + 0.5f || car.rearClearance < kRearRoom || car.backedOff > most;
         if (done) {
             car.backingOff = false;
             car.busWait = 0.0f;
         }
-    } else if (busClose && near < kBusRoom - 1.0f && std::abs(car.speed) < 0.3f) {
+    } else if (busClose && near < room - 1.0f && std::abs(car.speed) < 0.3f) {
         // It waits a moment first: a bus that is only passing by needs no room made.
         car.busWait += step;
-        car.backingOff = car.busWait > kBusPatience && car.rearClearance > kRearRoom + 1.0f && car.backedOff < kBackOffMost;
+        car.backingOff = car.busWait > kBusPatience && car.rearClearance > kRearRoom + 1.0f && car.backedOff < most;
     } else if (!busClose) {
         car.busWait = 0.0f;
     }
@@ -1287,6 +1295,7 @@ int AITrafficController::YieldJunctionAhead(const AITrafficCarState& state) cons
 
 void AITrafficController::RunDrivingJob(float step) {
     const AITrafficSettings tuning = settings;
+    const double now = Engine::Time::GameTime();
     const float bus = busSpeed;
     const std::vector<OrientedBox>& busBoxes = busBoundingBoxes;
     const bool busTurning = busRb && std::abs(busRb->AngularVelocity().y) > kBusTurns;
@@ -1346,7 +1355,8 @@ void AITrafficController::RunDrivingJob(float step) {
         glm::vec3 local = glm::inverse(car.rotation) * (aim - car.position);
         float bearing = std::atan2(local.x, local.z) * 52.29578f;
         float steer = std::clamp(bearing * tuning.steerSensitivity, -1.0f, 1.0f) * (car.speed < 0 ? -1.0f : 1.0f) * tuning.maxSteerAngle;
-        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step)) {
+        const bool longWait = now - car.lastMovedTime > 0.5 * tuning.unmovingDespawnTime;
+        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait)) {
             return;
         }
         float accel = 0;
@@ -1378,7 +1388,7 @@ void AITrafficController::RunDrivingJob(float step) {
             // Room made for the bus's nose is kept while the nose is there: a car that came up to its waiting place
             // again met the nose beside its way once more, backed off again, and came up again, each time more askew.
             if (car.backedOff > 0.0f) {
-                target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, BusNoseAhead(car) - kBusRoom)));
+                target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, BusNoseAhead(car) - BusRoom(longWait))));
             }
             // Past a bus that stands close beside its way, or one that turns towards it in the lane beside, whose
             // nose swings over the middle of the road: slowly, so that the bus's driver sees where it will be.

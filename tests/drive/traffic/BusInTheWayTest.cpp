@@ -347,7 +347,7 @@ TEST_F(BusInTheWayTest, ACarThatBackedOffForTheBusNoseStaysBackWhileTheNoseIsThe
     bool wasBacking = false;
     bool touched = false;
     float furthest = 0.0f;
-    for (int frame = 0; frame < 60 * 40; ++frame) {
+    for (int frame = 0; frame < 60 * 25; ++frame) {
         world.Tick(1.0f / 60.0f);
         backOffs += car.backingOff && !wasBacking ? 1 : 0;
         if (wasBacking && !car.backingOff) {
@@ -365,6 +365,12 @@ TEST_F(BusInTheWayTest, ACarThatBackedOffForTheBusNoseStaysBackWhileTheNoseIsThe
     EXPECT_LT(controller.LaneOffset(0), car.keepRight + 0.2f);
     const glm::vec3 heading = car.rotation * glm::vec3(0, 0, 1);
     EXPECT_LT(std::abs(glm::degrees(std::atan2(heading.x, heading.z))), 3.0f);
+    // The bus's driver waits for it on and on: after half the time that a stuck car stays, it makes more room,
+    // where it would have vanished in view.
+    Run(30.0f);
+    EXPECT_TRUE(car.isActive);
+    EXPECT_LT(car.position.z + car.halfExtents.z, 58.0f - 13.0f) << "well back from the nose";
+    EXPECT_FALSE(touched);
     bus.GetTransform().SetPosition({-80.0f, 1.5f, 70.0f});
     Run(10.0f);
     EXPECT_GT(car.position.z + car.halfExtents.z, 62.0f) << "up to its line once the bus has gone";
