@@ -1687,10 +1687,13 @@ void AITrafficController::RemoveCars(float) {
         if (distance < car.lastWaypointDistance - 0.05f) {
             car.lastWaypointDistance = distance;
             car.lastMovedTime = now;
-        } else if (now - car.lastMovedTime > settings.unmovingDespawnTime && (!car.visible || car.distanceToCentre > settings.actizeZone)) {
+        } else if (const double stood = now - car.lastMovedTime; stood > settings.unmovingDespawnTime) {
             // A car that has stood too long goes, but not before the player's eyes: as cars appear near the bus
             // only out of sight, they leave there only out of it too. One stuck beside the bus vanished in view.
-            MoveCarToPool(i);
+            // Only one that has stood twice as long goes in view too, so that nothing holds the bus for good.
+            if (!car.visible || car.distanceToCentre > settings.actizeZone || stood > 2.0 * settings.unmovingDespawnTime) {
+                MoveCarToPool(i);
+            }
         }
     }
 }

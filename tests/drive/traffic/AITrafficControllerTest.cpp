@@ -169,7 +169,7 @@ TEST_F(TrafficTest, ACarThatHasStoodTooLongLeavesOnlyOutOfSight) {
     lane->spawnPoints.push_back({1});
     AITrafficController& controller = Controller({lane}, 2);
     controller.settings.density = 0;
-    controller.settings.unmovingDespawnTime = 5.0f;
+    controller.settings.unmovingDespawnTime = 10.0f;
     controller.settings.invisibleDespawnTime = 1000.0f;
     controller.settings.actizeZone = 130.0f;  // the car stands well within it
     bool inSight = true;
@@ -179,7 +179,7 @@ TEST_F(TrafficTest, ACarThatHasStoodTooLongLeavesOnlyOutOfSight) {
     const std::vector<int> cars = CarsOn(controller, *lane);
     ASSERT_EQ(cars.size(), 2u);
     const int stuck = cars[0] == parked ? cars[1] : cars[0];
-    Run(20.0f);
+    Run(18.0f);
     EXPECT_LT(controller.CarState(stuck).speed, 0.3f) << "it stands behind the parked car";
     EXPECT_TRUE(controller.CarState(stuck).isActive) << "in sight it stays";
     inSight = false;
