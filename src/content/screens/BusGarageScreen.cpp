@@ -52,10 +52,11 @@ Ui::Node FleetTile() {
                        b.NormalColor = glm::vec4(0.0f);
                        b.ActiveColor = Theme::kSelection;
                    }),
-                   // The icon's margin round the bus overflows the box, so the bus itself fills it.
-                   Ui::Panel(BoxStyle{}, {Ui::Picture(kTilePicture * 1.3f, Theme::kText, Shape::None)
+                   // The icon's margin round the bus overflows the box, so the bus itself fills it: an articulated
+                   // bus from end to end.
+                   Ui::Panel(BoxStyle{}, {Ui::Picture(kTilePicture * 1.15f, Theme::kText, Shape::None)
                                               .With<BindImage_FleetBus_Picture>()
-                                              .At({0.5f, 0.5f}, kTilePicture * 1.3f)})
+                                              .At({0.5f, 0.5f}, kTilePicture * 1.15f)})
                        .Width(kTilePicture.x)
                        .Height(kTilePicture.y),
                    // Its name and how far it has come: the maker and the kind stand once, in the panel below.
@@ -174,8 +175,8 @@ Ui::Node SelectionPanel() {
 
 /// A model of the catalogue under the yard: a tap rolls it out in its manufacturer's paint.
 Ui::Node ModelThumb() {
-    // The icons leave a margin round the bus: drawn larger than the tile, the bus itself fills it.
-    const glm::vec2 picture = kThumb * 1.25f;
+    // The icons leave a margin round the bus: drawn a little larger than the tile, the bus itself fills it.
+    const glm::vec2 picture = kThumb * 1.1f;
     return Ui::Panel(Theme::TileBox,
                      {Ui::Picture(picture, Theme::kText, Shape::None).With<BindImage_BusData_IconSmall>().At({0.5f, 0.5f}, picture)})
         .Name("ModelThumb")
