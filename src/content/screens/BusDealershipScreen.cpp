@@ -197,23 +197,12 @@ Ui::Node DealershipScreen() {
                               o.GetComponent<Engine::ScrollView>()->scrollSensitivity = kCard.y + kCardGap;
                           });
     // The shown model stands in the yard behind the list, as large as the stage allows.
-    return Ui::Panel(
-        Theme::Stack,
-        {Stage().With<Bind_BusDealership_ShowroomBus>(), SidePanel({std::move(header), std::move(hint), std::move(models)}),
-         Ui::Column(Theme::Stack, {})
-             .Name("Selection")
-             .At({0.5f, 0.0f}, {0, 0}, {0, kClearOfPromptBar})
-             .FitHeight()
-             .Do([](Engine::Object& o) {
-                 // Along the stage's foot, from the list to the screen's right margin.
-                 auto& rect = *o.GetComponent<Engine::RectTransform>();
-                 rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
-                 rect.SetOffsets({Theme::kSidePanelWidth + Theme::kMargin, kClearOfPromptBar}, {-Theme::kMargin, kClearOfPromptBar});
-             })
-             .With<BindPrefab_BusDealership_Selection>([panel, none](auto& b) {
-                 b.prefab = panel;
-                 b.prefabNull = none;
-             })});
+    return Ui::Panel(Theme::Stack,
+                     {Stage().With<Bind_BusDealership_ShowroomBus>(), SidePanel({std::move(header), std::move(hint), std::move(models)}),
+                      StageFoot().With<BindPrefab_BusDealership_Selection>([panel, none](auto& b) {
+                          b.prefab = panel;
+                          b.prefabNull = none;
+                      })});
 }
 
 // The trade-fair stand.

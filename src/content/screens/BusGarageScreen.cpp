@@ -279,17 +279,7 @@ Ui::Node Screen() {
     Ui::Node side = SidePanel({std::move(header), std::move(noBus), std::move(fleet), Ui::Label(Theme::Caption).Key("ui_garage_models"),
                                std::move(models), std::move(dealership)});
     // The chosen bus's panel along the yard's foot, as the dealership has its model's, so that the bus stands above it.
-    Ui::Node selection =
-        Ui::Column(Theme::Stack, {})
-            .Name("Selection")
-            .At({0.5f, 0.0f}, {0, 0}, {0, kClearOfPromptBar})
-            .FitHeight()
-            .Do([](Engine::Object& o) {
-                auto& rect = *o.GetComponent<Engine::RectTransform>();
-                rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
-                rect.SetOffsets({Theme::kSidePanelWidth + Theme::kMargin, kClearOfPromptBar}, {-Theme::kMargin, kClearOfPromptBar});
-            })
-            .With<BindPrefab_BusGarage_Selection>([panel](auto& b) { b.prefab = panel; });
+    Ui::Node selection = StageFoot().With<BindPrefab_BusGarage_Selection>([panel](auto& b) { b.prefab = panel; });
     // The colour pickers are popups of their own beside the garage's root.
     return Ui::Panel(
         Theme::Stack,
