@@ -110,6 +110,8 @@ private:
     /// (beside the script) from now on.
     bool GivenRemote(const std::vector<std::string>& words, const std::filesystem::path& source);
     bool GivenSupportAddress(const std::vector<std::string>& words);
+    /// `given clock ahead HOURS`: the date moves on by so many hours, as for a player who comes back the next day.
+    bool GivenClock(const std::vector<std::string>& words);
     /// `restart wiped`: the player starts the game on a new device: the local saves are gone, the online
     /// services' stand-ins keep what they hold.
     bool RestartWiped();

@@ -288,14 +288,16 @@ PreviewView Preview::Named(const std::string& name) const {
         v.target = {lo.x, 0.7f, hi.z - 2.5f};
         v.fieldOfView = 40.0f;
     } else if (name == "icon") {
-        // The front quarter, framed round the model, but half way to the frame of the longest bus, so that beside
-        // one another a midibus looks small and an articulated bus long.
+        // The front quarter, framed round the model, but a quarter of the way to the frame of the longest bus, so
+        // that beside one another a midibus looks shorter and an articulated bus long, while each fills enough of
+        // a small tile to be told from the others. The longest spans about five sixths of the picture's width.
         constexpr float kLongestRadius = 10.0f;  // m, half the diagonal of an 18 m bus with its mirrors
         float radius = glm::length(hi - lo) * 0.5f;
-        radius = std::max(radius, 0.5f * (radius + kLongestRadius));
+        radius = std::max(radius, 0.75f * radius + 0.25f * kLongestRadius);
         v.fieldOfView = 24.0f;
-        v.target = centre;
-        v.eye = centre + glm::normalize(glm::vec3(-0.62f, 0.2f, 0.76f)) * (radius / std::sin(glm::radians(v.fieldOfView * 0.5f)) * 0.62f);
+        v.eye = centre + glm::normalize(glm::vec3(-0.62f, 0.2f, 0.76f)) * (radius / std::sin(glm::radians(v.fieldOfView * 0.5f)) * 0.5f);
+        // The nearer front draws larger: aimed a little ahead of the middle and low, the bus stands in the middle.
+        v.target = centre + glm::vec3(0.0f, -0.12f * (hi.y - lo.y), 0.07f * length);
     } else if (name == "prop") {
         float size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
         v.eye = centre + glm::vec3(-0.8f, 0.35f, 1.3f) * size * 1.4f;
