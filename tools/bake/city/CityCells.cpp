@@ -896,28 +896,6 @@ private:
         return false;
     }
 
-    /// Points along a line, `step` m apart or a little less, its ends included.
-    static std::vector<glm::vec3> Resampled(std::span<const glm::vec3> line, float step) {
-        float length = 0.0f;
-        for (size_t i = 1; i < line.size(); ++i)
-            length += glm::distance(line[i - 1], line[i]);
-        const int pieces = std::max(1, static_cast<int>(std::ceil(length / step)));
-        std::vector<glm::vec3> out{line.front()};
-        size_t i = 1;
-        float walked = 0.0f;
-        for (int k = 1; k < pieces; ++k) {
-            const float wanted = length * static_cast<float>(k) / static_cast<float>(pieces);
-            while (i + 1 < line.size() && walked + glm::distance(line[i - 1], line[i]) < wanted) {
-                walked += glm::distance(line[i - 1], line[i]);
-                ++i;
-            }
-            const float piece = glm::distance(line[i - 1], line[i]);
-            out.push_back(glm::mix(line[i - 1], line[i], piece > 1e-5f ? std::clamp((wanted - walked) / piece, 0.0f, 1.0f) : 0.0f));
-        }
-        out.push_back(line.back());
-        return out;
-    }
-
     static constexpr int kMostGuidedArms = 4;  ///< roads meeting at a junction, at most, for guide lines across it
 
     /// Where a priority road runs on through a junction, dashed lines carry its edges and its middle across, so
@@ -971,15 +949,19 @@ private:
                 for (const auto& lane : connector.Cell(from, to)) {
                     if (!lane.spline || lane.spline->ControlPoints().size() < 2 || lane.fromRef.laneIndex != 0)
                         continue;
-                    const auto line = Resampled(lane.spline->ControlPoints(), 1.5f);
                     // The kerb-side edge of each way, and the middle once, from the way of the lower slot.
-                    const float edge = -(kLaneWidth * 0.5f - 0.375f);
+                    const auto& points = lane.spline->ControlPoints();
+                    auto dashes = [&](float offset, float half) {
+                        const auto line = GuideLine(points, offset, 1.5f);
+                        if (!line.empty())
+                            Strip(Near("Markings"), line, -half, half, 0.012f, white, 2, 1);
+                    };
                     if (priority || straight || noseRight)
-                        Strip(Near("Markings"), line, edge - 0.075f, edge + 0.075f, 0.012f, white, 2, 1);
+                        dashes(-kGuideEdge, 0.075f);
                     if (noseLeft)
-                        Strip(Near("Markings"), line, -edge - 0.075f, -edge + 0.075f, 0.012f, white, 2, 1);
+                        dashes(kGuideEdge, 0.075f);
                     if (from < to && priority)
-                        Strip(Near("Markings"), line, kLaneWidth * 0.5f - 0.07f, kLaneWidth * 0.5f + 0.07f, 0.012f, white, 2, 1);
+                        dashes(kLaneWidth * 0.5f, 0.07f);
                 }
             }
         }
@@ -5670,5 +5652,48 @@ private:
 }  // namespace
 
 CityCells BuildCityCells(const CityPlan& plan, const CityNetwork& city) { return CityMaker(plan, city).Make(); }
+
+std::vector<glm::vec3> GuideCurve(std::span<const glm::vec3> lane, float step) {
+    if (lane.size() < 2)
+        return {lane.begin(), lane.end()};
+    const glm::vec3 a = lane.front(), b = lane.back();
+    const float chord = glm::distance(a, b);
+    const glm::vec3 aDir = glm::normalize(lane[1] - lane[0]), bDir = glm::normalize(lane[lane.size() - 1] - lane[lane.size() - 2]);
+    if (chord < 0.1f || !std::isfinite(aDir.x) || !std::isfinite(bDir.x))
+        return {lane.begin(), lane.end()};
+    // Handles as long as a circular arc's through the same turn: the bend is even along the curve, where the lane's
+    // own curve runs straight on into the junction and then turns hard, which its offset dashes folded over into a
+    // zigzag.
+    const float turn = std::acos(std::clamp(glm::dot(aDir, bDir), -1.0f, 1.0f));
+    const float reach = turn < 1e-3f ? chord / 3.0f : chord * (2.0f / 3.0f) * std::tan(turn / 4.0f) / std::sin(turn / 2.0f);
+    const glm::vec3 c1 = a + aDir * std::min(reach, chord * 0.6f), c2 = b - bDir * std::min(reach, chord * 0.6f);
+    auto at = [&](float t) {
+        const float u = 1.0f - t;
+        return u * u * u * a + 3.0f * u * u * t * c1 + 3.0f * u * t * t * c2 + t * t * t * b;
+    };
+    // Such a curve runs at a nearly even pace, so even steps of its parameter are even steps along it.
+    float length = 0.0f;
+    for (int i = 1; i <= 32; ++i)
+        length += glm::distance(at(static_cast<float>(i - 1) / 32.0f), at(static_cast<float>(i) / 32.0f));
+    const int pieces = std::max(1, static_cast<int>(std::ceil(length / step)));
+    std::vector<glm::vec3> out;
+    out.reserve(static_cast<size_t>(pieces) + 1);
+    for (int i = 0; i <= pieces; ++i)
+        out.push_back(at(static_cast<float>(i) / static_cast<float>(pieces)));
+    return out;
+}
+
+std::vector<glm::vec3> GuideLine(std::span<const glm::vec3> lane, float offset, float step) {
+    const auto curve = GuideCurve(lane, step);
+    auto line = OffsetSplineInXAxis(curve, offset);
+    // On the inside of a turn tighter than the offset the line would run back on itself: a piece of it must keep a
+    // third of the curve's length and its way.
+    for (size_t i = 0; i + 1 < curve.size(); ++i) {
+        const glm::vec3 along = curve[i + 1] - curve[i], beside = line[i + 1] - line[i];
+        if (glm::dot(along, beside) < glm::dot(along, along) / 3.0f)
+            return {};
+    }
+    return line;
+}
 
 }  // namespace Bake
