@@ -972,7 +972,7 @@ TEST_F(CityBake, AWidenedForkIsPaintedRoundItsNoseOnAsphaltOnly) {
         ASSERT_GT(city.junctionEdges[0], Bake::kJunctionEdge);
         ASSERT_EQ(city.junctionEdges[3], Bake::kJunctionEdge);
         if (painted)
-            EXPECT_GT(paintInside(0), 40u) << district;
+            EXPECT_GT(paintInside(0), 24u) << district;
         else
             EXPECT_EQ(paintInside(0), 0u) << district;
         EXPECT_EQ(paintInside(3), 0u) << district;

@@ -380,6 +380,7 @@ class CityMaker {
 public:
     CityMaker(const CityPlan& plan, const CityNetwork& city) : plan(plan), city(city), random(static_cast<uint32_t>(plan.seed)) {
         meetings.assign(plan.junctions.size(), 0);
+        rims.resize(plan.junctions.size());
         for (const PlanRoad& road : plan.roads) {
             ++meetings[static_cast<size_t>(road.from)];
             ++meetings[static_cast<size_t>(road.to)];
@@ -1189,6 +1190,9 @@ private:
             for (size_t i = 0; i < rim.size(); ++i)
                 Triangle(mesh, centre, rim[i], rim[(i + 1) % rim.size()], worn, colour, colour, {0, 1, 0});
         });
+        rims[j].clear();
+        for (const glm::vec3& k : rim)
+            rims[j].emplace_back(k.x, k.z);
         if (plan.junctions[j].kind != JunctionKind::Roundabout && ends.size() >= 3)
             Ironwork(j, centre, ends.front().inward, rim);
         if (plan.junctions[j].kind == JunctionKind::Roundabout) {
@@ -1963,6 +1967,21 @@ private:
             }
         MooredBoats(a, b, outward, edge);
     }
+    /// Whether `p` lies on a junction's asphalt or within `margin` m behind its kerb: on the pavement round its
+    /// corners, which along the straight side of a T runs no deeper than the street's own.
+    [[nodiscard]] bool NearJunction(size_t j, glm::vec2 p, float margin) const {
+        const auto& rim = rims[j];
+        bool inside = false;
+        for (size_t i = 0, k = rim.size() - 1; i < rim.size(); k = i++) {
+            const glm::vec2 a = rim[k], b = rim[i], ab = b - a;
+            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * ab.x / ab.y)
+                inside = !inside;
+            const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            if (glm::distance(p, a + ab * t) < margin)
+                return true;
+        }
+        return inside;
+    }
 
     /// The old town's fish quay behind its paved edge, out to the street: the open ground between the edge and the
     /// street's own apron laid in setts as well, so that the quay reads as one working yard up to the street; and on
@@ -1980,7 +1999,8 @@ private:
             if (FromKerb(p) < apron || InWater(plan, {p.x, p.z}) || OnAPlot(Footprint{{p.x, p.z}, {d.x, d.z}, {0.3f, 0.3f}}))
                 return false;
             for (size_t j = 0; j < plan.junctions.size(); ++j)
-                if (glm::distance(plan.junctions[j].at, glm::vec2(p.x, p.z)) < city.junctionEdges[j] + apron)
+                if (glm::distance(plan.junctions[j].at, glm::vec2(p.x, p.z)) < city.junctionEdges[j] + apron &&
+                    NearJunction(j, {p.x, p.z}, apron))
                     return false;
             return true;
         };
@@ -2009,6 +2029,18 @@ private:
                                                     p1 + outward * std::max(depth[i + 1], kEdge), p0 + outward * std::max(depth[i], kEdge)};
             Quad(Near("Cobbles"), piece[0], piece[1], piece[2], piece[3], setts, {0, 1, 0});
             Quad(Far("Stone"), piece[0], piece[1], piece[2], piece[3], far, {0, 1, 0});
+        }
+        // Where the land runs on seaward past the edge's start, at the root of a mole, the setts run on across it,
+        // from the mole's own edge out to the street, or the root lies bare between two aprons.
+        float lead = 0.0f;
+        while (lead < 14.0f &&
+               !InWater(plan, glm::vec2(a.x - d.x * (lead + 0.5f) - outward.x * 2.0f, a.z - d.z * (lead + 0.5f) - outward.z * 2.0f)))
+            lead += 0.5f;
+        for (float s0 = -lead; s0 < -0.01f; s0 += kStep) {
+            const float s1 = std::min(s0 + kStep, 0.0f), r0 = reach(s0), r1 = reach(s1);
+            const glm::vec3 p0 = a + d * s0 + level, p1 = a + d * s1 + level;
+            Quad(Near("Cobbles"), p0, p1, p1 + outward * r1, p0 + outward * r0, setts, {0, 1, 0});
+            Quad(Far("Stone"), p0, p1, p1 + outward * r1, p0 + outward * r0, far, {0, 1, 0});
         }
         auto deepAt = [&](float s) { return depth[std::min(depth.size() - 1, static_cast<size_t>(std::lround(s / kStep)))] - kEdge; };
         const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
@@ -5618,6 +5650,8 @@ private:
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
     std::vector<Footprint> plots;
     std::vector<Footprint> stands;
+    /// Each junction's kerb, round its asphalt and across the mouths of its roads, plan x and z.
+    std::vector<std::vector<glm::vec2>> rims;
     /// The pieces of every carriageway, by the square of `kStreetGrid` m that they reach into.
     struct StreetPiece {
         glm::vec2 a, b;
