@@ -1956,8 +1956,10 @@ private:
                 auto hash = [&](int salt) { return Hash01(edge * 977 + static_cast<int>(s + from * 10.0f), salt); };
                 glm::vec3 at = a + d * (s + 4.0f * hash(2)) + outward * (from + deep * hash(1)) + top;
                 // The largest piece reaches some 4 m from where it stands.
+                // On a narrow mole the rows would reach across it, out over the water beyond its other edge.
                 const float room = StreetClearance(at);
-                if (room < 4.5f || NearLandmark(at, 16.0f) || !Clear(at, {2.5f, 0.0f}))
+                if (room < 4.5f || NearLandmark(at, 16.0f) || !Clear(at, {2.5f, 0.0f}) || InWater(plan, {at.x, at.z}) ||
+                    NearQuay({at.x, at.z}, 4.0f))
                     continue;
                 Anchor hold(*this, at);
                 Occupy(at, {2.5f, 0.0f});
@@ -1967,6 +1969,7 @@ private:
             }
         MooredBoats(a, b, outward, edge);
     }
+
     /// Whether `p` lies on a junction's asphalt or within `margin` m behind its kerb: on the pavement round its
     /// corners, which along the straight side of a T runs no deeper than the street's own.
     [[nodiscard]] bool NearJunction(size_t j, glm::vec2 p, float margin) const {
