@@ -1849,6 +1849,7 @@ private:
         constexpr int kBays = 3, kRows = 3;
         constexpr float kOpenBehind = 18.0f;  ///< m behind a bay within which a street keeps the view of the water
         const float depth = static_cast<float>(kRows) * kContainerPitch.y, span = static_cast<float>(kBays) * kContainerPitch.x;
+        int yards = 0;
         for (float s = 6.0f + span * 0.5f; s < length - span * 0.5f - 4.0f; s += span + 9.0f) {
             const glm::vec3 centre = a + d * s + outward * (21.0f + depth * 0.5f) + yard;
             const glm::vec3 corners[] = {centre + (d * span + outward * depth) * 0.5f, centre + (d * span - outward * depth) * 0.5f,
@@ -1860,23 +1861,56 @@ private:
                 continue;
             Anchor hold(*this, centre);
             ContainerRows(centre, d, outward, kBays, kRows, edge * 131 + static_cast<int>(s));
+            ++yards;
         }
+        if (yards == 0)
+            StagedContainers(a, b, outward, edge);
         MooredBoats(a, b, outward, edge);
+    }
+
+    /// Where a street runs so close behind a quay that no yard fits, the containers waiting to be loaded stand
+    /// between the cranes' rails, low and in short rows with gaps between them, through which and over which the
+    /// street still sees the water; a lorry lane's dashed middle runs behind them. Only where the street runs within
+    /// `kStagedReach` of them: further back, across the open slabs and the trailers' bays, they would stand across
+    /// the street's whole view of the basin.
+    static constexpr float kStagedReach = 22.0f;  ///< m
+    void StagedContainers(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
+        const float length = glm::length(b - a);
+        const glm::vec3 d = (b - a) / length, yard(0.0f, -0.02f, 0.0f);
+        constexpr int kBays = 2, kRows = 2;
+        constexpr float kGap = 11.0f;  ///< m between two rows, along the quay
+        const float span = static_cast<float>(kBays) * kContainerPitch.x, depth = static_cast<float>(kRows) * kContainerPitch.y;
+        for (float s = 10.0f + span * 0.5f; s < length - span * 0.5f - 6.0f; s += span + kGap) {
+            // Behind the quay's raised edge, short of the landward rail.
+            const glm::vec3 centre = a + d * s + outward * (6.3f + depth * 0.5f) + yard;
+            const float street = StreetClearance(centre + outward * (depth * 0.5f + 1.0f));
+            if (NearLandmark(centre, 20.0f) || street < 1.0f || street > kStagedReach)
+                continue;
+            plots.push_back(Footprint{{centre.x, centre.z}, {d.x, d.z}, {span * 0.5f + 0.5f, depth * 0.5f + 0.5f}});
+            Anchor hold(*this, centre);
+            ContainerRows(centre, d, outward, kBays, kRows, edge * 173 + static_cast<int>(s), 2);
+            Block(solids, centre, d, {span, 5.2f, depth}, glm::vec4(1.0f), true);
+        }
+        const glm::vec3 lift = yard + glm::vec3(0, 0.012f, 0), middle = outward * 16.8f;
+        for (float s = 2.0f; s + 3.0f < length; s += 6.0f)
+            Quad(Near("Markings"), a + d * s + middle + lift, a + d * (s + 3.0f) + middle + lift,
+                 a + d * (s + 3.0f) + middle + outward * 0.15f + lift, a + d * s + middle + outward * 0.15f + lift, Rgb(0xd8d6cf),
+                 {0, 1, 0});
     }
 
     /// A container's footprint in its bay, with the gaps between neighbours: m along it and across it.
     static constexpr glm::vec2 kContainerPitch{6.46f, 2.74f};
 
-    /// Containers in a yard centred on `centre`: `bays` along `along` by `rows` across it, each stack one to three
-    /// high in the lines' colours, inside a painted yellow outline with a line between the bays.
-    void ContainerRows(glm::vec3 centre, glm::vec3 along, glm::vec3 out, int bays, int rows, int seed) {
+    /// Containers in a yard centred on `centre`: `bays` along `along` by `rows` across it, each stack one to
+    /// `highest` high in the lines' colours, inside a painted yellow outline with a line between the bays.
+    void ContainerRows(glm::vec3 centre, glm::vec3 along, glm::vec3 out, int bays, int rows, int seed, int highest = 3) {
         static const uint32_t paints[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030, 0x7a7f86, 0x8a4a38, 0xd9d4c7, 0x1f4e79};
         const float span = static_cast<float>(bays) * kContainerPitch.x, depth = static_cast<float>(rows) * kContainerPitch.y;
         for (int i = 0; i < bays; ++i)
             for (int k = 0; k < rows; ++k) {
                 const glm::vec3 at = centre + along * ((static_cast<float>(i) + 0.5f) * kContainerPitch.x - span * 0.5f) +
                                      out * ((static_cast<float>(k) + 0.5f) * kContainerPitch.y - depth * 0.5f);
-                const int high = 1 + static_cast<int>(Hash01(seed + i, k + 11) * 2.999f);
+                const int high = 1 + static_cast<int>(Hash01(seed + i, k + 11) * (static_cast<float>(highest) - 0.001f));
                 for (int y = 0; y < high; ++y) {
                     const glm::vec4 paint = Rgb(paints[static_cast<size_t>(Hash01(seed + i * 7 + y, k * 3 + 17) * 7.999f)]) *
                                             (0.9f + 0.12f * Hash01(seed, i + k + y));
