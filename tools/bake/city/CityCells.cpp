@@ -1880,6 +1880,7 @@ private:
         constexpr int kBays = 2, kRows = 2;
         constexpr float kGap = 11.0f;  ///< m between two rows, along the quay
         const float span = static_cast<float>(kBays) * kContainerPitch.x, depth = static_cast<float>(kRows) * kContainerPitch.y;
+        int placed = 0;
         for (float s = 10.0f + span * 0.5f; s < length - span * 0.5f - 6.0f; s += span + kGap) {
             // Behind the quay's raised edge, short of the landward rail.
             const glm::vec3 centre = a + d * s + outward * (6.3f + depth * 0.5f) + yard;
@@ -1888,6 +1889,11 @@ private:
                 continue;
             plots.push_back(Footprint{{centre.x, centre.z}, {d.x, d.z}, {span * 0.5f + 0.5f, depth * 0.5f + 0.5f}});
             Anchor hold(*this, centre);
+            // Every third place holds the tally clerks' cabin, where the lorries check in and out.
+            if (++placed % 3 == 2) {
+                QuayCabin(centre, d, outward);
+                continue;
+            }
             ContainerRows(centre, d, outward, kBays, kRows, edge * 173 + static_cast<int>(s), 2);
             Block(solids, centre, d, {span, 5.2f, depth}, glm::vec4(1.0f), true);
         }
@@ -1896,6 +1902,27 @@ private:
             Quad(Near("Markings"), a + d * s + middle + lift, a + d * (s + 3.0f) + middle + lift,
                  a + d * (s + 3.0f) + middle + outward * 0.15f + lift, a + d * s + middle + outward * 0.15f + lift, Rgb(0xd8d6cf),
                  {0, 1, 0});
+    }
+
+    /// A site cabin on the quay, its long sides along `along`: white walls under a blue roof edge, windows on both
+    /// long sides and its door on the side of `out`.
+    void QuayCabin(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        constexpr float kLength = 6.0f, kWidth = 2.5f, kHeight = 2.7f;
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        const glm::vec4 wall = Rgb(0xdedbd2), trim = Rgb(0x2f6f9e), glass = Rgb(0x2e3a44);
+        Block(Both("Walls"), at, along, {kLength, kHeight, kWidth}, wall);
+        Block(Near("Metal"), at + up * kHeight, along, {kLength + 0.2f, 0.18f, kWidth + 0.2f}, trim);
+        for (float side : {1.0f, -1.0f}) {
+            const glm::vec3 face = at + out * (side * kWidth * 0.5f);
+            for (float u : {-1.9f, 0.0f, 1.9f}) {
+                if (side > 0.0f && u == 0.0f) {
+                    Pane(Near("Props"), face + along * u, along, out * side, 1.0f, 2.1f, 0.0f, trim);
+                    continue;
+                }
+                Pane(Near("Glass"), face + along * u + up * 1.0f, along, out * side, 1.3f, 0.9f, 0.0f, glass);
+            }
+        }
+        Block(solids, at, along, {kLength, kHeight, kWidth}, glm::vec4(1.0f), true);
     }
 
     /// A container's footprint in its bay, with the gaps between neighbours: m along it and across it.
