@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,5 +118,17 @@ struct CityCells {
 };
 
 [[nodiscard]] CityCells BuildCityCells(const CityPlan& plan, const CityNetwork& city);
+
+/// The line that a junction's guide dashes follow for one of its lanes: from the lane's first point to its last,
+/// leaving and joining its roads along the lane's own ends, bending evenly between them; a point every `step` m or a
+/// little less.
+[[nodiscard]] std::vector<glm::vec3> GuideCurve(std::span<const glm::vec3> lane, float step);
+
+/// m from a junction lane's middle to the guide dashes along the edge of its way
+inline constexpr float kGuideEdge = 1.375f;
+
+/// The guide dashes' line `offset` m to the left of a junction lane's guide curve (right where negative); none on
+/// the inside of a turn too tight for it, where it would run back on itself.
+[[nodiscard]] std::vector<glm::vec3> GuideLine(std::span<const glm::vec3> lane, float offset, float step);
 
 }  // namespace Bake
