@@ -42,7 +42,7 @@ struct MovingPart {
 std::string PathBelow(const Engine::Object& root, const Engine::Object& part) {
     std::string path = part.Name();
     for (const Engine::Object* up = part.ParentPointer(); up != nullptr && up != &root; up = up->ParentPointer()) {
-        path = up->Name() + "/" + path;
+        path.insert(0, "/").insert(0, up->Name());
     }
     return path;
 }
@@ -151,7 +151,7 @@ Engine::AnimatorLayer WiperLayer(const std::string& parameter, const std::vector
 void AddBusAnimator(Engine::Object& root, Bus& bus, std::span<const BusPartMotion> motions) {
     auto controller = std::make_shared<Engine::AnimatorController>();
     for (int i = 0; i < bus.GetDoorCount(); ++i) {
-        const std::string parameter = bus.GetDoorAnimationParameter(i);
+        const std::string& parameter = bus.GetDoorAnimationParameter(i);
         Engine::Ref<Engine::Object> door = bus.GetDoorTransform(i);
         std::vector<MovingPart> leaves;
         for (const auto& motion : motions) {
