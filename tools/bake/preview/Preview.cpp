@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include <tbb/parallel_for.h>
 #include <tiny_gltf.h>
@@ -108,6 +109,7 @@ struct Preview::Scene {
     std::vector<Surface> surfaces;
     std::vector<Texture> textures;
     glm::vec3 lo{1e30f}, hi{-1e30f};
+    std::map<std::string, glm::mat4> nodes;  ///< each named node's place in the model
     std::string file;
 };
 
@@ -178,6 +180,7 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
         if (pose.bend != 0.0f && extras.IsObject() && extras.Has("follows"))
             local *= glm::rotate(glm::mat4(1.0f), glm::radians(pose.bend * number(extras.Get("follows"))), glm::vec3(0, 1, 0));
         glm::mat4 world = parent * local;
+        scene->nodes.emplace(node.name, world);
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
         int meshIndex = node.mesh;
         if (pose.lod > 0 && extras.IsObject() && extras.Has("lods")) {
@@ -257,6 +260,17 @@ Preview::~Preview() = default;
 size_t Preview::TriangleCount() const { return scene->triangles.size() + scene->mirrorOnly; }
 glm::vec3 Preview::BoundsMin() const { return scene->lo; }
 glm::vec3 Preview::BoundsMax() const { return scene->hi; }
+
+std::optional<PreviewView> Preview::FromNode(const std::string& name, float fieldOfView) const {
+    auto found = scene->nodes.find(name);
+    if (found == scene->nodes.end())
+        return std::nullopt;
+    PreviewView v;
+    v.eye = glm::vec3(found->second[3]);
+    v.target = v.eye + glm::normalize(glm::vec3(found->second * glm::vec4(0, 0, 1, 0)));
+    v.fieldOfView = fieldOfView;
+    return v;
+}
 
 PreviewView Preview::Named(const std::string& name) const {
     glm::vec3 lo = scene->lo, hi = scene->hi;
