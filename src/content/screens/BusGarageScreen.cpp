@@ -148,13 +148,14 @@ Ui::Node SelectionPanel() {
                                                                        .With<BindButton_BusGarage_SetSelectedBusActive>(),
                                                                    [](auto& b) { b.invert = true; }))
                        .RowNavigation()),
-               // The paint mode: the two colours, each opening its picker, what they do, and the way back; in one
-               // row, as the level and the buttons outside it.
+               // The paint mode: what the colours do, then the two colours, each opening its picker, and the way
+               // back; the line small, so that the panel stays low under the bus.
                Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(
-                   Ui::Row(Theme::Stack, PaintButton(Color::Primary, "PaintPrimary", "ui_garage_primary"),
-                           PaintButton(Color::Secondary, "PaintSecondary", "ui_garage_secondary"),
-                           Ui::Label(Theme::Caption).Key("ui_garage_paint_hint").Do(Muted).Grow(), PaintModeButton("ui_garage_paint_done"))
-                       .RowNavigation(),
+                   Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_garage_paint_hint").Do(Muted),
+                              Ui::Row(Theme::Stack, PaintButton(Color::Primary, "PaintPrimary", "ui_garage_primary"),
+                                      PaintButton(Color::Secondary, "PaintSecondary", "ui_garage_secondary"), Ui::Spacer(),
+                                      PaintModeButton("ui_garage_paint_done"))
+                                  .RowNavigation()),
                    InMode<true>),
                // A model of the catalogue: open ones can be had at the dealership, closed ones say what opens them.
                Ui::ShownBy<BindActive_BusGarage_CanBuy>(Ui::Column(
