@@ -2049,16 +2049,13 @@ private:
     /// corners, which along the straight side of a T runs no deeper than the street's own.
     [[nodiscard]] bool NearJunction(size_t j, glm::vec2 p, float margin) const {
         const auto& rim = rims[j];
-        bool inside = false;
         for (size_t i = 0, k = rim.size() - 1; i < rim.size(); k = i++) {
-            const glm::vec2 a = rim[k], b = rim[i], ab = b - a;
-            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * ab.x / ab.y)
-                inside = !inside;
+            const glm::vec2 a = rim[k], ab = rim[i] - a;
             const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
             if (glm::distance(p, a + ab * t) < margin)
                 return true;
         }
-        return inside;
+        return InOutline(rim, p);
     }
 
     /// The old town's fish quay behind its paved edge, out to the street: the open ground between the edge and the

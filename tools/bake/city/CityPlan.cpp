@@ -257,18 +257,18 @@ int SpeedLimitByKind(const CityPlan& plan, const PlanRoad& road) {
     return name == "Meadowside" || name == "OldTown" || name == "Park" ? 30 : 50;
 }
 
-bool InWater(const CityPlan& plan, glm::vec2 point) {
-    for (const auto& body : plan.water) {
-        bool inside = false;
-        for (size_t i = 0, j = body.outline.size() - 1; i < body.outline.size(); j = i++) {
-            glm::vec2 a = body.outline[i], b = body.outline[j];
-            if ((a.y > point.y) != (b.y > point.y) && point.x < (b.x - a.x) * (point.y - a.y) / (b.y - a.y) + a.x)
-                inside = !inside;
-        }
-        if (inside)
-            return true;
+bool InOutline(std::span<const glm::vec2> outline, glm::vec2 point) {
+    bool inside = false;
+    for (size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+        glm::vec2 a = outline[i], b = outline[j];
+        if ((a.y > point.y) != (b.y > point.y) && point.x < (b.x - a.x) * (point.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
-    return false;
+    return inside;
+}
+
+bool InWater(const CityPlan& plan, glm::vec2 point) {
+    return std::ranges::any_of(plan.water, [&](const PlanWater& body) { return InOutline(body.outline, point); });
 }
 
 }  // namespace Bake

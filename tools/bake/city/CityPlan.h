@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ struct CityPlan {
 /// way through Meadowside's gardens, the old town and the park, are 30 zones; main roads, roads of two lanes a side and
 /// the streets of Linden, Northgate and the harbour are 50.
 [[nodiscard]] int SpeedLimitByKind(const CityPlan& plan, const PlanRoad& road);
+/// True when the point lies inside the closed outline.
+[[nodiscard]] bool InOutline(std::span<const glm::vec2> outline, glm::vec2 point);
 /// True when the point lies in water.
 [[nodiscard]] bool InWater(const CityPlan& plan, glm::vec2 point);
 
