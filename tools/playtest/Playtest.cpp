@@ -904,7 +904,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     if (command == "drive") {
         // drive careful|reckless|halt [SECONDS] [until event-started|event-ended|flash|"TEXT"] [ignoring-events]: with a
         // text, the driver stops as soon as that text shows; with flash, as soon as a speed camera flashes the bus. A
-        // halting driver holds the brake and touches nothing else.
+        // halting driver brakes to a stop, stands there and touches nothing else.
         if (w.size() < 2 || (w[1] != "careful" && w[1] != "reckless" && w[1] != "halt")) {
             return Fail(
                 "drive takes careful, reckless or halt, then seconds, until event-started, event-ended or \"TEXT\", ignoring-events");

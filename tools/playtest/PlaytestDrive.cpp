@@ -340,7 +340,13 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
         }
         Autopilot::Controls pad;
         if (halt) {
-            pad.brake = 1.0f;  // stands where it is, doors shut, whatever happens
+            // Stands where it is, doors shut, whatever happens: the brake brings it to rest and is let go there,
+            // since a brake held on at a standstill reverses, and a bus halted in a junction backed into a tree.
+            auto* now = states->GetCurrentState<StateDriveRoute>();
+            const auto controller = now != nullptr && now->PlayerBus() ? now->PlayerBus()->GetVehicleController() : nullptr;
+            const float speed = controller ? controller->Speed() : 1.0f;
+            pad.brake = speed > 0.1f ? 1.0f : 0.0f;
+            pad.throttle = speed < -0.1f ? 1.0f : 0.0f;  // the throttle brakes a bus rolling backwards
         } else {
             pad = pilot->Step(kFrameSeconds);
         }
