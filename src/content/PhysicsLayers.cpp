@@ -17,6 +17,14 @@ void RegisterPhysicsLayers() {
     for (int layer = 0; layer < 32; ++layer) {
         Engine::Physics::SetLayersCollide(kViewBlockerLayer, layer, false);
     }
+    // A bin or a bollard at the kerb, which the bus knocks over by driving into it. Once it falls, it falls clear, onto
+    // the ground that is driven and walked on and against its like, while the bus, the traffic and the people pass by
+    // it: pushed along by the bus it would wedge under the body, and a walker stepping into it would fling it away.
+    Engine::Physics::SetLayerName(kPropLayer, "Props");
+    Engine::Physics::SetLayerName(kFallenPropLayer, "FallenProps");
+    for (int layer = 0; layer < 32; ++layer) {
+        Engine::Physics::SetLayersCollide(kFallenPropLayer, layer, layer == 8 || layer == kFallenPropLayer);
+    }
 }
 
 }  // namespace Taviq::Kelvor::Content

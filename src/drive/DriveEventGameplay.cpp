@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "app/common/TuningReader.h"
 #include "drive/DriveFlagManager.h"
 #include "drive/DriveNotificationManager.h"
 #include "drive/DrivingSatisfactionGameplay.h"
-#include "drive/TuningReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Object.h"

@@ -4,7 +4,7 @@
 
 #include <boost/mp11/algorithm.hpp>
 
-#include "drive/TuningReader.h"
+#include "app/common/TuningReader.h"
 #include "drive/passengers/BarkManager.h"
 #include "drive/traffic/AITrafficLightManager.h"
 #include "drive/traffic/ERIAITrafficLight.h"

@@ -4,8 +4,8 @@
 
 #include <boost/mp11/algorithm.hpp>
 
+#include "app/common/TuningReader.h"
 #include "drive/DrivingNotificationGameplay.h"
-#include "drive/TuningReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "routes/BusRoute.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/common/TuningReader.h"
 #include "drive/DriveEventGameplay.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/TicketGameplay.h"
-#include "drive/TuningReader.h"
 
 namespace Taviq::Kelvor {
 

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "app/common/TuningReader.h"
 #include "drive/DriveNotificationManager.h"
 #include "drive/DrivingNotificationGameplay.h"
-#include "drive/TuningReader.h"
 #include "drive/passengers/BarkManager.h"
 #include "engine/scene/Object.h"
 #include "routes/BusRoute.h"

@@ -84,8 +84,15 @@ public:
     std::array<float, maxTimesOfDay> TimeOfDayArray{0.4f, 0.62f, 0.79f};
     float currentTimeOfDay = 0.62f;
 
-    /// Quenwick's light: a low northern sun, long warm evenings, blue dusk.
-    void UseTownLook();
+    /// A plain, unchanging day under a pale sky: the light while the town's own cannot be read.
+    void UsePlainDay();
+    /// Reads the light of the day from the object "Environment" of `text`, the JSON of `file`: every gradient and
+    /// curve above by its name, as keys of (t, red, green, blue) or (t, value) in rising t from 0 to 1 (the sun's
+    /// over s: 0 at midnight, 1 at noon), with `shadowColor`, `timeOfDay` and `TimeOfDayArray`. A value that is
+    /// missing, misshapen or out of range is logged naming the file and the value and keeps what it had, as does
+    /// the whole look when the text is not JSON; empty text reads as nothing, quietly (whoever read the file has
+    /// said why). True when every value was read.
+    bool ReadLook(std::string_view text, std::string_view file);
     /// The unit vector towards the sun at time of day t. Quenwick lies far north, and its summer sun sets late and
     /// low in the north-west: about 12 degrees up at the evening preset, 8 below at midnight.
     [[nodiscard]] static glm::vec3 TowardsSun(float t);

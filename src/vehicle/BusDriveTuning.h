@@ -1,22 +1,36 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "vehicle/Transmission.h"
 #include "vehicle/VehicleController.h"
 
 namespace Taviq::Kelvor {
 
-/// The wheels and springs of a 12 t bus on four wheel colliders.
+/// The springs under a bus of `mass`: a heavier or lighter body's springs and dampers scale with its own mass, and
+/// the controller's forces with the masses it drives and brakes. The defaults are a plain wheel collider's.
 struct BusWheelTuning {
-    float wheelbase = 6.0f;           ///< m
-    float track = 2.1f;               ///< m
-    float radius = 0.48f;             ///< m
+    float mass = 12000.0f;            ///< kg that these springs carry and that the forces are given for
+    float radius = 0.5f;              ///< m, for a wheel model that gives no height of its own
     float suspensionDistance = 0.3f;  ///< m
-    float spring = 200000.0f;         ///< N/m
-    float damper = 20000.0f;          ///< N·s/m
-    float mass = 12000.0f;            ///< kg
+    float spring = 35000.0f;          ///< N/m
+    float damper = 4500.0f;           ///< N·s/m
 };
 
-/// The controller tuning of a 12 t two-axle bus with rear drive: heavy and calm, 0 to 50 km/h in about 12 s and from
-/// 50 km/h to rest in about 25 m. Forces are per wheel. docs/driving.md holds the measured figures.
-[[nodiscard]] VehicleControllerSettings BusDriveSettings();
+/// How a bus model drives, as the buses' tuning file gives it: its springs, the controller of its body (and of an
+/// articulated bus's rear part) and the gearbox that its sound and rev counter follow. Forces are per wheel.
+struct BusDriveTuning {
+    BusWheelTuning wheels;
+    VehicleControllerSettings controller;
+    /// An articulated bus's rear part: the body's values with the rear's own changes over them.
+    VehicleControllerSettings rearController;
+    TransmissionSettings transmission;
+
+    /// The values that the file's object "Bus" gives every model, with those of the object named after `model` over
+    /// them; an empty name reads the shared values alone. A bad or unknown value is logged naming the file and the
+    /// value and keeps what it had; empty text leaves the defaults (whoever read the file has said why).
+    [[nodiscard]] static BusDriveTuning FromJson(std::string_view text, const std::string& file, const std::string& model = {});
+};
 
 }  // namespace Taviq::Kelvor

@@ -87,10 +87,13 @@ void Mirror::SetupMirror(int setting) {
 void Mirror::SetupMirrors() {
     cameraRotation.clear();
     shownOn.clear();
-    SetupOne(left, cameraLeft, mirrorLeft, mirrorLeftMaterialIndex, mirrorLeftMaterial ? mirrorLeftMaterial : baseMirrorMaterial);
-    SetupOne(right, cameraRight, mirrorRight, mirrorRightMaterialIndex, mirrorRightMaterial ? mirrorRightMaterial : baseMirrorMaterial);
+    SetupOne(left, cameraLeft, mirrorLeft, mirrorLeftMaterialIndex, mirrorLeftMaterial ? mirrorLeftMaterial : baseMirrorMaterial,
+             fallBackMaterial);
+    SetupOne(right, cameraRight, mirrorRight, mirrorRightMaterialIndex, mirrorRightMaterial ? mirrorRightMaterial : baseMirrorMaterial,
+             fallBackMaterial);
     SetupOne(passangers, cameraPassangers, mirrorPassangers, mirrorPassangersMaterialIndex,
-             mirrorPassangersMaterial ? mirrorPassangersMaterial : baseMirrorMaterial);
+             mirrorPassangersMaterial ? mirrorPassangersMaterial : baseMirrorMaterial,
+             passangersFallBackMaterial ? passangersFallBackMaterial : fallBackMaterial);
     for (const auto& camera : {cameraLeft, cameraRight, cameraCombined, cameraPassangers}) {
         if (camera) {
             bool used = std::find(cameraRotation.begin(), cameraRotation.end(), camera) != cameraRotation.end();
@@ -106,7 +109,7 @@ void Mirror::AddToRotation(const Engine::Ref<Engine::Camera>& camera) {
 }
 
 void Mirror::SetupOne(MirrorState state, const Engine::Ref<Engine::Camera>& camera, Engine::Ref<Engine::MeshRenderer> surface, int index,
-                      const std::shared_ptr<Engine::Material>& material) {
+                      const std::shared_ptr<Engine::Material>& material, const std::shared_ptr<Engine::Material>& resting) {
     if (!camera) {
         return;
     }
@@ -118,8 +121,8 @@ void Mirror::SetupOne(MirrorState state, const Engine::Ref<Engine::Camera>& came
         // A mirror without a camera still shows its resting picture: with its surface off, the driver would look at
         // the back of an empty housing. Without a picture to show, the surface goes.
         if (ownSurface) {
-            surface->SetEnabled(static_cast<bool>(fallBackMaterial));
-            SetMaterial(*surface, index, fallBackMaterial);
+            surface->SetEnabled(static_cast<bool>(resting));
+            SetMaterial(*surface, index, resting);
         }
         return;
     }

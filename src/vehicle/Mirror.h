@@ -44,6 +44,9 @@ public:
     std::shared_ptr<Engine::Material> mirrorPassangersMaterial;
     std::shared_ptr<Engine::Material> baseMirrorMaterial;
     std::shared_ptr<Engine::Material> fallBackMaterial;
+    /// What the passenger mirror shows while it has no camera: a still picture of the saloon, so that from the seat
+    /// it reads as a mirror over the aisle; `fallBackMaterial` without one.
+    std::shared_ptr<Engine::Material> passangersFallBackMaterial;
     /// Stand-ins for the bus's own flanks, which the mirror cameras leave out with the rest of the bus: each is
     /// drawn only while the camera of its side renders, and is off otherwise.
     std::vector<Engine::Ref<Engine::MeshRenderer>> flankLeft;
@@ -76,7 +79,7 @@ protected:
 
 private:
     void SetupOne(MirrorState state, const Engine::Ref<Engine::Camera>& camera, Engine::Ref<Engine::MeshRenderer> surface, int index,
-                  const std::shared_ptr<Engine::Material>& material);
+                  const std::shared_ptr<Engine::Material>& material, const std::shared_ptr<Engine::Material>& resting);
     void AddToRotation(const Engine::Ref<Engine::Camera>& camera);
     /// Whether the driver (the main camera) sees a surface that shows this camera's picture.
     [[nodiscard]] bool Watched(const Engine::Camera& camera) const;

@@ -1,5 +1,8 @@
 #include "vehicle/RandomColour.h"
 
+#include <glm/common.hpp>
+
+#include "app/common/TuningReader.h"
 #include "engine/core/Global.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -20,6 +23,29 @@ Engine::Ref<RandomColourManager> RandomColourManager::Instance() {
         slot->instance = Engine::World::Current().FindComponent<RandomColourManager>(true);
     }
     return slot->instance;
+}
+
+std::vector<glm::vec4> RandomColourManager::PaletteFromJson(std::string_view text, const std::string& file) {
+    std::vector<glm::vec4> palette;
+    const auto tuning = TuningReader::Section(text, file, "RandomColourManager");
+    const auto colours = tuning.Get<std::vector<glm::vec4>>("colours", true, "the things keep their own paint");
+    tuning.ReportUnknown();
+    if (!colours) {
+        return palette;
+    }
+    for (size_t i = 0; i < colours->size(); ++i) {
+        const glm::vec4& colour = (*colours)[i];
+        if (glm::all(glm::greaterThanEqual(colour, glm::vec4(0.0f))) && glm::all(glm::lessThanEqual(colour, glm::vec4(1.0f)))) {
+            palette.push_back(colour);
+        } else {
+            tuning.Fault(fmt::format("colours[{}]: ({}, {}, {}, {}) is not a linear colour from 0 to 1; it is left out", i, colour.r,
+                                     colour.g, colour.b, colour.a));
+        }
+    }
+    if (palette.empty()) {
+        tuning.Fault("colours: the palette holds no colour; the things keep their own paint");
+    }
+    return palette;
 }
 
 void RandomColourManager::OnEnable() { slot->instance = *this; }

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -23,6 +24,11 @@ namespace Taviq::Kelvor {
 class RandomColourManager : public Engine::Component {
 public:
     std::vector<glm::vec4> colours;  ///< linear RGBA; at least one
+
+    /// The palette that the file's object "RandomColourManager" lists under "colours", each as linear RGBA from 0
+    /// to 1. A colour out of range is logged, naming the file and the colour, and left out; a file with no colour to
+    /// give is logged too, and the things keep their own paint.
+    [[nodiscard]] static std::vector<glm::vec4> PaletteFromJson(std::string_view text, const std::string& file);
 
     /// The enabled manager, or else the first one in the loaded scenes; empty without any.
     [[nodiscard]] static Engine::Ref<RandomColourManager> Instance();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include <boost/describe/enum.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -34,11 +35,13 @@ struct Wheel {
 
 /// How brake slip is limited: a fixed slip, or a share of the wheel's speed.
 enum class BrakeMode { Slip = 0, Ratio = 1 };
+BOOST_DESCRIBE_ENUM(BrakeMode, Slip, Ratio)
 enum class CenterOfMassMode { Transform = 0, Parametric = 1 };
 enum class WheelUpdateRate { OnUpdate = 0, OnFixedUpdate = 1, Disabled = 2 };
 enum class WheelPositionMode { Accurate = 0, Fast = 1 };
 
-/// The tuning of a vehicle. Forces are per wheel. The defaults suit a car; a bus sets its own.
+/// The tuning of a vehicle. Forces are per wheel. The defaults suit a car; a bus model takes its own from the buses'
+/// tuning file (`BusDriveTuning`).
 struct VehicleControllerSettings {
     CenterOfMassMode centerOfMassMode = CenterOfMassMode::Parametric;
     float centerOfMassPosition = 0.5f;      ///< 0.1 .. 0.9, between the rear (0) and the front (1) axle

@@ -161,6 +161,28 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
         return light(shade(renderer.Capture(), 0.5f));
     };
     const float day = glassNow();
+    // The passenger mirror over the windscreen, with no camera either, still shows the saloon: a picture with its
+    // light and dark across the glass, not one flat slab.
+    auto saloonGlass = root.Child(0).FindDescendant("MirrorPassengerSurface");
+    ASSERT_TRUE(saloonGlass);
+    const Engine::Bounds saloonBounds = saloonGlass->GetComponentInChildren<Engine::MeshRenderer>()->WorldBounds();
+    auto saloonSpread = [&] {
+        const Engine::Image seen = renderer.Capture();
+        float least = 1.0f, most = 0.0f, sum = 0.0f;
+        for (int i = 0; i < 9; ++i) {
+            const glm::vec3 at =
+                saloonBounds.Centre() + glm::vec3((static_cast<float>(i) / 8.0f - 0.5f) * 0.8f * saloonBounds.Size().x, 0.0f, 0.0f);
+            const glm::vec3 view = camera.WorldToViewportPoint(at);
+            const float shown = light(glm::vec3(seen.Pixel(static_cast<int>(view.x * static_cast<float>(seen.width)),
+                                                           static_cast<int>((1.0f - view.y) * static_cast<float>(seen.height)))));
+            least = std::min(least, shown);
+            most = std::max(most, shown);
+            sum += shown;
+        }
+        return std::pair{most - least, sum / 9.0f};
+    };
+    const auto [saloonContrast, saloonDay] = saloonSpread();
+    EXPECT_GT(saloonContrast, 0.05f) << "the passenger mirror pictures the saloon";  // a bare slab gives some 0.015
     look.sunIntensity = 0.35f;
     look.sunColour = {0.55f, 0.6f, 0.85f};
     look.skyColour = {0.05f, 0.07f, 0.14f};
@@ -169,6 +191,7 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
     const float dusk = glassNow();
     EXPECT_GT(day, 0.25f) << "by day the resting glass is light";
     EXPECT_LT(dusk, day * 0.5f) << "at dusk the resting glass dims with everything round it";
+    EXPECT_LT(saloonSpread().second, saloonDay * 0.7f) << "and so does the saloon's picture";
     MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::DualMirror));
     look.sunIntensity = 1.0f;
     look.sunColour = {1.0f, 0.95f, 0.88f};

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -173,6 +174,71 @@ TEST_F(CareerStart, AFoundedCompanyComesBackAfterARestart) {
     EXPECT_EQ(Get<ProfileSlotManager>()->CurrentMetaInfo()->Money, before.money);
     EXPECT_EQ(Get<ProfileSlotManager>()->CurrentMetaInfo()->Level, 4);
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
+// The story's first goals played through the real catalogues, without what the drives themselves pay: the first
+// drive, a good rank on the intro route and the cheapest open route bought. By then the office has shown the buses
+// that the driver's level opened, and what the missions paid buys the cheapest of them; it still does once three
+// drives in Meadowside later the story asks for a second bus.
+TEST_F(CareerStart, TheFirstMissionsPayForASecondBus) {
+    Start();
+    Found(0, "Kestrel Lines");
+    auto* company = Get<CompanyManager>();
+    auto* missions = Get<MissionManager>();
+    auto* routes = Get<RouteManager>();
+    auto* unlocks = Get<UnlockManager>();
+    ASSERT_EQ(company->Money(), 0) << "a company starts with nothing";
+    auto goal = [&] {
+        (void)missions->UpdateMissionState();
+        const auto& mission = missions->CurrentMission();
+        return mission && !mission->mission.objectives.empty() ? std::optional(mission->mission.objectives.front().Type) : std::nullopt;
+    };
+    // Daily quests open with the driver's level on the way; what they paid is left out.
+    auto paidByMissions = [&] {
+        int64_t daily = 0;
+        for (const DailyQuest& quest : missions->DailySlots()) {
+            for (const Reward& reward : quest.rewards) {
+                daily += quest.IsDone && reward.kind == Reward::Kind::currency ? reward.amount : 0;
+            }
+        }
+        return company->Money() - daily;
+    };
+    auto cheapestOpenBus = [&] {
+        int64_t cheapest = 0;
+        for (const BusData& bus : Get<BusManager>()->BusList()) {
+            if (unlocks->IsUnlocked(bus.busID) && bus.busID != BusID::Aldern12 && (cheapest == 0 || bus.cost < cheapest)) {
+                cheapest = bus.cost;
+            }
+        }
+        return cheapest;
+    };
+
+    ASSERT_EQ(goal(), std::optional(TrackType::RouteDrivenSpecific)) << "the story begins with the first drive";
+    const Guid intro = routes->ActiveRouteGuid();
+    routes->RecordRouteDriven(intro);
+    ASSERT_EQ(goal(), std::optional(TrackType::RouteRatingSpecific)) << "the first drive finished the first mission";
+    Get<GameProgressionTracker>()->TrackValue(TrackType::RouteRatingSpecific, intro.ToString(), TrackMode::Highest, 3);
+    ASSERT_EQ(goal(), std::optional(TrackType::BuyRoute));
+
+    std::optional<Route> route;
+    for (const Route& open : routes->GetRoutes(false)) {
+        if (open.NeedsPurchase && unlocks->IsUnlocked(open.RouteID) && (!route || open.RoutePrice < route->RoutePrice)) {
+            route = open;
+        }
+    }
+    ASSERT_TRUE(route) << "a route is open to buy";
+    ASSERT_TRUE(company->TryBuy(route->RoutePrice, route->DebugName)) << "the third mission's route is affordable";
+    ASSERT_EQ(routes->SetRoutePurchased(*route), RouteManager::RouteAddResult::Success);
+    Get<GameProgressionTracker>()->TrackValue(TrackType::BuyRoute, "", TrackMode::Highest, 1);
+    ASSERT_EQ(goal(), std::optional(TrackType::RouteDrivenDistrict));
+    ASSERT_GT(cheapestOpenBus(), 0) << "the driver's level has opened another model";
+    EXPECT_GE(paidByMissions(), cheapestOpenBus()) << "after the first three missions";
+
+    for (int drive = 0; drive < 3; ++drive) {
+        routes->RecordRouteDriven(drive % 2 == 0 ? intro : route->RouteID);
+    }
+    ASSERT_EQ(goal(), std::optional(TrackType::BuyBus)) << "the story asks for a second bus";
+    EXPECT_GE(paidByMissions(), cheapestOpenBus()) << "when the story asks for it";
 }
 
 TEST_F(CareerStart, ASaveNamingUnknownRoutesBusesAndMissionsStillStarts) {

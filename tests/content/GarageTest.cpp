@@ -560,7 +560,7 @@ TEST_F(BusScreens, QuickSelectionsInTheGarageShowOnlyTheFirstAndTheLast) {
     EXPECT_EQ(top->Name(), "Nordvik12");
 }
 
-TEST_F(BusScreens, TheYardCameraComesCloserForARigidBusAndIsBackInPlaceWhenTheGarageIsLeft) {
+TEST_F(BusScreens, TheYardCameraComesCloserForARigidBusAndTheDealershipSeesItAsTheGarageDid) {
     Found(3, 0);
     ASSERT_FALSE(HasFatalFailure());
     auto* garage = OpenGarage();  // showing the company's Aldern12
@@ -570,17 +570,19 @@ TEST_F(BusScreens, TheYardCameraComesCloserForARigidBusAndIsBackInPlaceWhenTheGa
     ASSERT_TRUE(camera && spawn);
     auto distance = [&] { return glm::distance(camera->GetTransform().Position(), spawn->GetTransform().Position()); };
     const float rigid = distance();
+    const glm::vec3 yard = camera->GetTransform().Position();
     // The yard's camera is set for an articulated bus.
     auto preview = garage->UserSetPreviewBus(Model(BusID::Voltara18));
     RunUntil([&] { return preview.IsDone(); });
-    const glm::vec3 yard = camera->GetTransform().Position();
     EXPECT_LT(rigid, distance() * 0.95f);
     preview = garage->UserSetPreviewBus(Model(BusID::Pellby9));
     RunUntil([&] { return preview.IsDone(); });
     EXPECT_NEAR(distance(), rigid, 1e-3f) << "each framing starts from the yard's place";
-    Open<StateBusDealership>();
+    Open<StateBusDealership>();  // showing the company's Aldern12 again
+    RunUntil([&] { return ShownBuses() == 1; });
+    Frames(4);
     ASSERT_TRUE(camera);
-    EXPECT_NEAR(glm::distance(camera->GetTransform().Position(), yard), 0.0f, 1e-3f) << "the dealership sees the yard as it was";
+    EXPECT_NEAR(glm::distance(camera->GetTransform().Position(), yard), 0.0f, 1e-3f) << "the dealership sees the bus as the garage did";
 }
 
 TEST_F(BusScreens, AModelPreviewedInTheGarageIsNoOwnedBusToSellOrPaint) {

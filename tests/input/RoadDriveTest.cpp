@@ -47,13 +47,13 @@ public:
     }
 
     void MakeBus(Engine::Object& object) {
-        const Taviq::Kelvor::BusWheelTuning tuning;
+        const Taviq::Kelvor::BusWheelTuning& tuning = ShippedBusDrive().wheels;
         object.GetTransform().SetPose({0.0f, tuning.radius + tuning.suspensionDistance * 0.5f, 0.0f}, glm::quat(1, 0, 0, 0));
         std::vector<Taviq::Kelvor::Wheel> wheels = AddBusBody(object, body);
         object.AddComponent<Taviq::Kelvor::VehicleStandardInput>();
         controller = &object.AddComponent<Taviq::Kelvor::VehicleController>([&](Taviq::Kelvor::VehicleController& c) {
             c.wheels = wheels;
-            c.settings = Taviq::Kelvor::BusDriveSettings();
+            c.settings = ShippedBusDrive().controller;
         });
         controller->SetEngineRunning(true);
     }

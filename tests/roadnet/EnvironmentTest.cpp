@@ -2,10 +2,12 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/LogCapture.h"
 #include "engine/core/Global.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -13,17 +15,26 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "engine/text/Json.h"
 #include "roadnet/Environment.h"
 
 namespace Taviq::Kelvor {
 namespace {
+
+constexpr const char* kFile = "catalogues/Environment.json";
+
+/// The town's light as the game ships it.
+std::string ShippedLook() { return Engine::Json::ReadFileText(KELVOR_SOURCE_DIR "/assets/catalogues/Environment.json", kFile); }
 
 class EnvironmentTest : public ::testing::Test {
 protected:
     EnvironmentTest() {
         Engine::ResetGlobals();
         environment = &world.CreateScene("Drive").CreateObject("Environment").AddComponent<Environment>();
-        environment->UseTownLook();
+        environment->UsePlainDay();
+        Testing::LogCapture log;
+        EXPECT_TRUE(environment->ReadLook(ShippedLook(), kFile));
+        EXPECT_TRUE(log.errors.empty()) << log.errors.front();
     }
 
     Engine::World world;
@@ -46,6 +57,115 @@ TEST_F(EnvironmentTest, PresetsPickTheTimeAndMinusOneLeavesItAlone) {
     }
     environment->SetTimeOfDayWithIndex(0);
     EXPECT_EQ(environment->Settings().nightGlow, 0.0f) << "morning, at 0.4, has the lights off";
+}
+
+TEST_F(EnvironmentTest, TheShippedPresetsAreMorningAfternoonAndEveningInThatOrder) {
+    // The lights are off from 0.375 to 0.75: morning and afternoon by day, the evening after.
+    const auto& presets = environment->TimeOfDayArray;
+    EXPECT_GT(presets[0], 0.375f);
+    EXPECT_LT(presets[0], presets[1]);
+    EXPECT_LT(presets[1], 0.75f);
+    EXPECT_GT(presets[2], 0.75f);
+    EXPECT_LT(presets[2], 0.85f) << "dusk, not night";
+    EXPECT_FLOAT_EQ(environment->TimeOfDay(), presets[1]) << "the component starts at the afternoon";
+}
+
+TEST_F(EnvironmentTest, TheTownsLightsAreOffFromNineToSixAndOnOutside) {
+    // Street lamps and car lamps come on above a glow of 0.05; the span in which they are off includes its ends.
+    for (float t : {0.375f, 0.5f, 0.62f, 0.75f}) {
+        environment->Apply(t);
+        EXPECT_EQ(environment->Settings().nightGlow, 0.0f) << t;
+    }
+    for (float t : {0.0f, 0.3749f, 0.7501f, 0.79f, 0.95f}) {
+        environment->Apply(t);
+        EXPECT_GT(environment->Settings().nightGlow, 0.05f) << t;
+    }
+}
+
+TEST_F(EnvironmentTest, ABadValueOfTheLookIsNamedAndKeepsWhatItHad) {
+    struct Case {
+        const char* what;
+        nlohmann::json patch;  ///< applied to the shipped file
+        const char* logged;    ///< part of the complaint, after the file's name
+    };
+    using J = nlohmann::json;
+    auto replace = [](const char* path, J value) { return J::array({{{"op", "replace"}, {"path", path}, {"value", std::move(value)}}}); };
+    const std::vector<Case> cases = {
+        {"a time past the day", replace("/Environment/sunLightColor/5/0", 1.2),
+         "Environment.sunLightColor: key 5: the time 1.2 is not from 0 to 1"},
+        {"keys out of order", replace("/Environment/sunLightIntensity/3/0", 0.2), "sunLightIntensity: key 3: the time 0.2 is not above"},
+        {"a colour below 0", replace("/Environment/fogColor/1/2", -0.1), "fogColor: key 1: -0.1 is not 0 or more"},
+        {"a colour of three numbers", replace("/Environment/skyBoxMaterialColorHorizon/2", J::array({0.2, 1, 1})),
+         "skyBoxMaterialColorHorizon[2]: expected an array of 4 numbers"},
+        {"a curve of no keys", replace("/Environment/lightsGlow", J::array()), "lightsGlow: has no keys"},
+        {"two presets", replace("/Environment/TimeOfDayArray", J::array({0.4, 0.6})), "TimeOfDayArray: expected 3 times, found 2"},
+        {"a preset past the day", replace("/Environment/TimeOfDayArray/2", 1.3), "TimeOfDayArray: [2]: 1.3 is not from 0 to 1"},
+        {"text for the time", replace("/Environment/timeOfDay", "noon"), "Environment.timeOfDay: expected a number"},
+        {"a misspelt name", J::array({{{"op", "add"}, {"path", "/Environment/sunLightColour"}, {"value", J::array()}}}),
+         "Environment.sunLightColour: no such value"},
+        {"a missing curve", J::array({{{"op", "remove"}, {"path", "/Environment/stylizedFogSpread"}}}),
+         "Environment.stylizedFogSpread: is missing"},
+    };
+    environment->SetTimeOfDayWithIndex(2);
+    const Engine::SceneRenderSettings shipped = environment->Settings();
+    const J file = J::parse(ShippedLook());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Testing::LogCapture log;
+        EXPECT_FALSE(environment->ReadLook(file.patch(c.patch).dump(), kFile));
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_EQ(log.errors.front().rfind(std::string(kFile) + ": ", 0), 0u) << log.errors.front();
+        EXPECT_NE(log.errors.front().find(c.logged), std::string::npos) << log.errors.front();
+        environment->SetTimeOfDayWithIndex(2);
+        const Engine::SceneRenderSettings& read = environment->Settings();
+        EXPECT_EQ(read.sunColour, shipped.sunColour) << "the value at fault keeps the light it had";
+        EXPECT_EQ(read.fogColour, shipped.fogColour);
+        EXPECT_EQ(read.horizonColour, shipped.horizonColour);
+        EXPECT_FLOAT_EQ(read.sunIntensity, shipped.sunIntensity);
+        EXPECT_FLOAT_EQ(read.nightGlow, shipped.nightGlow);
+        EXPECT_FLOAT_EQ(environment->TimeOfDay(), environment->TimeOfDayArray[2]);
+    }
+
+    // A good value beside a bad one is read.
+    Testing::LogCapture log;
+    J patch = replace("/Environment/TimeOfDayArray", J::array({0.41, 0.6, 0.8}));
+    patch.push_back({{"op", "replace"}, {"path", "/Environment/timeOfDay"}, {"value", 7}});
+    EXPECT_FALSE(environment->ReadLook(file.patch(patch).dump(), kFile));
+    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_FLOAT_EQ(environment->TimeOfDayArray[0], 0.41f);
+    EXPECT_FLOAT_EQ(environment->TimeOfDayArray[2], 0.8f);
+}
+
+TEST_F(EnvironmentTest, ALookThatCannotBeReadLeavesTheLightAsItWas) {
+    environment->SetTimeOfDayWithIndex(2);
+    const Engine::SceneRenderSettings shipped = environment->Settings();
+    struct Case {
+        const char* text;
+        const char* logged;  ///< empty: nothing is logged
+    };
+    for (const Case& c : {Case{"", ""}, Case{R"({"Environment": {"timeOfDay": 0.5,}})", "catalogues/Environment.json:1:"},
+                          Case{R"({"Enviroment": {}})", "catalogues/Environment.json: Environment is missing"},
+                          Case{R"({"Environment": [0.4, 0.62, 0.79]})", "catalogues/Environment.json: Environment: expected an object"},
+                          Case{"[1, 2]", "Environment is missing"}}) {
+        SCOPED_TRACE(c.text);
+        Testing::LogCapture log;
+        EXPECT_FALSE(environment->ReadLook(c.text, kFile));
+        if (*c.logged == '\0') {
+            EXPECT_TRUE(log.errors.empty()) << "whoever read the file has said why it is empty";
+        } else {
+            ASSERT_EQ(log.errors.size(), 1u);
+            EXPECT_NE(log.errors.front().find(c.logged), std::string::npos) << log.errors.front();
+        }
+        environment->SetTimeOfDayWithIndex(2);
+        EXPECT_EQ(environment->Settings().sunColour, shipped.sunColour);
+        EXPECT_FLOAT_EQ(environment->Settings().nightGlow, shipped.nightGlow);
+    }
+    // Without its file the town still has a day to drive in: a sun, and a sky in the shade.
+    auto& plain = world.CreateScene("Plain").CreateObject("Environment").AddComponent<Environment>();
+    plain.UsePlainDay();
+    plain.SetTimeOfDayWithIndex(2);
+    EXPECT_GT(plain.Settings().sunIntensity, 0.5f);
+    EXPECT_GT(plain.Settings().skyColour.b, 0.2f);
 }
 
 TEST_F(EnvironmentTest, MorningAndEveningMirrorTheSunButNotItsDirection) {
@@ -77,10 +197,16 @@ TEST_F(EnvironmentTest, TheEveningSunStandsLowAndTheNightHasNone) {
     EXPECT_LT(height, 20.0f) << "a low evening sun";
     EXPECT_GT(evening.sunIntensity, 0.0f);
     EXPECT_GT(evening.sunColour.r, 1.6f * evening.sunColour.b) << "and a warm one";
-    EXPECT_GT(evening.skyColour.b, evening.skyColour.r) << "over a cool, blue shade";
-    EXPECT_GT(evening.nightGlow, 0.5f) << "with the lamps lit";
+    EXPECT_GT(evening.skyColour.b, 2.0f * evening.skyColour.r) << "over a deep blue shade";
+    EXPECT_GT(evening.nightGlow, 0.9f) << "with the lamps lit";
     environment->SetTimeOfDayWithIndex(1);
-    EXPECT_GT(glm::degrees(std::asin(-environment->Settings().sunDirection.y)), 30.0f) << "the afternoon sun stands high";
+    const Engine::SceneRenderSettings afternoon = environment->Settings();
+    EXPECT_GT(glm::degrees(std::asin(-afternoon.sunDirection.y)), 30.0f) << "the afternoon sun stands high";
+    // The blue hour, not a dimmed day: the lamps and windows glow against a shade under a third of the
+    // afternoon's, and the sun gives less than a quarter of its light.
+    auto luma = [](const glm::vec3& c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); };
+    EXPECT_LT(luma(evening.skyColour), luma(afternoon.skyColour) / 3.0f);
+    EXPECT_LT(luma(evening.sunColour) * evening.sunIntensity, 0.25f * luma(afternoon.sunColour) * afternoon.sunIntensity);
 }
 
 TEST_F(EnvironmentTest, ShadeIsSoftCoolAndReadableAtEveryHour) {

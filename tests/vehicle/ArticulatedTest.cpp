@@ -15,7 +15,7 @@ protected:
         Ground();
         Bus();
         WithBus();
-        const Taviq::Kelvor::BusWheelTuning tuning;
+        const Taviq::Kelvor::BusWheelTuning& tuning = ShippedBusDrive().wheels;
         Engine::Object& object = Scene().CreateObject("rear");
         object.GetTransform().SetPosition(body->GetTransform().TransformPoint({0.0f, 0.0f, -6.8f}));
         object.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) {
@@ -24,7 +24,7 @@ protected:
         });
         rearBody = &object.AddComponent<Engine::RigidBody>([](Engine::RigidBody& b) { b.SetMass(6000.0f); });
         std::vector<Taviq::Kelvor::Wheel> wheels;
-        for (float x : {-tuning.track / 2.0f, tuning.track / 2.0f}) {
+        for (float x : {-kBusTrack / 2.0f, kBusTrack / 2.0f}) {
             Engine::Object& child = object.AddChild("wheel");
             child.GetTransform().SetLocalPosition({x, 0.0f, -5.5f});
             Taviq::Kelvor::Wheel wheel;
@@ -39,9 +39,7 @@ protected:
         }
         rearController = &object.AddComponent<VehicleController>([&](VehicleController& c) {
             c.wheels = wheels;
-            c.settings = Taviq::Kelvor::BusDriveSettings();
-            c.settings.driveBalance = 0.5f;  // its one axle counts as front
-            c.settings.retarder = {};
+            c.settings = ShippedBusDrive().rearController;
         });
         object.AddComponent<Engine::Joint>([&](Engine::Joint& joint) {
             joint.connectedBody = *body;

@@ -19,6 +19,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/text/Json.h"
 #include "roadnet/ERINetwork.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusDriveTuning.h"
@@ -26,18 +27,31 @@
 #include "vehicle/VehicleInput.h"
 #include "vehicle/VehicleStandardInput.h"
 
+/// The drive that every bus model shares, as the game ships it: the springs and forces of a 12 t bus.
+inline const Taviq::Kelvor::BusDriveTuning& ShippedBusDrive() {
+    static const Taviq::Kelvor::BusDriveTuning tuning = [] {
+        constexpr const char* kFile = "catalogues/BusDriveTuning.json";
+        return Taviq::Kelvor::BusDriveTuning::FromJson(
+            Engine::Json::ReadFileText(KELVOR_SOURCE_DIR "/assets/catalogues/BusDriveTuning.json", kFile), kFile);
+    }();
+    return tuning;
+}
+
+constexpr float kBusWheelbase = 6.0f;  ///< m, of the fixture's bus
+constexpr float kBusTrack = 2.1f;      ///< m
+
 /// The 12 t bus's body on `object`: its box collider, its rigid body and four wheel colliders with the bus tuning,
 /// the front ones steering, the rear ones driving and holding the handbrake. Returns the wheels for the controller.
 inline std::vector<Taviq::Kelvor::Wheel> AddBusBody(Engine::Object& object, Engine::RigidBody*& body) {
-    const Taviq::Kelvor::BusWheelTuning tuning;
+    const Taviq::Kelvor::BusWheelTuning& tuning = ShippedBusDrive().wheels;
     object.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) {
         box.SetSize({2.55f, 3.0f, 12.0f});
         box.SetCentre({0.0f, 1.2f, 0.0f});
     });
     body = &object.AddComponent<Engine::RigidBody>([&](Engine::RigidBody& b) { b.SetMass(tuning.mass); });
     std::vector<Taviq::Kelvor::Wheel> wheels;
-    const float half = tuning.wheelbase / 2.0f;
-    const float side = tuning.track / 2.0f;
+    const float half = kBusWheelbase / 2.0f;
+    const float side = kBusTrack / 2.0f;
     for (glm::vec3 p : {glm::vec3(-side, 0, half), glm::vec3(side, 0, half), glm::vec3(-side, 0, -half), glm::vec3(side, 0, -half)}) {
         Engine::Object& child = object.AddChild("wheel");
         child.GetTransform().SetLocalPosition(p);
@@ -112,7 +126,7 @@ protected:
 
     /// The bus with its origin at the wheels' suspension tops, standing at `at` (ground height there).
     void Bus(const glm::vec3& at = glm::vec3(0.0f), const glm::quat& rotation = glm::quat(1, 0, 0, 0)) {
-        const Taviq::Kelvor::BusWheelTuning tuning;
+        const Taviq::Kelvor::BusWheelTuning& tuning = ShippedBusDrive().wheels;
         Engine::Object& object = Scene().CreateObject("bus");
         const float restTop = tuning.radius + tuning.suspensionDistance * 0.5f;
         object.GetTransform().SetPose(at + rotation * glm::vec3(0.0f, restTop, 0.0f), rotation);
@@ -121,7 +135,7 @@ protected:
         object.AddComponent<Taviq::Kelvor::VehicleStandardInput>();
         controller = &object.AddComponent<Taviq::Kelvor::VehicleController>([&](Taviq::Kelvor::VehicleController& c) {
             c.wheels = wheels;
-            c.settings = Taviq::Kelvor::BusDriveSettings();
+            c.settings = ShippedBusDrive().controller;
         });
         controller->SetEngineRunning(true);
     }
@@ -139,7 +153,7 @@ protected:
                 record.doorOutwardsDir = {1.0f, 0.0f, 0.0f};
                 b.doors.push_back(record);
             }
-            const Taviq::Kelvor::BusWheelTuning tuning;
+            const Taviq::Kelvor::BusWheelTuning& tuning = ShippedBusDrive().wheels;
             b.resetConfig.Body.BodyLocalPositionOffset = {0.0f, 0.0f, tuning.radius + tuning.suspensionDistance * 0.5f};
             for (const Taviq::Kelvor::Wheel& wheel : controller->wheels) {
                 b.resetConfig.WheelPosition.push_back(wheel.wheelCollider->GetTransform().LocalPosition());

@@ -65,6 +65,23 @@ TEST_F(MirrorTest, CubeMapShowsTheFallbackAndRendersNothing) {
     EXPECT_FALSE(mirror->mirrorRight->Enabled());
 }
 
+TEST_F(MirrorTest, ThePassengerMirrorWithoutACameraShowsItsStillPictureOfTheSaloon) {
+    auto saloon = std::make_shared<Engine::Material>();
+    mirror->passangersFallBackMaterial = saloon;
+    Frame();
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::DualMirrorFlipFlop));
+    EXPECT_FALSE(mirror->cameraPassangers->Owner().ActiveInHierarchy());
+    EXPECT_TRUE(mirror->mirrorPassangers->Enabled());
+    EXPECT_EQ(mirror->mirrorPassangers->materials.at(0), saloon);
+
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::CubeMap));
+    EXPECT_EQ(mirror->mirrorLeft->materials.at(0), fallback) << "the outside mirrors keep the plain glass";
+    EXPECT_EQ(mirror->mirrorPassangers->materials.at(0), saloon);
+
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::AllMirrors));
+    EXPECT_NE(mirror->mirrorPassangers->materials.at(0), saloon) << "with its camera on it shows the live picture";
+}
+
 TEST_F(MirrorTest, ALaterFlipFlopRendersOneCameraAFrame) {
     Frame();
     MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::DualMirrorFlipFlop));

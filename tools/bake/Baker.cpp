@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <tbb/global_control.h>
 #include <tbb/parallel_for_each.h>
+#include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 
 #include "art/SvgBake.h"
@@ -30,6 +31,10 @@
 namespace Bake {
 
 namespace {
+
+/// The passenger mirror's picture and its camera's view, as the game's camera there has them.
+constexpr glm::ivec2 kSaloonMirrorSize{512, 160};
+constexpr float kSaloonMirrorFieldOfView = 24.0f;  ///< degrees, vertical
 
 struct Job {
     std::filesystem::path source;
@@ -113,6 +118,20 @@ std::string BakeBus(const std::filesystem::path& source, const std::filesystem::
     check.Render(check.Named("icon"), icon).WritePng(outDirectory / (description.name + "IconSmallShade.png"));
     icon.paint = PreviewSettings::Paint::Mask;
     check.Render(check.Named("icon"), icon).WritePng(outDirectory / (description.name + "IconSmallMask.png"));
+    // The passenger mirror's still picture, for the settings that give it no camera: the saloon as its camera sees
+    // it, from inside, stored bottom row first as that camera's own picture is, so that the glass shows either alike.
+    PreviewPose inside;
+    inside.inside = true;
+    const Preview saloon(output, inside);
+    if (auto view = saloon.FromNode("MirrorCameraPassenger", kSaloonMirrorFieldOfView)) {
+        PreviewSettings still;
+        still.width = kSaloonMirrorSize.x;
+        still.height = kSaloonMirrorSize.y;
+        still.shadowSize = 1024;
+        Image picture = saloon.Render(*view, still);
+        picture.FlipRows();
+        picture.WritePng(outDirectory / (description.name + "SaloonMirror.png"));
+    }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return fmt::format("{}: {} triangles near, {} far, {:.2f} s", output.filename().string(), bus.model.TriangleCount(0),
                        bus.model.TriangleCount(1), seconds);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -34,7 +35,14 @@ int RunPreview(const std::string& model, const std::string& out, const std::stri
     int rows = static_cast<int>((names.size() + static_cast<size_t>(columns) - 1) / static_cast<size_t>(columns));
     Bake::Image sheet(settings.width * columns, settings.height * rows);
     for (size_t i = 0; i < names.size(); ++i) {
-        Bake::Image picture = preview.Render(preview.Named(names[i]), settings);
+        // "node:NAME" looks from a node of the model as a camera there would, such as the seat's "DriverView".
+        std::optional<Bake::PreviewView> view =
+            names[i].starts_with("node:") ? preview.FromNode(names[i].substr(5), 60.0f) : preview.Named(names[i]);
+        if (!view) {
+            fmt::print(stderr, "--views: the model has no node {}\n", names[i].substr(5));
+            return 2;
+        }
+        Bake::Image picture = preview.Render(*view, settings);
         sheet.Paste(picture, static_cast<int>(i % static_cast<size_t>(columns)) * settings.width,
                     static_cast<int>(i / static_cast<size_t>(columns)) * settings.height);
     }
@@ -61,7 +69,8 @@ int main(int argc, char** argv) {
     Bake::PreviewPose pose;
     preview->add_option("model", model, "the .gltf file")->required();
     preview->add_option("--out", picture, "the PNG to write");
-    preview->add_option("--views", views, "front, rear, back, side, top, interior, cockpit, wheel, frontal, chase; comma-separated");
+    preview->add_option("--views", views,
+                        "front, rear, back, side, top, interior, cockpit, wheel, frontal, chase, or node:NAME; comma-separated");
     preview->add_option("--size", size, "each view's size, as WIDTHxHEIGHT");
     preview->add_flag("--night", night, "a dark sky, with lamps and displays lit");
     preview->add_flag("--no-cull", noCull, "draw the back faces too");

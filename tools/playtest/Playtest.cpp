@@ -307,6 +307,25 @@ bool Playtest::GivenSupportAddress(const std::vector<std::string>& w) {
     return true;
 }
 
+bool Playtest::GivenClock(const std::vector<std::string>& w) {
+    constexpr double kHoursInYear = 24.0 * 366.0;
+    auto hours = w.size() == 4 && w[2] == "ahead" ? Number(w[3]) : std::nullopt;
+    if (!hours || *hours <= 0.0 || *hours > kHoursInYear) {
+        return Fail("given clock takes ahead and the hours that pass, above 0 and up to a year");
+    }
+    // The player comes back later: the date moves on, while the frames and the game's own clock go on as they were.
+    using std::chrono::duration;
+    using std::chrono::system_clock;
+    const auto utc = Engine::Time::UtcNow();
+    const auto local = Engine::Time::LocalNow();
+    const double real = Engine::Time::RealTime();
+    const auto shift = std::chrono::duration_cast<system_clock::duration>(duration<double, std::ratio<3600>>(*hours));
+    auto since = [real] { return std::chrono::duration_cast<system_clock::duration>(duration<double>(Engine::Time::RealTime() - real)); };
+    Engine::Time::SetClocks([=] { return utc + shift + since(); }, [=] { return local + shift + since(); });
+    Frame();
+    return true;
+}
+
 bool Playtest::RestartWiped() {
     game.reset();
     std::error_code error;
@@ -727,6 +746,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (w.size() < 2) {
             return Fail(
                 "given needs what: company, bus BUSID, bus-at X Z HEADING, route NUMBER, progress TYPE PARAM N, state NAME, time N, "
+                "clock ahead HOURS, "
                 "setting KEY INDEX, seed N, "
                 "frame-time MS, event NAME, cheat TITLE, remote WHAT FILE, support-address ADDRESS or "
                 "drive");
@@ -846,6 +866,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         if (w[1] == "support-address") {
             return GivenSupportAddress(w);
         }
+        if (w[1] == "clock") {
+            return GivenClock(w);
+        }
         if (w[1] == "drive") {
             if (!arguments(1, 1)) {
                 return false;
@@ -874,7 +897,7 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         return Fail(
             "given knows company, bus BUSID, route NUMBER, state NAME, time N, setting KEY INDEX, seed N, frame-time MS, event NAME, "
             "cheat TITLE, "
-            "passengers N, remote WHAT FILE and drive, "
+            "passengers N, remote WHAT FILE, clock ahead HOURS and drive, "
             "not \"" +
             w[1] + "\"");
     }

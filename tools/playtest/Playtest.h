@@ -110,6 +110,8 @@ private:
     /// (beside the script) from now on.
     bool GivenRemote(const std::vector<std::string>& words, const std::filesystem::path& source);
     bool GivenSupportAddress(const std::vector<std::string>& words);
+    /// `given clock ahead HOURS`: the date moves on by so many hours, as for a player who comes back the next day.
+    bool GivenClock(const std::vector<std::string>& words);
     /// `restart wiped`: the player starts the game on a new device: the local saves are gone, the online
     /// services' stand-ins keep what they hold.
     bool RestartWiped();
@@ -128,8 +130,9 @@ private:
     /// `expect-memory PEAK_MB GROWTH_PERCENT`: the run's peak stays under PEAK_MB, and the memory held at the end of
     /// the last drive exceeds that at the end of the first by at most GROWTH_PERCENT.
     bool ExpectMemory(const std::vector<std::string>& words);
-    /// `census [people N] [parked N]`: prints who stands, sits, waits and walks within 100 m of the bus, and the parked
-    /// and the passing cars there; fails with fewer people or parked cars than asked for.
+    /// `census [people N] [parked N] [props N] [knocked N]`: prints who stands, sits, waits and walks within 100 m of
+    /// the bus, the parked and the passing cars there, and the bins and bollards standing and knocked over; fails
+    /// with fewer of any than asked for.
     bool Census(const std::vector<std::string>& words);
     /// `frame-costs`: draws one frame and prints, as one JSON line, where its triangles and draw calls went: by pass,
     /// and by kind of object (the near and distant cells, what stands in them by name, and each other scene's top

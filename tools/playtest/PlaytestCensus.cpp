@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "roadnet/DetachRigidbodyOnCollision.h"
 #include "vehicle/Bus.h"
 
 namespace Taviq::Kelvor {
@@ -42,15 +44,16 @@ std::optional<int> Count(const std::string& word) {
 }  // namespace
 
 bool Playtest::Census(const std::vector<std::string>& w) {
-    // census [people N] [parked N]: prints who and what stands within 100 m of the bus, and fails with fewer people
-    // (walking, waiting, standing and seated together) or parked cars than asked for.
-    std::optional<int> leastPeople, leastParked;
+    // census [people N] [parked N] [props N] [knocked N]: prints who and what stands within 100 m of the bus, and
+    // fails with fewer people (walking, waiting, standing and seated together), parked cars, props standing at the
+    // kerb or props knocked over than asked for.
+    std::map<std::string, int, std::less<>> least;
     for (size_t i = 1; i < w.size(); i += 2) {
         auto value = i + 1 < w.size() ? Count(w[i + 1]) : std::nullopt;
-        if (!value || (w[i] != "people" && w[i] != "parked")) {
-            return Fail("census takes people N and parked N, the least there must be within 100 m of the bus");
+        if (!value || (w[i] != "people" && w[i] != "parked" && w[i] != "props" && w[i] != "knocked")) {
+            return Fail("census takes people N, parked N, props N and knocked N, the least there must be within 100 m of the bus");
         }
-        (w[i] == "people" ? leastPeople : leastParked) = value;
+        least[w[i]] = *value;
     }
     auto* states = game->Registry().Get<GameStateManager>();
     auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
@@ -80,6 +83,12 @@ bool Playtest::Census(const std::vector<std::string>& w) {
     for (const auto& car : world.FindComponents<Pellacor::Flowmere::AITrafficCar>()) {
         traffic += near(*car) ? 1 : 0;
     }
+    int props = 0, knocked = 0;
+    for (const auto& prop : world.FindComponents<DetachRigidbodyOnCollision>()) {
+        const bool standing =
+            prop->minTimeBeforeStop == DetachRigidbodyOnCollision::kNone && prop->despawnTime == DetachRigidbodyOnCollision::kNone;
+        (standing ? props : knocked) += near(*prop) ? 1 : 0;
+    }
     const int people = walking + waiting + standing + seated;
     const nlohmann::ordered_json line{{"census", {{"x", std::lround(bus.x)}, {"z", std::lround(bus.z)}}},
                                       {"people", people},
@@ -88,11 +97,16 @@ bool Playtest::Census(const std::vector<std::string>& w) {
                                       {"standing", standing},
                                       {"seated", seated},
                                       {"parked", parked},
-                                      {"traffic", traffic}};
+                                      {"traffic", traffic},
+                                      {"props", props},
+                                      {"knocked", knocked}};
     std::printf("%s\n", line.dump().c_str());
-    if ((leastPeople && people < *leastPeople) || (leastParked && parked < *leastParked)) {
-        return Fail(fmt::format("within 100 m of the bus at ({:.0f}, {:.0f}) stand {} people and {} parked cars, fewer than {} and {}",
-                                bus.x, bus.z, people, parked, leastPeople.value_or(0), leastParked.value_or(0)));
+    for (const auto& [what, count] :
+         {std::pair<std::string, int>{"people", people}, {"parked", parked}, {"props", props}, {"knocked", knocked}}) {
+        if (auto wanted = least.find(what); wanted != least.end() && count < wanted->second) {
+            return Fail(fmt::format("within 100 m of the bus at ({:.0f}, {:.0f}) the census counts {} {}, fewer than {}", bus.x, bus.z,
+                                    count, what, wanted->second));
+        }
     }
     return true;
 }

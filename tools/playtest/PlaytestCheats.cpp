@@ -24,6 +24,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "roadnet/CellStreamingManager.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
 #include "vehicle/Bus.h"
@@ -212,6 +213,10 @@ bool Playtest::GivenBusAt(const std::vector<std::string>& w) {
         rig->ResetCamera();
     }
     for (int i = 0; i < 3; ++i) {
+        Frame();
+    }
+    // The town round the new place comes in before the script goes on, however fast the frames run.
+    for (int i = 0; i < 600 && !CellStreamingManager::IsStable(); ++i) {
         Frame();
     }
     return true;

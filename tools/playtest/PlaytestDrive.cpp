@@ -240,16 +240,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
                     const auto& state = controller->CarState(car->assignedIndex);
                     const glm::vec3 local = glm::inverse(bus.GetTransform().Rotation()) * (state.position - bus.GetTransform().Position());
                     const glm::vec3 heading = glm::inverse(bus.GetTransform().Rotation()) * (state.rotation * glm::vec3(0, 0, 1));
-                    // How far the car has strayed from its lane: right of the piece it drives along.
-                    float strayed = 0.0f;
-                    if (state.routeIndex >= 0 && state.currentWaypoint > 0) {
-                        const auto& points = controller->Routes()[static_cast<size_t>(state.routeIndex)]->waypointDataList;
-                        const glm::vec3 a = points[static_cast<size_t>(state.currentWaypoint) - 1].pos;
-                        const glm::vec3 b = points[static_cast<size_t>(state.currentWaypoint)].pos;
-                        const glm::vec2 along = glm::normalize(glm::vec2(b.x - a.x, b.z - a.z) + glm::vec2(1e-6f));
-                        const glm::vec2 offset(state.position.x - a.x, state.position.z - a.z);
-                        strayed = along.y * offset.x - along.x * offset.y;
-                    }
+                    const float strayed = controller->LaneOffset(car->assignedIndex);
                     fmt::print(
                         stderr,
                         "drive:   the car is {:.1f} m right, {:.1f} m ahead, heading ({:.2f}, {:.2f}), {:.1f} m/s, route {} point {}/{}, "

@@ -87,8 +87,12 @@ void Playtest::TraceFrame() {
         line += fmt::format(" cars {}", traffic->CurrentDensity());
         for (int i = 0; i < traffic->CarCount(); ++i) {
             const auto& car = traffic->CarState(i);
+            // Where it is, how far right of its lane, and whether it reverses out of the bus's way.
             if (car.isActive) {
-                line += fmt::format(" {}:{}:{:.4f},{:.4f}", i, car.routeIndex, car.position.x, car.position.z);
+                const glm::vec3 heading = car.rotation * glm::vec3(0, 0, 1);
+                line += fmt::format(" {}:{}:{:.4f},{:.4f}:{:.2f}{}:{}:{:.1f}:{:.1f}", i, car.routeIndex, car.position.x, car.position.z,
+                                    traffic->LaneOffset(i), car.backingOff ? "b" : "", car.currentWaypoint,
+                                    glm::degrees(std::atan2(heading.x, heading.z)), car.steerAngle);
             }
         }
     }

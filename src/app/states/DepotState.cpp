@@ -1,5 +1,7 @@
 #include "app/states/DepotState.h"
 
+#include <cmath>
+
 #include "app/ApplicationManager.h"
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
@@ -87,9 +89,18 @@ void DepotState::FrameBus(BusID model, const Engine::Object& spot) {
     const float reach = glm::dot(spot.GetTransform().Position() + glm::vec3(0.0f, 1.4f, 0.0f) - *yardEye, ahead);
     const float share = data->busType == BusType::Bendy ? 1.0f : 0.85f;
     eye.SetPosition(*yardEye + ahead * (reach * (1.0f - share)));
+    const auto lens = camera->GetComponent<Engine::Camera>();
+    if (lens) {
+        // The camera a little lower than the scene stood it, so that the bus stands higher on the picture, clear
+        // of the chosen bus's panel along the stage's foot.
+        constexpr float kRaise = 0.12f;  ///< share of the picture's half height
+        const glm::vec3 up = eye.Rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+        const float halfHeight = std::tan(glm::radians(lens->fieldOfView) * 0.5f) * reach * share;
+        eye.SetPosition(eye.Position() - up * (kRaise * halfHeight));
+    }
     // A narrow stage (a 4:3 screen) shows less than the scene was set for: back away until the whole bus fits.
     const Engine::Ref<Engine::Object> shown = BusSpawnUtils::ShownPreviewBus();
-    if (auto lens = camera->GetComponent<Engine::Camera>(); lens && shown) {
+    if (lens && shown) {
         constexpr float kMargin = 0.05f;
         eye.SetPosition(FrameTargetInView::FramedEye(*lens, eye.Position(), FrameTargetInView::DrawnBounds(*shown), kMargin, false));
     }

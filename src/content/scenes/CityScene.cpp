@@ -11,7 +11,9 @@
 
 #include <fmt/format.h>
 
+#include "content/PhysicsLayers.h"
 #include "content/people/CharacterTemplates.h"
+#include "content/services/Catalogues.h"
 #include "content/vehicles/TrafficCars.h"
 #include "drive/passengers/DecorativePedestrian.h"
 #include "engine/assets/Assets.h"
@@ -20,6 +22,7 @@
 #include "engine/core/Maths.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -30,6 +33,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "roadnet/CellStreamingManager.h"
+#include "roadnet/DetachRigidbodyOnCollision.h"
 #include "roadnet/Environment.h"
 #include "roadnet/StreetLights.h"
 #include "settings/PostProcessOption.h"
@@ -44,8 +48,9 @@ namespace {
 constexpr int kColumns = 15;
 constexpr int kRows = 20;
 constexpr float kCellWidth = 100.0f;
-constexpr int kReach = 1;         ///< the full cells: 3 x 3 round the camera
-constexpr int kDistantReach = 2;  ///< and their distant level in the ring beyond, to 5 x 5
+constexpr int kReach = 1;              ///< the full cells: 3 x 3 round the camera
+constexpr int kDistantReach = 2;       ///< and their distant level in the ring beyond, to 5 x 5
+constexpr float kPropEasesOut = 1.5f;  ///< m/s, the fastest a knocked prop is pushed out of the bus
 
 /// A post volume with its quality switch, holding a colour grade and, at dusk, a stronger glow of the lamps.
 Engine::Ref<Engine::PostVolume> AddPostVolume(Engine::Scene& scene, const char* name, const Engine::ColourGrading& grade,
@@ -61,15 +66,15 @@ Engine::Ref<Engine::PostVolume> AddPostVolume(Engine::Scene& scene, const char* 
     return Engine::Ref<Engine::PostVolume>(volume);
 }
 
-/// The day's grade, and the morning's and the evening's over it: a pale, soft morning off the sea, and a warm,
-/// deeper dusk whose lamps bleed more light.
+/// The day's grade, and the morning's and the evening's over it: a pale, soft morning off the sea, and a cool blue
+/// hour of more contrast, against which the warm lamps and windows stand out and bleed more light.
 void AddTimeBlocks(Engine::Scene& scene, Environment& environment) {
     // saturation, contrast, vignette, brightness, on, tint
     environment.ppVolume = AddPostVolume(scene, "PostVolume Day", {1.08f, 1.04f, 0.25f, 1.0f, true, {1.0f, 1.0f, 1.0f}});
     Engine::Ref<Engine::PostVolume> morning =
         AddPostVolume(scene, "PostVolume Morning", {1.02f, 1.0f, 0.22f, 1.03f, true, {1.04f, 1.0f, 0.95f}});
     Engine::Ref<Engine::PostVolume> evening =
-        AddPostVolume(scene, "PostVolume Evening", {1.14f, 1.07f, 0.32f, 0.98f, true, {1.06f, 0.97f, 0.9f}}, 0.85f);
+        AddPostVolume(scene, "PostVolume Evening", {1.12f, 1.1f, 0.38f, 0.97f, true, {0.97f, 0.97f, 1.05f}}, 0.85f);
     environment.blocks = {{{0.3f, 0.47f}, morning, {}, {}}, {{0.72f, 0.9f}, evening, {}, {}}};
 }
 
@@ -149,9 +154,15 @@ struct TownSpot {
     float room = 0.0f;  ///< m, a parked car's bay
     float pick = 0.0f;
 };
+/// A bin or a bollard at the kerb that the bus may knock over, as the bake placed it: its model and its spot.
+struct TownProp {
+    std::string model;  ///< the file's name in the city's folder
+    TownSpot spot;
+};
 struct CellLife {
     std::vector<TownSpot> figures;
     std::vector<TownSpot> cars;
+    std::vector<TownProp> props;
 };
 
 /// Each cell's people and parked cars, as the bake listed them, and the data folder they were read from.
@@ -212,16 +223,85 @@ const std::map<std::pair<int, int>, CellLife>& LifeByCell() {
                 }
             }
         }
+        for (const auto& entry : cell.value("props", nlohmann::json::array())) {
+            auto spot = ReadSpot(entry);
+            const auto model = entry.is_object() ? entry.find("model") : entry.end();
+            if (spot && model != entry.end() && model->is_string()) {
+                life.props.push_back({model->get<std::string>(), *spot});
+            } else {
+                ++damaged;
+            }
+        }
     }
     if (damaged > 0) {
-        Engine::Log::Error("{}: {} entries are no spot (an \"at\" of three numbers and a \"facing\" of two) and are left out",
-                           file.string(), damaged);
+        Engine::Log::Error(
+            "{}: {} entries are no spot (an \"at\" of three numbers and a \"facing\" of two, and a prop's \"model\") "
+            "and are left out",
+            file.string(), damaged);
     }
     return cells;
 }
 
-/// The cell's people at their spots, who come and go with the camera (see `DecorativePedestrian`), and its parked
-/// cars. The cell's own manager looks after its people, so that they show whichever scene came in first.
+/// The props' models, each read once from the data folder and shared by every prop built from it; none where the
+/// file is missing or damaged, which its load has logged.
+struct PropModels {
+    std::filesystem::path readFrom;
+    std::map<std::string, std::optional<Engine::Model>, std::less<>> models;
+};
+Engine::Global<PropModels> propModels;
+
+const std::optional<Engine::Model>& PropModel(const std::string& name) {
+    auto& [readFrom, models] = *propModels;
+    if (readFrom != Engine::Assets::DataFolder()) {
+        readFrom = Engine::Assets::DataFolder();
+        models.clear();
+    }
+    auto found = models.find(name);
+    if (found == models.end()) {
+        found = models.emplace(name, Engine::Model::Load((readFrom / "city" / name).string())).first;
+    }
+    return found->second;
+}
+
+/// A bin or a bollard at the kerb: it stands fixed, a trigger the bus drives into, until the bus knocks it over (see
+/// `DetachRigidbodyOnCollision`); then it falls clear of the bus, which it neither stops nor lifts.
+void AddProp(Engine::Scene& scene, const TownProp& prop) {
+    const auto& model = PropModel(prop.model);
+    if (!model || model->roots.empty()) {
+        return;
+    }
+    const auto& values = model->nodes[static_cast<size_t>(model->roots.front())].values;
+    const auto box = values.find("box");
+    const auto mass = values.find("mass");
+    if (box == values.end() || box->second.size() != 3 || mass == values.end() || mass->second.size() != 1 || !(mass->second[0] > 0.0f)) {
+        Engine::Log::Error("{}: a prop needs a \"box\" of three sizes and a \"mass\" above 0 in its root's extras", model->path);
+        return;
+    }
+    Engine::Object& object = scene.CreateObject("Prop", false);
+    object.SetLayer(kPropLayer);
+    object.GetTransform().SetPosition(prop.spot.at);
+    object.GetTransform().SetRotation(Engine::Maths::LookRotation(prop.spot.facing));
+    model->Instantiate(object);
+    const glm::vec3 size(box->second[0], box->second[1], box->second[2]);
+    object.AddComponent<Engine::BoxCollider>([&](Engine::BoxCollider& collider) {
+        collider.SetSize(size);
+        collider.SetCentre({0.0f, size.y * 0.5f, 0.0f});
+        collider.SetTrigger(true);
+    });
+    object.AddComponent<Engine::RigidBody>([&](Engine::RigidBody& body) {
+        body.SetMass(mass->second[0]);
+        body.SetKinematic(true);
+        body.SetInterpolation(true);
+        // Made solid inside the bus, it eases out of it rather than springing away.
+        body.SetMaxDepenetrationVelocity(kPropEasesOut);
+    });
+    object.AddComponent<DetachRigidbodyOnCollision>().fallenLayer = kFallenPropLayer;
+    object.SetActive(true);
+}
+
+/// The cell's people at their spots, who come and go with the camera (see `DecorativePedestrian`), its parked
+/// cars and the props at its kerbs. The cell's own manager looks after its people, so that they show whichever scene
+/// came in first.
 void AddTownLife(Engine::Scene& scene, int x, int y) {
     auto found = LifeByCell().find({x, y});
     if (found == LifeByCell().end()) {
@@ -251,6 +331,9 @@ void AddTownLife(Engine::Scene& scene, int x, int y) {
         car.GetTransform().SetPosition(spot.at);
         car.GetTransform().SetRotation(Engine::Maths::LookRotation(spot.facing));
         ParkedCar(car, spot.room, spot.pick);
+    }
+    for (const TownProp& prop : life.props) {
+        AddProp(scene, prop);
     }
 }
 
@@ -333,6 +416,11 @@ void AddCityGround(Engine::Scene& scene) {
     }  // else the load has logged which file
 }
 
+void UseTownLook(Environment& environment) {
+    environment.UsePlainDay();
+    environment.ReadLook(ReadCatalogue("Environment.json"), "catalogues/Environment.json");
+}
+
 void RegisterCityScenes() {
     for (int x = 0; x < kColumns; ++x) {
         for (int y = 0; y < kRows; ++y) {
@@ -370,7 +458,7 @@ void RegisterCityScenes() {
             scene.CreateObject("Ambience").AddComponent<AmbienceLoop>([loop](AmbienceLoop& ambience) { ambience.event = loop; });
         }
         auto& environment = scene.CreateObject("Environment").AddComponent<Environment>();
-        environment.UseTownLook();
+        UseTownLook(environment);
         // The town's own sky, which the time of day colours and turns: the stars wheel with it.
         Engine::Object& sky = scene.CreateObject("Sky");
         auto& skybox = sky.AddComponent<Engine::Skybox>();

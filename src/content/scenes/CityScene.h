@@ -6,6 +6,10 @@ namespace Engine {
 class Scene;
 }
 
+namespace Taviq::Kelvor {
+class Environment;
+}
+
 namespace Taviq::Kelvor::Content {
 
 /// Registers the city: one scene for each baked 100 m cell ("Assets/Scenes/Cells/cell_X_Y"), and "City", which
@@ -19,5 +23,9 @@ void AddCityModel(Engine::Scene& scene, const std::filesystem::path& file);
 /// Adds the land, the sea and the hills round the town, drawn as far as the camera sees, past the quality's draw
 /// distance: every view ends in them.
 void AddCityGround(Engine::Scene& scene);
+
+/// Lights `environment` as the town is lit through the day, by the catalogue "Environment.json"; a plain day when
+/// it cannot be read, which is logged.
+void UseTownLook(Environment& environment);
 
 }  // namespace Taviq::Kelvor::Content

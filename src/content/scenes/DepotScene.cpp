@@ -103,7 +103,7 @@ void RegisterDepotScene() {
                 AddCityModel(scene, data / fmt::format("cell_{}_{}.gltf", x, z));
             }
         }
-        scene.CreateObject("Environment").AddComponent<Environment>().UseTownLook();
+        UseTownLook(scene.CreateObject("Environment").AddComponent<Environment>());
 
         const Frame frame = HallFrame();
         const glm::vec3 front = kHall + frame.out * kHallHalfDepth;

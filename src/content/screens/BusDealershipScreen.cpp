@@ -11,6 +11,7 @@
 #include "engine/core/Global.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
 #include "persistence/Guid.h"
 #include "ui/bindings/BusDealershipBindings.h"
 #include "ui/bindings/FleetBindings.h"
@@ -25,6 +26,7 @@ namespace {
 /// Low enough that the list shows two rows and the top of a third: the catalogue plainly goes on below.
 constexpr glm::vec2 kCard{372.0f, 336.0f};
 constexpr glm::vec2 kCardPicture{308.0f, 112.0f};
+constexpr float kCardGap = 1.5f * Theme::kGrid;  ///< between the rows of the grid
 /// A card's inside: tighter than a dialog's, so that picture, name and offer fit its height.
 constexpr BoxStyle kCardBody{Shape::None, {}, {3 * Theme::kGrid, 3 * Theme::kGrid, 3 * Theme::kGrid, 3 * Theme::kGrid}, Theme::kGrid};
 constexpr float kDetailWidth = 760.0f;
@@ -144,8 +146,9 @@ Ui::Node ModelPanel() {
     return Ui::Column(
         Theme::Panel,
         Ui::Row(Theme::Stack,
-                Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameFull>(),
-                           Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>())
+                // The model's name over its maker's: the full name would say the maker twice.
+                Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).Name("ModelName").With<BindText_BusData_BusNameShort>(),
+                           Ui::Label(Theme::Caption).Name("Maker").With<BindText_BusData_BusManufactureName>())
                     .Grow(),
                 BuyArea()),
         Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
@@ -190,25 +193,16 @@ Ui::Node DealershipScreen() {
                               auto& list = *o.GetComponent<Orbin::Input::NavigationList>();
                               list.paddingStart = kCard.y / 3.0f;
                               list.paddingEnd = kCard.y / 3.0f;
+                              // A notch of the wheel moves the list by a row of cards.
+                              o.GetComponent<Engine::ScrollView>()->scrollSensitivity = kCard.y + kCardGap;
                           });
     // The shown model stands in the yard behind the list, as large as the stage allows.
-    return Ui::Panel(
-        Theme::Stack,
-        {Stage().With<Bind_BusDealership_ShowroomBus>(), SidePanel({std::move(header), std::move(hint), std::move(models)}),
-         Ui::Column(Theme::Stack, {})
-             .Name("Selection")
-             .At({0.5f, 0.0f}, {0, 0}, {0, kClearOfPromptBar})
-             .FitHeight()
-             .Do([](Engine::Object& o) {
-                 // Along the stage's foot, from the list to the screen's right margin.
-                 auto& rect = *o.GetComponent<Engine::RectTransform>();
-                 rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
-                 rect.SetOffsets({Theme::kSidePanelWidth + Theme::kMargin, kClearOfPromptBar}, {-Theme::kMargin, kClearOfPromptBar});
-             })
-             .With<BindPrefab_BusDealership_Selection>([panel, none](auto& b) {
-                 b.prefab = panel;
-                 b.prefabNull = none;
-             })});
+    return Ui::Panel(Theme::Stack,
+                     {Stage().With<Bind_BusDealership_ShowroomBus>(), SidePanel({std::move(header), std::move(hint), std::move(models)}),
+                      StageFoot().With<BindPrefab_BusDealership_Selection>([panel, none](auto& b) {
+                          b.prefab = panel;
+                          b.prefabNull = none;
+                      })});
 }
 
 // The trade-fair stand.

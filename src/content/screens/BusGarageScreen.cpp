@@ -21,10 +21,11 @@ namespace {
 
 using Color = CustomisationColor;
 
-/// A model of the catalogue under the yard, five to a row: large enough to tell the buses apart at a glance.
-constexpr glm::vec2 kThumb{184.0f, 104.0f};
+/// A model of the catalogue under the fleet, three to a row across the panel: large enough to tell the buses apart
+/// at a glance.
+constexpr glm::vec2 kThumb{248.0f, 140.0f};
+constexpr float kThumbGap = 1.5f * Theme::kGrid;  ///< between the rows of the grid
 constexpr glm::vec2 kTilePicture{144.0f, 80.0f};  ///< a fleet bus's picture on its tile
-constexpr float kModelsWidth = 5 * kThumb.x + 4 * 1.5f * Theme::kGrid + 6 * Theme::kGrid;
 
 struct Look {
     std::shared_ptr<const Engine::Template> tile, panel, swatch, thumb;
@@ -52,10 +53,11 @@ Ui::Node FleetTile() {
                        b.NormalColor = glm::vec4(0.0f);
                        b.ActiveColor = Theme::kSelection;
                    }),
-                   // The icon's margin round the bus overflows the box, so the bus itself fills it.
-                   Ui::Panel(BoxStyle{}, {Ui::Picture(kTilePicture * 1.3f, Theme::kText, Shape::None)
+                   // The icon's margin round the bus overflows the box, so the bus itself fills it: an articulated
+                   // bus from end to end.
+                   Ui::Panel(BoxStyle{}, {Ui::Picture(kTilePicture * 1.15f, Theme::kText, Shape::None)
                                               .With<BindImage_FleetBus_Picture>()
-                                              .At({0.5f, 0.5f}, kTilePicture * 1.3f)})
+                                              .At({0.5f, 0.5f}, kTilePicture * 1.15f)})
                        .Width(kTilePicture.x)
                        .Height(kTilePicture.y),
                    // Its name and how far it has come: the maker and the kind stand once, in the panel below.
@@ -120,38 +122,39 @@ Ui::Node SelectionPanel() {
                Theme::Panel,
                Ui::Column(
                    Theme::Tight,
-                   Ui::Row(Theme::Stack,
-                           Ui::Column(Theme::Stack,
-                                      Ui::ShownBy<BindActive_FleetBus_IsValid>(Ui::Label(Theme::Title).With<BindText_FleetBus_Name>()),
-                                      Ui::ShownBy<BindActive_FleetBus_IsValid>(
-                                          Ui::Label(Theme::Title).With<BindText_BusData_BusNameShort>(), [](auto& b) { b.invert = true; }))
-                               .Grow(),
-                           Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Badge("", Theme::kSelection).Key("ui_garage_active_bus"))),
+                   Ui::Row(
+                       Theme::Stack,
+                       Ui::Column(Theme::Stack,
+                                  Ui::ShownBy<BindActive_FleetBus_IsValid>(Ui::Label(Theme::Heading).With<BindText_FleetBus_Name>()),
+                                  Ui::ShownBy<BindActive_FleetBus_IsValid>(Ui::Label(Theme::Heading).With<BindText_BusData_BusNameShort>(),
+                                                                           [](auto& b) { b.invert = true; }))
+                           .Grow(),
+                       Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Badge("", Theme::kSelection).Key("ui_garage_active_bus"))),
                    // Under the name, across the whole panel: who made it, what it is, what drives it.
                    Ui::Row(BoxStyle{Shape::None, {}, {}, 1.5f * Theme::kGrid},
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>(), Ui::Spacer())),
                Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
-               // An owned bus: how far it has come, and paint, sell or drive it. The paint comes first, where the
-               // focus lands on coming back from the colours: a key pressed then must not start a sale.
-               Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Column(
-                   Theme::Stack, LevelBlock(),
-                   Ui::Row(Theme::Bar, PaintModeButton("ui_garage_paint"),
-                           Ui::Button("").Key("ui_garage_sell").Name("SellBus").With<BindButton_BusGarage_SellSelectedlBus>(), Ui::Spacer(),
+               // An owned bus: how far it has come, and beside it paint, sell or drive it, in one row so that the
+               // panel stays low under the bus. The paint comes first, where the focus lands on coming back from
+               // the colours: a key pressed then must not start a sale.
+               Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(
+                   Ui::Row(Theme::Bar, LevelBlock().Grow(), PaintModeButton("ui_garage_paint"),
+                           Ui::Button("").Key("ui_garage_sell").Name("SellBus").With<BindButton_BusGarage_SellSelectedlBus>(),
                            Ui::ShownBy<BindActive_FleetBus_Active>(Ui::PrimaryButton("")
                                                                        .Key("ui_garage_make_active")
                                                                        .Name("MakeActive")
                                                                        .With<BindButton_BusGarage_SetSelectedBusActive>(),
                                                                    [](auto& b) { b.invert = true; }))
-                       .RowNavigation())),
-               // The paint mode: the two colours, each opening its picker, and the way back.
+                       .RowNavigation()),
+               // The paint mode: the two colours, each opening its picker, what they do, and the way back; in one
+               // row, as the level and the buttons outside it.
                Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(
-                   Ui::Column(Theme::Stack, Ui::Label(Theme::Body).Key("ui_garage_paint_hint").Do(Muted),
-                              Ui::Row(Theme::Stack, PaintButton(Color::Primary, "PaintPrimary", "ui_garage_primary"),
-                                      PaintButton(Color::Secondary, "PaintSecondary", "ui_garage_secondary"), Ui::Spacer(),
-                                      PaintModeButton("ui_garage_paint_done"))
-                                  .RowNavigation()),
+                   Ui::Row(Theme::Stack, PaintButton(Color::Primary, "PaintPrimary", "ui_garage_primary"),
+                           PaintButton(Color::Secondary, "PaintSecondary", "ui_garage_secondary"),
+                           Ui::Label(Theme::Caption).Key("ui_garage_paint_hint").Do(Muted).Grow(), PaintModeButton("ui_garage_paint_done"))
+                       .RowNavigation(),
                    InMode<true>),
                // A model of the catalogue: open ones can be had at the dealership, closed ones say what opens them.
                Ui::ShownBy<BindActive_BusGarage_CanBuy>(Ui::Column(
@@ -174,8 +177,8 @@ Ui::Node SelectionPanel() {
 
 /// A model of the catalogue under the yard: a tap rolls it out in its manufacturer's paint.
 Ui::Node ModelThumb() {
-    // The icons leave a margin round the bus: drawn larger than the tile, the bus itself fills it.
-    const glm::vec2 picture = kThumb * 1.25f;
+    // The icons leave a margin round the bus: drawn a little larger than the tile, the bus itself fills it.
+    const glm::vec2 picture = kThumb * 1.1f;
     return Ui::Panel(Theme::TileBox,
                      {Ui::Picture(picture, Theme::kText, Shape::None).With<BindImage_BusData_IconSmall>().At({0.5f, 0.5f}, picture)})
         .Name("ModelThumb")
@@ -247,7 +250,7 @@ Ui::Node Screen() {
                         Ui::Label(Theme::Caption).Key("ui_dealer_fleet").Do(Muted),
                         Ui::Label(Theme::Body).Name("FleetCount").With<BindText_BusManager_BusCount>()))
             .RowNavigation();
-    // As tall as the fleet, so that the chosen bus's panel follows its tiles; a long fleet scrolls in what is left.
+    // As tall as the fleet, so that the catalogue follows its tiles; a long fleet scrolls in what is left.
     Ui::Node fleet =
         Ui::ScrollList(
             {Ui::Column(Theme::Stack, {}).Name("Fleet").FocusStartOnPick().With<BindList_BusManager_FleetBuses>([tile](auto& list) {
@@ -264,24 +267,24 @@ Ui::Node Screen() {
     Ui::Node noBus = Ui::ShownBy<BindActive_BusManager_HasActiveBus>(
         Ui::Row(Theme::Stack, Ui::Icon("warning", 36, Theme::kAction), Ui::Label(Theme::Body).Key("ui_garage_no_active_bus").Grow()),
         [](auto& b) { b.invert = true; });
-    Ui::Node side = SidePanel(
-        {std::move(header), std::move(noBus), std::move(fleet),
-         Ui::Column(Theme::Stack, {}).Name("Selection").With<BindPrefab_BusGarage_Selection>([panel](auto& b) { b.prefab = panel; }),
-         Ui::Spacer(), std::move(dealership)});
+    // The catalogue fills what the fleet leaves of the panel, and scrolls once the fleet takes more.
     const Engine::Template* thumb = look->thumb.get();
     Ui::Node models =
-        Ui::Column(Theme::Panel, Ui::Label(Theme::Caption).Key("ui_garage_models"),
-                   Ui::Grid(kThumb, 0).Name("Models").With<BindList_BusManager_BusData>([thumb](auto& list) { list.prefab = thumb; }))
-            // Clear of the bottom edge, where the input hints stand in the corner for keys and pads.
-            .At({0.5f, 0.0f}, {kModelsWidth, 0}, {0, kClearOfPromptBar})
-            .FitHeight();
+        Ui::ScrollList({Ui::Grid(kThumb, 3).Name("Models").With<BindList_BusManager_BusData>([thumb](auto& list) { list.prefab = thumb; })})
+            .Grow()
+            .After([](Engine::Object& o) {
+                // A notch of the wheel moves the grid by a row.
+                o.GetComponent<Engine::ScrollView>()->scrollSensitivity = kThumb.y + kThumbGap;
+            });
+    Ui::Node side = SidePanel({std::move(header), std::move(noBus), std::move(fleet), Ui::Label(Theme::Caption).Key("ui_garage_models"),
+                               std::move(models), std::move(dealership)});
+    // The chosen bus's panel along the yard's foot, as the dealership has its model's, so that the bus stands above it.
+    Ui::Node selection = StageFoot().With<BindPrefab_BusGarage_Selection>([panel](auto& b) { b.prefab = panel; });
     // The colour pickers are popups of their own beside the garage's root.
-    return Ui::Panel(Theme::Stack,
-                     {Ui::Panel(Theme::Stack, {Stage().Child(std::move(models)), std::move(side)})
-                          .Name("Garage")
-                          .Fill()
-                          .NavigationRoot(Ui::ZOrder::Menu),
-                      Picker(Color::Primary, "ui_garage_primary_title"), Picker(Color::Secondary, "ui_garage_secondary_title")});
+    return Ui::Panel(
+        Theme::Stack,
+        {Ui::Panel(Theme::Stack, {Stage(), std::move(side), std::move(selection)}).Name("Garage").Fill().NavigationRoot(Ui::ZOrder::Menu),
+         Picker(Color::Primary, "ui_garage_primary_title"), Picker(Color::Secondary, "ui_garage_secondary_title")});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "content/Theme.h"
 #include "content/Ui.h"
+#include "content/screens/PromptBar.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
 #include "engine/ui/Layout.h"
@@ -35,6 +36,20 @@ inline Ui::Node Stage(float left = Theme::kSidePanelWidth) {
     return Ui::Panel(Theme::Stack).Name("Stage").Fill().Do([left](Engine::Object& o) {
         o.GetComponent<Engine::RectTransform>()->SetOffsets({left, 0.0f}, {0.0f, 0.0f});
     });
+}
+
+/// The place of the chosen bus's panel along the stage's foot, from the side panel to the screen's right margin and
+/// clear of the input hints; the bus in the yard stands above it.
+inline Ui::Node StageFoot() {
+    return Ui::Column(Theme::Stack, {})
+        .Name("Selection")
+        .At({0.5f, 0.0f}, {0, 0}, {0, kClearOfPromptBar})
+        .FitHeight()
+        .Do([](Engine::Object& o) {
+            auto& rect = *o.GetComponent<Engine::RectTransform>();
+            rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+            rect.SetOffsets({Theme::kSidePanelWidth + Theme::kMargin, kClearOfPromptBar}, {-Theme::kMargin, kClearOfPromptBar});
+        });
 }
 
 /// What a model is: its build, its engine and its price.

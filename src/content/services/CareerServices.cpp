@@ -17,12 +17,9 @@ namespace Taviq::Kelvor::Content {
 
 namespace {
 
-/// Linear colours for the parked and passing things that take a random paint: muted town colours, a few bright.
-constexpr glm::vec4 kRandomPalette[] = {
-    {0.80f, 0.80f, 0.78f, 1.0f}, {0.05f, 0.05f, 0.06f, 1.0f}, {0.35f, 0.36f, 0.38f, 1.0f}, {0.55f, 0.05f, 0.04f, 1.0f},
-    {0.04f, 0.12f, 0.35f, 1.0f}, {0.06f, 0.22f, 0.10f, 1.0f}, {0.60f, 0.45f, 0.20f, 1.0f}, {0.70f, 0.62f, 0.50f, 1.0f},
-    {0.75f, 0.38f, 0.02f, 1.0f}, {0.18f, 0.42f, 0.55f, 1.0f}, {0.30f, 0.10f, 0.22f, 1.0f}, {0.85f, 0.70f, 0.08f, 1.0f},
-};
+/// The palette of the parked and passing things that take a random paint.
+constexpr const char* kPaletteName = "RandomColours.json";
+constexpr const char* kPaletteFile = "catalogues/RandomColours.json";
 
 }  // namespace
 
@@ -51,7 +48,7 @@ void RegisterCareerServices() {
     });
     Engine::Assets::RegisterTemplate("RandomColourManager", [](Engine::Object& root) {
         root.SetName("RandomColourManager");
-        root.AddComponent<RandomColourManager>().colours.assign(std::begin(kRandomPalette), std::end(kRandomPalette));
+        root.AddComponent<RandomColourManager>().colours = RandomColourManager::PaletteFromJson(ReadCatalogue(kPaletteName), kPaletteFile);
     });
 }
 

@@ -149,6 +149,9 @@ constexpr float kSaloonMirrorReach = 12.0f;
 /// The tint of a mirror's glass with no camera behind it: a grey with a little of the sky's blue in it.
 constexpr glm::vec4 kRestingGlass{0.5f, 0.54f, 0.58f, 1.0f};
 
+/// The still picture of the saloon in the passenger glass: a little darker than the saloon, as a small glass shows it.
+constexpr glm::vec4 kSaloonStillGlass{0.7f, 0.7f, 0.72f, 1.0f};
+
 /// A camera looking back from each outside mirror into a 256 x 512 picture that the mirror's surface shows, and one
 /// from the passenger mirror over the windscreen down the saloon, into a picture as wide as that glass.
 void AddMirrors(Engine::Object& bus, const std::string& modelName) {
@@ -240,6 +243,17 @@ void AddMirrors(Engine::Object& bus, const std::string& modelName) {
             resting->SetTexture("_MainTex", tone);
         }
         mirror.fallBackMaterial = resting;
+    }
+    // The passenger glass keeps a still picture of the saloon for the settings that give it no camera: the view its
+    // camera has, baked with the model. Lit as the cab round it is, it dims at dusk with the cab.
+    if (auto still = Engine::Texture::Load((Engine::Assets::DataFolder() / "buses" / (modelName + "SaloonMirror.png")).string())) {
+        auto saloon = std::make_shared<Engine::Material>(Engine::Shading::Lit, "MirrorSaloonStill");
+        saloon->SetColour("_Color", kSaloonStillGlass);
+        saloon->SetFloat("_Smoothness", 0.9f);
+        saloon->SetFloat("_ClearCoat", 1.0f);
+        saloon->SetFloat("_WindowLight", 0.6f);
+        saloon->SetTexture("_MainTex", still);
+        mirror.passangersFallBackMaterial = saloon;
     }
 }
 

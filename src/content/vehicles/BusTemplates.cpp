@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "content/PhysicsLayers.h"
+#include "content/services/Catalogues.h"
 #include "content/vehicles/BusAnimator.h"
 #include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplateLooks.h"
@@ -45,24 +47,27 @@ constexpr const char* kRearPartWheels[] = {"WheelRearLeft", "WheelRearRight"};
 /// The models with an electric motor, as in the catalogue.
 constexpr std::string_view kElectricModels[] = {"Voltara18", "Lumera12"};
 
-/// The springs of a body of `mass`, kg: the 12 t tuning scaled to it.
-BusWheelTuning TuningFor(float mass) {
-    BusWheelTuning tuning;
-    const BusWheelTuning base;
+/// The buses' drive: springs, forces and gearbox for every model, and each model's own changes to them.
+constexpr const char* kDriveTuningName = "BusDriveTuning.json";
+constexpr const char* kDriveTuningFile = "catalogues/BusDriveTuning.json";
+
+/// The springs of a body of `mass`, kg: the tuning's scaled to it.
+BusWheelTuning WheelsFor(const BusWheelTuning& base, float mass) {
+    BusWheelTuning tuning = base;
     tuning.mass = mass;
-    float scale = tuning.mass / base.mass;
+    const float scale = mass / base.mass;
     tuning.spring = base.spring * scale;
     tuning.damper = base.damper * scale;
     return tuning;
 }
 
-/// The drive tuning with its forces scaled to the masses it drives and brakes, kg, so that every model pulls away
-/// and stops alike. An articulated bus's front part pulls its rear too, which drives only to help pulling away, but
-/// brakes only itself: the rear brakes its own mass.
-VehicleControllerSettings SettingsFor(float drivenMass, float brakedMass) {
-    VehicleControllerSettings settings = BusDriveSettings();
-    const float driven = drivenMass / BusWheelTuning().mass;
-    const float braked = brakedMass / BusWheelTuning().mass;
+/// The tuning's controller with its forces scaled to the masses it drives and brakes, kg, so that every model pulls
+/// away and stops alike. An articulated bus's front part pulls its rear too, which drives only to help pulling away,
+/// but brakes only itself: the rear brakes its own mass.
+VehicleControllerSettings SettingsFor(const BusDriveTuning& tuning, float drivenMass, float brakedMass) {
+    VehicleControllerSettings settings = tuning.controller;
+    const float driven = drivenMass / tuning.wheels.mass;
+    const float braked = brakedMass / tuning.wheels.mass;
     settings.maxDriveForce *= driven;
     settings.driveForceToMaxSlip *= driven;
     settings.maxBrakeForce *= braked;
@@ -109,6 +114,8 @@ std::vector<Wheel> AddWheels(Engine::Object& bus, const BusWheelTuning& tuning, 
             w.suspensionDistance = tuning.suspensionDistance;
             w.spring = tuning.spring;
             w.damper = tuning.damper;
+            // A bin or a bollard knocked over is pushed aside by the body: driven over, it does not lift the bus.
+            w.groundLayers = ~(1u << Content::kPropLayer);
         });
         wheel.wheelTransform = model;
         bool front = std::string_view(name).find("Front") != std::string_view::npos;
@@ -138,7 +145,8 @@ void AddDoors(Bus& bus) {
 }
 
 /// The rear part of an articulated bus: its own body, wheels and controller, joined to the front at its origin.
-void AddRearPart(Engine::Object& root, Bus& logic, Engine::Object& rear, const BusBody& body, const BusWheelTuning& tuning) {
+void AddRearPart(Engine::Object& root, Bus& logic, Engine::Object& rear, const BusBody& body, const BusWheelTuning& tuning,
+                 const VehicleControllerSettings& settings) {
     const float jointZ = rear.GetTransform().LocalPosition().z;  // behind the bus's origin, so negative
     rear.SetParent(&root, true);
     rear.SetName(logic.Owner().Name() + "Rear");
@@ -147,9 +155,7 @@ void AddRearPart(Engine::Object& root, Bus& logic, Engine::Object& rear, const B
     std::vector<Wheel> wheels = AddWheels(rear, tuning, rest, kRearPartWheels);
     rear.AddComponent<VehicleController>([&](VehicleController& controller) {
         controller.wheels = wheels;
-        controller.settings = BusDriveSettings();
-        controller.settings.driveBalance = 0.5f;  // its one axle counts as front
-        controller.settings.retarder = {};        // it nearly always counts as coasting
+        controller.settings = settings;
     });
     constexpr float kMaxBend = 55.0f;  // degrees; the tightest corners of the town take some 45
     rear.AddComponent<Engine::Joint>([&](Engine::Joint& joint) {
@@ -234,7 +240,8 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     // An articulated model holds its rear part in the node "Rear" at the joint; it becomes the bus's sibling.
     Engine::Ref<Engine::Object> rearPart = bus.FindDescendant("Rear");
     // The model file holds the rear part's body whenever it has the part. The rear runs on the front's springs.
-    const BusWheelTuning tuning = TuningFor(extent.body.mass);
+    const BusDriveTuning drive = BusDriveTuning::FromJson(Content::ReadCatalogue(kDriveTuningName), kDriveTuningFile, modelName);
+    const BusWheelTuning tuning = WheelsFor(drive.wheels, extent.body.mass);
     AddBody(bus, extent.body);
     std::vector<glm::vec3> rest;
     std::vector<Wheel> wheels = rearPart ? AddWheels(bus, tuning, rest, kFrontPartWheels) : AddWheels(bus, tuning, rest);
@@ -242,7 +249,7 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     bus.AddComponent<VehicleStandardInput>();
     bus.AddComponent<VehicleController>([&](VehicleController& controller) {
         controller.wheels = wheels;
-        controller.settings = SettingsFor(tuning.mass + (rearPart ? extent.rear->mass : 0.0f), tuning.mass);
+        controller.settings = SettingsFor(drive, tuning.mass + (rearPart ? extent.rear->mass : 0.0f), tuning.mass);
         controller.centerOfMassTransform = bus.FindDescendant("CenterOfMass");
     });
     auto& logic = bus.AddComponent<Bus>([&](Bus& b) {
@@ -260,26 +267,12 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     });
     AddDoors(logic);
     if (rearPart) {
-        AddRearPart(root, logic, *rearPart, *extent.rear, tuning);
+        AddRearPart(root, logic, *rearPart, *extent.rear, tuning, drive.rearController);
     }
     AddBusAnimator(root, logic, extent.motions);
     AddSeats(bus, rearPart ? rearPart.Get() : nullptr);
     const bool electric = std::ranges::find(kElectricModels, modelName) != std::end(kElectricModels);
-    bus.AddComponent<Transmission>([&](Transmission& gearbox) {
-        gearbox.settings.wheelsToEngineRatio = 12.0f;
-        if (electric) {
-            // A motor needs no gears and turns from almost nothing to a high speed.
-            gearbox.settings.idleRpm = 10.0f;
-            gearbox.settings.maxRpm = 6000.0f;
-            gearbox.settings.gears = 1;
-            return;
-        }
-        gearbox.settings.idleRpm = 600.0f;
-        gearbox.settings.maxRpm = 2500.0f;
-        gearbox.settings.gears = 6;
-        gearbox.settings.gearDownRpm = 1100.0f;
-        gearbox.settings.gearUpRpm = 1900.0f;
-    });
+    bus.AddComponent<Transmission>([&](Transmission& gearbox) { gearbox.settings = drive.transmission; });
     AddBusLooks(bus, modelName);
     AddBusSounds(bus, modelName);
     bus.AddComponent<EffectHookup>();

@@ -3,8 +3,8 @@
 #include <glm/geometric.hpp>
 
 #include "app/ApplicationManager.h"
+#include "app/common/TuningReader.h"
 #include "app/states/GameStateManager.h"
-#include "drive/TuningReader.h"
 #include "drive/state/StateDriveRoute.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

@@ -73,6 +73,7 @@ constexpr float kBusRoom = 7.0f;         // m a car leaves before a bus that doe
 constexpr float kBusPatience = 2.0f;     // s a car stands with such a bus closer than that before it backs off
 constexpr float kBackSpeed = 1.5f;       // m/s reversing
 constexpr float kBackOffMost = 10.0f;    // m a car reverses at most before it next reaches a point of its lane
+constexpr float kBackOffLong = 30.0f;    // m once it has stood a long while before the bus
 constexpr float kRearRoom = 2.0f;        // m a reversing car keeps behind its tail
 constexpr float kLookBehind = 12.0f;     // m behind its tail that a car looks before it reverses
 constexpr float kPassSpeed = 3.0f;       // m/s past a bus that stands close beside its way
@@ -264,13 +265,25 @@ float ReverseSteer(const AITrafficCarState& car, const std::vector<std::shared_p
     return std::clamp(glm::degrees(std::atan(std::max(car.wheelbase, 0.5f) * curvature)), -maxSteerAngle, maxSteerAngle);
 }
 
+/// m a car leaves before the bus's nose; more once it has stood a long while before it.
+float BusRoom(bool longWait) { return longWait ? 2.0f * kBusRoom : kBusRoom; }
+
+/// m from the car's bumper to the bus's nose coming towards it, in its way or close beside it; 1e9 when there is none.
+float BusNoseAhead(const AITrafficCarState& car) {
+    return std::min(car.frontHit && car.frontCar == -2 && car.busOncoming ? car.frontHitDistance : 1e9f, car.busNose);
+}
+
 /// A car that stands close before a bus coming towards it backs off a few metres, when it has room behind, so that
 /// the bus can swing past: the bus's driver waits for a car that stands where its nose will go, and the car waited
 /// for the bus. True while it reverses; its inputs are then set here.
 bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, float maxSteerAngle,
-                  float step) {
-    const float near = std::min(car.frontHit && car.frontCar == -2 && car.busOncoming ? car.frontHitDistance : 1e9f, car.busNose);
+                  float step, bool longWait) {
+    const float near = BusNoseAhead(car);
     const bool busClose = near < 1e8f;
+    // One that has stood a long while before the bus, whose driver waits for it as it waits for the bus, makes more
+    // room, out of the junction if need be: it cannot vanish before the player's eyes to let the bus by.
+    const float room = BusRoom(longWait);
+    const float most = longWait ? kBackOffLong : kBackOffMost;
     if (!car.isDriving || car.carStatic) {
         car.backingOff = false;
         car.busWait = 0.0f;
@@ -278,15 +291,15 @@ bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITr
     }
     if (car.backingOff) {
         // Back far enough to leave the bus its room, as far as there is room behind.
-        const bool done = !busClose || near > kBusRoom + 0.5f || car.rearClearance < kRearRoom || car.backedOff > kBackOffMost;
+        const bool done = !busClose || near > room + 0.5f || car.rearClearance < kRearRoom || car.backedOff > most;
         if (done) {
             car.backingOff = false;
             car.busWait = 0.0f;
         }
-    } else if (busClose && near < kBusRoom - 1.0f && std::abs(car.speed) < 0.3f) {
+    } else if (busClose && near < room - 1.0f && std::abs(car.speed) < 0.3f) {
         // It waits a moment first: a bus that is only passing by needs no room made.
         car.busWait += step;
-        car.backingOff = car.busWait > kBusPatience && car.rearClearance > kRearRoom + 1.0f && car.backedOff < kBackOffMost;
+        car.backingOff = car.busWait > kBusPatience && car.rearClearance > kRearRoom + 1.0f && car.backedOff < most;
     } else if (!busClose) {
         car.busWait = 0.0f;
     }
@@ -318,6 +331,20 @@ glm::vec3 HoldInPlace(AITrafficCarState& car, const glm::vec3& position, float s
     const glm::vec3 back = Flat(car.restingAt - position) / std::max(step, 1e-3f);
     const float speed = glm::length(back);
     return speed > kHoldSpeed ? back * (kHoldSpeed / speed) : back;
+}
+
+/// m/s, level and sideways, that takes back what the car slid sideways in the last step beyond what it was sent
+/// off with. A box driven over the road's triangles is nudged aside by their edges and its own turn, a little every
+/// step: a car slowing down for a queue or a junction, too slow to steer back, came to rest a third of a metre or
+/// more off its lane, and each back and forth for the bus took it further. A knock is more than a slide and stays.
+glm::vec3 TakeBackSlide(const AITrafficCarState& car, const glm::quat& sentHeading, float step) {
+    constexpr float kSlideMost = 1.0f;  // m/s sideways beyond which the car was knocked, not slid
+    const glm::vec3 right = Flat(sentHeading * glm::vec3(1, 0, 0));
+    const float slid = glm::dot(Flat(car.position - car.previousPosition) - car.sentVelocity * step, right) / std::max(step, 1e-3f);
+    if (std::abs(slid) > kSlideMost) {
+        return glm::vec3(0.0f);
+    }
+    return right * std::clamp(-slid, -kHoldSpeed, kHoldSpeed);
 }
 
 // Cars per worker job: a car's work is a few microseconds, so smaller jobs cost more to hand out than to run.
@@ -492,6 +519,36 @@ Engine::Ref<AITrafficCar> AITrafficController::GetTrafficCar(int index) const {
         return nullptr;
     }
     return cars[static_cast<size_t>(index)].car;
+}
+
+float AITrafficController::LaneOffset(int index) const {
+    const AITrafficCarState& car = states.at(static_cast<size_t>(index));
+    float best = std::numeric_limits<float>::max();
+    float offset = 0.0f;
+    const glm::vec2 at(car.position.x, car.position.z);
+    for (const int route : {car.routeIndex, car.previousRoute}) {
+        if (route < 0) {
+            continue;
+        }
+        const auto& points = routes[static_cast<size_t>(route)]->waypointDataList;
+        for (size_t i = 1; i < points.size(); ++i) {
+            const glm::vec2 from(points[i - 1].pos.x, points[i - 1].pos.z);
+            const glm::vec2 along = glm::vec2(points[i].pos.x, points[i].pos.z) - from;
+            const float lengthSq = glm::dot(along, along);
+            if (lengthSq < 1e-6f) {
+                continue;
+            }
+            const float t = std::clamp(glm::dot(at - from, along) / lengthSq, 0.0f, 1.0f);
+            const float distance = glm::distance(at, from + along * t);
+            if (distance < best) {
+                best = distance;
+                // Right of travel is where the lane's direction turned a quarter clockwise, seen from above, points.
+                const glm::vec2 right(along.y, -along.x);
+                offset = glm::dot(at - from, right) < 0.0f ? -distance : distance;
+            }
+        }
+    }
+    return offset;
 }
 
 float AITrafficController::CarSpeed(int index) const {
@@ -690,6 +747,7 @@ int AITrafficController::PlaceStationaryVehicle(const glm::vec3& pos, const glm:
     AITrafficCarState& state = states[static_cast<size_t>(index)];
     state.position = placed;
     state.previousPosition = placed;
+    state.sentVelocity = glm::vec3(0.0f);
     state.rotation = rotation;
     state.isActive = true;
     state.isEnabled = true;
@@ -892,6 +950,7 @@ void AITrafficController::SpawnTraffic(bool ignoreCollisions) {
         car.body->Owner().GetTransform().SetPose(placed, rotation);
         state.position = placed;
         state.previousPosition = placed;
+        state.sentVelocity = glm::vec3(0.0f);
         state.rotation = rotation;
         state.isActive = true;
         state.isEnabled = true;
@@ -1236,6 +1295,7 @@ int AITrafficController::YieldJunctionAhead(const AITrafficCarState& state) cons
 
 void AITrafficController::RunDrivingJob(float step) {
     const AITrafficSettings tuning = settings;
+    const double now = Engine::Time::GameTime();
     const float bus = busSpeed;
     const std::vector<OrientedBox>& busBoxes = busBoundingBoxes;
     const bool busTurning = busRb && std::abs(busRb->AngularVelocity().y) > kBusTurns;
@@ -1295,7 +1355,8 @@ void AITrafficController::RunDrivingJob(float step) {
         glm::vec3 local = glm::inverse(car.rotation) * (aim - car.position);
         float bearing = std::atan2(local.x, local.z) * 52.29578f;
         float steer = std::clamp(bearing * tuning.steerSensitivity, -1.0f, 1.0f) * (car.speed < 0 ? -1.0f : 1.0f) * tuning.maxSteerAngle;
-        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step)) {
+        const bool longWait = now - car.lastMovedTime > 0.5 * tuning.unmovingDespawnTime;
+        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait)) {
             return;
         }
         float accel = 0;
@@ -1323,6 +1384,11 @@ void AITrafficController::RunDrivingJob(float step) {
                 // A bus that comes towards the car or turns across its way is not followed: the car stops well short
                 // of it, where the bus has room to swing its nose, and never creeps up to it.
                 target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, car.frontHitDistance - kBusRoom)));
+            }
+            // Room made for the bus's nose is kept while the nose is there: a car that came up to its waiting place
+            // again met the nose beside its way once more, backed off again, and came up again, each time more askew.
+            if (car.backedOff > 0.0f) {
+                target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, BusNoseAhead(car) - BusRoom(longWait))));
             }
             // Past a bus that stands close beside its way, or one that turns towards it in the lane beside, whose
             // nose swings over the middle of the road: slowly, so that the bus's driver sees where it will be.
@@ -1388,6 +1454,7 @@ void AITrafficController::ApplyDriving(float step) {
         state.previousPosition = state.position;
         state.position = position;
         state.speed = glm::length(Flat(position - state.previousPosition)) / step * settings.speedMultiplier;
+        const glm::quat sentHeading = state.rotation;
         if (car.body->IsKinematic() || state.carStatic) {
             state.rotation = FacingFlat(car.body->Owner().GetTransform().Rotation() * glm::vec3(0, 0, 1));
             state.yawRate = 0;
@@ -1397,17 +1464,23 @@ void AITrafficController::ApplyDriving(float step) {
             state.rotation = glm::normalize(glm::angleAxis(state.yawRate * step, kUp) * state.rotation);
         }
         if (car.body->IsKinematic()) {
+            state.sentVelocity = glm::vec3(0.0f);
             continue;
         }
         glm::vec3 forward = state.rotation * glm::vec3(0, 0, 1);
         glm::vec3 velocity = car.body->Velocity();
-        const glm::vec3 held = HoldInPlace(state, position, step);
+        glm::vec3 held = HoldInPlace(state, position, step);
         if (state.carStatic) {
+            state.sentVelocity = Flat(held);
             car.body->SetVelocity({held.x, velocity.y, held.z});
             car.body->SetAngularVelocity(glm::vec3(0.0f));
             continue;
         }
+        if (!state.resting) {
+            held = TakeBackSlide(state, sentHeading, step);
+        }
         state.yawRate = state.driveSpeed * std::tan(glm::radians(state.steerAngle)) / std::max(state.wheelbase, 0.5f);
+        state.sentVelocity = Flat(forward * state.driveSpeed + held);
         car.body->SetVelocity(forward * state.driveSpeed + held + glm::vec3(0.0f, std::min(velocity.y, 0.0f), 0.0f));
         car.body->SetAngularVelocity({0.0f, state.yawRate, 0.0f});
         // Upright always: the simple model has no roll or pitch to give.
@@ -1614,8 +1687,13 @@ void AITrafficController::RemoveCars(float) {
         if (distance < car.lastWaypointDistance - 0.05f) {
             car.lastWaypointDistance = distance;
             car.lastMovedTime = now;
-        } else if (now - car.lastMovedTime > settings.unmovingDespawnTime) {
-            MoveCarToPool(i);
+        } else if (const double stood = now - car.lastMovedTime; stood > settings.unmovingDespawnTime) {
+            // A car that has stood too long goes, but not before the player's eyes: as cars appear near the bus
+            // only out of sight, they leave there only out of it too. One stuck beside the bus vanished in view.
+            // Only one that has stood twice as long goes in view too, so that nothing holds the bus for good.
+            if (!car.visible || car.distanceToCentre > settings.actizeZone || stood > 2.0 * settings.unmovingDespawnTime) {
+                MoveCarToPool(i);
+            }
         }
     }
 }

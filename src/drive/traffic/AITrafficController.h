@@ -145,8 +145,9 @@ struct AITrafficCarState {
     glm::vec3 position{0.0f};
     glm::vec3 previousPosition{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool resting = false;       ///< stands still: waits, queues or is parked
-    glm::vec3 restingAt{0.0f};  ///< m, where it came to rest, or was last knocked to
+    bool resting = false;          ///< stands still: waits, queues or is parked
+    glm::vec3 restingAt{0.0f};     ///< m, where it came to rest, or was last knocked to
+    glm::vec3 sentVelocity{0.0f};  ///< m/s, level, that the car was sent off with in the last step
     glm::vec3 halfExtents{0.9f, 0.75f, 2.2f};
     float congestionLength = 7;
     // Range.
@@ -191,6 +192,9 @@ public:
     [[nodiscard]] int CurrentDensity() const;
     [[nodiscard]] int PooledCount() const { return static_cast<int>(pool.size()); }
     [[nodiscard]] const AITrafficCarState& CarState(int index) const { return states.at(static_cast<size_t>(index)); }
+    /// m the car's middle stands right of its lane (left is negative), beside the nearest piece of the lane it drives
+    /// or of the one it came along; 0 for a car without a route.
+    [[nodiscard]] float LaneOffset(int index) const;
 
     [[nodiscard]] Engine::Ref<AITrafficCar> GetTrafficCar(int index) const;
     [[nodiscard]] float CarSpeed(int index) const;

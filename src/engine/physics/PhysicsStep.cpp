@@ -247,7 +247,8 @@ void PhysicsWorld::StepWheels(BodyState& state, bool push) {
         float travel = std::max(wheel->suspensionDistance, 0.0f);
         float radius = std::max(wheel->radius, 0.0f);
         glm::vec3 top = wheel->WorldCentre();
-        auto ground = Raycast(top, -up, travel + radius, Physics::CollisionMask(wheel->Owner().Layer()), TriggerQuery::Ignore, &state);
+        auto ground = Raycast(top, -up, travel + radius, Physics::CollisionMask(wheel->Owner().Layer()) & wheel->groundLayers,
+                              TriggerQuery::Ignore, &state);
         if (!ground) {
             wheel->hit.reset();
             wheel->compression = 0.0f;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -47,6 +48,9 @@ public:
     float steerAngle = 0.0f;          ///< degrees about the object's up; positive turns right
     /// N·m. It turns nothing: a non-zero torque keeps the body awake.
     float motorTorque = 0.0f;
+    /// Bit n lets the ray meet layer n, of those its object's layer collides with: what the body pushes aside, such
+    /// as loose litter, need not lift the wheel.
+    uint32_t groundLayers = ~0u;
 
     /// kg of the body that this wheel carries at rest, from where the wheels stand against the centre of mass.
     [[nodiscard]] float SprungMass() const;

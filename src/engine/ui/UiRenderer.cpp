@@ -220,7 +220,9 @@ const DrawList& UiRenderer::ListOfThisFrame() {
 }
 
 void UiRenderer::DrawWorld(const Camera& camera) {
-    if (&camera.GetWorld() != world) {
+    // Names and markers in the scene are read in the main view: a mirror's small, turned picture would only draw
+    // (and count) them once more.
+    if (&camera.GetWorld() != world || Camera::Main().Get() != &camera) {
         return;
     }
     const DrawList& list = ListOfThisFrame();

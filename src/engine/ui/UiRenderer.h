@@ -13,8 +13,9 @@ struct DrawList;
 
 /// Draws the screen canvases over the renderer's finished picture, at full resolution and with no camera: one
 /// draw call for each run of triangles that share a texture (usually one for a whole screen, since glyphs and
-/// the theme's sprites share the atlas). World canvases (text in 3D) draw after each camera, hidden by what
-/// stands in front of them. It keeps the interface's screen size equal to the renderer's.
+/// the theme's sprites share the atlas). World canvases (text in 3D) draw after the main camera, hidden by what
+/// stands in front of them; other cameras, such as a mirror's, leave them out. It keeps the interface's screen size equal to the
+/// renderer's.
 class UiRenderer : public Trackable {
 public:
     UiRenderer(World& world, Renderer& renderer);

@@ -80,6 +80,27 @@ TEST_F(TrafficTest, StandingCarsKeepTheirPlaceOnACamberedRoad) {
     }
 }
 
+TEST_F(TrafficTest, ACarDrivingUpToALightOnACamberedRoadKeepsToItsLane) {
+    // The same camber under a car that drives and slows down for a red light: sliding a little aside every step,
+    // too slowly to steer back as it came to rest, it stopped 0.4 m off its lane.
+    Engine::Object& camber = Scene().CreateObject("camber");
+    camber.GetTransform().SetPose({0.0f, -0.5f, 0.0f}, glm::angleAxis(glm::radians(2.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
+    camber.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({60.0f, 1.0f, 800.0f}); });
+    auto lane = Lane(0.0f, 0.0f, 96.0f, 10.0f);
+    lane->spawnPoints.push_back({1});
+    lane->StopForTrafficlight(true);
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    float worst = 0.0f;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        worst = std::max(worst, std::abs(controller.LaneOffset(0)));
+    }
+    EXPECT_LT(controller.CarState(0).speed, 0.3f) << "it waits at the light";
+    EXPECT_GT(controller.CarState(0).position.z, 85.0f);
+    EXPECT_LT(worst, 0.1f) << "m off its lane at worst";
+}
+
 TEST_F(TrafficTest, ACarFollowingTheBusAimsForTheBusSpeed) {
     auto lane = Lane(0.0f, 0.0f, 600.0f, 14.0f);
     lane->spawnPoints.push_back({1});
@@ -140,6 +161,31 @@ TEST_F(TrafficTest, AParkedCarIsNeitherRemovedNorHandedOutAgain) {
     controller.ReturnStationaryVehicle(parked);
     EXPECT_FALSE(controller.CarState(parked).carStatic);
     EXPECT_TRUE(controller.CarState(parked).isDriving);
+}
+
+TEST_F(TrafficTest, ACarThatHasStoodTooLongLeavesOnlyOutOfSight) {
+    // A car stuck behind a parked one, near the bus and in view: it used to vanish there once it had stood its time.
+    auto lane = Lane(0.0f, 0.0f, 400.0f, 12.0f);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 2);
+    controller.settings.density = 0;
+    controller.settings.unmovingDespawnTime = 10.0f;
+    controller.settings.invisibleDespawnTime = 1000.0f;
+    controller.settings.actizeZone = 130.0f;  // the car stands well within it
+    bool inSight = true;
+    controller.isVisible = [&](const glm::vec3&, float) { return inSight; };
+    const int parked = controller.PlaceStationaryVehicle({0.0f, 0.0f, 40.0f}, {0.0f, 0.0f, 1.0f}, lane);
+    ASSERT_GE(parked, 0);
+    const std::vector<int> cars = CarsOn(controller, *lane);
+    ASSERT_EQ(cars.size(), 2u);
+    const int stuck = cars[0] == parked ? cars[1] : cars[0];
+    Run(18.0f);
+    EXPECT_LT(controller.CarState(stuck).speed, 0.3f) << "it stands behind the parked car";
+    EXPECT_TRUE(controller.CarState(stuck).isActive) << "in sight it stays";
+    inSight = false;
+    Run(0.5f);
+    EXPECT_FALSE(controller.CarState(stuck).isActive) << "out of sight it goes";
+    EXPECT_TRUE(controller.CarState(parked).isActive) << "the parked car stays";
 }
 
 TEST_F(TrafficTest, PlacingWithAnEmptyPoolTakesTheFarthestCarOrNone) {

@@ -330,6 +330,52 @@ TEST_F(BusInTheWayTest, ACarWaitsBackFromItsLineWhileTheBusIsThereAndComesUpOnce
     EXPECT_GT(car.position.z + car.halfExtents.z, 64.0f - 2.0f) << "up to its line once the bus has gone";
 }
 
+TEST_F(BusInTheWayTest, ACarThatBackedOffForTheBusNoseStaysBackWhileTheNoseIsThere) {
+    // The car's lane ends at z = 64; the bus stands turning at the junction there, its nose beside the car's way
+    // where the car's straight sensor does not see it. The car waits back from its line, then backs off out of the
+    // nose's way, and used to come up to its waiting place again, into the nose, back off again and so on, each
+    // time a little more askew, until its room behind was used up.
+    auto lane = Lane(0.0f, 0.0f, 64.0f, 10.0f);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    controller.settings.density = 0;
+    // Its right side 0.6 m left of the car's left side, its nose 6 m short of the car's line.
+    Engine::Object& bus = PlaceBus(controller, {-0.9f - 0.6f - kBusSize.x * 0.5f, 1.5f, 58.0f + kBusSize.z * 0.5f}, {0.0f, 0.0f, -1.0f});
+    const auto& car = controller.CarState(0);
+    int backOffs = 0;
+    bool wasBacking = false;
+    bool touched = false;
+    float furthest = 0.0f;
+    for (int frame = 0; frame < 60 * 25; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        backOffs += car.backingOff && !wasBacking ? 1 : 0;
+        if (wasBacking && !car.backingOff) {
+            furthest = car.position.z;
+        }
+        furthest = backOffs > 0 ? std::max(furthest, car.position.z) : furthest;
+        wasBacking = car.backingOff;
+        touched = touched || Touch(car, bus);
+    }
+    EXPECT_FALSE(touched);
+    EXPECT_EQ(backOffs, 1) << "it made room once";
+    EXPECT_LT(furthest + car.halfExtents.z, 58.0f - 6.0f) << "and kept it: it came no nearer the nose than it backed off to";
+    // Between its lane's middle and where it moved over to for the bus, and facing along it.
+    EXPECT_GT(controller.LaneOffset(0), -0.2f);
+    EXPECT_LT(controller.LaneOffset(0), car.keepRight + 0.2f);
+    const glm::vec3 heading = car.rotation * glm::vec3(0, 0, 1);
+    EXPECT_LT(std::abs(glm::degrees(std::atan2(heading.x, heading.z))), 3.0f);
+    // The bus's driver waits for it on and on: after half the time that a stuck car stays, it makes more room,
+    // where it would have vanished in view.
+    Run(30.0f);
+    EXPECT_TRUE(car.isActive);
+    EXPECT_LT(car.position.z + car.halfExtents.z, 58.0f - 13.0f) << "well back from the nose";
+    EXPECT_FALSE(touched);
+    bus.GetTransform().SetPosition({-80.0f, 1.5f, 70.0f});
+    Run(10.0f);
+    EXPECT_GT(car.position.z + car.halfExtents.z, 62.0f) << "up to its line once the bus has gone";
+}
+
 TEST_F(BusInTheWayTest, ABusPutDownWhereACarIsSendsThatCarBackToThePool) {
     // A longer bus put in place of a shorter one reaches back over the car that followed it; the car in the lane
     // beside, and one parked on request, stay where they are.

@@ -176,6 +176,26 @@ TEST_F(WheelTest, WheelsInTheAirReportNoContact) {
     EXPECT_LT(body.Velocity().y, 0.0f) << "nothing carries it";
 }
 
+TEST_F(WheelTest, TheRayMeetsOnlyTheGroundLayersItIsGiven) {
+    RigidBody& body = Vehicle(1e-5f);
+    // A slab under the whole vehicle, on a layer of its own, 0.2 m above the ground.
+    Engine::Object& slab = Scene().CreateObject("litter");
+    slab.SetLayer(5);
+    slab.GetTransform().SetPosition({3.0f, 0.1f, -2.0f});
+    slab.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({6.0f, 0.2f, 14.0f}); });
+    Run(3.0f);
+    ASSERT_TRUE(wheels[0]->IsGrounded());
+    EXPECT_EQ(&wheels[0]->GroundHit()->collider->Owner(), &slab);
+    const float onSlab = body.Position().y;
+    for (WheelCollider* wheel : wheels) {
+        wheel->groundLayers = ~(1u << 5);
+    }
+    Run(3.0f);
+    ASSERT_TRUE(wheels[0]->IsGrounded());
+    EXPECT_EQ(wheels[0]->GroundHit()->collider.Get(), groundCollider) << "the rays pass the slab for the ground under it";
+    EXPECT_NEAR(body.Position().y, onSlab - 0.2f, 0.01f);
+}
+
 /// What the first wheel stands on, as FixedUpdate sees it.
 class WheelWatch : public Engine::Component {
 public:

@@ -5,6 +5,7 @@
 #include "UiFixture.h"
 #include "engine/core/Maths.h"
 #include "engine/render/RenderFixture.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -104,6 +105,15 @@ TEST_F(Drawing, WorldCanvasTextStandsInTheSceneBehindWhatIsInFront) {
         }
     }
     EXPECT_GT(bright, 500) << "the letters show in 3D";
+
+    // A mirror's camera that sees the board neither draws it again nor adds to the interface's count.
+    const int mainOnly = ui->LastTriangles();
+    ASSERT_GT(mainOnly, 0);
+    Object& mirror = scene->CreateObject("Mirror");
+    mirror.AddComponent<Camera>().target = Texture::RenderTarget(64, 64, "mirror");
+    frame = Frame();
+    EXPECT_EQ(ui->LastTriangles(), mainOnly);
+    EXPECT_GT(At(frame, {-1.7f, 0.4f, 6.0f}).g, 0.3f) << "the main view still shows the board";
 }
 
 // Letters in the scene are mostly seen far smaller than they were rastered, and at a slant, as a shelter's name is

@@ -74,9 +74,9 @@ TEST(Bake, SameSourceGivesTheSameFilesOnAnyNumberOfThreads) {
         ASSERT_TRUE(fs::exists(other)) << other;
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(other)) << entry.path().filename() << " differs between two bakes";
     }
-    // model, buffer, atlas, livery, paint mask, the livery decal's blank, the mirror view, two icons, and the small
-    // icon's shade and paint mask
-    EXPECT_EQ(files, 11u);
+    // model, buffer, atlas, livery, paint mask, the livery decal's blank, the mirror view, the passenger mirror's
+    // picture of the saloon, two icons, and the small icon's shade and paint mask
+    EXPECT_EQ(files, 12u);
 }
 
 TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
@@ -304,9 +304,29 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
                 continue;
             if (node.value("name", "").find("MirrorFlank") != std::string::npos)
                 continue;  // the flanks' stand-ins draw only into the mirrors, never for the chase camera
+            if (extras.value("shadowsOnly", false))
+                continue;  // drawn by the shadow pass alone
             outside += static_cast<int>(gltf["meshes"][node["mesh"].get<int>()]["primitives"].size());
         }
         EXPECT_LE(outside, root["extras"].contains("joint") ? 48 : 31) << name;
+        // The sun's shadow falls from a plain outline of each part and each wheel, which only the shadow pass draws,
+        // at every distance; nothing the cameras draw casts as well.
+        int shadowTriangles = 0, outlines = 0;
+        for (const auto& node : gltf["nodes"]) {
+            if (!node.contains("mesh"))
+                continue;
+            const auto extras = node.value("extras", nlohmann::json::object());
+            if (extras.value("shadowsOnly", false)) {
+                ++outlines;
+                for (const auto& primitive : gltf["meshes"][node["mesh"].get<int>()]["primitives"])
+                    shadowTriangles += gltf["accessors"][primitive["indices"].get<int>()]["count"].get<int>() / 3;
+                EXPECT_FALSE(extras.contains("lods")) << name << ": " << node["name"];
+            } else {
+                EXPECT_FALSE(extras.value("castShadows", true)) << name << ": " << node["name"] << " casts its own shadow";
+            }
+        }
+        EXPECT_GE(outlines, wheels + (root["extras"].contains("joint") ? 3 : 1)) << name;
+        EXPECT_LE(shadowTriangles, root["extras"].contains("joint") ? 500 : 350) << name;
         // The chase view on a small 3D buffer draws each body's first coarser level: far fewer triangles than up
         // close, yet every part still there (the plate, the badges, the roof units) and every lamp whole, so that
         // the bus still signals and glows.

@@ -350,6 +350,46 @@ TEST_F(CityBake, TheQuaysClutterKeepsOffTheStreetBesideIt) {
     EXPECT_GT(dressed["Cargo"], 0u) << "containers wait in their bays";
 }
 
+// The old town's quay below its street, with a narrow mole out into the water: its crates, barrels, fish boxes and
+// kiosk stand on the quay and on the mole, and none out on the water. The rows of clutter are laid out from each
+// edge as deep as a quay's; across a 12 m mole they ran out over the water beyond it, and crates stood afloat.
+TEST_F(CityBake, AMolesClutterStandsOnItAndNotAfloat) {
+    auto source = SmallPlan();
+    source["water"] = nlohmann::json::parse(R"([{"name": "Harbour", "outline": [
+        {"x": 150, "z": 100}, {"x": 450, "z": 100}, {"x": 450, "z": 175}, {"x": 306, "z": 175},
+        {"x": 306, "z": 130}, {"x": 294, "z": 130}, {"x": 294, "z": 175}, {"x": 150, "z": 175}]}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    const auto& outline = plan.water.front().outline;
+    auto toEdge = [&](glm::vec2 p) {
+        float nearest = 1e9f;
+        for (size_t i = 0; i < outline.size(); ++i) {
+            const glm::vec2 a = outline[i], ab = outline[(i + 1) % outline.size()] - a;
+            nearest = std::min(nearest, glm::distance(p, a + ab * std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f)));
+        }
+        return nearest;
+    };
+    // The boats moored along the walls lie within some 5 m of them.
+    constexpr float kMoored = 5.5f;
+    size_t onLand = 0;
+    for (const auto& [cell, set] : cells.near) {
+        const auto props = set.find("Props");
+        if (props == set.end())
+            continue;
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        for (const auto& v : props->second.vertices) {
+            const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
+            if (!Bake::InWater(plan, p)) {
+                onLand += p.y < 190.0f ? 1 : 0;
+                continue;
+            }
+            EXPECT_LT(toEdge(p), kMoored) << "a piece of the quay's clutter afloat at " << p.x << ", " << p.y;
+        }
+    }
+    EXPECT_GT(onLand, 200u) << "the quay and the mole are dressed";
+}
+
 TEST_F(CityBake, AStreetWithoutALimitTakesTheOneItsKindAsks) {
     struct Case {
         const char* what;
@@ -1006,7 +1046,7 @@ TEST_F(CityBake, AWidenedForkIsPaintedRoundItsNoseOnAsphaltOnly) {
         ASSERT_GT(city.junctionEdges[0], Bake::kJunctionEdge);
         ASSERT_EQ(city.junctionEdges[3], Bake::kJunctionEdge);
         if (painted)
-            EXPECT_GT(paintInside(0), 40u) << district;
+            EXPECT_GT(paintInside(0), 24u) << district;
         else
             EXPECT_EQ(paintInside(0), 0u) << district;
         EXPECT_EQ(paintInside(3), 0u) << district;

@@ -17,6 +17,7 @@
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 
 #include "BusSweep.h"
 #include "CityPaving.h"
@@ -25,6 +26,7 @@
 #include "city/CityPlan.h"
 #include "roadnet/PathfindingHelper.h"
 #include "roadnet/RoadPosition.h"
+#include "roadnet/Spline.h"
 
 namespace {
 
@@ -254,3 +256,53 @@ TEST(CityTurns, ABusSteeredThroughEveryTurnOfEveryRouteKeepsItsCornersShortOfThe
 }
 
 }  // namespace
+
+// The dashes that guide a turn across a junction follow a curve of even bend, and so do the lines beside it that
+// they are laid along. The turns to the right run straight on deep into the junction and then turn hard, for the
+// buses' room; guide dashes laid along them bent sharply in their middle, and those on the kerb side folded back
+// over themselves into a zigzag. Inside a hairpin tighter than a line's offset there is no line at all.
+TEST(CityTurns, EveryTurnsGuideDashesBendEvenly) {
+    const RoutedCity& routed = RoutedCity::Get();
+    const ERINetwork& network = routed.city.network;
+    constexpr float kStep = 1.5f;
+    auto heading = [](glm::vec3 a, glm::vec3 b) { return std::atan2(b.z - a.z, b.x - a.x); };
+    auto bend = [](float a, float b) { return std::abs(std::remainder(b - a, glm::two_pi<float>())); };
+    int lines = 0, none = 0;
+    float worst = 0.0f;
+    std::string where;
+    for (int c = 0; c < static_cast<int>(network.connectors.size()); ++c) {
+        const auto& connector = network.GetConnector(c);
+        for (int from = 0; from < connector.RoadCount(); ++from)
+            for (int to = 0; to < connector.RoadCount(); ++to)
+                for (const auto& lane : connector.Cell(from, to)) {
+                    if (!lane.spline || lane.spline->ControlPoints().size() < 2)
+                        continue;
+                    const auto& points = lane.spline->ControlPoints();
+                    const auto middle = Bake::GuideLine(points, 0.0f, kStep);
+                    ASSERT_GE(middle.size(), 2u) << routed.Where(lane, c);
+                    EXPECT_LT(glm::distance(middle.front(), points.front()), 1e-3f);
+                    EXPECT_LT(glm::distance(middle.back(), points.back()), 1e-3f);
+                    const float whole = bend(heading(points[0], points[1]), heading(points[points.size() - 2], points.back()));
+                    // Each piece may turn twice its share of the whole turn, and a little more where the roads' ends
+                    // do not face each other squarely.
+                    const float allowed = 2.0f * whole / static_cast<float>(middle.size() - 1) + glm::radians(4.0f);
+                    for (float offset : {-Bake::kGuideEdge, 0.0f, Bake::kGuideEdge, Bake::kLaneWidth * 0.5f}) {
+                        const auto line = Bake::GuideLine(points, offset, kStep);
+                        ++lines;
+                        if (line.empty())
+                            ++none;
+                        for (size_t i = 1; i + 1 < line.size(); ++i) {
+                            const float turn = bend(heading(line[i - 1], line[i]), heading(line[i], line[i + 1]));
+                            if (turn - allowed > worst) {
+                                worst = turn - allowed;
+                                where = fmt::format("{} at {:.2f} m off its middle, {:.1f} degrees where {:.1f} may be",
+                                                    routed.Where(lane, c), offset, glm::degrees(turn), glm::degrees(allowed));
+                            }
+                        }
+                    }
+                }
+    }
+    ASSERT_GT(lines, 800);
+    EXPECT_LE(worst, 0.0f) << where;
+    EXPECT_LT(none * 100, lines) << "lines left out inside tight turns";
+}

@@ -132,7 +132,7 @@ TEST(RevealCard, WaitsForTheMissionOverlayThenShowsTheNewBusAndMarksItSeen) {
     EXPECT_FALSE(badge.ActiveSelf()) << "seen on its card, it is no longer new";
 }
 
-TEST(RevealCard, ACardForSeveralBusesSaysHowManyMoreInWords) {
+TEST(RevealCard, ACardForSeveralBusesSaysHowManyMoreInWordsAndMarksEachSeen) {
     const std::vector<BusID> opened{BusID::Pellby9, BusID::Brenner18, BusID::Halden18};
     for (const auto& [count, expected] :
          std::vector<std::pair<size_t, std::string>>{{1, ""}, {2, "and one more new bus"}, {3, "and 2 more new buses"}}) {
@@ -152,6 +152,9 @@ TEST(RevealCard, ACardForSeveralBusesSaysHowManyMoreInWords) {
         Engine::Object* card = reveal.Instance();
         ASSERT_NE(card, nullptr) << count;
         EXPECT_EQ(card->FindChild("Others")->GetComponent<Engine::Text>()->text, expected) << count << " buses opened";
+        for (size_t k = 0; k < count; ++k) {
+            EXPECT_TRUE(f.career.unlocks.IsState(opened[k], UnlockableState::Marked)) << "the card stands for each, shown or not: " << k;
+        }
     }
 }
 

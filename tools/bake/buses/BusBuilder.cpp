@@ -29,6 +29,9 @@ constexpr float kDistanceLod1 = 40.0f;  ///< m
 /// m: from here the body keeps its outline and its parts but loses the curves' finer steps, and the saloon behind
 /// the dark glass most of its detail. The plain qualities scale this down to the chase view's distance.
 constexpr float kDistancePlain = 20.0f;
+/// Sides of a wheel seen close by, with a vent in every other one: sixteen, with their eight vents, read as an
+/// octagon from the kerb and the garage.
+constexpr int kWheelSides = 20;
 /// m from the bus's bounds: a camera this far out sees no dial on the dashboard
 constexpr float kDistanceOutside = 1.0f;
 
@@ -2217,11 +2220,14 @@ private:
         for (const auto& place : places) {
             Node& node = bus.root.Child(place.name, {place.side * d.track / 2, d.wheelRadius, place.axle});
             const glm::mat4 out = Translate({place.side * outset, 0.0f, 0.0f});
-            node.meshes["Wheel"].Append(WheelMesh(place.side > 0, 16), out);
-            // The far level is built coarse rather than simplified: a wheel must stay round and closed.
-            MeshSet far;
+            node.meshes["Wheel"].Append(WheelMesh(place.side > 0, kWheelSides), out);
+            // The far levels are built coarse rather than simplified: a wheel must stay round and closed. The plain
+            // one is still seen large, from the garage and the chase view of a long bus, where eight sides read as an
+            // octagon; beyond the first distance level a wheel is small enough for them.
+            MeshSet plain, far;
+            plain["Wheel"].Append(WheelMesh(place.side > 0, 12), out);
             far["Wheel"].Append(WheelMesh(place.side > 0, 8), out);
-            node.lods.push_back({kDistancePlain, far});
+            node.lods.push_back({kDistancePlain, std::move(plain)});
             node.lods.push_back({kDistanceLod1, std::move(far)});
             node.extras = {{"radius", d.wheelRadius}, {"steers", place.steers}};
             if (!place.steers) {
@@ -2802,11 +2808,12 @@ private:
         // in a shade of the saloon's colour, as a bus's cab is trimmed: each a step lighter than the part in front,
         // so that the console reads in layers against the black of the instruments.
         // A combustion bus's cab is dark: grained charcoal shelves over knee panels in a deep shade of its seats'
-        // colour, a chrome edge. An electric one's is moulded pale, its shelves a light grey over white panels,
-        // with a blue edge that matches its dials' rings.
+        // colour, a chrome edge. An electric one's is moulded pale: light grey shelves over slate panels, with a
+        // blue edge that matches its dials' rings. Panels as pale as the shelves stood as a bare grey wedge
+        // beside the wheel, where the side panel runs along under the driver's window.
         const glm::vec3 black(0.05f, 0.052f, 0.058f), anthracite(0.085f, 0.087f, 0.094f);
         const glm::vec3 panel = Electric() ? glm::vec3(0.34f, 0.36f, 0.37f) : glm::vec3(0.105f, 0.097f, 0.09f);
-        const glm::vec3 lower = Electric() ? glm::vec3(0.5f, 0.52f, 0.53f) : d.seat * 0.3f + glm::vec3(0.035f);
+        const glm::vec3 lower = Electric() ? glm::vec3(0.16f, 0.175f, 0.19f) : d.seat * 0.3f + glm::vec3(0.035f);
         const glm::vec3 silver = Electric() ? glm::vec3(0.1f, 0.5f, 0.85f) : glm::vec3(0.62f, 0.64f, 0.67f);
         // A shallow ledge under the whole windscreen, so that the driver sees the road close in front of the bus.
         dash.Append(CockpitProfile({{-0.5f, 0.8f}, {-0.12f, 0.5f}, {-0.08f, wsb}, {-0.3f, wsb + 0.008f}, {-0.5f, wsb - 0.05f}}, -wall, wall,
@@ -2931,12 +2938,20 @@ private:
             dash.Append(arrow, pod * Translate({side * 0.15f, 0.094f, 0.006f}));
         }
 
-        // The cab's side panel under the driver's window, trimmed as the console is rather than lit as the saloon.
+        // The cab's side panel under the driver's window, trimmed as the console is rather than lit as the saloon,
+        // with a speaker's grille by the driver's knee and, in an electric cab, the blue edge along its top: bare, it
+        // stood as a plain wedge beside the wheel.
         if (!pillars.empty()) {
             const float from = pillars.back() - PillarHalf(pillars.back()), to = seatZ - 0.3f;
-            const float panelTop = Foot(from) + BandInset();
-            dash.Append(Box({0.02f, panelTop - d.floorHeight, front - 0.3f - to}).Colour(Rgba(lower * 0.8f)),
+            const float panelTop = Foot(from) + BandInset(), length = front - 0.3f - to, inner = half - 0.086f;
+            dash.Append(Box({0.02f, panelTop - d.floorHeight, length}).Colour(Rgba(lower * 0.8f)),
                         Translate({half - 0.075f, (panelTop + d.floorHeight) / 2, (front - 0.3f + to) / 2}));
+            Mesh grille = FacingQuad(0.3f, 0.12f);
+            Uv(grille, "Louvre", true);
+            details["Decals"].Append(grille, Frame({inner - 0.001f, d.floorHeight + 0.5f, seatZ + 0.55f}, {-1, 0, 0}));
+            if (Electric())
+                dash.Append(FacingQuad(length, 0.014f, Rgba(silver)),
+                            Frame({inner - 0.001f, panelTop - 0.01f, (front - 0.3f + to) / 2}, {-1, 0, 0}));
         }
 
         // Steering wheel, nearly flat as a bus's is, tilted towards the driver; it turns round its local y.
@@ -3488,9 +3503,93 @@ private:
         };
         lods(bus.root);
         PaintByMask(bus.root);
-        MarkShadowless(bus.root);
         LeaveOutWhatNobodyAboardSees();
+        ShadowForm();
     }
+
+    // ---- the shadow ------------------------------------------------------------------------------------------
+
+    /// What casts this part's shadow at every distance, in place of its levels: the skin's outline below the window
+    /// band and above it, as two closed bands through the stations where the outline bends, so that the sun still
+    /// falls through the glass into the saloon and onto the road beside the bus as it did; and a plain tyre for each
+    /// wheel, which spins and steers with it. Some 200 triangles where the plainest levels cast 2,600. Only the
+    /// shadow pass draws them; the drawn nodes cast nothing.
+    void ShadowForm() {
+        std::function<void(Node&)> drawnOnly = [&](Node& node) {
+            if (!node.meshes.empty())
+                node.extras["castShadows"] = false;
+            for (auto& child : node.children)
+                drawnOnly(child);
+        };
+        drawnOnly(bus.root);
+        std::vector<float> stations;
+        auto at = [&](float z) { stations.push_back(std::clamp(z, rear + kShadowEnd, front - kShadowEnd)); };
+        at(rear);
+        if (section.tail) {
+            at(rear + 0.35f);
+            at(rear + 1.0f);
+            if (d.lines.rearTower > 0.0f) {
+                at(rear + d.lines.towerLength - 0.45f);
+                at(rear + d.lines.towerLength);
+            }
+        }
+        if (section.nose) {
+            if (d.lines.frontDome > 0.0f)
+                at(front - d.lines.domeLength);
+            for (float back : {1.3f, 0.6f, 0.25f})
+                at(front - back);
+        }
+        at(front);
+        std::ranges::sort(stations);
+        stations.erase(std::unique(stations.begin(), stations.end(), [](float a, float b) { return b - a < 0.15f; }), stations.end());
+        // A band's outline, right side up and back down the left; `roof` rounds its top over the roof's edges.
+        auto band = [&](float low, float high, bool roof) {
+            std::vector<std::vector<glm::vec3>> rings;
+            for (float z : stations) {
+                std::vector<glm::vec3> right;
+                right.push_back(shape.Position({half, low, z}, 0));
+                if (roof) {
+                    right.push_back(shape.Position({half, d.height - d.roofRadius, z}, 0));
+                    right.push_back(shape.Position({half, d.height, z}, 0));
+                    right.push_back(shape.Position({half - d.roofRadius, d.height, z}, 1));
+                } else {
+                    right.push_back(shape.Position({half, high, z}, 0));
+                }
+                std::vector<glm::vec3> ring = right;
+                for (auto p = right.rbegin(); p != right.rend(); ++p)
+                    ring.push_back({-p->x, p->y, p->z});
+                rings.push_back(std::move(ring));
+            }
+            return Hull(rings);
+        };
+        Mesh form = band(d.skirtHeight, d.windowBottom, false);
+        if (d.TwoDecks()) {
+            form.Append(band(d.windowTop, d.upperWindowBottom, false));
+            form.Append(band(d.upperWindowTop, d.height, true));
+        } else {
+            form.Append(band(d.windowTop, d.height, true));
+        }
+        Node& node = bus.root.Child(section.prefix + "Shadow");
+        node.extras["shadowsOnly"] = true;
+        node.meshes["Trim"] = std::move(form);
+        // A six-sided tyre on each wheel's node, as far out as the drawn one.
+        const float outset = std::max(0.0f, half - 0.165f - d.track / 2);
+        for (const auto& [z, name] : section.axles)
+            for (const char* side : {"Left", "Right"}) {
+                Node* wheel = bus.root.Find(name + side);
+                if (wheel == nullptr)
+                    continue;
+                const float out = wheel->translation.x > 0.0f ? outset : -outset;
+                Mesh caster =
+                    Revolve(std::vector<glm::vec2>{{0.0f, -0.15f}, {d.wheelRadius, -0.15f}, {d.wheelRadius, 0.15f}, {0.0f, 0.15f}}, 6);
+                Node& shadow = wheel->Child("Shadow" + wheel->name);
+                shadow.extras["shadowsOnly"] = true;
+                shadow.meshes["Wheel"].Append(
+                    caster, Translate({out, 0.0f, 0.0f}) * glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 0, 1)));
+            }
+    }
+    /// m inside the ends of the part where its outline is taken: at the very end its rounded corners close to a point.
+    static constexpr float kShadowEnd = 0.03f;
 
     // ---- the view from inside --------------------------------------------------------------------------------
 
@@ -3627,19 +3726,6 @@ private:
                 plain[material] = std::move(simplified.begin()->second);
         }
         return plain;
-    }
-
-    /// Small parts whose shadows nobody would miss leave the shadow pass, a draw each: the cockpit's controls
-    /// (under the roof's shadow anyway), the poles, the displays set into larger parts, the mirrors and the wipers.
-    static void MarkShadowless(Node& node) {
-        std::string_view name = node.name;
-        bool shadowless = name.starts_with("Needle") || name.starts_with("Button") || name.starts_with("Switch") ||
-                          name == "SteeringWheel" || name.ends_with("Poles") || name.starts_with("DestinationDisplay") ||
-                          name.starts_with("Wiper") || name.starts_with("Mirror");
-        if (shadowless && !node.meshes.empty())
-            node.extras["castShadows"] = false;
-        for (auto& child : node.children)
-            MarkShadowless(child);
     }
 
     const BusDescription& d;
@@ -3789,7 +3875,11 @@ BakedBus BuildBus(const BusDescription& description) {
     AddBody(hinge, "ColliderRear", d.rearPhysics);
     Node& bellows = bus.model.root.Child("Bellows", {0, 0, joint});
     bellows.meshes = Bellows(d, gap + 0.06f);
-    bellows.extras = {{"follows", 0.5}};
+    // Its folds cast from a plain box between the parts' own shadows, which turns with it.
+    bellows.extras = {{"follows", 0.5}, {"castShadows", false}};
+    Node& shade = bellows.Child("BellowsShadow", {0.0f, (d.skirtHeight + d.height) / 2, 0.0f});
+    shade.extras["shadowsOnly"] = true;
+    shade.meshes["Trim"] = Box({d.width - 0.04f, d.height - d.skirtHeight - 0.04f, gap + 0.1f});
     bus.model.root.extras["seats"] = frontSeats + back.model.root.extras["seats"].get<int>();
     bus.model.root.extras["joint"] = d.joint;
     return bus;

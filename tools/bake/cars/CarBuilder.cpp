@@ -485,45 +485,18 @@ private:
                                     L};
         constexpr std::array<int, 3> kOutline{Sill, GlassFoot, RoofEdge};
         constexpr size_t kRound = 2 * kOutline.size();
-        std::vector<std::array<glm::vec3, kRound>> rings;
-        std::vector<glm::vec3> middles;  // of each section, which every face of it looks away from
+        std::vector<std::vector<glm::vec3>> rings;
         for (float x : xs) {
             const auto half = Section(x);
-            std::array<glm::vec3, kRound> ring{};
+            std::vector<glm::vec3> ring(kRound);
             for (size_t k = 0; k < kOutline.size(); ++k) {
                 const glm::vec2 p = half[static_cast<size_t>(kOutline[k])];
                 ring[k] = {-p.x, p.y, Along(x)};
                 ring[kRound - 1 - k] = {p.x, p.y, Along(x)};
             }
-            rings.push_back(ring);
-            middles.emplace_back(0.0f, (Bottom(x) + Top(x)) * 0.5f, Along(x));
+            rings.push_back(std::move(ring));
         }
-        // Flat faces turned outwards, leaving out those that fold to nothing where a section's points meet.
-        Mesh hull;
-        auto face = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec3& outward) {
-            glm::vec3 n = glm::cross(b - a, c - a);
-            if (glm::length(n) < 1e-6f)
-                return;
-            if (glm::dot(n, outward) < 0.0f) {
-                std::swap(b, c);
-                n = -n;
-            }
-            n = glm::normalize(n);
-            hull.AddTriangle(hull.AddVertex({a, n}), hull.AddVertex({b, n}), hull.AddVertex({c, n}));
-        };
-        for (size_t i = 0; i + 1 < rings.size(); ++i)
-            for (size_t k = 0; k < kRound; ++k) {
-                const size_t next = (k + 1) % kRound;
-                const glm::vec3 middle = (middles[i] + middles[i + 1]) * 0.5f;
-                const glm::vec3 centre = (rings[i][k] + rings[i][next] + rings[i + 1][next] + rings[i + 1][k]) * 0.25f;
-                face(rings[i][k], rings[i][next], rings[i + 1][next], centre - middle);
-                face(rings[i][k], rings[i + 1][next], rings[i + 1][k], centre - middle);
-            }
-        for (size_t end : {size_t{0}, rings.size() - 1}) {
-            const glm::vec3 outward(0.0f, 0.0f, end == 0 ? -1.0f : 1.0f);
-            for (size_t k = 1; k + 1 < kRound; ++k)
-                face(rings[end][0], rings[end][k], rings[end][k + 1], outward);
-        }
+        Mesh hull = Hull(rings);
         Node& node = model.root.Child("Shadow");
         node.extras["shadowsOnly"] = true;
         node.meshes["Trim"] = std::move(hull);

@@ -59,7 +59,8 @@ nlohmann::ordered_json TrafficData(const CityPlan& plan, const CityCells& cells)
 
 /// The town's people at their spots and its parked cars, by cell, in the game's frame: a spot's "at" and the level
 /// way it faces ("facing", x and z); a seated figure's "at" is its hips. A car's "room" is the bay's length in m,
-/// and each "pick" (0 to 1) chooses the look, the model and the paint.
+/// and each "pick" (0 to 1) chooses the look, the model and the paint. A prop that the bus may knock over names its
+/// "model" in the city's folder.
 nlohmann::ordered_json TownLife(const CityCells& cells) {
     std::map<std::pair<int, int>, nlohmann::ordered_json> byCell;
     auto entry = [&](std::pair<int, int> cell) -> nlohmann::ordered_json& {
@@ -68,7 +69,8 @@ nlohmann::ordered_json TownLife(const CityCells& cells) {
             json = {{"x", cell.first},
                     {"y", cell.second},
                     {"figures", nlohmann::ordered_json::array()},
-                    {"cars", nlohmann::ordered_json::array()}};
+                    {"cars", nlohmann::ordered_json::array()},
+                    {"props", nlohmann::ordered_json::array()}};
         return json;
     };
     for (const auto& [cell, figures] : cells.figures)
@@ -79,6 +81,9 @@ nlohmann::ordered_json TownLife(const CityCells& cells) {
         for (const CityParkedCar& c : cars)
             entry(cell)["cars"].push_back(
                 {{"at", {c.at.x, c.at.y, c.at.z}}, {"facing", {c.facing.x, c.facing.z}}, {"room", c.room}, {"pick", c.pick}});
+    for (const auto& [cell, props] : cells.props)
+        for (const CityProp& p : props)
+            entry(cell)["props"].push_back({{"model", p.model}, {"at", {p.at.x, p.at.y, p.at.z}}, {"facing", {p.facing.x, p.facing.z}}});
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (auto& [cell, json] : byCell)
         list.push_back(std::move(json));
@@ -525,6 +530,30 @@ size_t DrawnTriangles(const Node& node) {
     return count;
 }
 
+/// m from the eye within which a prop the bus may knock over is drawn: a bin is a few pixels tall from there.
+constexpr float kPropReach = 70.0f;
+
+/// A prop the bus may knock over, standing on its foot at the origin with its front to +z, for the game to stand at
+/// each of its places apart from the cell's meshes: "Body", drawn within `kPropReach`, and "Shadow", its plain
+/// stand-in, which the shadow pass alone draws. The root's extras hold the box round it that the bus drives into
+/// (`box`, m, standing on the foot) and its `mass` (kg).
+Model StreetProp(const std::string& name, const MeshSet& set, glm::vec3 box, float mass, const CityCells& cells) {
+    Model model;
+    model.name = name;
+    model.root.name = name;
+    model.root.extras = {{"box", {box.x, box.y, box.z}}, {"mass", mass}};
+    Node& body = model.root.Child("Body");
+    body.meshes = DrawShare(
+        set, [](const std::string& material) { return !CastsOnly(material); }, cells.facadeWhite);
+    body.extras["castShadows"] = false;
+    body.lods.push_back({kPropReach, MeshSet{}});
+    Node& shadow = model.root.Child("Shadow");
+    shadow.extras["shadowsOnly"] = true;
+    shadow.meshes = DrawShare(set, CastsOnly, cells.facadeWhite);
+    AddDrawMaterials(model, cells.materials);
+    return model;
+}
+
 }  // namespace
 
 std::filesystem::path RouteCatalogueSource(const std::filesystem::path& plan) {
@@ -632,6 +661,8 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     WriteText(cityDirectory / "lamps.json", nlohmann::ordered_json{{"cells", lamps}}.dump());
     // Who stands and sits about each cell and what is parked there, for the scene of each cell to place.
     WriteText(cityDirectory / "life.json", TownLife(cells).dump());
+    WriteGltf(StreetProp("street_bin", StreetBin(), {0.47f, 0.83f, 0.47f}, 20.0f, cells), cityDirectory / kStreetBinModel);
+    WriteGltf(StreetProp("street_bollard", StreetBollard(), {0.26f, 0.95f, 0.26f}, 30.0f, cells), cityDirectory / kStreetBollardModel);
 
     std::string drives;
     for (size_t r = 0; r < plan.routes.size(); ++r)

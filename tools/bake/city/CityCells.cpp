@@ -380,6 +380,7 @@ class CityMaker {
 public:
     CityMaker(const CityPlan& plan, const CityNetwork& city) : plan(plan), city(city), random(static_cast<uint32_t>(plan.seed)) {
         meetings.assign(plan.junctions.size(), 0);
+        rims.resize(plan.junctions.size());
         for (const PlanRoad& road : plan.roads) {
             ++meetings[static_cast<size_t>(road.from)];
             ++meetings[static_cast<size_t>(road.to)];
@@ -896,28 +897,6 @@ private:
         return false;
     }
 
-    /// Points along a line, `step` m apart or a little less, its ends included.
-    static std::vector<glm::vec3> Resampled(std::span<const glm::vec3> line, float step) {
-        float length = 0.0f;
-        for (size_t i = 1; i < line.size(); ++i)
-            length += glm::distance(line[i - 1], line[i]);
-        const int pieces = std::max(1, static_cast<int>(std::ceil(length / step)));
-        std::vector<glm::vec3> out{line.front()};
-        size_t i = 1;
-        float walked = 0.0f;
-        for (int k = 1; k < pieces; ++k) {
-            const float wanted = length * static_cast<float>(k) / static_cast<float>(pieces);
-            while (i + 1 < line.size() && walked + glm::distance(line[i - 1], line[i]) < wanted) {
-                walked += glm::distance(line[i - 1], line[i]);
-                ++i;
-            }
-            const float piece = glm::distance(line[i - 1], line[i]);
-            out.push_back(glm::mix(line[i - 1], line[i], piece > 1e-5f ? std::clamp((wanted - walked) / piece, 0.0f, 1.0f) : 0.0f));
-        }
-        out.push_back(line.back());
-        return out;
-    }
-
     static constexpr int kMostGuidedArms = 4;  ///< roads meeting at a junction, at most, for guide lines across it
 
     /// Where a priority road runs on through a junction, dashed lines carry its edges and its middle across, so
@@ -971,15 +950,19 @@ private:
                 for (const auto& lane : connector.Cell(from, to)) {
                     if (!lane.spline || lane.spline->ControlPoints().size() < 2 || lane.fromRef.laneIndex != 0)
                         continue;
-                    const auto line = Resampled(lane.spline->ControlPoints(), 1.5f);
                     // The kerb-side edge of each way, and the middle once, from the way of the lower slot.
-                    const float edge = -(kLaneWidth * 0.5f - 0.375f);
+                    const auto& points = lane.spline->ControlPoints();
+                    auto dashes = [&](float offset, float half) {
+                        const auto line = GuideLine(points, offset, 1.5f);
+                        if (!line.empty())
+                            Strip(Near("Markings"), line, -half, half, 0.012f, white, 2, 1);
+                    };
                     if (priority || straight || noseRight)
-                        Strip(Near("Markings"), line, edge - 0.075f, edge + 0.075f, 0.012f, white, 2, 1);
+                        dashes(-kGuideEdge, 0.075f);
                     if (noseLeft)
-                        Strip(Near("Markings"), line, -edge - 0.075f, -edge + 0.075f, 0.012f, white, 2, 1);
+                        dashes(kGuideEdge, 0.075f);
                     if (from < to && priority)
-                        Strip(Near("Markings"), line, kLaneWidth * 0.5f - 0.07f, kLaneWidth * 0.5f + 0.07f, 0.012f, white, 2, 1);
+                        dashes(kLaneWidth * 0.5f, 0.07f);
                 }
             }
         }
@@ -1207,6 +1190,9 @@ private:
             for (size_t i = 0; i < rim.size(); ++i)
                 Triangle(mesh, centre, rim[i], rim[(i + 1) % rim.size()], worn, colour, colour, {0, 1, 0});
         });
+        rims[j].clear();
+        for (const glm::vec3& k : rim)
+            rims[j].emplace_back(k.x, k.z);
         if (plan.junctions[j].kind != JunctionKind::Roundabout && ends.size() >= 3)
             Ironwork(j, centre, ends.front().inward, rim);
         if (plan.junctions[j].kind == JunctionKind::Roundabout) {
@@ -1651,8 +1637,7 @@ private:
         if (!withBin)
             return true;
         Occupy(at + along * 1.3f, kBinReach);
-        for (const auto& [material, mesh] : bin)
-            Near(material).Append(mesh, Placed(at + along * 1.3f, facing));
+        props[CellOf(at)].push_back({kStreetBinModel, at + along * 1.3f, glm::normalize(facing)});
         return true;
     }
 
@@ -1878,6 +1863,7 @@ private:
         constexpr int kBays = 3, kRows = 3;
         constexpr float kOpenBehind = 18.0f;  ///< m behind a bay within which a street keeps the view of the water
         const float depth = static_cast<float>(kRows) * kContainerPitch.y, span = static_cast<float>(kBays) * kContainerPitch.x;
+        int yards = 0;
         for (float s = 6.0f + span * 0.5f; s < length - span * 0.5f - 4.0f; s += span + 9.0f) {
             const glm::vec3 centre = a + d * s + outward * (21.0f + depth * 0.5f) + yard;
             const glm::vec3 corners[] = {centre + (d * span + outward * depth) * 0.5f, centre + (d * span - outward * depth) * 0.5f,
@@ -1889,23 +1875,83 @@ private:
                 continue;
             Anchor hold(*this, centre);
             ContainerRows(centre, d, outward, kBays, kRows, edge * 131 + static_cast<int>(s));
+            ++yards;
         }
+        if (yards == 0)
+            StagedContainers(a, b, outward, edge);
         MooredBoats(a, b, outward, edge);
+    }
+
+    /// Where a street runs so close behind a quay that no yard fits, the containers waiting to be loaded stand
+    /// between the cranes' rails, low and in short rows with gaps between them, through which and over which the
+    /// street still sees the water; a lorry lane's dashed middle runs behind them. Only where the street runs within
+    /// `kStagedReach` of them: further back, across the open slabs and the trailers' bays, they would stand across
+    /// the street's whole view of the basin.
+    static constexpr float kStagedReach = 22.0f;  ///< m
+    void StagedContainers(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
+        const float length = glm::length(b - a);
+        const glm::vec3 d = (b - a) / length, yard(0.0f, -0.02f, 0.0f);
+        constexpr int kBays = 2, kRows = 2;
+        constexpr float kGap = 11.0f;  ///< m between two rows, along the quay
+        const float span = static_cast<float>(kBays) * kContainerPitch.x, depth = static_cast<float>(kRows) * kContainerPitch.y;
+        int placed = 0;
+        for (float s = 10.0f + span * 0.5f; s < length - span * 0.5f - 6.0f; s += span + kGap) {
+            // Behind the quay's raised edge, short of the landward rail.
+            const glm::vec3 centre = a + d * s + outward * (6.3f + depth * 0.5f) + yard;
+            const float street = StreetClearance(centre + outward * (depth * 0.5f + 1.0f));
+            if (NearLandmark(centre, 20.0f) || street < 1.0f || street > kStagedReach)
+                continue;
+            plots.push_back(Footprint{{centre.x, centre.z}, {d.x, d.z}, {span * 0.5f + 0.5f, depth * 0.5f + 0.5f}});
+            Anchor hold(*this, centre);
+            // Every third place holds the tally clerks' cabin, where the lorries check in and out.
+            if (++placed % 3 == 2) {
+                QuayCabin(centre, d, outward);
+                continue;
+            }
+            ContainerRows(centre, d, outward, kBays, kRows, edge * 173 + static_cast<int>(s), 2);
+            Block(solids, centre, d, {span, 5.2f, depth}, glm::vec4(1.0f), true);
+        }
+        const glm::vec3 lift = yard + glm::vec3(0, 0.012f, 0), middle = outward * 16.8f;
+        for (float s = 2.0f; s + 3.0f < length; s += 6.0f)
+            Quad(Near("Markings"), a + d * s + middle + lift, a + d * (s + 3.0f) + middle + lift,
+                 a + d * (s + 3.0f) + middle + outward * 0.15f + lift, a + d * s + middle + outward * 0.15f + lift, Rgb(0xd8d6cf),
+                 {0, 1, 0});
+    }
+
+    /// A site cabin on the quay, its long sides along `along`: white walls under a blue roof edge, windows on both
+    /// long sides and its door on the side of `out`.
+    void QuayCabin(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+        constexpr float kLength = 6.0f, kWidth = 2.5f, kHeight = 2.7f;
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        const glm::vec4 wall = Rgb(0xdedbd2), trim = Rgb(0x2f6f9e), glass = Rgb(0x2e3a44);
+        Block(Both("Walls"), at, along, {kLength, kHeight, kWidth}, wall);
+        Block(Near("Metal"), at + up * kHeight, along, {kLength + 0.2f, 0.18f, kWidth + 0.2f}, trim);
+        for (float side : {1.0f, -1.0f}) {
+            const glm::vec3 face = at + out * (side * kWidth * 0.5f);
+            for (float u : {-1.9f, 0.0f, 1.9f}) {
+                if (side > 0.0f && u == 0.0f) {
+                    Pane(Near("Props"), face + along * u, along, out * side, 1.0f, 2.1f, 0.0f, trim);
+                    continue;
+                }
+                Pane(Near("Glass"), face + along * u + up * 1.0f, along, out * side, 1.3f, 0.9f, 0.0f, glass);
+            }
+        }
+        Block(solids, at, along, {kLength, kHeight, kWidth}, glm::vec4(1.0f), true);
     }
 
     /// A container's footprint in its bay, with the gaps between neighbours: m along it and across it.
     static constexpr glm::vec2 kContainerPitch{6.46f, 2.74f};
 
-    /// Containers in a yard centred on `centre`: `bays` along `along` by `rows` across it, each stack one to three
-    /// high in the lines' colours, inside a painted yellow outline with a line between the bays.
-    void ContainerRows(glm::vec3 centre, glm::vec3 along, glm::vec3 out, int bays, int rows, int seed) {
+    /// Containers in a yard centred on `centre`: `bays` along `along` by `rows` across it, each stack one to
+    /// `highest` high in the lines' colours, inside a painted yellow outline with a line between the bays.
+    void ContainerRows(glm::vec3 centre, glm::vec3 along, glm::vec3 out, int bays, int rows, int seed, int highest = 3) {
         static const uint32_t paints[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030, 0x7a7f86, 0x8a4a38, 0xd9d4c7, 0x1f4e79};
         const float span = static_cast<float>(bays) * kContainerPitch.x, depth = static_cast<float>(rows) * kContainerPitch.y;
         for (int i = 0; i < bays; ++i)
             for (int k = 0; k < rows; ++k) {
                 const glm::vec3 at = centre + along * ((static_cast<float>(i) + 0.5f) * kContainerPitch.x - span * 0.5f) +
                                      out * ((static_cast<float>(k) + 0.5f) * kContainerPitch.y - depth * 0.5f);
-                const int high = 1 + static_cast<int>(Hash01(seed + i, k + 11) * 2.999f);
+                const int high = 1 + static_cast<int>(Hash01(seed + i, k + 11) * (static_cast<float>(highest) - 0.001f));
                 for (int y = 0; y < high; ++y) {
                     const glm::vec4 paint = Rgb(paints[static_cast<size_t>(Hash01(seed + i * 7 + y, k * 3 + 17) * 7.999f)]) *
                                             (0.9f + 0.12f * Hash01(seed, i + k + y));
@@ -1985,8 +2031,10 @@ private:
                 auto hash = [&](int salt) { return Hash01(edge * 977 + static_cast<int>(s + from * 10.0f), salt); };
                 glm::vec3 at = a + d * (s + 4.0f * hash(2)) + outward * (from + deep * hash(1)) + top;
                 // The largest piece reaches some 4 m from where it stands.
+                // On a narrow mole the rows would reach across it, out over the water beyond its other edge.
                 const float room = StreetClearance(at);
-                if (room < 4.5f || NearLandmark(at, 16.0f) || !Clear(at, {2.5f, 0.0f}))
+                if (room < 4.5f || NearLandmark(at, 16.0f) || !Clear(at, {2.5f, 0.0f}) || InWater(plan, {at.x, at.z}) ||
+                    NearQuay({at.x, at.z}, 4.0f))
                     continue;
                 Anchor hold(*this, at);
                 Occupy(at, {2.5f, 0.0f});
@@ -1995,6 +2043,22 @@ private:
                 kiosk = kiosk || (room > 6.0f && s > length * 0.3f);
             }
         MooredBoats(a, b, outward, edge);
+    }
+
+    /// Whether `p` lies on a junction's asphalt or within `margin` m behind its kerb: on the pavement round its
+    /// corners, which along the straight side of a T runs no deeper than the street's own.
+    [[nodiscard]] bool NearJunction(size_t j, glm::vec2 p, float margin) const {
+        const auto& rim = rims[j];
+        bool inside = false;
+        for (size_t i = 0, k = rim.size() - 1; i < rim.size(); k = i++) {
+            const glm::vec2 a = rim[k], b = rim[i], ab = b - a;
+            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * ab.x / ab.y)
+                inside = !inside;
+            const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            if (glm::distance(p, a + ab * t) < margin)
+                return true;
+        }
+        return inside;
     }
 
     /// The old town's fish quay behind its paved edge, out to the street: the open ground between the edge and the
@@ -2013,7 +2077,8 @@ private:
             if (FromKerb(p) < apron || InWater(plan, {p.x, p.z}) || OnAPlot(Footprint{{p.x, p.z}, {d.x, d.z}, {0.3f, 0.3f}}))
                 return false;
             for (size_t j = 0; j < plan.junctions.size(); ++j)
-                if (glm::distance(plan.junctions[j].at, glm::vec2(p.x, p.z)) < city.junctionEdges[j] + apron)
+                if (glm::distance(plan.junctions[j].at, glm::vec2(p.x, p.z)) < city.junctionEdges[j] + apron &&
+                    NearJunction(j, {p.x, p.z}, apron))
                     return false;
             return true;
         };
@@ -2042,6 +2107,18 @@ private:
                                                     p1 + outward * std::max(depth[i + 1], kEdge), p0 + outward * std::max(depth[i], kEdge)};
             Quad(Near("Cobbles"), piece[0], piece[1], piece[2], piece[3], setts, {0, 1, 0});
             Quad(Far("Stone"), piece[0], piece[1], piece[2], piece[3], far, {0, 1, 0});
+        }
+        // Where the land runs on seaward past the edge's start, at the root of a mole, the setts run on across it,
+        // from the mole's own edge out to the street, or the root lies bare between two aprons.
+        float lead = 0.0f;
+        while (lead < 14.0f &&
+               !InWater(plan, glm::vec2(a.x - d.x * (lead + 0.5f) - outward.x * 2.0f, a.z - d.z * (lead + 0.5f) - outward.z * 2.0f)))
+            lead += 0.5f;
+        for (float s0 = -lead; s0 < -0.01f; s0 += kStep) {
+            const float s1 = std::min(s0 + kStep, 0.0f), r0 = reach(s0), r1 = reach(s1);
+            const glm::vec3 p0 = a + d * s0 + level, p1 = a + d * s1 + level;
+            Quad(Near("Cobbles"), p0, p1, p1 + outward * r1, p0 + outward * r0, setts, {0, 1, 0});
+            Quad(Far("Stone"), p0, p1, p1 + outward * r1, p0 + outward * r0, far, {0, 1, 0});
         }
         auto deepAt = [&](float s) { return depth[std::min(depth.size() - 1, static_cast<size_t>(std::lround(s / kStep)))] - kEdge; };
         const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
@@ -2076,11 +2153,8 @@ private:
             const glm::vec3 post = a + d * s + outward * (kEdge + deepAt(s) - 0.5f) + top;
             if (!Clear(post, {0.2f, 0.0f}))
                 continue;
-            Anchor hold(*this, post);
             Occupy(post, {0.2f, 0.0f});
-            Mesh bollard = Revolve(std::vector<glm::vec2>{{0.11f, 0.0f}, {0.1f, 0.8f}, {0.13f, 0.84f}, {0.0f, 0.95f}}, 6);
-            bollard.Colour(Rgb(0x2a2d31));
-            Near("Metal").Append(bollard, glm::translate(glm::mat4(1.0f), post));
+            props[CellOf(post)].push_back({kStreetBollardModel, post, d});
         }
     }
 
@@ -5624,6 +5698,7 @@ private:
         cells.figures = std::move(figures);
         cells.seats = std::move(seats);
         cells.parkedCars = std::move(parkedCars);
+        cells.props = std::move(props);
 
         auto plain = [](float roughness) {
             Material m;
@@ -5709,8 +5784,11 @@ private:
     std::map<std::pair<int, int>, std::vector<CityFigure>> figures;
     std::vector<CitySeat> seats;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
+    std::map<std::pair<int, int>, std::vector<CityProp>> props;
     std::vector<Footprint> plots;
     std::vector<Footprint> stands;
+    /// Each junction's kerb, round its asphalt and across the mouths of its roads, plan x and z.
+    std::vector<std::vector<glm::vec2>> rims;
     /// The pieces of every carriageway, by the square of `kStreetGrid` m that they reach into.
     struct StreetPiece {
         glm::vec2 a, b;
@@ -5723,7 +5801,6 @@ private:
     bool shopping = false;  ///< the street front being built is a shopping street's
     FacadeAtlas facades{StreetNames(plan)};
     const MeshSet bench = StreetBench();
-    const MeshSet bin = StreetBin();
     const StreetLampShape streetLamp = StreetLamp();
     /// The streets' own lamps, at the back of the pavement: an arm long enough to hang the head over the gutter.
     static constexpr float kLampBack = 2.0f;  ///< m behind the kerb
@@ -5745,5 +5822,48 @@ private:
 }  // namespace
 
 CityCells BuildCityCells(const CityPlan& plan, const CityNetwork& city) { return CityMaker(plan, city).Make(); }
+
+std::vector<glm::vec3> GuideCurve(std::span<const glm::vec3> lane, float step) {
+    if (lane.size() < 2)
+        return {lane.begin(), lane.end()};
+    const glm::vec3 a = lane.front(), b = lane.back();
+    const float chord = glm::distance(a, b);
+    const glm::vec3 aDir = glm::normalize(lane[1] - lane[0]), bDir = glm::normalize(lane[lane.size() - 1] - lane[lane.size() - 2]);
+    if (chord < 0.1f || !std::isfinite(aDir.x) || !std::isfinite(bDir.x))
+        return {lane.begin(), lane.end()};
+    // Handles as long as a circular arc's through the same turn: the bend is even along the curve, where the lane's
+    // own curve runs straight on into the junction and then turns hard, which its offset dashes folded over into a
+    // zigzag.
+    const float turn = std::acos(std::clamp(glm::dot(aDir, bDir), -1.0f, 1.0f));
+    const float reach = turn < 1e-3f ? chord / 3.0f : chord * (2.0f / 3.0f) * std::tan(turn / 4.0f) / std::sin(turn / 2.0f);
+    const glm::vec3 c1 = a + aDir * std::min(reach, chord * 0.6f), c2 = b - bDir * std::min(reach, chord * 0.6f);
+    auto at = [&](float t) {
+        const float u = 1.0f - t;
+        return u * u * u * a + 3.0f * u * u * t * c1 + 3.0f * u * t * t * c2 + t * t * t * b;
+    };
+    // Such a curve runs at a nearly even pace, so even steps of its parameter are even steps along it.
+    float length = 0.0f;
+    for (int i = 1; i <= 32; ++i)
+        length += glm::distance(at(static_cast<float>(i - 1) / 32.0f), at(static_cast<float>(i) / 32.0f));
+    const int pieces = std::max(1, static_cast<int>(std::ceil(length / step)));
+    std::vector<glm::vec3> out;
+    out.reserve(static_cast<size_t>(pieces) + 1);
+    for (int i = 0; i <= pieces; ++i)
+        out.push_back(at(static_cast<float>(i) / static_cast<float>(pieces)));
+    return out;
+}
+
+std::vector<glm::vec3> GuideLine(std::span<const glm::vec3> lane, float offset, float step) {
+    const auto curve = GuideCurve(lane, step);
+    auto line = OffsetSplineInXAxis(curve, offset);
+    // On the inside of a turn tighter than the offset the line would run back on itself: a piece of it must keep a
+    // third of the curve's length and its way.
+    for (size_t i = 0; i + 1 < curve.size(); ++i) {
+        const glm::vec3 along = curve[i + 1] - curve[i], beside = line[i + 1] - line[i];
+        if (glm::dot(along, beside) < glm::dot(along, along) / 3.0f)
+            return {};
+    }
+    return line;
+}
 
 }  // namespace Bake

@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,16 @@ struct CityParkedCar {
     float pick = 0.0f;       ///< 0 to 1, chosen by the place: which of the fitting models and paints
 };
 
+/// What the bus may knock over at the kerb, which the game stands apart from the cell's meshes so that it can fall:
+/// a bin or a bollard, of the model `kStreetBinModel` or `kStreetBollardModel`; in the game's frame.
+struct CityProp {
+    std::string model;       ///< the file's name, in the city's folder
+    glm::vec3 at{0.0f};      ///< m, its foot
+    glm::vec3 facing{0.0f};  ///< level, the way its front looks
+};
+inline constexpr const char* kStreetBinModel = "street_bin.gltf";
+inline constexpr const char* kStreetBollardModel = "street_bollard.gltf";
+
 struct CityCells {
     std::map<std::pair<int, int>, MeshSet> near;
     std::map<std::pair<int, int>, MeshSet> far;
@@ -90,6 +101,7 @@ struct CityCells {
     /// Who stands or sits about each cell, and what is parked there.
     std::map<std::pair<int, int>, std::vector<CityFigure>> figures;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
+    std::map<std::pair<int, int>, std::vector<CityProp>> props;
     std::vector<CitySeat> seats;  ///< every bench and café chair, with or without somebody on it
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.
     Image facadeAtlas;
@@ -106,5 +118,17 @@ struct CityCells {
 };
 
 [[nodiscard]] CityCells BuildCityCells(const CityPlan& plan, const CityNetwork& city);
+
+/// The line that a junction's guide dashes follow for one of its lanes: from the lane's first point to its last,
+/// leaving and joining its roads along the lane's own ends, bending evenly between them; a point every `step` m or a
+/// little less.
+[[nodiscard]] std::vector<glm::vec3> GuideCurve(std::span<const glm::vec3> lane, float step);
+
+/// m from a junction lane's middle to the guide dashes along the edge of its way
+inline constexpr float kGuideEdge = 1.375f;
+
+/// The guide dashes' line `offset` m to the left of a junction lane's guide curve (right where negative); none on
+/// the inside of a turn too tight for it, where it would run back on itself.
+[[nodiscard]] std::vector<glm::vec3> GuideLine(std::span<const glm::vec3> lane, float offset, float step);
 
 }  // namespace Bake

@@ -102,6 +102,14 @@ MeshSet StreetBin() {
     return m;
 }
 
+MeshSet StreetBollard() {
+    MeshSet m;
+    m["Fittings"].Append(
+        Revolve(std::vector<glm::vec2>{{0.11f, 0.0f}, {0.1f, 0.8f}, {0.13f, 0.84f}, {0.0f, 0.95f}}, 6).Colour(Linear(0x2a2d31)));
+    m["Casters"].Append(Slab({0.22f, 0.95f, 0.22f}, glm::vec4(1.0f)), At({0.0f, 0.475f, 0.0f}));
+    return m;
+}
+
 StreetLampShape StreetLamp(float height, float reach) {
     StreetLampShape lamp;
     const glm::vec4 paint = Linear(0x3a4048), dark = Linear(0x2c3138);

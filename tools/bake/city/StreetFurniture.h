@@ -19,6 +19,8 @@ inline constexpr float kStreetBenchSeatWidth = 1.7f;
 inline constexpr float kStreetBenchSeatDepth = 0.42f;
 inline constexpr float kStreetBenchSeatForward = 0.02f;
 [[nodiscard]] MeshSet StreetBin();
+/// A dark iron bollard with a flared head, as it keeps the vans off the old town's setts.
+[[nodiscard]] MeshSet StreetBollard();
 
 /// A street lamp of `height` m: a tapering post on a wider foot, an arm swept out `reach` m and a flat head whose lens
 /// faces down.

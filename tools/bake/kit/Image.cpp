@@ -160,6 +160,13 @@ void Image::Paste(const Image& other, int x, int y) {
                             &pixels[(static_cast<size_t>(y + j) * width + x + i) * 4]);
 }
 
+void Image::FlipRows() {
+    const auto row = static_cast<size_t>(width) * 4;
+    for (int j = 0; j < height / 2; ++j)
+        std::swap_ranges(pixels.begin() + static_cast<std::ptrdiff_t>(j * row), pixels.begin() + static_cast<std::ptrdiff_t>((j + 1) * row),
+                         pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - j) * row));
+}
+
 void Image::WritePng(const std::filesystem::path& path) const {
     if (width <= 0 || height <= 0 || !stbi_write_png(path.string().c_str(), width, height, 4, pixels.data(), width * 4))
         throw std::runtime_error(fmt::format("cannot write the picture {}", path.string()));

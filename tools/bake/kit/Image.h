@@ -35,6 +35,8 @@ public:
     int Text(int x, int y, std::string_view text, int scale, const glm::vec4& colour);
     [[nodiscard]] static int TextWidth(std::string_view text, int scale);
     void Paste(const Image& other, int x, int y);
+    /// Turns the picture upside down: the bottom row first, as a camera's own picture is stored.
+    void FlipRows();
 
     /// Writes a PNG; throws on failure.
     void WritePng(const std::filesystem::path& path) const;

@@ -26,7 +26,9 @@ const Node* Node::Find(std::string_view wanted) const { return const_cast<Node*>
 size_t Model::TriangleCount(int lod) const {
     size_t count = 0;
     std::function<void(const Node&)> visit = [&](const Node& node) {
-        if (lod == 0 || node.lods.empty())
+        if (node.extras.value("shadowsOnly", false))
+            ;  // no camera draws it
+        else if (lod == 0 || node.lods.empty())
             count += Bake::TriangleCount(node.meshes);
         else
             count += Bake::TriangleCount(node.lods[std::min<size_t>(static_cast<size_t>(lod), node.lods.size()) - 1].second);

@@ -60,7 +60,7 @@ struct Model {
     Node root;
     std::map<std::string, Material> materials;
 
-    /// Triangles of the nearest level, or of level `lod`, over all nodes.
+    /// Triangles of the nearest level, or of level `lod`, over all nodes that the cameras draw.
     [[nodiscard]] size_t TriangleCount(int lod = 0) const;
 };
 

@@ -441,4 +441,45 @@ Mesh Loft(std::span<const std::vector<glm::vec3>> rings, bool closedRings) {
     return mesh;
 }
 
+Mesh Hull(std::span<const std::vector<glm::vec3>> rings) {
+    Mesh hull;
+    if (rings.size() < 2)
+        return hull;
+    auto middle = [](const std::vector<glm::vec3>& ring) {
+        glm::vec3 sum(0.0f);
+        for (const glm::vec3& p : ring)
+            sum += p;
+        return sum / static_cast<float>(std::max<size_t>(ring.size(), 1));
+    };
+    auto face = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec3& outward) {
+        glm::vec3 n = glm::cross(b - a, c - a);
+        if (glm::length(n) < 1e-6f)
+            return;
+        if (glm::dot(n, outward) < 0.0f) {
+            std::swap(b, c);
+            n = -n;
+        }
+        n = glm::normalize(n);
+        hull.AddTriangle(hull.AddVertex({a, n}), hull.AddVertex({b, n}), hull.AddVertex({c, n}));
+    };
+    const size_t count = rings.front().size();
+    for (size_t i = 0; i + 1 < rings.size(); ++i) {
+        const auto &ring = rings[i], &next = rings[i + 1];
+        const glm::vec3 inside = (middle(ring) + middle(next)) * 0.5f;
+        for (size_t k = 0; k < count && k < ring.size() && k < next.size(); ++k) {
+            const size_t k1 = (k + 1) % count;
+            const glm::vec3 centre = (ring[k] + ring[k1] + next[k1] + next[k]) * 0.25f;
+            face(ring[k], ring[k1], next[k1], centre - inside);
+            face(ring[k], next[k1], next[k], centre - inside);
+        }
+    }
+    for (size_t end : {size_t{0}, rings.size() - 1}) {
+        const auto& ring = rings[end];
+        const glm::vec3 outward = middle(ring) - middle(rings[end == 0 ? 1 : end - 1]);
+        for (size_t k = 1; k + 1 < ring.size(); ++k)
+            face(ring[0], ring[k], ring[k + 1], outward);
+    }
+    return hull;
+}
+
 }  // namespace Bake

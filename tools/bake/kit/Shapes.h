@@ -65,6 +65,12 @@ void AddSurfaceCell(Mesh& mesh, const std::array<glm::vec3, 4>& onBox, const Sur
 /// counter-clockwise when seen from the last ring looking back at the first.
 [[nodiscard]] Mesh Loft(std::span<const std::vector<glm::vec3>> rings, bool closedRings = true);
 
+/// A closed solid through rings of equal size that follow each other along it, such as the stations of a body's
+/// outline: flat faces, each turned away from the middle of the two rings it joins, both ends capped as fans, and
+/// the faces that fold to nothing where a ring's points meet left out. What a model's shadow is cast from, in
+/// place of its drawn levels.
+[[nodiscard]] Mesh Hull(std::span<const std::vector<glm::vec3>> rings);
+
 /// Triangulates a simple counter-clockwise polygon; returns index triples into it.
 [[nodiscard]] std::vector<uint32_t> Triangulate(std::span<const glm::vec2> polygon);
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include <tbb/parallel_for.h>
 #include <tiny_gltf.h>
@@ -108,6 +109,7 @@ struct Preview::Scene {
     std::vector<Surface> surfaces;
     std::vector<Texture> textures;
     glm::vec3 lo{1e30f}, hi{-1e30f};
+    std::map<std::string, glm::mat4> nodes;  ///< each named node's place in the model
     std::string file;
 };
 
@@ -178,6 +180,7 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
         if (pose.bend != 0.0f && extras.IsObject() && extras.Has("follows"))
             local *= glm::rotate(glm::mat4(1.0f), glm::radians(pose.bend * number(extras.Get("follows"))), glm::vec3(0, 1, 0));
         glm::mat4 world = parent * local;
+        scene->nodes.emplace(node.name, world);
         glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
         int meshIndex = node.mesh;
         if (pose.lod > 0 && extras.IsObject() && extras.Has("lods")) {
@@ -238,7 +241,10 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
                 }
             }
         };
-        read(meshIndex, scene->triangles);
+        // A stand-in for the sun's shadow only, such as a body's outline, is no part of the picture.
+        const bool shadowOnly =
+            extras.IsObject() && extras.Has("shadowsOnly") && extras.Get("shadowsOnly").IsBool() && extras.Get("shadowsOnly").Get<bool>();
+        read(meshIndex, shadowOnly ? scene->casters : scene->triangles);
         if (insideCasters >= 0)
             read(insideCasters, scene->casters);
         for (int child : node.children)
@@ -254,6 +260,17 @@ Preview::~Preview() = default;
 size_t Preview::TriangleCount() const { return scene->triangles.size() + scene->mirrorOnly; }
 glm::vec3 Preview::BoundsMin() const { return scene->lo; }
 glm::vec3 Preview::BoundsMax() const { return scene->hi; }
+
+std::optional<PreviewView> Preview::FromNode(const std::string& name, float fieldOfView) const {
+    auto found = scene->nodes.find(name);
+    if (found == scene->nodes.end())
+        return std::nullopt;
+    PreviewView v;
+    v.eye = glm::vec3(found->second[3]);
+    v.target = v.eye + glm::normalize(glm::vec3(found->second * glm::vec4(0, 0, 1, 0)));
+    v.fieldOfView = fieldOfView;
+    return v;
+}
 
 PreviewView Preview::Named(const std::string& name) const {
     glm::vec3 lo = scene->lo, hi = scene->hi;
@@ -285,14 +302,16 @@ PreviewView Preview::Named(const std::string& name) const {
         v.target = {lo.x, 0.7f, hi.z - 2.5f};
         v.fieldOfView = 40.0f;
     } else if (name == "icon") {
-        // The front quarter, framed round the model, but half way to the frame of the longest bus, so that beside
-        // one another a midibus looks small and an articulated bus long.
+        // The front quarter, framed round the model, but a quarter of the way to the frame of the longest bus, so
+        // that beside one another a midibus looks shorter and an articulated bus long, while each fills enough of
+        // a small tile to be told from the others. The longest spans about five sixths of the picture's width.
         constexpr float kLongestRadius = 10.0f;  // m, half the diagonal of an 18 m bus with its mirrors
         float radius = glm::length(hi - lo) * 0.5f;
-        radius = std::max(radius, 0.5f * (radius + kLongestRadius));
+        radius = std::max(radius, 0.75f * radius + 0.25f * kLongestRadius);
         v.fieldOfView = 24.0f;
-        v.target = centre;
-        v.eye = centre + glm::normalize(glm::vec3(-0.62f, 0.2f, 0.76f)) * (radius / std::sin(glm::radians(v.fieldOfView * 0.5f)) * 0.62f);
+        v.eye = centre + glm::normalize(glm::vec3(-0.62f, 0.2f, 0.76f)) * (radius / std::sin(glm::radians(v.fieldOfView * 0.5f)) * 0.5f);
+        // The nearer front draws larger: aimed a little ahead of the middle and low, the bus stands in the middle.
+        v.target = centre + glm::vec3(0.0f, -0.12f * (hi.y - lo.y), 0.07f * length);
     } else if (name == "prop") {
         float size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
         v.eye = centre + glm::vec3(-0.8f, 0.35f, 1.3f) * size * 1.4f;

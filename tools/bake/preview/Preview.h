@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
     [[nodiscard]] Image Render(const PreviewView& view, const PreviewSettings& settings) const;
     /// Standard views round a vehicle: "front", "rear", "back", "side", "top", "interior", "cockpit", "wheel".
     [[nodiscard]] PreviewView Named(const std::string& name) const;
+    /// The view of a camera at the node `name`, looking along the node's +z as the game's cameras do; nothing when
+    /// the model has no such node.
+    [[nodiscard]] std::optional<PreviewView> FromNode(const std::string& name, float fieldOfView) const;
     [[nodiscard]] size_t TriangleCount() const;
     /// The box round the model's own parts; the light its lamps throw on the ground lies outside it.
     [[nodiscard]] glm::vec3 BoundsMin() const;

@@ -1,4 +1,4 @@
-#include "drive/TuningReader.h"
+#include "app/common/TuningReader.h"
 
 #include <nlohmann/json.hpp>
 
