@@ -166,6 +166,23 @@ TEST_F(CityBake, WritesANetworkTheGameLoadsWithStableCatalogues) {
     EXPECT_TRUE(fs::exists(root / "data" / "city" / "city_ground.gltf"));
 }
 
+/// Whether a triangle of the ground's mesh `land` lies over the point `at` of the plan.
+bool GroundCovers(const Bake::Mesh& land, glm::vec2 at) {
+    auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    glm::vec2 p(-at.x, at.y);  // the file holds the town mirrored in x
+    for (size_t i = 0; i + 2 < land.indices.size(); i += 3) {
+        glm::vec2 t[3];
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec3& v = land.vertices[land.indices[i + static_cast<size_t>(k)]].position;
+            t[k] = {v.x, v.z};
+        }
+        float d0 = side(t[0], t[1], p), d1 = side(t[1], t[2], p), d2 = side(t[2], t[0], p);
+        if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0))
+            return true;
+    }
+    return false;
+}
+
 // A square of land that the shore crosses still has ground up to the water, or a wheel off a quay's kerb falls through;
 // and the land follows a slanting shore instead of stepping in squares, or the coast shows a staircase. The harbour's
 // land, paved in slabs of its own material, is ground to stand on all the same.
@@ -208,21 +225,7 @@ TEST_F(CityBake, TheGroundReachesTheWatersEdge) {
                 ASSERT_NEAR(glm::length(v.uv * Bake::kQuayTile - glm::vec2(-v.position.x, v.position.z)), 0.0f, 1e-3f) << c.what;
         }
         const Bake::Mesh& land = cells.surfaces.at("Ground");
-        auto covered = [&](glm::vec2 at) {
-            auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
-            glm::vec2 p(-at.x, at.y);  // the file holds the town mirrored in x
-            for (size_t i = 0; i + 2 < land.indices.size(); i += 3) {
-                glm::vec2 t[3];
-                for (int k = 0; k < 3; ++k) {
-                    const glm::vec3& v = land.vertices[land.indices[i + static_cast<size_t>(k)]].position;
-                    t[k] = {v.x, v.z};
-                }
-                float d0 = side(t[0], t[1], p), d1 = side(t[1], t[2], p), d2 = side(t[2], t[0], p);
-                if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0))
-                    return true;
-            }
-            return false;
-        };
+        auto covered = [&](glm::vec2 at) { return GroundCovers(land, at); };
         for (glm::vec2 at : c.land)
             EXPECT_TRUE(covered(at)) << c.what << ": no ground at " << at.x << ", " << at.y;
         EXPECT_FALSE(covered(c.water)) << c.what << ": ground over the water at " << c.water.x << ", " << c.water.y;
@@ -255,16 +258,7 @@ TEST_F(CityBake, NoGroundLiesOverASmallPond) {
             if (!inside)
                 continue;
             ++looked;
-            for (size_t i = 0; i + 2 < land.indices.size(); i += 3) {
-                glm::vec2 t[3];
-                for (int k = 0; k < 3; ++k) {
-                    const glm::vec3& v = land.vertices[land.indices[i + static_cast<size_t>(k)]].position;
-                    t[k] = {-v.x, v.z};  // the file holds the town mirrored in x
-                }
-                auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
-                const float d0 = side(t[0], t[1], p), d1 = side(t[1], t[2], p), d2 = side(t[2], t[0], p);
-                ASSERT_FALSE((d0 > 0 && d1 > 0 && d2 > 0) || (d0 < 0 && d1 < 0 && d2 < 0)) << "ground over the pond at " << x << ", " << z;
-            }
+            ASSERT_FALSE(GroundCovers(land, p)) << "ground over the pond at " << x << ", " << z;
         }
     EXPECT_GT(looked, 500);
 }
