@@ -3649,7 +3649,7 @@ private:
         std::vector<char> seen(mesh.TriangleCount(), 0);
         auto at = [&](size_t index) { return glm::vec3(frame * glm::vec4(mesh.vertices[mesh.indices[index]].position, 1.0f)); };
         tbb::parallel_for(size_t{0}, seen.size(),
-                          [&](size_t t) { seen[t] = SeenFrom(eyes, opaque, at(3 * t), at(3 * t + 1), at(3 * t + 2), twoSided); });
+                          [&](size_t t) { seen[t] = SeenFrom(eyes, opaque, at(3 * t), at(3 * t + 1), at(3 * t + 2), twoSided) ? 1 : 0; });
         Mesh part;
         std::vector<uint32_t> moved(mesh.vertices.size(), UINT32_MAX);
         auto keep = [&](uint32_t index) {

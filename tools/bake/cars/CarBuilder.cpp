@@ -61,7 +61,7 @@ public:
         // The roof's crown and the rails of estates and tall cars stand within the height, which the collider holds.
         roof = d.height - (Rails() ? 0.05f : kRoofCrown);
         const float b = (o.screenBase + o.roofRear) / 2 * d.length;
-        pillar = van() ? (o.roofFront - 0.06f) * d.length : b;
+        pillar = Van() ? (o.roofFront - 0.06f) * d.length : b;
     }
 
     Model Make() {
@@ -116,7 +116,7 @@ private:
     Mesh farWheels;      ///< the four wheels' far level, in the car's frame, which the body's far level draws
     Mesh distantWheels;  ///< and their distant level, which the body's distant level draws
 
-    [[nodiscard]] bool van() const { return d.shape == CarDescription::Shape::Van; }
+    [[nodiscard]] bool Van() const { return d.shape == CarDescription::Shape::Van; }
     [[nodiscard]] bool Rails() const { return d.shape == CarDescription::Shape::Estate || d.shape == CarDescription::Shape::Suv; }
 
     /// Every part simplified to under half, its lamps kept whole so that they still glow from afar. The glass turns
@@ -197,10 +197,10 @@ private:
     /// window, the roof, the windscreen, the bonnet and the nose.
     [[nodiscard]] float Top(float x) const {
         const float L = d.length;
-        const float tail = van() ? roof - 0.04f : belt - 0.04f;
+        const float tail = Van() ? roof - 0.04f : belt - 0.04f;
         const glm::vec2 points[] = {{0.0f, tail},
                                     {0.02f * L, tail + 0.03f},
-                                    {o.rearBase * L, van() ? roof - 0.02f : belt + 0.03f},
+                                    {o.rearBase * L, Van() ? roof - 0.02f : belt + 0.03f},
                                     {o.roofRear * L + 0.06f, roof - 0.02f},
                                     {(o.roofRear + o.roofFront) * 0.5f * L, roof},
                                     {o.roofFront * L, roof - 0.02f},
@@ -279,7 +279,7 @@ private:
         x.push_back((o.rearBase + o.roofRear) * 0.5f * L + 0.03f);
         x.push_back(pillar - 0.05f);
         x.push_back(pillar + 0.05f);
-        if (van())
+        if (Van())
             x.push_back((o.roofFront - 0.2f) * L);
         x.push_back((o.roofRear + o.roofFront) * 0.5f * L);
         std::ranges::sort(x);
@@ -303,14 +303,14 @@ private:
         if (k == RoofEdge || k == RoofEdge + 1) {  // over the top: the windscreen and the rear window
             if (screen)
                 return Skin::Glass;
-            if (rearScreen && !van())
+            if (rearScreen && !Van())
                 return Skin::Glass;
             return Skin::Paint;
         }
         if (k == GlassFoot && house) {  // the side windows, between their pillars
             if (std::abs(x - pillar) < 0.05f)
                 return Skin::Paint;
-            if (van() && x < (o.roofFront - 0.2f) * L)
+            if (Van() && x < (o.roofFront - 0.2f) * L)
                 return Skin::Paint;
             const bool glassSpan = x > o.rearBase * L + 0.1f && x < o.screenBase * L - 0.08f;
             return glassSpan ? Skin::Glass : Skin::Paint;
@@ -365,7 +365,7 @@ private:
             headrest(side * half * 0.5f, frontSeat);
         }
         const float rearSeat = frontSeat - 0.85f;
-        if (!van() && rearSeat > rear + 0.12f) {
+        if (!Van() && rearSeat > rear + 0.12f) {
             back(0.0f, 2 * half - 0.1f, rearSeat);
             for (float side : {1.0f, -1.0f})
                 headrest(side * half * 0.55f, rearSeat);
@@ -532,7 +532,7 @@ private:
         // it; a van's grille is deeper, under its upright nose.
         const float front = Along(L), back = Along(0.0f);
         const float lampY = nose - 0.17f;
-        const float grille = van() ? 0.17f : 0.12f;
+        const float grille = Van() ? 0.17f : 0.12f;
         const glm::vec4 slat{0.2f, 0.21f, 0.22f, 1};
         body.meshes["Trim"].Append(Box({w * 0.36f, grille, 0.06f}).Colour(dark), Translate({0, lampY - 0.01f, front - 0.036f}));
         for (int k = 0; k < 3; ++k)
@@ -556,7 +556,7 @@ private:
                                            Translate({side * (w / 2 - 0.16f - o.tumblehome * (roof - belt)), d.height - 0.0225f,
                                                       Along((o.roofFront + o.roofRear) * 0.5f * L)}));
         }
-        if (van()) {
+        if (Van()) {
             // A van's panels: the sliding door's seams, a rubbing strip along each side, the split of the rear doors.
             const float door = (o.roofFront - 0.2f) * L;
             for (float side : {1.0f, -1.0f}) {
@@ -640,13 +640,13 @@ private:
             lamp(side * (w / 2 - 0.17f), lampY - 0.11f, true, {0.12f, 0.04f, 0.1f},
                  side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight, {1.0f, 0.45f, 0.02f});
             // Tail lamps by the rear corners, reaching round them; the vans' stand tall beside their doors.
-            const float tailY = van() ? sill + 0.55f : belt - 0.1f;
-            const glm::vec3 tailSize = van() ? glm::vec3(0.12f, 0.46f, 0.1f) : glm::vec3(0.28f, 0.14f, 0.1f);
-            const float tailX = side * (van() ? w / 2 - 0.12f : w / 2 - kTailRound + 0.08f);
+            const float tailY = Van() ? sill + 0.55f : belt - 0.1f;
+            const glm::vec3 tailSize = Van() ? glm::vec3(0.12f, 0.46f, 0.1f) : glm::vec3(0.28f, 0.14f, 0.1f);
+            const float tailX = side * (Van() ? w / 2 - 0.12f : w / 2 - kTailRound + 0.08f);
             lamp(tailX, tailY, false, tailSize, LampKind::Brake, {0.62f, 0.02f, 0.02f});
             surround(tailX, tailSize.x + 0.04f, tailY, tailSize.y + 0.04f, false);
-            const float reverseX = van() ? tailX : tailX - side * 0.16f;
-            lamp(reverseX, tailY - (van() ? 0.28f : 0.1f), false, {0.1f, 0.05f, 0.08f}, LampKind::Reverse, glm::vec3(0.85f));
+            const float reverseX = Van() ? tailX : tailX - side * 0.16f;
+            lamp(reverseX, tailY - (Van() ? 0.28f : 0.1f), false, {0.1f, 0.05f, 0.08f}, LampKind::Reverse, glm::vec3(0.85f));
         }
     }
 
@@ -681,7 +681,7 @@ private:
     [[nodiscard]] Mesh WheelFace(float r, float x, float side) const {
         Mesh face;
         const glm::vec3 out(side, 0.0f, 0.0f);
-        const bool steel = van();
+        const bool steel = Van();
         const glm::vec4 metal = steel ? glm::vec4(0.32f, 0.33f, 0.34f, 1) : glm::vec4(0.72f, 0.74f, 0.76f, 1);
         const glm::vec4 well{0.05f, 0.05f, 0.055f, 1};
         constexpr int kSectors = 15;  // a spoke and two gaps, five times round
@@ -740,7 +740,7 @@ private:
             plain = ForSide(std::move(plain), wheel.side);
             Mesh far = Revolve(plain, 8).Colour({0.045f, 0.045f, 0.05f, 1});
             far.Transform(axis);
-            const glm::vec4 rim = van() ? glm::vec4(0.32f, 0.33f, 0.34f, 1) : glm::vec4(0.6f, 0.62f, 0.64f, 1);
+            const glm::vec4 rim = Van() ? glm::vec4(0.32f, 0.33f, 0.34f, 1) : glm::vec4(0.6f, 0.62f, 0.64f, 1);
             for (auto& vertex : far.vertices)
                 if (std::abs(vertex.position.x * wheel.side - (h - 0.012f)) < 0.002f)  // the rim's face
                     vertex.colour = rim;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <random>
 #include <ranges>
@@ -32,6 +33,9 @@ using Taviq::Kelvor::ERITurnDirection;
 using Taviq::Kelvor::SplineHelper::OffsetSplineInXAxis;
 
 namespace {
+
+/// The column a front's doors stand in: its middle one, or the one right of the middle on an even count.
+constexpr int MiddleColumn(int columns) { return columns / 2; }
 
 constexpr float kKerbHeight = 0.15f;  ///< m
 constexpr float kApronWidth = 6.0f;   ///< m of paving beyond the pavement where the town's fronts stand close
@@ -764,8 +768,9 @@ private:
         for (float d = 22.0f; d < length - 15.0f; d += 34.0f) {
             auto [p, dir] = sample(d);
             const glm::vec3 out = Left(dir) * side;
-            if (std::ranges::none_of(lampFeet, [&](glm::vec3 f) { return glm::distance(f, p + out * (wall - 0.7f)) < 2.6f; }))
-                Bench(p + out * (wall - 0.7f), dir, -out);
+            const glm::vec3 seat = p + out * (wall - 0.7f);
+            if (std::ranges::none_of(lampFeet, [&](glm::vec3 f) { return glm::distance(f, seat) < 2.6f; }))
+                Bench(seat, dir, -out);
             const glm::vec3 shed = p + dir * 9.0f + out * (wall + 5.5f);
             if (StreetClearance(shed) < 3.5f || NearLandmark(shed, 18.0f) || InWater(plan, {shed.x, shed.z}) ||
                 InWater(plan, {shed.x + out.x * 4.0f, shed.z + out.z * 4.0f}))
@@ -2028,7 +2033,8 @@ private:
         // the quay is deep one behind it, towards the warehouses.
         for (auto [from, step, first, deep] : {std::tuple{13.5f, 17.0f, 14.0f, 2.5f}, std::tuple{28.0f, 23.0f, 20.0f, 9.0f}})
             for (float s = first; s < length - 8.0f; s += step) {
-                auto hash = [&](int salt) { return Hash01(edge * 977 + static_cast<int>(s + from * 10.0f), salt); };
+                const float row = from;
+                auto hash = [&](int salt) { return Hash01(edge * 977 + static_cast<int>(s + row * 10.0f), salt); };
                 glm::vec3 at = a + d * (s + 4.0f * hash(2)) + outward * (from + deep * hash(1)) + top;
                 // The largest piece reaches some 4 m from where it stands.
                 // On a narrow mole the rows would reach across it, out over the water beyond its other edge.
@@ -2217,7 +2223,8 @@ private:
         static const uint32_t woods[] = {0x9a7a52, 0x8a6a44, 0xa88a5e, 0x6f5a40};
         for (int k = 0; k < 4; ++k) {
             const float size = 0.8f + 0.5f * Hash01(seed, k);
-            const glm::vec3 place = at + along * (static_cast<float>(k % 2) * 1.4f) + across * (static_cast<float>(k / 2) * 1.3f);
+            const int row = k / 2;
+            const glm::vec3 place = at + along * (static_cast<float>(k % 2) * 1.4f) + across * (static_cast<float>(row) * 1.3f);
             const glm::vec4 wood = Rgb(woods[static_cast<size_t>(seed + k) % 4]);
             Block(Near("Props"), place, along, {size, size * 0.85f, size}, wood);
             if (Hash01(seed, k + 9) < 0.45f) {
@@ -2236,7 +2243,8 @@ private:
         for (int k = 0; k < 5; ++k) {
             Mesh drum = Cylinder(0.3f, 0.88f, 6);
             drum.Colour(Rgb(paints[static_cast<size_t>(seed + k / 2) % 4]) * (0.9f + 0.2f * Hash01(seed, k)));
-            const glm::vec3 place = at + along * (static_cast<float>(k % 3) * 0.64f) + across * (static_cast<float>(k / 3) * 0.62f);
+            const int row = k / 3;
+            const glm::vec3 place = at + along * (static_cast<float>(k % 3) * 0.64f) + across * (static_cast<float>(row) * 0.62f);
             Near("Metal").Append(drum, glm::translate(glm::mat4(1.0f), place));
         }
     }
@@ -3221,9 +3229,16 @@ private:
             const glm::vec2 edge = corners[(k + 1) % corners.size()] - corners[k];
             axes.push_back({-edge.y, edge.x});
         }
+        // The span of a set of points along an axis.
+        auto span = [](const auto& points, glm::vec2 a) {
+            std::pair<float, float> range(std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest());
+            for (const glm::vec2 p : points)
+                range = {std::min(range.first, glm::dot(p, a)), std::max(range.second, glm::dot(p, a))};
+            return range;
+        };
         for (const glm::vec2 a : axes) {
-            auto [lo, hi] = std::ranges::minmax(corners | std::views::transform([&](glm::vec2 p) { return glm::dot(p, a); }));
-            auto [boxLo, boxHi] = std::ranges::minmax(box | std::views::transform([&](glm::vec2 p) { return glm::dot(p, a); }));
+            const auto [lo, hi] = span(corners, a);
+            const auto [boxLo, boxHi] = span(box, a);
             if (boxHi < lo || boxLo > hi)
                 return false;
         }
@@ -3673,7 +3688,7 @@ private:
         if (lobby) {
             // A canopy over the doors, at the dark band along their head.
             const float doors = columns >= 7 ? 3.0f : 1.0f;
-            const float middle = -width * 0.5f + step * (static_cast<float>(columns / 2) + 0.5f);
+            const float middle = -width * 0.5f + step * (static_cast<float>(MiddleColumn(columns)) + 0.5f);
             Canopy(wallPoint + along * middle + glm::vec3(0, 0.6f + s.floorHeight * 0.86f, 0), along, facing, step * doors + 0.6f);
         }
         if (shop) {
@@ -3824,7 +3839,7 @@ private:
             const glm::vec4 paint = FacadeAtlas::ShopPaint(s.shopKind);
             const float foot = 0.6f + storey * 0.75f;
             Proud(mesh, wallFace + up * foot, along, facing, width, storey * 0.25f, relief.fasciaOut, paint);
-            const float door = -width * 0.5f + step * (static_cast<float>(columns / 2) + 0.5f);
+            const float door = -width * 0.5f + step * (static_cast<float>(MiddleColumn(columns)) + 0.5f);
             for (float sd : {-1.0f, 1.0f}) {
                 // The reveals of the doorway, and the ends of the shop front.
                 const glm::vec3 jamb = wallFace + along * (door + sd * step * 0.5f);
@@ -3845,7 +3860,7 @@ private:
             }
         } else {
             // The front door's hood on two brackets.
-            const float door = -width * 0.5f + step * (static_cast<float>(columns / 2) + 0.5f);
+            const float door = -width * 0.5f + step * (static_cast<float>(MiddleColumn(columns)) + 0.5f);
             Proud(mesh, wallFace + along * door + up * (0.6f + storey * 0.9f), along, facing, step * 0.8f, 0.24f, 0.45f, trim);
         }
     }
@@ -4555,10 +4570,12 @@ private:
                 const Footprint flag{{p.x, p.z}, {along.x, along.z}, {kFlag * 0.45f, kFlag * 0.45f}};
                 const bool built = std::ranges::any_of(
                     plots, [&](const Footprint& plot) { return glm::distance(plot.centre, landmark.at) > 30.0f && plot.Overlaps(flag); });
-                laid[static_cast<size_t>(i * columns + k)] = StreetClearance(p) > 0.3f && !InWater(plan, {p.x, p.z}) && !built;
+                laid[static_cast<size_t>(i) * static_cast<size_t>(columns) + static_cast<size_t>(k)] =
+                    StreetClearance(p) > 0.3f && !InWater(plan, {p.x, p.z}) && !built;
             }
         auto isLaid = [&](int i, int k) {
-            return i >= 0 && k >= 0 && i < rows && k < columns && laid[static_cast<size_t>(i * columns + k)];
+            return i >= 0 && k >= 0 && i < rows && k < columns &&
+                   laid[static_cast<size_t>(i) * static_cast<size_t>(columns) + static_cast<size_t>(k)];
         };
         auto laidUnder = [&](float u, float v) {
             return isLaid(static_cast<int>(std::floor((u - kBack) / kFlag)), static_cast<int>(std::floor((v + kHalf) / kFlag)));

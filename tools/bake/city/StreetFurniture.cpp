@@ -203,9 +203,9 @@ MeshSet TrafficSignal() {
             arc.emplace_back(std::cos(a) * kVisor, std::sin(a) * kVisor, 0.0f);
         }
         for (int s = 0; s < kVisorSteps; ++s) {
-            const glm::vec3 a = centre + arc[static_cast<size_t>(s)], b = centre + arc[static_cast<size_t>(s + 1)];
+            const glm::vec3 a = centre + arc[static_cast<size_t>(s)], b = centre + arc[static_cast<size_t>(s) + 1];
             const glm::vec3 reach(0.0f, 0.0f, kVisorReach);
-            const glm::vec3 out = glm::normalize((arc[static_cast<size_t>(s)] + arc[static_cast<size_t>(s + 1)]) * 0.5f);
+            const glm::vec3 out = glm::normalize((arc[static_cast<size_t>(s)] + arc[static_cast<size_t>(s) + 1]) * 0.5f);
             FacingQuad(m["Fittings"], a, b, b + reach, a + reach, housing * 1.3f, out);
             FacingQuad(m["Fittings"], a, b, b + reach, a + reach, housing * 0.6f, -out);
         }

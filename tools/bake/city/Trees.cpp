@@ -269,7 +269,8 @@ private:
         const uint32_t top = Leaf(into, heart + glm::vec3(0.0f, reach.y, 0.0f), heart, reach, green, 1.16f);
         // The shoulder's corner k stands over the belt's corner 2k + 1, between 2k and 2k + 2.
         for (int k = 0; k < 3; ++k) {
-            const uint32_t a = belt[2 * k], b = belt[2 * k + 1], c = belt[(2 * k + 2) % 6];
+            const size_t corner = 2 * static_cast<size_t>(k);
+            const uint32_t a = belt[corner], b = belt[corner + 1], c = belt[(corner + 2) % 6];
             const uint32_t here = shoulder[k], next = shoulder[(k + 1) % 3];
             Outward(into, a, b, here, heart);
             Outward(into, b, c, here, heart);
