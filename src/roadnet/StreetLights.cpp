@@ -1,27 +1,17 @@
 #include "roadnet/StreetLights.h"
 
-#include <cmath>
-
-#include "engine/scene/Object.h"
-#include "engine/scene/Scene.h"
+#include "roadnet/AutoLights.h"
 
 namespace Taviq::Kelvor {
 
 void StreetLights::LateUpdate() {
-    const float glow = Owner().GetScene().renderSettings.nightGlow;
-    if (std::abs(glow - applied) < 0.01f) {
+    const float on = streetLights && streetLights->GetFloat(AutoLightsManager::kEmissionToggle) > 0.5f ? 1.0f : 0.0f;
+    if (on == applied) {
         return;
     }
-    applied = glow;
-    for (auto& lamp : lamps) {
-        if (!lamp) {
-            continue;
-        }
-        lamp->intensity = intensity * glow;
-        lamp->SetEnabled(glow > 0.05f);
-    }
+    applied = on;
     for (const auto& pool : pools) {
-        pool->SetColour("_Color", glm::vec4(0.0f, 0.0f, 0.0f, glow > 0.05f ? poolStrength * glow : 0.0f));
+        pool->SetColour("_Color", glm::vec4(0.0f, 0.0f, 0.0f, poolStrength * on));
     }
 }
 

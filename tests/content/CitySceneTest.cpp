@@ -35,8 +35,10 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
+#include "roadnet/AutoLights.h"
 #include "roadnet/CellStreamingManager.h"
 #include "roadnet/ERISerialization.h"
+#include "roadnet/Environment.h"
 #include "roadnet/StreetLights.h"
 #include "routes/BusStop.h"
 #include "settings/GraphicsOptions.h"
@@ -156,6 +158,12 @@ TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
     ASSERT_NE(lit, cells.end());
     Engine::World world;
     Engine::AssetLoader loader(world);
+    Engine::Object& drive = world.PersistentScene().CreateObject("Environment");
+    auto& environment = drive.AddComponent<Environment>();
+    environment.UsePlainDay();
+    auto& manager = drive.AddChild("AutoLights").AddComponent<AutoLightsManager>([](AutoLightsManager& m) {
+        m.streetLights = std::make_shared<Engine::Material>();
+    });
     Engine::Ref<Engine::Scene> cell = LoadCell(world, (*lit)["x"], (*lit)["y"]);
     ASSERT_TRUE(cell);
     Engine::Scene& scene = *cell;
@@ -172,16 +180,19 @@ TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
                 if (material && material->name == "LampPool" && std::ranges::find(pools, material) == pools.end())
                     pools.push_back(material);
     ASSERT_FALSE(pools.empty()) << "the lamps throw no light on the ground";
-    for (float glow : {1.0f, 0.0f, 0.6f}) {
-        scene.renderSettings.nightGlow = glow;
-        world.Tick(1.0f / 60.0f);
+    for (float t : {0.9f, 0.5f, 0.8f}) {
+        const bool night = t > manager.offHours.y;
+        environment.timeOfDay = t;
+        for (int frame = 0; frame < 3; ++frame) {  // the cell's lamps are one object to switch
+            world.Tick(1.0f / 60.0f);
+        }
         for (const auto& light : lights) {
-            EXPECT_EQ(light->Enabled(), glow > 0.0f) << "at a night glow of " << glow;
+            EXPECT_EQ(light->Enabled(), night) << "at time of day " << t;
             EXPECT_LT((light->Owner().GetTransform().Rotation() * glm::vec3(0, 0, 1)).y, -0.99f) << "shining down";
         }
         for (const auto& pool : pools) {
             EXPECT_TRUE(pool->IsBlended());
-            EXPECT_FLOAT_EQ(pool->GetColour("_Color").a, glow) << "at a night glow of " << glow;
+            EXPECT_FLOAT_EQ(pool->GetColour("_Color").a, night ? 1.0f : 0.0f) << "at time of day " << t;
         }
     }
     Engine::ResetGlobals();

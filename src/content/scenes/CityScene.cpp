@@ -32,6 +32,7 @@
 #include "engine/render/PostVolume.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "roadnet/AutoLights.h"
 #include "roadnet/CellStreamingManager.h"
 #include "roadnet/DetachRigidbodyOnCollision.h"
 #include "roadnet/Environment.h"
@@ -111,8 +112,9 @@ const std::map<std::pair<int, int>, std::vector<glm::vec3>>& LampsByCell() {
     return lamps;
 }
 
-/// The cell's street lamps as light sources, shining down on the road, lit by the time of day; its distant level
-/// (`sources` false) has only the glow round their heads, which the time of day lights as well.
+/// The cell's street lamps as light sources, shining down on the road, which the drive's `AutoLightsManager`
+/// switches with the time of day; its distant level (`sources` false) has only the glow round their heads, which
+/// follows the street lamps' switch as well. Without a manager they stay dark.
 void AddStreetLights(Engine::Scene& scene, int x, int y, bool sources) {
     auto found = LampsByCell().find({x, y});
     if (found == LampsByCell().end() || found->second.empty()) {
@@ -120,7 +122,11 @@ void AddStreetLights(Engine::Scene& scene, int x, int y, bool sources) {
     }
     Engine::Object& holder = scene.CreateObject("StreetLights");
     auto& lights = holder.AddComponent<StreetLights>();
+    if (auto manager = AutoLightsManager::Instance()) {
+        lights.streetLights = manager->streetLights;
+    }
     if (sources) {
+        std::vector<Engine::Ref<Engine::Light>> lamps;
         for (const glm::vec3& head : found->second) {
             Engine::Object& lamp = holder.AddChild("Lamp");
             lamp.GetTransform().SetPosition(head);
@@ -128,11 +134,13 @@ void AddStreetLights(Engine::Scene& scene, int x, int y, bool sources) {
             auto& light = lamp.AddComponent<Engine::Light>();
             light.type = Engine::Light::Type::Spot;
             light.colour = {1.0f, 0.7f, 0.42f};  // sodium-warm, so that a pool reads as lamplight, not as a white patch
+            light.intensity = 2.2f;
             light.range = 16.0f;
             light.spotAngle = 120.0f;
             light.SetEnabled(false);
-            lights.lamps.emplace_back(light);
+            lamps.emplace_back(light);
         }
+        holder.AddComponent<AutoLights>([&](AutoLights& a) { a.lights = lamps; });
     }
     for (size_t i = 0; i < scene.RootCount(); ++i) {
         for (const auto& renderer : scene.Root(i).GetComponentsInChildren<Engine::MeshRenderer>(true)) {
@@ -468,6 +476,10 @@ void RegisterCityScenes() {
         environment.skyRotation = Engine::Ref<Engine::Object>(sky);
         environment.skybox = Engine::Ref<Engine::Skybox>(skybox);
         AddTimeBlocks(scene, environment);
+        // The town's lights: lamps, and the glow of their heads, which every cell's street lamps share.
+        environment.Owner().AddChild("AutoLights").AddComponent<AutoLightsManager>([](AutoLightsManager& manager) {
+            manager.streetLights = std::make_shared<Engine::Material>(Engine::Shading::Unlit, "StreetLights");
+        });
 
         auto& streaming = scene.CreateObject("CellStreaming").AddComponent<CellStreamingManager>();
         streaming.ApplyGrid(kColumns, kRows, kCellWidth, kReach);
