@@ -21,8 +21,9 @@ void BuildTown(Engine::World& world, int buildings, int vehicles) {
     ground.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({2000.0f, 1.0f, 2000.0f}); });
     for (int i = 0; i < buildings; ++i) {
         Engine::Object& building = scene.CreateObject("building");
-        building.GetTransform().SetPosition(
-            {static_cast<float>(i % 50) * 20.0f - 500.0f, 5.0f, static_cast<float>(i / 50) * 20.0f - 500.0f});
+        const int column = i % 50;
+        const int row = i / 50;
+        building.GetTransform().SetPosition({static_cast<float>(column) * 20.0f - 500.0f, 5.0f, static_cast<float>(row) * 20.0f - 500.0f});
         building.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({8.0f, 10.0f, 8.0f}); });
     }
     for (int v = 0; v < vehicles; ++v) {

@@ -81,6 +81,7 @@ void ShortestPathRandom(benchmark::State& state) {
     std::mt19937 random(3);
     std::uniform_int_distribution<size_t> pick(0, lanes.size() - 1);
     std::vector<std::pair<RoadPosition, RoadPosition>> queries;
+    queries.reserve(256);
     for (int i = 0; i < 256; ++i) {
         queries.emplace_back(RoadPosition(lanes[pick(random)], 0.5f), RoadPosition(lanes[pick(random)], 0.3f));
     }

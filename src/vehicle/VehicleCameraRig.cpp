@@ -343,6 +343,10 @@ void CameraFree::Update(Engine::Transform& self, Engine::Transform*, float delta
         if (adjustFov) {
             camera->fieldOfView = Engine::Maths::Lerp(camera->fieldOfView, fov, fovDamping * deltaTime);
         }
+        if (adjustNearPlane) {
+            const float zoomed = minFov == maxFov ? 0.0f : Engine::Maths::Clamp01((camera->fieldOfView - maxFov) / (minFov - maxFov));
+            camera->nearClip = Engine::Maths::Lerp(savedNearPlane, nearPlaneAtMinFov, zoomed);
+        }
     }
 }
 

@@ -189,8 +189,11 @@ public:
     float maxFov = 60.0f;
     float fovSpeed = 20.0f;
     float fovDamping = 4.0f;
-    bool enableMovement = true;
-    float movementSpeed = 15.0f;  ///< m/s
+    /// Zoomed in, the near plane moves out towards `nearPlaneAtMinFov`, keeping depth precision for far looks.
+    bool adjustNearPlane = false;
+    float nearPlaneAtMinFov = 1.5f;  ///< m
+    bool enableMovement = false;
+    float movementSpeed = 2.0f;  ///< m/s
     float movementDamping = 5.0f;
 
     void Initialize(Engine::Transform& self) override;

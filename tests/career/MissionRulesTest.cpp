@@ -97,8 +97,9 @@ TEST(Story, ADailyQuestPaysOnceAndGoesWhenItsDayIsOver) {
     career.experience->ApplyXP(ExperienceTarget::Driver, 1000);  // daily quests open at driver level 3
     career.missions->UpdateMissionState();
     ASSERT_EQ(career.missions->DailySlots().size(), 1u);
+    constexpr int64_t kDay = int64_t{24} * 3600;  // s
     const DateTime drawn = career.now;
-    EXPECT_EQ(career.missions->DailySlots()[0].timeLimit.TickCount(), drawn.TickCount() + 24 * 3600 * DateTime::kTicksPerSecond);
+    EXPECT_EQ(career.missions->DailySlots()[0].timeLimit.TickCount(), drawn.TickCount() + kDay * DateTime::kTicksPerSecond);
     auto later = [&](int64_t seconds) {
         career.now = DateTime(drawn.TickCount() + seconds * DateTime::kTicksPerSecond, DateTimeKind::Utc);
     };
@@ -109,25 +110,25 @@ TEST(Story, ADailyQuestPaysOnceAndGoesWhenItsDayIsOver) {
     career.missions->UpdateMissionState();
     EXPECT_EQ(career.company.Money(), before + 100000);
     career.tracker.TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 1);
-    later(24 * 3600 - 1);
+    later(kDay - 1);
     career.missions->UpdateMissionState();
     EXPECT_EQ(career.company.Money(), before + 100000);
     ASSERT_EQ(career.missions->DailySlots().size(), 1u);
     EXPECT_TRUE(career.missions->DailySlots()[0].IsDone);
 
     // At its time limit it goes, and a new one is drawn for the next day, open and counting from now.
-    later(24 * 3600);
+    later(kDay);
     career.missions->UpdateMissionState();
     ASSERT_EQ(career.missions->DailySlots().size(), 1u);
     EXPECT_FALSE(career.missions->DailySlots()[0].IsDone);
-    EXPECT_EQ(career.missions->DailySlots()[0].timeLimit.TickCount(), career.now.TickCount() + 24 * 3600 * DateTime::kTicksPerSecond);
+    EXPECT_EQ(career.missions->DailySlots()[0].timeLimit.TickCount(), career.now.TickCount() + kDay * DateTime::kTicksPerSecond);
     EXPECT_EQ(career.company.Money(), before + 100000);
 
     // One left undone until its day is over goes unpaid, and the next day brings another.
-    later(2 * 24 * 3600);
+    later(2 * kDay);
     career.missions->UpdateMissionState();
     const DateTime replaced = career.missions->DailySlots().at(0).timeLimit;
-    EXPECT_EQ(replaced.TickCount(), career.now.TickCount() + 24 * 3600 * DateTime::kTicksPerSecond);
+    EXPECT_EQ(replaced.TickCount(), career.now.TickCount() + kDay * DateTime::kTicksPerSecond);
     EXPECT_EQ(career.company.Money(), before + 100000);
 }
 

@@ -503,6 +503,7 @@ TEST_P(BusTemplateTest, ItsDoorsLeavesSwingOutOrSlideOpenAndBackShut) {
     std::ranges::transform(leaves, std::back_inserter(shut), [](const Engine::Object* leaf) { return Pose::Of(*leaf); });
     // A leaf's free edge, by the middle of its doorway, in the leaf's frame; the doors stand on the bus's right.
     std::vector<glm::vec3> edges;
+    edges.reserve(leaves.size());
     for (const Engine::Object* leaf : leaves) {
         edges.push_back(leaf->GetTransform().InverseTransformPoint(leaf->ParentPointer()->GetTransform().Position()));
     }

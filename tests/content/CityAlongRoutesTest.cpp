@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HiddenDevice.h"
+#include "app/loading/LoadingAwareCamera.h"
 #include "content/PhysicsLayers.h"
 #include "content/scenes/CityScene.h"
 #include "engine/assets/Assets.h"
@@ -115,9 +116,11 @@ TEST(CityAlongTheRoutes, LeavesAThirdOfTheMediumFrameToTheBusTheCarsAndThePeople
     for (int i = 0; i < 10 && !city.IsDone(); ++i)
         world.Tick(1.0f / 60.0f);
     ASSERT_TRUE(city.Succeeded());
-    // The city's own camera, set as the drive's chase camera is.
+    // The city's own camera, set as the drive's chase camera is, and let render as after the game's first loading.
+    LoadingAwareCamera::SetCameraLoadingState(true);
     Engine::Ref<Engine::Camera> camera = world.FindComponent<Engine::Camera>();
     ASSERT_TRUE(camera);
+    ASSERT_TRUE(camera->Enabled());
     camera->fieldOfView = 60.0f;
     camera->nearClip = 0.1f;
     camera->farClip = 1500.0f;

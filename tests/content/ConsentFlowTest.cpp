@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
@@ -182,6 +183,46 @@ TEST_F(ConsentFlow, AskingAgainComesBackAndWithNothingToAskStaysPut) {
     auto* optIns = game->Registry().Get<OptInManager>();
     EXPECT_FALSE(optIns->GetOptInValue("analytics"));
     EXPECT_TRUE(optIns->GetOptInValue("privacy"));
+}
+
+TEST_F(ConsentFlow, AScreenWithNothingToAskGoesOnAtOnce) {
+    ASSERT_TRUE(RunUntilSettled());
+    AnswerBoth();
+    ASSERT_TRUE(RunUntilSettled());
+    auto* consent = States().GetState<StateOptIn>();
+    consent->NextState = std::type_index(typeid(StateSettings));
+    game->Registry().SwitchToStateSafe<StateOptIn>(true);
+    ASSERT_TRUE(RunUntilSettled());
+    EXPECT_TRUE(States().IsInState<StateSettings>()) << "an empty question could be neither answered nor left";
+}
+
+TEST_F(ConsentFlow, AnswersReadAfterTheScreenWasChosenAreFollowed) {
+    ASSERT_TRUE(RunUntilSettled());
+    AnswerBoth();
+    ASSERT_TRUE(RunUntilSettled());
+    std::filesystem::path file;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(saves.Path())) {
+        if (entry.path().filename() == "AppData.save") {
+            file = entry.path();
+        }
+    }
+    ASSERT_FALSE(file.empty());
+    const auto agreed = std::filesystem::path(saves.Path()) / "agreed.json";
+    std::filesystem::copy_file(file, agreed);
+
+    // The policy is due again, as on a device whose answers are not read yet, and the screen asks it.
+    auto* optIns = game->Registry().Get<OptInManager>();
+    optIns->SetOptInValue("privacy", false);
+    game->Registry().GoToFirstState<StateSettings>(true);
+    ASSERT_TRUE(RunUntilSettled());
+    ASSERT_TRUE(States().IsInState<StateOptIn>());
+    ASSERT_EQ(States().GetState<StateOptIn>()->CurrentOptIn()->key, "privacy");
+
+    // Then the answers arrive, both given: the screen has nothing left to ask and goes on.
+    std::filesystem::copy_file(agreed, file, std::filesystem::copy_options::overwrite_existing);
+    (void)optIns->LoadAllChoices();
+    ASSERT_TRUE(RunUntilSettled());
+    EXPECT_TRUE(States().IsInState<StateSettings>());
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(Quests, TheStoryCountsInWordsEachDailyQuestIsNamedByItsGoalAndKindsOfBusR
     EXPECT_EQ(RankName(int64_t{1} << 32), "S") << "a target past 32 bits is the top rank, not cut down to another";
 
     // A kind of bus reads as the word the player knows it by, and a route the catalogue lacks says so.
-    auto description = [&](ObjectiveData objective) {
+    auto description = [&](const ObjectiveData& objective) {
         return Engine::Localization::Get(objective.TextKey() + "_description", ObjectiveTextArguments(objective, missions, routes));
     };
     EXPECT_EQ(description({TrackType::OwnBusType, "Bendy", TrackMode::Latest, 1}), "Own one bus of type Articulated.");

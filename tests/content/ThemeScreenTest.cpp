@@ -208,6 +208,7 @@ TEST_F(ThemeScreen, AnOpenDropDownListsItsOptionsOverTheScreen) {
 TEST_F(ThemeScreen, AListFadesAtAnEndOnlyWhileMoreOfItLiesBeyondAndStillTakesTapsThere) {
     auto listOf = [](int entries) {
         std::vector<Ui::Node> routes;
+        routes.reserve(static_cast<size_t>(entries));
         for (int i = 0; i < entries; ++i) {
             routes.push_back(RouteEntry(std::to_string(i + 1), "Route", 1));
         }

@@ -40,7 +40,7 @@ struct Reported {
 
 TEST(AnalyticsTest, TheCompanyReportsWhatItEarnsAndSpendsButNotWhatItIsGranted) {
     auto reported = std::make_shared<Reported>();
-    const std::shared_ptr<IAnalyticsSystem> analytics(reported, &reported->analytics);
+    std::shared_ptr<IAnalyticsSystem> analytics(reported, &reported->analytics);
     CompanyManager company;
     company.analytics = AnalyticsLink([analytics] { return analytics; });
     company.GrantMoney(500);

@@ -220,6 +220,32 @@ TEST_F(CameraRigTest, TheDriversSeatSeesWiderAndTheChaseViewGetsItsOwnBack) {
     EXPECT_FLOAT_EQ(camera.fieldOfView, 52.0f) << "through the free camera and back, the chase view's own";
 }
 
+TEST_F(CameraRigTest, ZoomingTheFreeCameraInMovesItsNearPlaneOutAndLeavingItGivesTheOldOneBack) {
+    auto& camera = *CarriedEye().GetComponent<Engine::Camera>();
+    camera.nearClip = 0.1f;
+    rig->freeCam.adjustFov = false;  // the view stays where it is put, so the plane follows from it alone
+    rig->freeCam.adjustNearPlane = true;
+    rig->ToggleFreeCamera();
+    Frame();
+    ASSERT_EQ(rig->CurrentMode(), Mode::FreeCamera);
+    // Between the widest view (60 degrees) and the narrowest (10), the plane goes from the saved 0.1 m to 1.5 m.
+    for (const auto& [fieldOfView, near] : {std::pair{60.0f, 0.1f}, {35.0f, 0.8f}, {10.0f, 1.5f}, {5.0f, 1.5f}}) {
+        camera.fieldOfView = fieldOfView;
+        Frame();
+        EXPECT_NEAR(camera.nearClip, near, 1e-4f) << fieldOfView;
+    }
+    rig->ToggleFreeCamera();
+    Frame();
+    EXPECT_FLOAT_EQ(camera.nearClip, 0.1f) << "left, the free camera gives the plane back";
+
+    rig->freeCam.adjustNearPlane = false;
+    rig->ToggleFreeCamera();
+    Frame();
+    camera.fieldOfView = 10.0f;
+    Frame();
+    EXPECT_FLOAT_EQ(camera.nearClip, 0.1f) << "unless asked, the plane stays";
+}
+
 TEST_F(CameraRigTest, TheDriverLooksBackWhileReversing) {
     rig->SetCameraMode(Mode::FirstPerson);
     input->brake = 1.0f;  // a standing bus reverses

@@ -30,6 +30,25 @@ void LoadingAwareCamera::SetCameraLoadingState(bool loaded) {
 
 bool LoadingAwareCamera::CameraLoadingState() { return state->loadingState; }
 
+Engine::Ref<Engine::Camera> LoadingAwareCamera::HeldMainCamera() {
+    if (!Engine::World::HasCurrent()) {
+        return {};
+    }
+    Engine::Ref<Engine::Camera> standIn;
+    for (auto& marked : Engine::World::Current().FindComponents<LoadingAwareCamera>()) {
+        if (!marked || !marked->IsActiveAndEnabled() || !marked->cam || !marked->cam->isMain) {
+            continue;
+        }
+        if (!marked->cam->standIn) {
+            return marked->cam;
+        }
+        if (!standIn) {
+            standIn = marked->cam;
+        }
+    }
+    return standIn;
+}
+
 void LoadingAwareCamera::SetInstanceState(bool on) {
     if (cam) {
         cam->SetEnabled(on);

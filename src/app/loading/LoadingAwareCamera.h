@@ -15,6 +15,9 @@ public:
     /// Process-wide: true lets the marked cameras render.
     static void SetCameraLoadingState(bool loaded);
     [[nodiscard]] static bool CameraLoadingState();
+    /// The main camera that a loading holds off (one of the game's own before a stand-in), or none: the city
+    /// streams in round it before it shows.
+    [[nodiscard]] static Engine::Ref<Engine::Camera> HeldMainCamera();
     void SetInstanceState(bool on);
 
 protected:

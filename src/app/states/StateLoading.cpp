@@ -54,8 +54,12 @@ Engine::Routine StateLoading::WaitForPendingStreaming(float limit) {
             CellStreamingManager::SetOverridePos(std::nullopt);
             co_return;
         }
-        // The cells come in round the camera that will show them.
-        if (auto camera = Engine::Camera::Main()) {
+        // The cells come in round the camera that will show them, also while the loading holds it off.
+        Engine::Ref<Engine::Camera> camera = Engine::Camera::Main();
+        if (!camera) {
+            camera = LoadingAwareCamera::HeldMainCamera();
+        }
+        if (camera) {
             CellStreamingManager::SetOverridePos(camera->Owner().GetTransform().Position());
         }
         elapsed += Engine::Time::UnscaledDelta();

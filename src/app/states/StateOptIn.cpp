@@ -22,13 +22,42 @@ bool StateOptIn::CanApply() const { return currentChoice || (currentOptIn != nul
 
 bool StateOptIn::CanBeSkipped() const { return optIns == nullptr || !optIns->HasTargetOptIns(); }
 
-void StateOptIn::Enter(ITypeStateBase* from) { (void)AsyncHelper::LogExceptionIfFaulted(InitializeUIData(from)); }
+void StateOptIn::Enter(ITypeStateBase* from) {
+    leaving = false;
+    if (optIns != nullptr) {
+        optIns->PropertyChanged().Add(*this, &StateOptIn::OnOptInsChanged);
+    }
+    (void)AsyncHelper::LogExceptionIfFaulted(InitializeUIData(from));
+}
+
+void StateOptIn::Exit(ITypeStateBase* to) {
+    if (optIns != nullptr) {
+        optIns->PropertyChanged().Remove(*this, &StateOptIn::OnOptInsChanged);
+    }
+    GameState::Exit(to);
+}
 
 Engine::Task<> StateOptIn::InitializeUIData(ITypeStateBase* from) {
     Application::UI::DataContext::AssignReference(Owner(), *this);
     EnterScreen(from);
     SetCurrentOptIn(optIns != nullptr ? optIns->NextTargetOptIn() : nullptr);
     co_return;
+}
+
+void StateOptIn::OnOptInsChanged(const Taviq::Application::INotifyPropertyChanged&, std::string_view property) {
+    // The question on the screen, if still the one due, keeps the answer the player may have set.
+    if (property == "HandleLoad" && optIns != nullptr && optIns->NextTargetOptIn() != currentOptIn) {
+        SetCurrentOptIn(optIns->NextTargetOptIn());
+    }
+}
+
+void StateOptIn::OnUpdate(float deltaTime) {
+    GameState::OnUpdate(deltaTime);
+    // An empty question could be neither answered nor left. Checked here rather than on entry, where the
+    // switch that brought the player in is still under way.
+    if (currentOptIn == nullptr && !leaving) {
+        LeaveForNextState();
+    }
 }
 
 void StateOptIn::SetCurrentOptIn(const OptInDefinition* definition) {
@@ -44,9 +73,13 @@ void StateOptIn::SetOptInChoice() {
     }
     optIns->SetOptInValue(currentOptIn->key, currentChoice);
     SetCurrentOptIn(optIns->NextTargetOptIn());
-    if (currentOptIn != nullptr) {
-        return;
+    if (currentOptIn == nullptr) {
+        LeaveForNextState();
     }
+}
+
+void StateOptIn::LeaveForNextState() {
+    leaving = true;
     if (auto* registry = Registry()) {
         if (NextState) {
             registry->SwitchToStateSafe(*NextState, NextStateFadeOnly);

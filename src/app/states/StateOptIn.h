@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 #include <typeindex>
 
 #include "app/states/GameState.h"
@@ -34,16 +35,22 @@ public:
     void SetOptInChoice();
 
     void Enter(ITypeStateBase* from) override;
+    void Exit(ITypeStateBase* to) override;
+    void OnUpdate(float deltaTime) override;
     void InitDependencies(ApplicationManager& registry) override;
 
 private:
     Engine::Task<> InitializeUIData(ITypeStateBase* from);
     void EnterScreen(ITypeStateBase* from) { GameState::Enter(from); }
     void SetCurrentOptIn(const OptInDefinition* definition);
+    void LeaveForNextState();
+    /// The answers may be read after this screen was chosen: what is due then is asked from the start.
+    void OnOptInsChanged(const Taviq::Application::INotifyPropertyChanged& sender, std::string_view property);
 
     OptInManager* optIns = nullptr;  // a service that outlives the states
     const OptInDefinition* currentOptIn = nullptr;
     bool currentChoice = false;
+    bool leaving = false;  ///< the switch onwards is scheduled
 };
 
 }  // namespace Taviq::Kelvor

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "app/loading/LoadingAwareCamera.h"
 #include "content/PhysicsLayers.h"
 #include "content/people/CharacterTemplates.h"
 #include "content/services/Catalogues.h"
@@ -505,6 +506,7 @@ void RegisterCityScenes() {
         camera.standIn = true;  // the drive's own camera sets it aside, or the town would be drawn twice
         camera.fieldOfView = 55.0f;
         camera.farClip = 3000.0f;
+        eye.AddComponent<LoadingAwareCamera>();
     });
 }
 

@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "app/loading/LoadingAwareCamera.h"
 #include "content/scenes/CityScene.h"
 #include "content/vehicles/BusTemplateLooks.h"
 #include "engine/assets/Assets.h"
@@ -54,6 +55,7 @@ Engine::Object& Camera(Engine::Scene& scene, const char* name, glm::vec3 at, glm
     camera.isMain = true;
     camera.fieldOfView = 38.0f;
     camera.farClip = 1500.0f;
+    eye.AddComponent<LoadingAwareCamera>();
     eye.AddComponent<UILimitCameraViewRect>();
     eye.AddComponent<FrameTargetInView>();
     eye.SetActive(active);

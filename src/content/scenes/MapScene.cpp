@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/loading/LoadingAwareCamera.h"
 #include "content/Theme.h"
 #include "content/Ui.h"
 #include "engine/assets/Assets.h"
@@ -201,6 +202,7 @@ void BuildMap(Engine::Scene& scene) {
     camera.background = Theme::Hex(0xC5D1AE);  // the hills beyond the plan
     camera.drawShadows = false;
     camera.fullResolution = true;  // thin streets and small names blur when a smaller picture is scaled up
+    eye.AddComponent<LoadingAwareCamera>();
     auto& controller = eye.AddComponent<RoadNetworkUICameraController>();
     controller.worldBoundXMin = -kMapCentre.x;
     controller.worldBoundXMax = kMapCentre.x;

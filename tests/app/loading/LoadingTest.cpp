@@ -195,4 +195,25 @@ TEST_F(LoadingScreenTest, MarkedCamerasStayOffUntilTheFirstLoadingHasFinishedAnd
     EXPECT_TRUE(camera->Enabled()) << "an unmarked camera is left alone";
 }
 
+TEST_F(LoadingScreenTest, TheHeldMainCameraIsTheGamesOwnBeforeAStandIn) {
+    auto marked = [&](const char* name, bool standIn) -> Engine::Camera& {
+        Engine::Object& eye = world->PersistentScene().CreateObject(name);
+        auto& held = eye.AddComponent<Engine::Camera>([&](Engine::Camera& c) {
+            c.isMain = true;
+            c.standIn = standIn;
+        });
+        eye.AddComponent<LoadingAwareCamera>();
+        return held;
+    };
+    LoadingAwareCamera::SetCameraLoadingState(false);  // a loading under way
+    EXPECT_FALSE(LoadingAwareCamera::HeldMainCamera());
+    Engine::Camera& town = marked("CityStandIn", true);
+    EXPECT_EQ(LoadingAwareCamera::HeldMainCamera().Get(), &town);
+    Engine::Camera& yard = marked("DepotCamera", false);
+    EXPECT_FALSE(yard.Enabled());
+    EXPECT_EQ(LoadingAwareCamera::HeldMainCamera().Get(), &yard) << "the cells come in where the player will look";
+    yard.Owner().SetActive(false);
+    EXPECT_EQ(LoadingAwareCamera::HeldMainCamera().Get(), &town) << "a camera put away shows nothing";
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -142,12 +143,16 @@ TEST_F(Tasks, AwaitersOfATaskThatCanNeverEndAreReleasedWithoutResuming) {
     Task<> waiting;
     Task<> unaffected;
     TaskCompletionSource<bool> kept;
+    std::optional<TaskCompletionSource<bool>> copy;
     {
         TaskCompletionSource<bool> question;
         waiting = HoldWhileAwaiting(question.GetTask());
-        TaskCompletionSource<bool> copy = question;  // copies share the task: the last one gone counts
+        copy.emplace(question);  // copies share the task: the last one gone counts
         unaffected = HoldWhileAwaiting(kept.GetTask());
     }
+    Continue();
+    EXPECT_EQ(released, 0) << "a copy can still answer";
+    copy.reset();
     Continue();
     EXPECT_EQ(released, 1);
     EXPECT_TRUE(waiting.IsCancelled());

@@ -182,7 +182,7 @@ public:
         while (true) {
             const float leave = std::min({nextX, nextZ, 1.0f});
             if (x >= 0 && z >= 0 && x < columns && z < rows) {
-                const Square& square = squares[static_cast<size_t>(z * columns + x)];
+                const Square& square = squares[(static_cast<size_t>(z) * static_cast<size_t>(columns)) + static_cast<size_t>(x)];
                 const float low = std::min(glm::mix(a.y, b.y, enter), glm::mix(a.y, b.y, leave));
                 if (low <= square.top && std::ranges::any_of(square.triangles, [&](const Triangle& t) { return Hit(a, b, t).has_value(); }))
                     return false;
@@ -211,7 +211,7 @@ private:
         const glm::vec3 lo = glm::min(t[0], glm::min(t[1], t[2])), hi = glm::max(t[0], glm::max(t[1], t[2]));
         for (int z = std::max(0, static_cast<int>(lo.z / kSquare)); z <= std::min(rows - 1, static_cast<int>(hi.z / kSquare)); ++z)
             for (int x = std::max(0, static_cast<int>(lo.x / kSquare)); x <= std::min(columns - 1, static_cast<int>(hi.x / kSquare)); ++x) {
-                Square& square = squares[static_cast<size_t>(z * columns + x)];
+                Square& square = squares[(static_cast<size_t>(z) * static_cast<size_t>(columns)) + static_cast<size_t>(x)];
                 square.triangles.push_back(t);
                 square.top = std::max(square.top, hi.y);
             }
