@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
@@ -22,7 +25,8 @@ class BusIcons : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Time::Reset();
-        folder = std::filesystem::temp_directory_path() / "kelvor-bus-icons";
+        // A folder of this run's own: test programs run side by side, and each one's tear-down empties its folder.
+        folder = std::filesystem::temp_directory_path() / ("kelvor-bus-icons-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         Engine::Image picture{4, 4, std::vector<uint8_t>(64, 200)};
         ASSERT_TRUE(picture.SavePng((folder / "icon.png").string()));
@@ -69,7 +73,10 @@ TEST_F(BusIcons, SwitchingATileOffAndOnWhileItLoadsTakesOneHold) {
     tile.Owner().SetActive(true);
     world.Tick(1.0f / 60.0f);
     EXPECT_EQ(tile.IconLoad().Request(), first) << "no second load, no second hold";
-    EXPECT_FALSE(tile.Owner().GetComponent<Engine::UiImage>()->Enabled()) << "no blank white frame while the picture loads";
+    // The picture is read on a worker in real time and may be in already; while it is not, its frame stays empty.
+    if (!tile.IconLoad().IsDone()) {
+        EXPECT_FALSE(tile.Owner().GetComponent<Engine::UiImage>()->Enabled()) << "no blank white frame while the picture loads";
+    }
     Settle(tile.IconLoad());
     ASSERT_TRUE(tile.IconLoad().Succeeded());
     EXPECT_TRUE(tile.Owner().GetComponent<Engine::UiImage>()->Enabled());
