@@ -14,7 +14,9 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "framework/binding/BindBase.h"
+#include "framework/binding/UISoundPlayer.h"
 #include "input/InputMethodManager.h"
 #include "input/OnScreenControls.h"
 #include "ui/drive/Hud.h"
@@ -196,6 +198,46 @@ TEST(DriveScreen, TheSplashSeenFromBehindTheBusIsASmallViewAtTheSideOverNoContro
         EXPECT_FALSE(view.Overlaps(other)) << button->Owner().Name() << " from " << other.min.y << " to " << other.max.y << " over "
                                            << view.min.y << " to " << view.max.y;
     }
+}
+
+// A passenger's line names who speaks it, and stands apart from the stop strip and the top bar: right under the dots,
+// bare, it read as the strip's own text.
+TEST(DriveScreen, APassengersLineNamesItsSpeakerApartFromTheStopStrip) {
+    struct Speaking final : Taviq::Bindings::IUISoundPlayer {
+        void Play(Taviq::Bindings::UISoundEvent) override {}
+        void Play(std::string_view) override {}
+        void PlayVoiceOver(std::string_view) override {}
+        void StopVoiceOver(std::string_view) override {}
+        [[nodiscard]] std::optional<std::string> CurrentlyPlayingBark() const override { return line; }
+        std::optional<std::string> line;
+    } player;
+    Taviq::Bindings::UISoundPlayerProxy::Install(&player);
+    ScreenFixture f;
+    auto hud = f.root->GetComponentInChildren<Hud>(true);
+    hud->SetEnabled(false);
+    hud->Container->SetActive(true);
+    auto shown = [&] {
+        std::vector<std::string> texts;
+        for (const auto& text : f.root->FindDescendant("Subtitle")->GetComponentsInChildren<Engine::Text>(false))
+            if (!text->text.empty())
+                texts.push_back(text->text);
+        return texts;
+    };
+    f.world.Tick(1.0f / 60.0f);
+    EXPECT_TRUE(shown().empty()) << "nobody speaks yet";
+    player.line = "bark_generic_1";
+    for (int i = 0; i < 3; ++i)
+        f.world.Tick(1.0f / 60.0f);
+    const std::vector<std::string> texts = shown();
+    ASSERT_EQ(texts.size(), 2u) << "who speaks, and what they say";
+    EXPECT_NE(texts[0], texts[1]);
+    const Engine::Rect subtitle = f.root->FindDescendant("Subtitle")->GetComponent<Engine::RectTransform>()->ScreenRect();
+    for (const char* name : {"StopStrip", "TopBar"}) {
+        const Engine::Rect other = f.root->FindDescendant(name)->GetComponent<Engine::RectTransform>()->ScreenRect();
+        EXPECT_FALSE(subtitle.Overlaps(other)) << name;
+        EXPECT_GT(other.min.y - subtitle.max.y, 8.0f) << "a gap under " << name;
+    }
+    Taviq::Bindings::UISoundPlayerProxy::Install(nullptr);
 }
 
 }  // namespace

@@ -606,6 +606,25 @@ Ui::Node PauseMenu() {
         .Fill();
 }
 
+/// What a passenger aboard is saying, who speaks over their words, a little under the stop strip: bare, the line
+/// read as the strip's own text, said by nobody. The sides are the notices' and, by touch, the buttons'.
+Ui::Node PassengerSubtitle() {
+    constexpr BoxStyle kSpeech{Shape::Rounded,
+                               Theme::kPanel,
+                               {3 * Theme::kGrid, 2 * Theme::kGrid, 3 * Theme::kGrid, 2 * Theme::kGrid},
+                               Theme::kGrid,
+                               3 * Theme::kGrid};
+    return Ui::ShownBy<BindActive_HUD_IsBarkPlaying>(
+               Ui::Column(kSpeech,
+                          Ui::Row(Theme::Tight, Ui::Icon("chat_bubble", 32.0f, Theme::kTextMuted),
+                                  Text(Theme::Caption, "hud_passenger_says").Grow()),
+                          Ui::Label(Theme::Body).Name("SubtitleLine").With<BindText_HUD_BarkSubtitle>()))
+        .Name("Subtitle")
+        .At({0.5f, 1.0f}, {680.0f, 0.0f}, {0.0f, -216.0f})
+        .FitHeight()
+        .With<KeepBelowGuideBanners>();  // Yelka's hints come first; a passenger speaks under them
+}
+
 /// The white flash over the whole screen when a speed camera catches the bus: it flares up and fades in half a
 /// second, in real time, under the pause menu.
 Ui::Node CameraFlash() {
@@ -646,37 +665,32 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
     Object& parent = canvas ? *canvas : stateRoot;
 
     Ui::Node hud =
-        Ui::Panel(kClear,
-                  {ForTouch(DriveControls()), TopBar(),
-                   // On the panels' navy, as wide as its dots: bare, they were lost against a bright sky.
-                   Ui::Row(kStopStrip, std::vector<Ui::Node>{})
-                       .Name("StopStrip")
-                       .At({0.5f, 1.0f}, {1000.0f, 48.0f}, {0.0f, -144.0f})
-                       .Do([](Object& o) { o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred; })
-                       .With<BindList_HUD_BusStops>([](auto& list) { list.prefab = templates->stopDot.get(); }),
-                   Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
-                       .Name("Satisfaction")
-                       .At({0.0f, 1.0f}, {560.0f, 360.0f}, {Theme::kMargin, -200.0f})
-                       .Do([](Object& o) { HugTheSide(o, Engine::Alignment::TopLeft); })
-                       .With<BindObservableList_SatisfactionChange>([](auto& list) {
-                           list.prefab = templates->satisfaction.get();
-                           list.reverseOrder = true;
-                       }),
-                   Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
-                       .Name("Notices")
-                       .At({1.0f, 1.0f}, {560.0f, 300.0f}, {-Theme::kMargin, -200.0f})
-                       .Do([](Object& o) { HugTheSide(o, Engine::Alignment::TopRight); })
-                       .With<BindObservableList_DriveNotifications>([](auto& list) {
-                           list.prefab = templates->defaultNotice.get();
-                           list.driveEventTemplate = templates->eventNotice.get();
-                           list.ticketRequestTemplate = templates->ticketNotice.get();
-                       }),
-                   Ui::ShownBy<BindActive_HUD_IsBarkPlaying>(Ui::Row(kBar, Ui::Icon("chat_bubble", 36.0f, Theme::kTextMuted),
-                                                                     Ui::Label(Theme::Body).With<BindText_HUD_BarkSubtitle>().Grow()))
-                       .Name("Subtitle")
-                       .At({0.5f, 1.0f}, {680.0f, 72.0f}, {0.0f, -200.0f})
-                       .With<KeepBelowGuideBanners>(),  // Yelka's hints take the top; the passengers speak under them
-                   Cluster(), ForTouch(RightIndicator()), ForTouch(PauseCorner()), ForTouch(Drawer()), ForTouch(BusButtons())})
+        Ui::Panel(kClear, {ForTouch(DriveControls()), TopBar(),
+                           // On the panels' navy, as wide as its dots: bare, they were lost against a bright sky.
+                           Ui::Row(kStopStrip, std::vector<Ui::Node>{})
+                               .Name("StopStrip")
+                               .At({0.5f, 1.0f}, {1000.0f, 48.0f}, {0.0f, -144.0f})
+                               .Do([](Object& o) { o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred; })
+                               .With<BindList_HUD_BusStops>([](auto& list) { list.prefab = templates->stopDot.get(); }),
+                           Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+                               .Name("Satisfaction")
+                               .At({0.0f, 1.0f}, {560.0f, 360.0f}, {Theme::kMargin, -200.0f})
+                               .Do([](Object& o) { HugTheSide(o, Engine::Alignment::TopLeft); })
+                               .With<BindObservableList_SatisfactionChange>([](auto& list) {
+                                   list.prefab = templates->satisfaction.get();
+                                   list.reverseOrder = true;
+                               }),
+                           Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+                               .Name("Notices")
+                               .At({1.0f, 1.0f}, {560.0f, 300.0f}, {-Theme::kMargin, -200.0f})
+                               .Do([](Object& o) { HugTheSide(o, Engine::Alignment::TopRight); })
+                               .With<BindObservableList_DriveNotifications>([](auto& list) {
+                                   list.prefab = templates->defaultNotice.get();
+                                   list.driveEventTemplate = templates->eventNotice.get();
+                                   list.ticketRequestTemplate = templates->ticketNotice.get();
+                               }),
+                           PassengerSubtitle(), Cluster(), ForTouch(RightIndicator()), ForTouch(PauseCorner()), ForTouch(Drawer()),
+                           ForTouch(BusButtons())})
             .Name("HudContainer")
             .Fill();
 

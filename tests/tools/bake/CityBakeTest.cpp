@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -951,6 +953,81 @@ TEST_F(CityBake, NoStreetLampStandsAtTheKerbInTheChaseCamerasWay) {
     EXPECT_GT(posts, 0u) << "some lamps stand on posts";
 }
 
+namespace {
+
+// Where the town's lamp posts stand, plan x and z: what the camera keeps out of is a box round each post, as tall as
+// the lamp, whose top corners are where the posts stand. The file holds the town mirrored in x.
+std::vector<glm::vec2> LampPosts(const Bake::CityCells& cells) {
+    std::vector<glm::vec2> posts;
+    for (const auto& v : cells.viewBlockers.vertices) {
+        const glm::vec2 p(-v.position.x, v.position.z);
+        if (v.position.y > 6.0f && std::ranges::none_of(posts, [&](glm::vec2 q) { return glm::distance(p, q) < 0.8f; }))
+            posts.push_back(p);
+    }
+    for (auto& post : posts) {  // the box's middle, from its corners about
+        glm::vec2 sum(0.0f);
+        int corners = 0;
+        for (const auto& v : cells.viewBlockers.vertices)
+            if (v.position.y > 6.0f && glm::distance(glm::vec2(-v.position.x, v.position.z), post) < 0.8f)
+                sum += glm::vec2(-v.position.x, v.position.z), ++corners;
+        post = sum / static_cast<float>(corners);
+    }
+    return posts;
+}
+
+// Calls `leaf` (post, height) wherever a tree's crown hangs over a post, or over a point `girth` m off its line to
+// either side; returns how many crown triangles there are.
+template <typename Leaf>
+size_t ForEachLeafOverAPost(const Bake::CityCells& cells, std::span<const glm::vec2> posts, float girth, Leaf leaf) {
+    constexpr float kBucket = 8.0f;  // m: posts by square, so that each leaf looks only at those below it
+    std::map<std::pair<int, int>, std::vector<glm::vec2>> buckets;
+    auto square = [](float m) { return static_cast<int>(std::floor(m / kBucket)); };
+    for (const glm::vec2& post : posts)
+        buckets[{square(post.x), square(post.y)}].push_back(post);
+    const std::array<glm::vec2, 5> around{glm::vec2(0.0f), {girth, 0.0f}, {-girth, 0.0f}, {0.0f, girth}, {0.0f, -girth}};
+    size_t leaves = 0;
+    for (const auto& [cell, set] : cells.near) {
+        const auto crowns = set.find("Crowns");
+        if (crowns == set.end())
+            continue;
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        const auto& mesh = crowns->second;
+        for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+            std::array<glm::vec3, 3> c{};
+            for (size_t k = 0; k < 3; ++k) {
+                const auto& v = mesh.vertices[mesh.indices[t + k]].position;
+                c[k] = {origin.x - v.x, v.y, origin.y + v.z};
+            }
+            ++leaves;
+            const glm::vec2 a(c[0].x, c[0].z), b(c[1].x, c[1].z), d(c[2].x, c[2].z);
+            const float area = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
+            if (std::abs(area) < 1e-5f)
+                continue;
+            const glm::vec2 lo = glm::min(a, glm::min(b, d)) - girth, hi = glm::max(a, glm::max(b, d)) + girth;
+            for (int x = square(lo.x); x <= square(hi.x); ++x)
+                for (int z = square(lo.y); z <= square(hi.y); ++z) {
+                    const auto found = buckets.find({x, z});
+                    if (found == buckets.end())
+                        continue;
+                    for (const glm::vec2& post : found->second)
+                        for (const glm::vec2& off : around) {
+                            // Where the line meets the triangle seen from above, and how high the leaves are there.
+                            const glm::vec2 p = post + off;
+                            const float u = ((b.x - p.x) * (d.y - p.y) - (b.y - p.y) * (d.x - p.x)) / area;
+                            const float w = ((d.x - p.x) * (a.y - p.y) - (d.y - p.y) * (a.x - p.x)) / area;
+                            if (u < 0.0f || w < 0.0f || u + w > 1.0f)
+                                continue;
+                            leaf(post, u * c[0].y + w * c[1].y + (1.0f - u - w) * c[2].y);
+                            break;
+                        }
+                }
+        }
+    }
+    return leaves;
+}
+
+}  // namespace
+
 // A lamp post stands clear of the trees: none passes up through a crown's leaves (a fir's hang down to a metre over
 // the pavement, a broad crown's from some 2.5 m), in the avenues, before Northgate's offices or by Meadowside's
 // gardens, and no two posts stand in one another.
@@ -962,56 +1039,15 @@ TEST_F(CityBake, NoLampPostStandsInATree) {
             road["flags"] = "main";  // every street an avenue of trees
         auto plan = Bake::ReadCityPlan(Write(source.dump()));
         const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
-        // What the camera keeps out of is a box round each post, as tall as the lamp: its top corners are where the
-        // posts stand. The file holds the town mirrored in x.
-        std::vector<glm::vec2> posts;
-        for (const auto& v : cells.viewBlockers.vertices) {
-            const glm::vec2 p(-v.position.x, v.position.z);
-            if (v.position.y > 6.0f && std::ranges::none_of(posts, [&](glm::vec2 q) { return glm::distance(p, q) < 0.8f; }))
-                posts.push_back(p);
-        }
-        for (auto& post : posts) {  // the box's middle, from its corners about
-            glm::vec2 sum(0.0f);
-            int corners = 0;
-            for (const auto& v : cells.viewBlockers.vertices)
-                if (v.position.y > 6.0f && glm::distance(glm::vec2(-v.position.x, v.position.z), post) < 0.8f)
-                    sum += glm::vec2(-v.position.x, v.position.z), ++corners;
-            post = sum / static_cast<float>(corners);
-        }
+        const std::vector<glm::vec2> posts = LampPosts(cells);
         ASSERT_GT(posts.size(), 5u) << district;
         for (size_t i = 0; i < posts.size(); ++i)
             for (size_t k = i + 1; k < posts.size(); ++k)
                 EXPECT_GT(glm::distance(posts[i], posts[k]), 1.0f) << district << ": two posts at " << posts[i].x << ", " << posts[i].y;
-        size_t leaves = 0;
-        for (const auto& [cell, set] : cells.near) {
-            const auto crowns = set.find("Crowns");
-            if (crowns == set.end())
-                continue;
-            const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-            const auto& mesh = crowns->second;
-            for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-                std::array<glm::vec3, 3> c{};
-                for (size_t k = 0; k < 3; ++k) {
-                    const auto& v = mesh.vertices[mesh.indices[t + k]].position;
-                    c[k] = {origin.x - v.x, v.y, origin.y + v.z};
-                }
-                ++leaves;
-                for (const glm::vec2& post : posts) {
-                    // Where the post's line meets the triangle seen from above, and how high the leaves are there.
-                    const glm::vec2 a(c[0].x, c[0].z), b(c[1].x, c[1].z), d(c[2].x, c[2].z);
-                    const float area = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
-                    if (std::abs(area) < 1e-5f)
-                        continue;
-                    const float u = ((b.x - post.x) * (d.y - post.y) - (b.y - post.y) * (d.x - post.x)) / area;
-                    const float w = ((d.x - post.x) * (a.y - post.y) - (d.y - post.y) * (a.x - post.x)) / area;
-                    if (u < 0.0f || w < 0.0f || u + w > 1.0f)
-                        continue;
-                    const float height = u * c[0].y + w * c[1].y + (1.0f - u - w) * c[2].y;
-                    EXPECT_GT(height, 6.0f) << district << ": the post at " << post.x << ", " << post.y << " stands in leaves " << height
-                                            << " m up";
-                }
-            }
-        }
+        const size_t leaves = ForEachLeafOverAPost(cells, posts, 0.0f, [&](glm::vec2 post, float height) {
+            EXPECT_GT(height, 6.0f) << district << ": the post at " << post.x << ", " << post.y << " stands in leaves " << height
+                                    << " m up";
+        });
         EXPECT_GT(leaves, 0u) << district << ": the streets have their trees";
     }
 }
@@ -1264,4 +1300,62 @@ TEST(CityFurniture, EverySitterIsOnASeatAndEverySeatStandsOnTheGround) {
                     << " m over the ground, its feet at " << foot.y;
             }
     EXPECT_GT(cells.seats.size(), seated / 2);
+}
+
+// Across the whole town a diner at a café table sits facing it, near enough to rest the forearms on its edge, with
+// the table's top over the lap and under the chest and the chest clear of the top: the tables once ran through the
+// diners' bodies. A lamp post, wherever it stands, keeps clear of every tree's crown to above its head.
+class CityTown : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+        town = std::make_unique<Bake::CityCells>(Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan)));
+    }
+    static void TearDownTestSuite() { town.reset(); }
+    static inline std::unique_ptr<Bake::CityCells> town;
+};
+
+TEST_F(CityTown, EveryDinerSitsAtTheirTableAndClearOfIt) {
+    constexpr float kChest = 0.12f;     // m: the tallest figure's chest in front of its hips, seated
+    constexpr float kElbowRoom = 0.2f;  // m between the chest and the table's edge
+    constexpr float kForearm = 0.45f;   // m the hands reach in front of the hips
+    size_t diners = 0;
+    for (const auto& [cell, figures] : town->figures)
+        for (const Bake::CityFigure& f : figures) {
+            if (!f.seated)
+                continue;
+            const std::string where = std::to_string(f.at.x) + ", " + std::to_string(f.at.z);
+            for (const Bake::CityTable& table : town->tables) {
+                glm::vec3 to = table.foot - f.at;
+                to.y = 0.0f;
+                const float apart = glm::length(to);
+                if (apart > table.radius + 1.0f)
+                    continue;
+                // Nobody sits in a table, theirs or a neighbour's; one who faces it is its diner.
+                EXPECT_GE(apart - table.radius, kChest + kElbowRoom) << "somebody at " << where << " sits in a table";
+                if (glm::dot(f.facing, to / apart) < 0.9f)
+                    continue;
+                ++diners;
+                EXPECT_LE(apart - table.radius, kForearm) << "a diner at " << where << " sits out of reach of the table";
+                EXPECT_GT(glm::dot(f.facing, to / apart), 0.97f) << "a diner at " << where << " looks past the table";
+                const float topOverHips = table.foot.y + table.top - f.at.y;
+                EXPECT_GT(topOverHips, 0.1f) << "a diner at " << where << " has the table in the lap";
+                EXPECT_LT(topOverHips, 0.25f) << "a diner at " << where << " has the table at the chest";
+            }
+        }
+    EXPECT_GT(town->tables.size(), 20u) << "the cafés have their tables";
+    EXPECT_GT(diners, 20u) << "and their diners";
+}
+
+TEST_F(CityTown, NoLampPostStandsInATreeAnywhere) {
+    constexpr float kHead = 6.5f;   // m: the top of a post and its lamp's head
+    constexpr float kGirth = 0.4f;  // m off the post's line that no leaf hangs, below its head
+    const std::vector<glm::vec2> posts = LampPosts(*town);
+    ASSERT_GT(posts.size(), 200u);
+    std::set<std::pair<int, int>> reported;  // one message a post
+    const size_t leaves = ForEachLeafOverAPost(*town, posts, kGirth, [&](glm::vec2 post, float height) {
+        if (height < kHead && reported.insert({static_cast<int>(post.x * 10.0f), static_cast<int>(post.y * 10.0f)}).second)
+            ADD_FAILURE() << "the post at " << post.x << ", " << post.y << " stands in leaves " << height << " m up";
+    });
+    EXPECT_GT(leaves, 1000u) << "the town has its trees";
 }

@@ -1609,10 +1609,17 @@ private:
         // Its clumps' own small differences follow from where it stands.
         look.seed =
             static_cast<uint32_t>(std::lround(at.x * 10.0f)) * 73856093u ^ static_cast<uint32_t>(std::lround(at.z * 10.0f)) * 19349663u;
-        if (!Clear(at, TreeReach(look), false))
+        Reach reach = TreeReach(look);
+        if (!Clear(at, reach, false))
             return false;
-        Occupy(at, TreeReach(look), true);
+        // Overhead it takes as far as its leaves spread, which its kind's clumps may take past the spread it was
+        // given: a lamp post by it stood in a fir's lowest boughs.
         const TreeMeshes tree = MakeTree(look, [&](glm::vec2 uv) { return facades.Leaves(uv); });
+        for (const auto& v : tree.leaves.vertices)
+            reach.high = std::max(reach.high, std::min(glm::length(glm::vec2(v.position.x, v.position.z)), kWidestStanding));
+        if (!Clear(at, reach, false))
+            return false;
+        Occupy(at, reach, true);
         const glm::mat4 place = glm::translate(glm::mat4(1.0f), at);
         Near("Bark").Append(detailed ? tree.bark : tree.barkFar, place);
         Near("Crowns").Append(detailed ? tree.leaves : tree.leavesFar, place);
@@ -3999,24 +4006,30 @@ private:
 
     /// A café's tables out on the pavement under its awning: a round top with a cloth in the awning's colour on a
     /// post with a foot, and two chairs each, facing each other across it.
+    // A diner's chest stands a hand's breadth back from the table's edge, its top at the waist, the forearms
+    // reaching to the edge above it: with the chairs any nearer, the top ran through the diners as the camera saw them.
+    static constexpr float kCafeTableRadius = 0.37f;  ///< m
+    static constexpr float kCafeTableTop = 0.73f;     ///< m over the pavement
+    static constexpr float kCafeChairOut = 0.72f;     ///< m from the table's middle to a chair's
     void CafeTables(glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, const glm::vec4& awning) {
         // Two tables at the most, of few sides each: a street has many cafés.
-        const int tables = std::clamp(static_cast<int>(width / 4.0f), 1, 2);
+        const int count = std::clamp(static_cast<int>(width / 4.0f), 1, 2);
         const glm::vec4 iron = Rgb(0x2c3036);
-        for (int k = 0; k < tables; ++k) {
-            float u = (static_cast<float>(k) + 0.5f) / static_cast<float>(tables) * (width - 1.0f) - (width - 1.0f) * 0.5f;
+        for (int k = 0; k < count; ++k) {
+            float u = (static_cast<float>(k) + 0.5f) / static_cast<float>(count) * (width - 1.0f) - (width - 1.0f) * 0.5f;
             glm::vec3 at = wallPoint + along * u + facing * 1.1f;
             at.y = kKerbHeight;
-            Mesh top = Revolve(std::vector<glm::vec2>{{0.37f, 0.0f}, {0.37f, 0.05f}, {0.0f, 0.05f}}, 6);
+            Mesh top = Revolve(std::vector<glm::vec2>{{kCafeTableRadius, 0.0f}, {kCafeTableRadius, 0.05f}, {0.0f, 0.05f}}, 6);
             top.Colour(glm::mix(awning, glm::vec4(1.0f), 0.6f));
-            Near("Props").Append(top, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.68f, 0)));
-            Mesh stand = Revolve(std::vector<glm::vec2>{{0.22f, 0.0f}, {0.04f, 0.05f}, {0.03f, 0.68f}}, 4);
+            Near("Props").Append(top, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, kCafeTableTop - 0.05f, 0)));
+            Mesh stand = Revolve(std::vector<glm::vec2>{{0.22f, 0.0f}, {0.04f, 0.05f}, {0.03f, kCafeTableTop - 0.05f}}, 4);
             stand.Colour(iron);
             Near("Metal").Append(stand, glm::translate(glm::mat4(1.0f), at));
+            tables.push_back({at, kCafeTableRadius, kCafeTableTop});
             // The table with its chairs, for the walkers to step round.
-            Block(viewBlockers, at, along, {1.65f, 0.85f, 0.8f}, glm::vec4(1.0f), true);
+            Block(viewBlockers, at, along, {2.0f * (kCafeChairOut + 0.22f), 0.85f, 0.8f}, glm::vec4(1.0f), true);
             for (float sd : {-1.0f, 1.0f}) {
-                const glm::vec3 chair = at + along * (sd * 0.62f);
+                const glm::vec3 chair = at + along * (sd * kCafeChairOut);
                 const CitySeat& seat = CafeChair(chair, along * -sd, Rgb(0x6b4a32));
                 // Most tables are taken, some by two who face each other across them.
                 if (Hash01(PlaceKey(chair), 31) < 0.6f)
@@ -5711,6 +5724,7 @@ private:
         cells.lamps = std::move(lamps);
         cells.figures = std::move(figures);
         cells.seats = std::move(seats);
+        cells.tables = std::move(tables);
         cells.parkedCars = std::move(parkedCars);
         cells.props = std::move(props);
 
@@ -5797,6 +5811,7 @@ private:
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
     std::map<std::pair<int, int>, std::vector<CityFigure>> figures;
     std::vector<CitySeat> seats;
+    std::vector<CityTable> tables;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
     std::map<std::pair<int, int>, std::vector<CityProp>> props;
     std::vector<Footprint> plots;

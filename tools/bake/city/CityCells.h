@@ -59,6 +59,13 @@ struct CitySeat {
     glm::vec2 stand{0.0f};
 };
 
+/// A café's round table out on the pavement; in the game's frame.
+struct CityTable {
+    glm::vec3 foot{0.0f};  ///< m, the middle of its stand on the ground
+    float radius = 0.0f;   ///< m of its top
+    float top = 0.0f;      ///< m from its foot up to the top's upper face
+};
+
 /// A car parked off the carriageway, in a yard's bay, a garden's drive or the town's parking bays; in the game's
 /// frame.
 struct CityParkedCar {
@@ -102,7 +109,8 @@ struct CityCells {
     std::map<std::pair<int, int>, std::vector<CityFigure>> figures;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
     std::map<std::pair<int, int>, std::vector<CityProp>> props;
-    std::vector<CitySeat> seats;  ///< every bench and café chair, with or without somebody on it
+    std::vector<CitySeat> seats;    ///< every bench and café chair, with or without somebody on it
+    std::vector<CityTable> tables;  ///< every café table, whose chairs are among `seats`
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.
     Image facadeAtlas;
     glm::vec2 facadeWhite{0.0f};
