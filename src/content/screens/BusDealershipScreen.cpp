@@ -10,6 +10,7 @@
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "persistence/Guid.h"
@@ -171,12 +172,29 @@ Ui::Node NoModel() {
                       Ui::Label(Theme::Body).Key("ui_dealer_none_text").Do(Muted).Do(Centred));
 }
 
-/// Makes the fades at both ends of a built scrolling list `length` units long, from the list's edge inwards.
-void FadeEnds(Engine::Object& list, float length) {
+/// Makes the ends of a built scrolling list fade over `length` units: the panel's colour, solid, over the outer
+/// `solid` units where the chevron stands, so that no cut edge of an entry shows there, and the gradient inside it.
+void FadeEnds(Engine::Object& list, float solid, float length) {
     for (const bool top : {true, false}) {
-        if (auto fade = list.FindChild(top ? "MoreAbove" : "MoreBelow")) {
-            fade->GetComponent<Engine::RectTransform>()->SetOffsets({0.0f, top ? -length : 0.0f}, {0.0f, top ? 0.0f : length});
+        auto fade = list.FindChild(top ? "MoreAbove" : "MoreBelow");
+        if (!fade) {
+            continue;
         }
+        auto& image = *fade->GetComponent<Engine::UiImage>();
+        Engine::Object& ramp = fade->AddChild("Ramp");
+        auto rampRect = ramp.GetComponent<Engine::RectTransform>();
+        Engine::RectTransform& rect = rampRect ? *rampRect : ramp.AddComponent<Engine::RectTransform>();
+        auto& gradient = ramp.AddComponent<Engine::UiImage>();
+        gradient.sprite = image.sprite;
+        gradient.colour = image.colour;
+        gradient.raycastTarget = false;
+        image.sprite = Engine::Sprite{};
+        fade->GetComponent<Engine::RectTransform>()->SetOffsets({0.0f, top ? -solid : 0.0f}, {0.0f, top ? 0.0f : solid});
+        // The gradient hangs from the solid part's inner edge into the list.
+        const float inner = top ? 0.0f : 1.0f;
+        rect.SetAnchors({0.0f, inner}, {1.0f, inner});
+        rect.SetPivot({0.5f, top ? 1.0f : 0.0f});
+        rect.SetOffsets({0.0f, top ? -(length - solid) : 0.0f}, {0.0f, top ? 0.0f : length - solid});
     }
 }
 
@@ -207,7 +225,7 @@ Ui::Node DealershipScreen() {
                               list.paddingEnd = kCard.y / 3.0f;
                               // That third fades whole into the panel, and no cut edge of a card shows under the
                               // chevrons; the cards under the fades still take a tap.
-                              FadeEnds(o, kCard.y / 3.0f);
+                              FadeEnds(o, 5 * Theme::kGrid, kCard.y / 3.0f);
                               // A notch of the wheel moves the list by a row of cards.
                               o.GetComponent<Engine::ScrollView>()->scrollSensitivity = kCard.y + kCardGap;
                           });
