@@ -6,9 +6,11 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "HeadlessGame.h"
@@ -20,10 +22,13 @@
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
 #include "content/Game.h"
+#include "content/Theme.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/binding/DataContext.h"
@@ -31,7 +36,9 @@
 #include "persistence/TestSupport.h"
 #include "ui/PopupManager.h"
 #include "ui/UserActionManager.h"
+#include "ui/bindings/BusDealershipBindings.h"
 #include "ui/bindings/BusGarageBindings.h"
+#include "ui/bindings/FleetBindings.h"
 #include "ui/widgets/PopupBindings.h"
 #include "vehicle/Bus.h"
 
@@ -273,7 +280,7 @@ TEST_F(BusScreens, RefusedPurchasesLeaveMoneyAndFleetAlone) {
 
 // The amber button is the one main action, so it stands only where a purchase can go through: a full depot dims
 // it as too little money does, with the reason under it.
-TEST_F(BusScreens, TheBuyButtonIsAmberOnlyWhileThePurchaseCanGoThrough) {
+TEST_F(BusScreens, TheBuyButtonIsDimmedAmberWhileThePurchaseCannotGoThrough) {
     Found(1, 300000);
     ASSERT_FALSE(HasFatalFailure());
     auto* dealer = Open<StateBusDealership>();
@@ -297,6 +304,16 @@ TEST_F(BusScreens, TheBuyButtonIsAmberOnlyWhileThePurchaseCanGoThrough) {
     EXPECT_EQ(shown(), (Names{"BuyBus"})) << "a free place and the money";
     company->SetData({Model(BusID::Aldern12).cost - 1, false});
     EXPECT_EQ(shown(), (Names{"BuyBusShort", "MoneyShort"})) << "a free place, too little money";
+    // The main action stays amber when it cannot go through: dimmed, never a grey slab on the panel.
+    for (const char* name : {"BuyBusShort", "BuyBusFull"}) {
+        auto object = dealer->Owner().FindDescendant(name);
+        ASSERT_TRUE(object) << name;
+        EXPECT_EQ(object->GetComponent<Engine::UiImage>()->colour, Theme::kAction) << name;
+        auto dim = object->GetComponent<Engine::CanvasGroup>();
+        ASSERT_TRUE(dim) << name;
+        EXPECT_LT(dim->alpha, 1.0f) << name;
+        EXPECT_GE(dim->alpha, 0.5f) << name << " must stay readable";
+    }
     while (buses->FleetBusCount() < buses->SlotCount()) {
         ASSERT_EQ(buses->AddNewBusToFleet(BusID::Aldern12, false, true), BusManager::BusAddResult::Sucess);
     }
@@ -313,6 +330,35 @@ TEST_F(BusScreens, TheBuyButtonIsAmberOnlyWhileThePurchaseCanGoThrough) {
     Frames(3);
     EXPECT_EQ(company->Money(), 300000);
     EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+}
+
+TEST_F(BusScreens, TheDealershipsCardsKeepTheirNamesOnOneLineAcrossARow) {
+    // At level 1 most models are closed, and a closed card says what opens it under its price: one line more.
+    Found(1, 300000);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* dealer = Open<StateBusDealership>();
+    ASSERT_NE(dealer, nullptr);
+    Frames(10);
+    std::vector<std::pair<float, float>> rows;  // the card's top and its name's top, in pixels
+    for (const auto& name : dealer->Owner().GetComponentsInChildren<BindText_BusData_BusNameShort>()) {
+        auto card = name->Owner().GetComponentInParent<BindButton_BusDealership_SelectBus>();
+        if (!card) {
+            continue;  // the panel of the shown model
+        }
+        rows.emplace_back(card->Owner().GetComponent<Engine::RectTransform>()->ScreenRect().max.y,
+                          name->Owner().GetComponent<Engine::RectTransform>()->ScreenRect().max.y);
+    }
+    ASSERT_GE(rows.size(), 10u);
+    int sharedRows = 0;
+    for (size_t a = 0; a < rows.size(); ++a) {
+        for (size_t b = a + 1; b < rows.size(); ++b) {
+            if (std::abs(rows[a].first - rows[b].first) < 1.0f) {
+                ++sharedRows;
+                EXPECT_NEAR(rows[a].second, rows[b].second, 1.0f) << "cards " << a << " and " << b;
+            }
+        }
+    }
+    EXPECT_GE(sharedRows, 4);
 }
 
 TEST_F(BusScreens, SellingPaysTheFullPriceAndSelectsTheNeighbour) {

@@ -10,6 +10,7 @@
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "persistence/Guid.h"
@@ -27,8 +28,10 @@ namespace {
 constexpr glm::vec2 kCard{372.0f, 336.0f};
 constexpr glm::vec2 kCardPicture{308.0f, 112.0f};
 constexpr float kCardGap = 1.5f * Theme::kGrid;  ///< between the rows of the grid
-/// A card's inside: tighter than a dialog's, so that picture, name and offer fit its height.
-constexpr BoxStyle kCardBody{Shape::None, {}, {3 * Theme::kGrid, 3 * Theme::kGrid, 3 * Theme::kGrid, 3 * Theme::kGrid}, Theme::kGrid};
+/// A card's inside: tighter than a dialog's, so that picture, name and offer fit its height. It hangs from the card's
+/// top, so that names and prices keep one line across a row whether or not a card says what opens it.
+constexpr BoxStyle kCardBody{Shape::None,  {},   {3 * Theme::kGrid, 3 * Theme::kGrid, 3 * Theme::kGrid, 3 * Theme::kGrid},
+                             Theme::kGrid, 0.0f, Engine::Alignment::TopLeft};
 constexpr float kDetailWidth = 760.0f;
 /// The stand drives the first route of Meadowside, the one every new driver learns on.
 constexpr std::string_view kStandRoute = "6044240f-b96e-4bcb-9f80-d7e00b7b9d06";
@@ -97,10 +100,11 @@ void BuildModelCard(Engine::Object& root) {
         .Build(root);
 }
 
-/// A button for a purchase that cannot go through yet: dim, its label muted. It still answers, and says why it cannot.
+/// A purchase that cannot go through yet: still the screen's amber main action, dimmed but readable. It still
+/// answers, and what is missing stands under it.
 void Unaffordable(Engine::Object& o) {
     if (auto group = o.GetComponent<Engine::CanvasGroup>(); !group) {
-        o.AddComponent<Engine::CanvasGroup>().alpha = 0.55f;
+        o.AddComponent<Engine::CanvasGroup>().alpha = 0.6f;
     }
 }
 
@@ -123,7 +127,7 @@ Ui::Node RightColumn(std::vector<Ui::Node> children) {
 /// under it why. A purchase with every place taken is paid back at once: the player learns it here, before trying.
 Ui::Node BuyArea() {
     auto dimmedBuy = [](const char* name) {
-        return Ui::Button("").Key("ui_dealer_buy").Name(name).Do(Unaffordable).With<BindButton_BusDealership_BuySelectedBus>();
+        return Ui::PrimaryButton("").Key("ui_dealer_buy").Name(name).Do(Unaffordable).With<BindButton_BusDealership_BuySelectedBus>();
     };
     return Ui::ShownBy<BindActive_BusData_IsUnlocked>(RightColumn({
         Ui::ShownBy<BindActive_BusData_Affordable>(Ui::ShownBy<BindActive_BusManager_FleetFull>(
@@ -168,6 +172,32 @@ Ui::Node NoModel() {
                       Ui::Label(Theme::Body).Key("ui_dealer_none_text").Do(Muted).Do(Centred));
 }
 
+/// Makes the ends of a built scrolling list fade over `length` units: the panel's colour, solid, over the outer
+/// `solid` units where the chevron stands, so that no cut edge of an entry shows there, and the gradient inside it.
+void FadeEnds(Engine::Object& list, float solid, float length) {
+    for (const bool top : {true, false}) {
+        auto fade = list.FindChild(top ? "MoreAbove" : "MoreBelow");
+        if (!fade) {
+            continue;
+        }
+        auto& image = *fade->GetComponent<Engine::UiImage>();
+        Engine::Object& ramp = fade->AddChild("Ramp");
+        auto rampRect = ramp.GetComponent<Engine::RectTransform>();
+        Engine::RectTransform& rect = rampRect ? *rampRect : ramp.AddComponent<Engine::RectTransform>();
+        auto& gradient = ramp.AddComponent<Engine::UiImage>();
+        gradient.sprite = image.sprite;
+        gradient.colour = image.colour;
+        gradient.raycastTarget = false;
+        image.sprite = Engine::Sprite{};
+        fade->GetComponent<Engine::RectTransform>()->SetOffsets({0.0f, top ? -solid : 0.0f}, {0.0f, top ? 0.0f : solid});
+        // The gradient hangs from the solid part's inner edge into the list.
+        const float inner = top ? 0.0f : 1.0f;
+        rect.SetAnchors({0.0f, inner}, {1.0f, inner});
+        rect.SetPivot({0.5f, top ? 1.0f : 0.0f});
+        rect.SetOffsets({0.0f, top ? -(length - solid) : 0.0f}, {0.0f, top ? 0.0f : length - solid});
+    }
+}
+
 Ui::Node DealershipScreen() {
     const Engine::Template* card = look->card.get();
     const Engine::Template* panel = look->panel.get();
@@ -193,6 +223,9 @@ Ui::Node DealershipScreen() {
                               auto& list = *o.GetComponent<Orbin::Input::NavigationList>();
                               list.paddingStart = kCard.y / 3.0f;
                               list.paddingEnd = kCard.y / 3.0f;
+                              // That third fades whole into the panel, and no cut edge of a card shows under the
+                              // chevrons; the cards under the fades still take a tap.
+                              FadeEnds(o, 5 * Theme::kGrid, kCard.y / 3.0f);
                               // A notch of the wheel moves the list by a row of cards.
                               o.GetComponent<Engine::ScrollView>()->scrollSensitivity = kCard.y + kCardGap;
                           });
