@@ -76,6 +76,19 @@ private:
     std::optional<glm::vec2> home;  ///< the anchored position that layout placed it at
 };
 
+/// Fades a name that stands in the world on the map (a district's) out while a usable control of a screen canvas
+/// covers the part of it that its text takes, and back in once the control has gone: a menu's buttons stand over the
+/// map, and a name half under one reads as a mistake. Reads the last layout, so it follows a frame behind.
+class HideUnderControls : public Engine::Component {
+public:
+    float fadeTime = 0.15f;  ///< s for a whole fade, in real time
+
+    void LateUpdate() override;
+
+private:
+    [[nodiscard]] bool Covered() const;
+};
+
 /// Shows the fades at the ends of a scrolling list while there is more of the list beyond that end, so that a list
 /// cut off at its edge plainly goes on. Reads the last layout, so it follows a frame behind.
 class ScrollEdgeFades : public Engine::Component {
