@@ -197,6 +197,47 @@ void ScrollEdgeFades::LateUpdate() {
     };
     show(before, pixels > 0.0f && list.max.y > shown.max.y + beyond);
     show(after, pixels > 0.0f && list.min.y < shown.min.y - beyond);
+    // What lies between the fades that show.
+    Engine::Rect clear = shown;
+    auto inner = [](const Engine::Ref<Engine::Object>& fade) {
+        auto rect = fade && fade->ActiveSelf() ? fade->GetComponent<Engine::RectTransform>() : Engine::Ref<Engine::RectTransform>();
+        return rect ? std::optional<Engine::Rect>(rect->ScreenRect()) : std::nullopt;
+    };
+    if (auto top = inner(before)) {
+        clear.max.y = std::min(clear.max.y, top->min.y);
+    }
+    if (auto bottom = inner(after)) {
+        clear.min.y = std::max(clear.min.y, bottom->max.y);
+    }
+    if (hidePeeking) {
+        HideUnderFades(clear);
+    }
+}
+
+void ScrollEdgeFades::HideUnderFades(const Engine::Rect& clear) {
+    std::erase_if(hiders, [](const Engine::Ref<Engine::CanvasGroup>& group) { return !group; });
+    for (const auto& selectable : Engine::Selectable::All()) {
+        Engine::Object& owner = selectable->Owner();
+        auto rect = owner.GetComponent<Engine::RectTransform>();
+        if (!rect || !owner.IsDescendantOf(content->Owner())) {
+            continue;
+        }
+        const Engine::Rect at = rect->ScreenRect();
+        // Only a row that peeks out of a fade: one mostly in view stays, and the fade takes its end.
+        const float inView = std::min(at.max.y, clear.max.y) - std::max(at.min.y, clear.min.y);
+        const bool underFade = inView < 0.5f * at.Height();
+        auto found =
+            std::ranges::find_if(hiders, [&owner](const Engine::Ref<Engine::CanvasGroup>& group) { return &group->Owner() == &owner; });
+        if (!underFade && found == hiders.end()) {
+            continue;
+        }
+        if (found == hiders.end()) {
+            hiders.emplace_back(owner.AddComponent<Engine::CanvasGroup>());
+            found = hiders.end() - 1;
+        }
+        (*found)->alpha = underFade ? 0.0f : 1.0f;
+        (*found)->blocksRaycasts = !underFade;
+    }
 }
 
 void MainMenuSubmenu::Open(const std::vector<Engine::Ref<Engine::Object>>& group) {
