@@ -158,6 +158,7 @@ void AddDistrictNames(Engine::Scene& scene, const glm::quat& lookDown) {
         canvas.mode = Engine::Canvas::Mode::World;
         canvas.sortingOrder = -1;  // under the stops
         label.AddComponent<MapZoomScale>();
+        label.AddComponent<HideUnderControls>();
         const std::string key = entry["key"].get<std::string>();
         Ui::Label(kDistrictName).Key(key).Fill().Build(label);
         // A closed district, once picked in the list, wears a lock under its name on the plan.

@@ -22,6 +22,7 @@
 #include "ui/bindings/RouteInfoBindings.h"
 #include "ui/bindings/RouteSelectionBindings.h"
 #include "ui/navigation/NavigationContainer.h"
+#include "ui/widgets/ScreenWidgets.h"
 #include "ui/widgets/SelectableWidgets.h"
 
 namespace Taviq::Kelvor::Content {
@@ -360,7 +361,13 @@ Ui::Node Screen() {
         Ui::ScrollList(
             {Ui::Column(Theme::Stack, {}).With<BindList_RouteManager_Districs>([&made](auto& list) { list.prefab = made.district.get(); })})
             .FocusStartOnPick()
-            .Do([](Engine::Object& o) { o.AddComponent<DistrictsFocusUnlessRouteChosen>(); }),
+            .Do([](Engine::Object& o) { o.AddComponent<DistrictsFocusUnlessRouteChosen>(); })
+            .After([](Engine::Object& o) {
+                // A district's row is short: the top of the next one under the fade read as a stray lock and caret.
+                if (auto fades = o.GetComponent<ScrollEdgeFades>()) {
+                    fades->hidePeeking = true;
+                }
+            }),
         false, [](auto& b) { b.page = Page::Routes; });
     Ui::Node fleet = BusPage(
         Page::Fleet, "ui_route_pick_bus",

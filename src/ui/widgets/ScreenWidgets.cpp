@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/UiSystem.h"
 #include "input/UserAction.h"
@@ -47,7 +49,9 @@ void CompanyCreation::SetPage(int index) {
 
 namespace {
 
-/// The screen rectangles (px) of the controls a player can use now, on screen canvases, outside `except`.
+/// The screen rectangles (px) of the controls a player can use now, on screen canvases, outside `except`; with
+/// `shownOnly`, of every control that shows, also one that a popup over it holds off for now, with what stands
+/// beside it.
 /// What shows of a control's rectangle: the part that the clipping boxes round it (a scrolling list's) leave.
 Engine::Rect ShownPart(const Engine::Object& owner, Engine::Rect rect) {
     for (const Engine::Object* o = owner.ParentPointer(); o != nullptr; o = o->ParentPointer()) {
@@ -60,11 +64,11 @@ Engine::Rect ShownPart(const Engine::Object& owner, Engine::Rect rect) {
     return rect;
 }
 
-std::vector<Engine::Rect> UsableControls(const Engine::Object& except) {
+std::vector<Engine::Rect> UsableControls(const Engine::Object& except, bool shownOnly = false) {
     std::vector<Engine::Rect> controls;
     for (const auto& selectable : Engine::Selectable::All()) {
         const Engine::Object& owner = selectable->Owner();
-        if (!selectable->IsInteractable() || &owner == &except || owner.IsDescendantOf(except) ||
+        if ((!shownOnly && !selectable->IsInteractable()) || &owner == &except || owner.IsDescendantOf(except) ||
             Engine::CanvasGroup::AlphaOf(owner) < 0.01f) {
             continue;
         }
@@ -73,8 +77,19 @@ std::vector<Engine::Rect> UsableControls(const Engine::Object& except) {
         if (!canvas || canvas->mode != Engine::Canvas::Mode::Screen || !rect) {
             continue;
         }
+        Engine::Rect whole = rect->ScreenRect();
+        if (shownOnly) {
+            // With what stands beside it: a button's name chip lies outside the button.
+            for (size_t i = 0; i < owner.ChildCount(); ++i) {
+                const Engine::Object& child = owner.Child(i);
+                if (auto part = child.GetComponent<Engine::RectTransform>(); part && child.ActiveInHierarchy()) {
+                    const Engine::Rect at = part->ScreenRect();
+                    whole = {glm::min(whole.min, at.min), glm::max(whole.max, at.max)};
+                }
+            }
+        }
         // A list's entry scrolled out of its view is no obstacle.
-        if (const Engine::Rect shown = ShownPart(owner, rect->ScreenRect()); shown.Width() > 0.0f && shown.Height() > 0.0f) {
+        if (const Engine::Rect shown = ShownPart(owner, whole); shown.Width() > 0.0f && shown.Height() > 0.0f) {
             controls.push_back(shown);
         }
     }
@@ -120,6 +135,51 @@ void KeepClearOfControls::LateUpdate() {
     rect->SetAnchoredPosition({home->x + (at.min.x - placed.min.x) / pixels, home->y});
 }
 
+bool HideUnderControls::Covered() const {
+    Engine::Ref<Engine::Camera> camera = Engine::Camera::Main();
+    auto text = Owner().GetComponentInChildren<Engine::Text>();
+    if (!camera || !text) {
+        return false;
+    }
+    auto rect = text->Owner().GetComponent<Engine::RectTransform>();
+    if (!rect) {
+        return false;
+    }
+    // Only the width the text takes: the box round a name is wider than most names.
+    glm::vec3 corners[4];
+    rect->WorldCorners(corners);
+    const float width = rect->Size().x;
+    const float used = width > 0.0f ? std::clamp(text->CalculateLayout(0, *rect).preferred / width, 0.0f, 1.0f) : 1.0f;
+    const glm::vec3 middle = (corners[0] + corners[3]) * 0.5f;
+    const glm::vec3 half = (corners[3] - corners[0]) * (0.5f * used);
+    const glm::vec2 screen(Engine::Camera::ScreenSize());
+    Engine::Rect shown{};
+    bool first = true;
+    for (const glm::vec3& corner :
+         {middle - half, middle + half, middle - half + (corners[1] - corners[0]), middle + half + (corners[1] - corners[0])}) {
+        const glm::vec3 viewport = camera->WorldToViewportPoint(corner);
+        if (viewport.z <= 0.0f) {
+            return false;
+        }
+        const glm::vec2 at = glm::vec2(viewport) * screen;
+        shown = first ? Engine::Rect{at, at} : Engine::Rect{glm::min(shown.min, at), glm::max(shown.max, at)};
+        first = false;
+    }
+    return std::ranges::any_of(UsableControls(Owner(), true), [&shown](const Engine::Rect& control) { return shown.Overlaps(control); });
+}
+
+void HideUnderControls::LateUpdate() {
+    auto group = GetComponent<Engine::CanvasGroup>();
+    if (!group) {
+        group = Engine::Ref<Engine::CanvasGroup>(Owner().AddComponent<Engine::CanvasGroup>());
+        group->interactable = false;
+        group->blocksRaycasts = false;
+    }
+    const float target = Covered() ? 0.0f : 1.0f;
+    const float step = fadeTime > 0.0f ? Engine::Time::UnscaledDelta() / fadeTime : 1.0f;
+    group->alpha = group->alpha < target ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
+}
+
 void ScrollEdgeFades::LateUpdate() {
     auto view = GetComponent<Engine::RectTransform>();
     if (!view || !content) {
@@ -137,6 +197,47 @@ void ScrollEdgeFades::LateUpdate() {
     };
     show(before, pixels > 0.0f && list.max.y > shown.max.y + beyond);
     show(after, pixels > 0.0f && list.min.y < shown.min.y - beyond);
+    // What lies between the fades that show.
+    Engine::Rect clear = shown;
+    auto inner = [](const Engine::Ref<Engine::Object>& fade) {
+        auto rect = fade && fade->ActiveSelf() ? fade->GetComponent<Engine::RectTransform>() : Engine::Ref<Engine::RectTransform>();
+        return rect ? std::optional<Engine::Rect>(rect->ScreenRect()) : std::nullopt;
+    };
+    if (auto top = inner(before)) {
+        clear.max.y = std::min(clear.max.y, top->min.y);
+    }
+    if (auto bottom = inner(after)) {
+        clear.min.y = std::max(clear.min.y, bottom->max.y);
+    }
+    if (hidePeeking) {
+        HideUnderFades(clear);
+    }
+}
+
+void ScrollEdgeFades::HideUnderFades(const Engine::Rect& clear) {
+    std::erase_if(hiders, [](const Engine::Ref<Engine::CanvasGroup>& group) { return !group; });
+    for (const auto& selectable : Engine::Selectable::All()) {
+        Engine::Object& owner = selectable->Owner();
+        auto rect = owner.GetComponent<Engine::RectTransform>();
+        if (!rect || !owner.IsDescendantOf(content->Owner())) {
+            continue;
+        }
+        const Engine::Rect at = rect->ScreenRect();
+        // Only a row that peeks out of a fade: one mostly in view stays, and the fade takes its end.
+        const float inView = std::min(at.max.y, clear.max.y) - std::max(at.min.y, clear.min.y);
+        const bool underFade = inView < 0.5f * at.Height();
+        auto found =
+            std::ranges::find_if(hiders, [&owner](const Engine::Ref<Engine::CanvasGroup>& group) { return &group->Owner() == &owner; });
+        if (!underFade && found == hiders.end()) {
+            continue;
+        }
+        if (found == hiders.end()) {
+            hiders.emplace_back(owner.AddComponent<Engine::CanvasGroup>());
+            found = hiders.end() - 1;
+        }
+        (*found)->alpha = underFade ? 0.0f : 1.0f;
+        (*found)->blocksRaycasts = !underFade;
+    }
 }
 
 void MainMenuSubmenu::Open(const std::vector<Engine::Ref<Engine::Object>>& group) {

@@ -11,6 +11,8 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Engine {
 class Camera;
@@ -76,16 +78,38 @@ private:
     std::optional<glm::vec2> home;  ///< the anchored position that layout placed it at
 };
 
+/// Fades a name that stands in the world on the map (a district's) out while a usable control of a screen canvas
+/// covers the part of it that its text takes, and back in once the control has gone: a menu's buttons stand over the
+/// map, and a name half under one reads as a mistake. Reads the last layout, so it follows a frame behind.
+class HideUnderControls : public Engine::Component {
+public:
+    float fadeTime = 0.15f;  ///< s for a whole fade, in real time
+
+    void LateUpdate() override;
+
+private:
+    [[nodiscard]] bool Covered() const;
+};
+
 /// Shows the fades at the ends of a scrolling list while there is more of the list beyond that end, so that a list
-/// cut off at its edge plainly goes on. Reads the last layout, so it follows a frame behind.
+/// cut off at its edge plainly goes on. With `hidePeeking`, a control of the list that lies mostly under a shown fade
+/// is hidden whole until more of it is scrolled into view, so that no bits of a short row show through round the
+/// fade's arrow (a list of tall tiles keeps the glimpse of its next one). Reads the last layout, so it follows a frame
+/// behind.
 class ScrollEdgeFades : public Engine::Component {
 public:
     Engine::Ref<Engine::RectTransform> content;  ///< what scrolls
     Engine::Ref<Engine::Object> before;          ///< at the top edge, for more above
     Engine::Ref<Engine::Object> after;           ///< at the bottom edge, for more below
     float slack = 4.0f;                          ///< units past the edge that count as nothing more to see
+    bool hidePeeking = false;
 
     void LateUpdate() override;
+
+private:
+    void HideUnderFades(const Engine::Rect& clear);
+
+    std::vector<Engine::Ref<Engine::CanvasGroup>> hiders;  ///< one on each control of the list that was ever under a fade
 };
 
 /// Keeps the camera on its object inside the screen rectangle of an interface element (the free part of a screen
