@@ -1587,7 +1587,7 @@ private:
 
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
     /// whose size, green and turn differ from its neighbours'. Close by it is drawn in full; from afar it is a
-    /// rounded crown on a post, and in the sun's shadow one plain clump.
+    /// rounded crown on a post, and in the sun's shadow a lumpy ball traced round its leaves.
     /// A tree on the pavement, of any kind.
     bool Tree(glm::vec3 at, float scale) { return Tree(at, scale, std::nullopt, kKerbHeight); }
     /// A tree of `kind` (or of any), its foot at `ground` m. One that no street comes `detailed` near is drawn as from
