@@ -354,14 +354,14 @@ private:
         const glm::vec4 green = look.tint > 0.92f ? glm::mix(Linear(0x5e3431), Linear(0x7a4a3c), (look.tint - 0.92f) / 0.08f)
                                                   : glm::mix(Linear(0x4f7338), Linear(0x7d8f45), look.tint / 0.92f);
         const bool spreading = Between(0.0f, 1.0f) < 0.4f;
-        const float wide = spreading ? 1.1f : 0.94f, tall = spreading ? 0.86f : 1.0f;
+        const float wide = spreading ? 1.1f : 0.94f, tall = spreading ? 0.92f : 1.0f;
         const float crownFoot = (spreading ? 2.3f : 2.6f) * s;
         const float girth = 0.2f * s;
         tree.trunkHeight = 2.6f * s;
         const glm::vec3 lean(Between(-0.15f, 0.15f) * s, 0.0f, Between(-0.15f, 0.15f) * s);
         const glm::vec3 main = glm::vec3(0.0f, crownFoot + 1.12f * r * tall, 0.0f) + lean;
-        const glm::vec3 mainReach = glm::vec3(0.66f * wide, 0.58f * tall, 0.66f * wide) * r;
-        Clump(tree.leaves, main, mainReach, 7, green, 1.04f, 1.12f, 0.72f, true);
+        const glm::vec3 mainReach = glm::vec3(0.66f * wide, 0.64f * tall, 0.66f * wide) * r;
+        Clump(tree.leaves, main, mainReach, 6, green, 1.04f, 1.12f, 0.72f, true);
         Grow(main, mainReach);
         const glm::vec4 bark = Linear(0x5b4636), barkFoot = Linear(0x3a2e25);
         // The trunk stands upright into the crown, which leans a little over it; it forks a little under the crown's
@@ -372,9 +372,9 @@ private:
         for (int k = 0; k < 3; ++k) {
             const float a = start + glm::two_pi<float>() / 3.0f * static_cast<float>(k) + Between(-0.4f, 0.4f);
             const glm::vec3 heart = Out(a) * (Between(0.5f, 0.62f) * r * wide) +
-                                    glm::vec3(0.0f, crownFoot + Between(0.38f, 0.6f) * r * tall, 0.0f) + lean * 0.5f;
-            const glm::vec3 reach = glm::vec3(0.5f * wide, 0.44f * tall, 0.5f * wide) * r * Between(0.86f, 1.08f);
-            Clump(tree.leaves, heart, reach, 6, green, Between(0.8f, 0.94f), 1.1f, 0.62f, true);
+                                    glm::vec3(0.0f, crownFoot + Between(0.46f, 0.66f) * r * tall, 0.0f) + lean * 0.5f;
+            const glm::vec3 reach = glm::vec3(0.5f * wide, 0.5f * tall, 0.5f * wide) * r * Between(0.86f, 1.08f);
+            Clump(tree.leaves, heart, reach, 5, green, Between(0.8f, 0.94f), 1.1f, 0.62f, true, true);
             Grow(heart, reach);
             Limb(tree.bark, fork, heart, 0.55f * girth, 0.2f * girth, 3, bark * 0.85f, bark);
         }
