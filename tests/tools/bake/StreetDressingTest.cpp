@@ -259,7 +259,7 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
             // and the ring of distant cells holds many more: the frame's share for them holds at these counts. A
             // broad crown of four masses on a trunk that forks into a limb for each takes the most close by.
             EXPECT_LE(tree.leaves.TriangleCount() + tree.bark.TriangleCount(), 140u) << what;
-            EXPECT_LE(tree.leavesFar.TriangleCount() + tree.barkFar.TriangleCount(), 22u) << what;
+            EXPECT_LE(tree.leavesFar.TriangleCount() + tree.barkFar.TriangleCount(), 24u) << what;
             EXPECT_LE(tree.crownShadow.TriangleCount(), 33u) << what;
         }
     }

@@ -302,15 +302,16 @@ private:
         }
     }
 
-    /// The crown from afar: a rounded mass, broadest a little below its middle, over a flat underside, so that its
-    /// outline reads as a tree's top and not as a gem. 16 triangles.
+    /// The crown from afar: a rounded mass, broadest a little below its middle, over an underside that rounds in to
+    /// a keel, so that its outline reads as a tree's crown and neither as a gem nor, from above, as a plate. 18
+    /// triangles.
     void DistantCrown(glm::vec3 heart, glm::vec3 reach, const glm::vec4& green) {
         Mesh& into = tree.leavesFar;
         const float third = glm::pi<float>() / 3.0f;
         uint32_t belt[6], shoulder[3];
         for (int k = 0; k < 6; ++k) {
             const glm::vec3 out = Out(third * static_cast<float>(k) + Between(-0.15f, 0.15f));
-            belt[k] = Leaf(into, heart + glm::vec3(out.x * reach.x, -0.3f * reach.y, out.z * reach.z), heart, reach, green, 0.72f);
+            belt[k] = Leaf(into, heart + glm::vec3(out.x * reach.x, -0.2f * reach.y, out.z * reach.z), heart, reach, green, 0.72f);
         }
         for (int k = 0; k < 3; ++k) {
             const glm::vec3 out = Out(third * static_cast<float>(2 * k + 1));
@@ -328,9 +329,10 @@ private:
             Outward(into, c, next, here, heart);
             Outward(into, here, next, top, heart);
         }
-        const glm::vec3 above = heart + glm::vec3(0.0f, 2.0f * reach.y, 0.0f);
-        for (int k = 1; k < 5; ++k)
-            Outward(into, belt[0], belt[k], belt[k + 1], above);
+        // Under the belt the leaves round in to a keel, so that from the side the crown's lower edge is no plate's.
+        const uint32_t keel = Leaf(into, heart + glm::vec3(0.0f, -0.85f * reach.y, 0.0f), heart, reach, green, 0.5f);
+        for (int k = 0; k < 6; ++k)
+            Outward(into, belt[k], belt[(k + 1) % 6], keel, heart);
     }
 
     /// The trunk from afar: a post of three faces up into the crown, `top` m high.
