@@ -236,15 +236,18 @@ TEST_F(EnvironmentTest, TheEveningSunStandsLowAndTheNightHasNone) {
     EXPECT_LT(height, 20.0f) << "a low evening sun";
     EXPECT_GT(evening.sunIntensity, 0.0f);
     EXPECT_GT(evening.sunColour.r, 1.6f * evening.sunColour.b) << "and a warm one";
-    EXPECT_GT(evening.skyColour.b, 2.0f * evening.skyColour.r) << "over a deep blue shade";
     EXPECT_GT(evening.nightGlow, 0.9f) << "with the lamps lit";
     environment->SetTimeOfDayWithIndex(1);
     const Engine::SceneRenderSettings afternoon = environment->Settings();
     EXPECT_GT(glm::degrees(std::asin(-afternoon.sunDirection.y)), 30.0f) << "the afternoon sun stands high";
-    // The blue hour, not a dimmed day: the lamps and windows glow against a shade under a third of the
-    // afternoon's, and the sun gives less than a quarter of its light.
+    // The blue hour, not a dimmed day: the lamps and windows glow against a cool shade under half the afternoon's,
+    // and the sun gives less than a quarter of its light. Yet the shade is not black: it keeps over a third of the
+    // afternoon's, with enough red beside its blue that a brick front in it keeps its colour.
     auto luma = [](const glm::vec3& c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); };
-    EXPECT_LT(luma(evening.skyColour), luma(afternoon.skyColour) / 3.0f);
+    EXPECT_GT(evening.skyColour.b, 1.5f * evening.skyColour.r) << "a cool shade";
+    EXPECT_GT(evening.skyColour.r, 0.5f * evening.skyColour.b) << "that leaves the fronts their colours";
+    EXPECT_LT(luma(evening.skyColour), luma(afternoon.skyColour) / 2.0f);
+    EXPECT_GT(luma(evening.skyColour), luma(afternoon.skyColour) / 3.0f);
     EXPECT_LT(luma(evening.sunColour) * evening.sunIntensity, 0.25f * luma(afternoon.sunColour) * afternoon.sunIntensity);
 }
 
