@@ -221,17 +221,25 @@ bool ReadBlockLooks(const Json::Value& value, const LookPlace& place, std::vecto
     return true;
 }
 
+/// The light file's text as JSON; nothing when it is empty (quietly: whoever read the file has said why) or broken
+/// (logged, with what `keeps` its own).
+std::optional<Json::Document> ParseLook(std::string_view text, std::string_view file, std::string_view keeps) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    try {
+        return Json::Document(text, std::string(file));
+    } catch (const Json::Error& error) {
+        Engine::Log::Error("{}; {}", error.what(), keeps);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool Environment::ReadLook(std::string_view text, std::string_view file) {
-    if (text.empty()) {
-        return false;
-    }
-    std::optional<Json::Document> document;
-    try {
-        document.emplace(text, std::string(file));
-    } catch (const Json::Error& error) {
-        Engine::Log::Error("{}; the light of the day keeps its own", error.what());
+    std::optional<Json::Document> document = ParseLook(text, file, "the light of the day keeps its own");
+    if (!document) {
         return false;
     }
     const Json::Value* section = Json::Detail::Find(document->Root(), "Environment");
@@ -390,14 +398,8 @@ std::pair<std::string, std::string> ReadEach(const Json::Value& object, Reader&&
 }  // namespace
 
 bool EnvironmentBusPreview::ReadLook(std::string_view text, std::string_view file) {
-    if (text.empty()) {
-        return false;
-    }
-    std::optional<Json::Document> document;
-    try {
-        document.emplace(text, std::string(file));
-    } catch (const Json::Error& error) {
-        Engine::Log::Error("{}; the bus previews keep their own light", error.what());
+    std::optional<Json::Document> document = ParseLook(text, file, "the bus previews keep their own light");
+    if (!document) {
         return false;
     }
     bool whole = true;
