@@ -122,6 +122,16 @@ void ExpectSoftCrown(const Bake::Mesh& mesh, glm::vec3 middle, const std::string
     }
 }
 
+/// A tree of `kind`, `scale` times a street tree's size, with the small differences of `seed`.
+Bake::TreeMeshes MakeTree(Bake::TreeKind kind, float scale, uint32_t seed) {
+    Bake::TreeLook look;
+    look.kind = kind;
+    look.scale = scale;
+    look.spread = 2.4f * scale;
+    look.seed = seed;
+    return Bake::MakeTree(look, Picture);
+}
+
 /// Where the shadow of `p` falls on the ground under a sun that stands `towardsSun` from it (m, x and z).
 glm::vec2 ShadowOf(glm::vec3 p, glm::vec3 towardsSun) {
     return glm::vec2(p.x, p.z) - glm::vec2(towardsSun.x, towardsSun.z) * (p.y / towardsSun.y);
@@ -163,12 +173,7 @@ TEST(Trees, TheShadowOfTheStandInIsTheShadowOfTheTree) {
                               glm::normalize(glm::vec3(-0.89f, 0.22f, 0.40f))};
     for (TreeKind kind : {TreeKind::Broadleaf, TreeKind::Birch, TreeKind::Poplar, TreeKind::Conifer}) {
         for (auto [scale, seed] : {std::pair{0.8f, 3u}, std::pair{1.2f, 901u}}) {
-            Bake::TreeLook look;
-            look.kind = kind;
-            look.scale = scale;
-            look.spread = 2.4f * scale;
-            look.seed = seed;
-            const Bake::TreeMeshes tree = Bake::MakeTree(look, Picture);
+            const Bake::TreeMeshes tree = MakeTree(kind, scale, seed);
             for (const glm::vec3& sun : suns) {
                 const std::string what =
                     "kind " + std::to_string(static_cast<int>(kind)) + " seed " + std::to_string(seed) + " sun " + std::to_string(sun.y);
@@ -202,12 +207,7 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
     using Bake::TreeKind;
     for (TreeKind kind : {TreeKind::Broadleaf, TreeKind::Birch, TreeKind::Poplar, TreeKind::Conifer}) {
         for (auto [scale, seed] : {std::pair{0.7f, 1u}, std::pair{1.0f, 77u}, std::pair{2.0f, 4242u}}) {
-            Bake::TreeLook look;
-            look.kind = kind;
-            look.scale = scale;
-            look.spread = 2.4f * scale;
-            look.seed = seed;
-            const Bake::TreeMeshes tree = Bake::MakeTree(look, Picture);
+            const Bake::TreeMeshes tree = MakeTree(kind, scale, seed);
             const std::string what = "kind " + std::to_string(static_cast<int>(kind)) + " seed " + std::to_string(seed);
             // Every vertex, bark and leaves near and far, finds one and the same middle inside the crown, so that
             // the whole tree gives way together. The way there is packed as the file holds it, x mirrored, as the
