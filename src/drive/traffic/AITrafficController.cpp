@@ -8,12 +8,12 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/Global.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/scene/InstanceSlot.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 
@@ -21,10 +21,7 @@ namespace Pellacor::Flowmere {
 
 namespace {
 
-struct Current {
-    Engine::Ref<AITrafficController> controller;
-};
-Engine::Global<Current> current;
+Engine::InstanceSlot<AITrafficController> current;
 
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 
@@ -389,7 +386,7 @@ bool AITrafficCar::IsStatic() const { return IsActive() && controller->CarState(
 
 float AITrafficCar::SteerAngle() const { return IsActive() ? controller->CarState(assignedIndex).steerAngle : 0.0f; }
 
-Engine::Ref<AITrafficController> AITrafficController::Instance() { return current->controller; }
+Engine::Ref<AITrafficController> AITrafficController::Instance() { return current.Get(); }
 
 void AITrafficController::Validate() {
     // Speeds are divided by the multiplier and steps by the rate: neither may reach 0.
@@ -401,15 +398,11 @@ void AITrafficController::Validate() {
 }
 
 void AITrafficController::Awake() {
-    current->controller = *this;
+    current.Register(*this);
     random.Seed(settings.seed);
 }
 
-void AITrafficController::OnDestroy() {
-    if (current->controller.Get() == this) {
-        current->controller = nullptr;
-    }
-}
+void AITrafficController::OnDestroy() { current.Unregister(*this); }
 
 void AITrafficController::RegisterRoute(const std::shared_ptr<AITrafficWaypointRoute>& route) {
     if (!route || std::ranges::find(routes, route) != routes.end()) {

@@ -385,20 +385,13 @@ private:
 
     void Materials() {
         auto& m = bus.materials;
-        auto make = [](glm::vec4 base, float metallic, float roughness) {
-            Material material;
-            material.baseColour = base;
-            material.metallic = metallic;
-            material.roughness = roughness;
-            return material;
-        };
-        m["Paint"] = make(glm::vec4(1.0f), 0.15f, 0.32f);
+        m["Paint"] = MakeMaterial(glm::vec4(1.0f), 0.15f, 0.32f);
         m["Paint"].clearCoat = 0.5f;
         m["Paint"].texture = d.name + "Livery.png";
         m["Paint"].extras = {{"paintMask", d.name + "PaintMask.png"},
                              {"primaryColor", {d.primary.r, d.primary.g, d.primary.b}},
                              {"secondaryColor", {d.secondary.r, d.secondary.g, d.secondary.b}}};
-        m["Trim"] = make(glm::vec4(1.0f), 0.0f, 0.45f);
+        m["Trim"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.45f);
         m["Trim"].clearCoat = 0.35f;  // black plastic and rubber with a soft sheen
         // The window band and pillars are seen from inside too.
         m["Trim"].doubleSided = true;
@@ -406,12 +399,12 @@ private:
             bool front = std::string_view(glass) == "WindscreenGlass";
             // The saloon's glass is a light tint that mirrors little head on, so that by day the lit saloon and the
             // passengers aboard read through the rear and side windows from the chase camera.
-            m[glass] = make(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.06f, 0.075f, 0.085f, 0.3f), 0.0f, 0.04f);
+            m[glass] = MakeMaterial(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.06f, 0.075f, 0.085f, 0.3f), 0.0f, 0.04f);
             m[glass].blend = true;
             m[glass].extras = {{"reflection", front ? 0.9 : 0.5}};
             m[glass].doubleSided = true;
         }
-        m["Lamps"] = make(glm::vec4(1.0f), 0.0f, 0.15f);
+        m["Lamps"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.15f);
         m["Lamps"].extras = {{"shader", "Kelvor/BusLightsControlled"},
                              {"lampAttribute", "_LAMP"},
                              {"lamps",
@@ -425,13 +418,13 @@ private:
                                {"Interior", 8}}}};
         // Lamps sit flush in the skin, whose shadow covers theirs.
         m["Lamps"].extras["castShadows"] = false;
-        m["Interior"] = make(glm::vec4(1.0f), 0.0f, 0.8f);
+        m["Interior"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.8f);
         // The saloon under its ceiling lamps shows through the windows after dark. Its seats and poles stand under the
         // roof, in the body's own shadow; by day the glass all round lets in enough of the sky that from the chase
         // camera the rows of seats read through the rear window.
         m["Interior"].extras = {{"nightLight", 0.85}, {"windowLight", 0.75}, {"castShadows", false}};
-        m["Wheel"] = make(glm::vec4(1.0f), 0.1f, 0.55f);
-        m["Dashboard"] = make(glm::vec4(1.0f), 0.0f, 0.55f);
+        m["Wheel"] = MakeMaterial(glm::vec4(1.0f), 0.1f, 0.55f);
+        m["Dashboard"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.55f);
         // The cab under the roof gets the daylight through the windscreen and the door, and after dark the glow of
         // its dials, so that the wheel, the console and the dash read apart from the driver's seat.
         m["Dashboard"].extras = {{"lampAttribute", "_LAMP"},
@@ -442,27 +435,27 @@ private:
             m["Dashboard"].extras["lamps"][fmt::format("Door{}", i)] = 10 + static_cast<int>(i);
         atlasFile = d.name + "Atlas.png";
         // Dials and badges: pictures from the atlas, cut out where it is clear.
-        m["Decals"] = make(glm::vec4(1.0f), 0.3f, 0.3f);
+        m["Decals"] = MakeMaterial(glm::vec4(1.0f), 0.3f, 0.3f);
         m["Decals"].texture = atlasFile;
         m["Decals"].alphaCutoff = 0.5f;
         // The dials and panels of the dashboard, backlit after dark.
         m["Instruments"] = m["Decals"];
         m["Instruments"].extras = {{"nightLight", 1.0}, {"windowLight", 0.6}};
         // The company's name and logo on the flanks, lettered on the paint; the game gives it its picture.
-        m["Livery"] = make(glm::vec4(1.0f), 0.1f, 0.35f);
+        m["Livery"] = MakeMaterial(glm::vec4(1.0f), 0.1f, 0.35f);
         m["Livery"].texture = d.name + "LiveryDecal.png";
         m["Livery"].blend = true;  // blended, so that small letters far off thin out instead of breaking up
         // The dark under the bus where it meets the road: sky light does not reach there.
-        m["ContactShadow"] = make({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
+        m["ContactShadow"] = MakeMaterial({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
         m["ContactShadow"].blend = true;
         // A mirror shows the street behind as bright as it is there, whatever light falls on the glass: lit like a
         // panel, it stood dark in the bus's own shade beside the windscreen.
-        m["Mirror"] = make({0.8f, 0.85f, 0.9f, 1.0f}, 1.0f, 0.05f);
+        m["Mirror"] = MakeMaterial({0.8f, 0.85f, 0.9f, 1.0f}, 1.0f, 0.05f);
         m["Mirror"].unlit = true;
         m["Mirror"].extras = {{"flippedU", true}, {"textureSize", {256, 512}}};
         // A mirror while the settings give it no camera: silvered glass, lit as everything round it is, mirroring
         // the sky's colour and showing no picture of its own.
-        m["MirrorFallback"] = make({0.5f, 0.54f, 0.58f, 1.0f}, 0.0f, 0.1f);
+        m["MirrorFallback"] = MakeMaterial({0.5f, 0.54f, 0.58f, 1.0f}, 0.0f, 0.1f);
         m["MirrorFallback"].clearCoat = 1.0f;
         m["MirrorFallback"].texture = d.name + "MirrorView.png";
         m["MirrorFallback"].extras = {{"windowLight", 0.6}};
