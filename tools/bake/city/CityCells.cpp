@@ -505,6 +505,8 @@ private:
     /// of pale flags: a street of the old town reads as a carriageway between its kerbs, not as one paved square.
     static glm::vec4 LaneSettsTint() { return Rgb(0x8c8782); }
     static glm::vec4 FlagsTint() { return Rgb(0xdcd6ca); }
+    /// The quay walk's flags, a shade darker than the pavement's, which the kerb's stone sets apart.
+    static glm::vec4 QuayWalkTint() { return FlagsTint() * 0.93f; }
     /// What the fish quay's setts stand for from afar.
     static glm::vec4 SettsFar() { return Rgb(0x8d8072); }
 
@@ -578,8 +580,8 @@ private:
             else if (kind == District::OldTown && OverTheQuay(r, side))
                 // Along the fish quay the flags run on as a quay walk out to the bollards, where the quay's
                 // darker setts begin (`FishQuayApron`).
-                PavingStrip(Near("Cobbles"), c, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit,
-                            FlagsTint() * 0.93f, kFlagsTile);
+                PavingStrip(Near("Cobbles"), c, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit, QuayWalkTint(),
+                            kFlagsTile);
             else  // the harbour's apron is of the quay's slabs, the old town's of setts
                 PavingStrip(Near(ApronOf(kind)), c, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit,
                             kind == District::OldTown ? SettsTint() * 1.12f : paving * 0.92f);
@@ -871,8 +873,10 @@ private:
         const auto& c = city.roads[road].centre;
         const glm::vec3 mid = c[c.size() / 2], d = glm::normalize(c[c.size() / 2 + 1] - c[c.size() / 2 - 1]);
         const glm::vec3 behind = mid + Left(d) * side * (city.roads[road].width * 0.5f + kSidewalkWidth + kApronWidth + 2.0f);
-        return NearQuay({behind.x, behind.z}, 25.0f);
+        return NearQuay({behind.x, behind.z}, kQuayWalkReach);
     }
+    /// m from just behind a street's paving to a quay's edge within which the paving is a quay walk
+    static constexpr float kQuayWalkReach = 25.0f;
 
     /// m of ground clear beside each point of a road's kerb, out to `most`: up to where another street's carriageway
     /// or a junction begins.
@@ -1071,24 +1075,27 @@ private:
         return std::clamp(static_cast<int>(reach / 2.5f), 3, 8);
     }
 
-    /// The junction's asphalt between its road ends, and the pavement round each corner: a kerb that curves from one
-    /// road's edge into the next, and the pavement behind it as wide as the streets' own.
-    /// One triangle of a junction corner's paving, on the pavement by the kerb or on the apron behind it: the old
-    /// town's flags and setts close by, as its streets have them, and plain stone from afar; plain stone elsewhere.
-    void Pave(bool oldTown, bool pavement, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& colour) {
+    /// One triangle of a junction corner's paving, on the pavement by the kerb or behind it, on the apron or by the
+    /// fish quay the quay walk: the old town's flags and setts close by, as its streets have them, and plain stone
+    /// from afar; plain stone elsewhere.
+    enum class Paving { Pavement, Apron, QuayWalk };
+    void Pave(bool oldTown, Paving paving, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& colour) {
         if (!oldTown) {
             Triangle(Both("Stone"), a, b, c, colour, {0, 1, 0});
             return;
         }
         Mesh& near = Near("Cobbles");
         const size_t first = near.vertices.size();
-        Triangle(near, a, b, c, pavement ? FlagsTint() : SettsTint() * 1.12f, {0, 1, 0});
+        const bool flags = paving != Paving::Apron;
+        Triangle(near, a, b, c, paving == Paving::Pavement ? FlagsTint() : flags ? QuayWalkTint() : SettsTint() * 1.12f, {0, 1, 0});
         // The flags lie square to the world round a corner; the apron's setts take theirs when the cells are cut.
-        for (size_t k = first; pavement && k < near.vertices.size(); ++k)
+        for (size_t k = first; flags && k < near.vertices.size(); ++k)
             near.vertices[k].uv = glm::vec2(near.vertices[k].position.x, near.vertices[k].position.z) / kFlagsTile + glm::vec2(1e-3f);
         Triangle(Far("Stone"), a, b, c, colour, {0, 1, 0});
     }
 
+    /// The junction's asphalt between its road ends, and the pavement round each corner: a kerb that curves from one
+    /// road's edge into the next, and the pavement behind it as wide as the streets' own.
     void Junction(size_t j) {
         struct End {
             glm::vec3 point, inward, side;  // side: to the left looking down the road from the junction
@@ -1207,10 +1214,10 @@ private:
             };
             // By the fish quay the corner's apron is of the quay walk's flags, as its streets' is.
             const glm::vec3 behind = outerAt(0.5f) + glm::normalize(outerAt(0.5f) - kerb.At(0.5f) + glm::vec3(1e-4f, 0.0f, 0.0f)) * 2.0f;
-            const bool walk = oldTown && NearQuay({behind.x, behind.z}, 14.0f);
+            const Paving behindKerb = oldTown && NearQuay({behind.x, behind.z}, kQuayWalkReach) ? Paving::QuayWalk : Paving::Apron;
             if (point) {
-                Pave(oldTown, walk, a + up, *point + up, clear(a, ao) + up, apron);
-                Pave(oldTown, walk, b + up, clear(b, bo) + up, *point + up, apron);
+                Pave(oldTown, behindKerb, a + up, *point + up, clear(a, ao) + up, apron);
+                Pave(oldTown, behindKerb, b + up, clear(b, bo) + up, *point + up, apron);
             }
             for (int k = 1; k <= steps; ++k) {
                 const float t0 = static_cast<float>(k - 1) / static_cast<float>(steps),
@@ -1222,11 +1229,11 @@ private:
                 // pavement's stone by the kerb and the apron's darker shade behind it, as the streets do.
                 const float share = width > kSidewalkWidth + 0.1f ? kSidewalkWidth / width : 1.0f;
                 const glm::vec3 m0 = glm::mix(k0, o0, share), m1 = glm::mix(k1, o1, share);
-                Pave(oldTown, true, k0 + up, k1 + up, m0 + up, paving);
-                Pave(oldTown, true, k1 + up, m1 + up, m0 + up, paving);
+                Pave(oldTown, Paving::Pavement, k0 + up, k1 + up, m0 + up, paving);
+                Pave(oldTown, Paving::Pavement, k1 + up, m1 + up, m0 + up, paving);
                 if (share < 1.0f) {
-                    Pave(oldTown, walk, m0 + up, m1 + up, o0 + up, apron);
-                    Pave(oldTown, walk, m1 + up, o1 + up, o0 + up, apron);
+                    Pave(oldTown, behindKerb, m0 + up, m1 + up, o0 + up, apron);
+                    Pave(oldTown, behindKerb, m1 + up, o1 + up, o0 + up, apron);
                 }
                 // The kerb's face looks into the junction: away from the pavement behind it.
                 const glm::vec3 along = k1 - k0;
