@@ -5849,7 +5849,8 @@ private:
         lit.emissive = {1.0f, 0.6f, 0.26f};  // shows at dusk, when the night glow is up
         cells.materials["GlassLit"] = lit;
         Material lamp = plain(0.3f);
-        lamp.emissive = {2.6f, 2.1f, 1.3f};  // bright enough to read as a light, and to bleed
+        lamp.emissive = {2.6f, 2.1f, 1.3f};                 // bright enough to read as a light, and to bleed
+        lamp.extras["emissionSwitch"] = "_EmissionToggle";  // lit with the street lamps, dark by day
         cells.materials["LampGlow"] = lamp;
         // The lamps' pools of light: no colour of their own, only their glow, blended over the ground as far as their
         // alpha says, which the time of day scales from nothing by day to full at night.

@@ -112,7 +112,8 @@ private:
         prop.model.materials["Glass"].doubleSided = true;
         prop.model.materials["StreetLight"] = material(0.2f);
         prop.model.materials["StreetLight"].emissive = {1.0f, 0.78f, 0.45f};
-        prop.model.materials["StreetLight"].extras = {{"toggle", "_EmissionToggle"}};
+        // The lens glows while the street lamps' switch is on, as the game's loader reads it.
+        prop.model.materials["StreetLight"].extras = {{"emissionSwitch", "_EmissionToggle"}};
         result.props.push_back(std::move(prop));
     }
 
