@@ -160,6 +160,29 @@ TEST_F(BusScreens, TheDealershipOpensOnTheModelTheCompanyDrives) {
     EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
 }
 
+TEST_F(BusScreens, FromAModelInTheGaragesYardTheDealershipOpensOnThatModel) {
+    Found(3, 300000);
+    ASSERT_FALSE(HasFatalFailure());
+    // What the dealership shows first, entered from the garage with `model` in the yard (none: the fleet's bus).
+    auto shownAfter = [&](std::optional<BusID> model) -> std::optional<BusID> {
+        auto* garage = OpenGarage();
+        if (garage == nullptr) {
+            return std::nullopt;
+        }
+        if (model) {
+            auto preview = garage->UserSetPreviewBus(Model(*model));
+            RunUntil([&] { return preview.IsDone(); });
+        }
+        auto* dealer = Open<StateBusDealership>();
+        if (dealer == nullptr || dealer->GetBusSelection() == nullptr || !dealer->GetBusSelection()->SelectedBusData()) {
+            return std::nullopt;
+        }
+        return dealer->GetBusSelection()->SelectedBusData()->busID;
+    };
+    EXPECT_EQ(shownAfter(BusID::Corvane10), BusID::Corvane10);
+    EXPECT_EQ(shownAfter(std::nullopt), BusID::Aldern12) << "an owned bus in the yard: the model the company drives";
+}
+
 TEST_F(BusScreens, AFaultOfAPurchaseFromTheBuyButtonIsLogged) {
     Found(3, 300000);
     ASSERT_FALSE(HasFatalFailure());
