@@ -53,13 +53,16 @@ Engine::Global<Templates> templates;
 
 }  // namespace
 
-Ui::Node ControlsCard() {
+Ui::Node ControlsCard(float width) {
     Ui::Node list =
         Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
             .Name("Controls")
             .With<BindList_InputActionsReference>([](BindList_InputActionsReference& list) { list.prefab = templates->entry.get(); })
             .With<ActionsOfTheDrive>();
-    Ui::Node card = Ui::Column(Theme::Dialog, Ui::Label(Theme::Heading).Key("ui_controls_title"), std::move(list)).FitHeight();
+    Ui::Node card = Ui::Column(Theme::Dialog, Ui::Label(Theme::Heading).Key("ui_controls_title"), std::move(list))
+                        .Name("ControlsCard")
+                        .Width(width)
+                        .FitHeight();
     return Ui::ShownBy<BindActive_InputMethodManager_CurrentInputMethod>(std::move(card), [](auto& b) {
         b.displayWithInputMethod =
             static_cast<InputMethod>(static_cast<int>(InputMethod::GamePad) | static_cast<int>(InputMethod::Keyboard));

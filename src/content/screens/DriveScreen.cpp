@@ -68,7 +68,13 @@ constexpr int kPauseCanvasOrder = 460;  ///< above the guide's cards (450), belo
 /// The pause menu takes the focus from the guide's cards (their roots stand at the menu tutorial's 120) and gives it to
 /// the popups (200).
 constexpr int kPauseZOrder = 140;
-constexpr float kRadialRadius = 260.0f;  ///< units from the menu's centre to an option's centre
+constexpr float kRadialRadius = 230.0f;                   ///< units from the menu's centre to an option's centre
+constexpr float kSubmenuRadius = kRadialRadius + 128.0f;  ///< units: the ring a submenu fans out on, outside the top one
+constexpr float kSubmenuReach = kSubmenuRadius + 54.0f;   ///< units from the centre to a submenu's highlight's outer edge
+constexpr float kStopStripTop = 144.0f;                   ///< units from the top edge, under the top bar
+constexpr float kStopStripHeight = 48.0f;
+constexpr float kStopStripFoot = kStopStripTop + kStopStripHeight;
+constexpr float kRadialBelowTop = kStopStripFoot + kSubmenuReach + Theme::kGap;  ///< see `RadialMenuSpot`
 
 std::string OnScreen(const std::string& control) { return "<OnScreenInputDevice>/" + control; }
 
@@ -343,7 +349,7 @@ Ui::Node RadialMenuNode() {
             auto& menu = o.AddComponent<RadialMenu>();
             menu.optionContainer = o.FindChild("Options");
             menu.selectetText = o.FindChild("Title")->GetComponent<Engine::Text>();
-            menu.saveArea = 360.0f;
+            menu.saveArea = kSubmenuReach + Theme::kGrid;  // a submenu opened by a finger at the edge stays on the screen
             menu.positionSelectMinMaxDis = {60.0f, 420.0f};
             menu.blueprint4Options = templates->option90.get();
             menu.blueprint8Options = templates->option45.get();
@@ -552,14 +558,24 @@ Ui::Node PauseButton(const char* key, bool primary, std::function<void(T&)> init
     });
 }
 
-/// One page of the pause menu, shown while the drive is on that page, `shift` units right of the screen's middle.
-Ui::Node PausePage(DrivePauseMenuPopupState page, std::vector<Ui::Node> content, float shift = 0.0f) {
+/// The pause menu's first page: the menu and, for keys and pads, what they do in a drive beside it, the two together
+/// in the middle of the screen with their tops level; by touch the menu stands there alone.
+Ui::Node GeneralPage(std::vector<Ui::Node> content) {
+    constexpr float kControlsWidth = 544.0f;
+    constexpr BoxStyle kPair{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, 0.0f, Engine::Alignment::Top};
+    Ui::Node pair =
+        Ui::Row(kPair, Ui::Column(Theme::Dialog, std::move(content)).Name("PauseButtons").Width(kPauseWidth), ControlsCard(kControlsWidth))
+            .Name("PausePair")
+            .At({0.5f, 0.5f}, {0.0f, 0.0f})
+            .Do([](Object& o) {
+                o.GetComponent<Engine::HorizontalLayout>()->forceExpandHeight = false;
+                auto& fit = o.AddComponent<Engine::SizeFitter>();
+                fit.horizontal = Engine::SizeFitter::Fit::Preferred;
+                fit.vertical = Engine::SizeFitter::Fit::Preferred;
+            });
     return Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
-               Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f},
-                         {Ui::Column(Theme::Dialog, std::move(content)).At({0.5f, 0.5f}, {kPauseWidth, 0.0f}, {shift, 0.0f}).FitHeight()})
-                   .Fill()
-                   .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
-               [page](auto& b) { b.targetState = page; })
+               Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {std::move(pair)}).Fill().NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
+               [](auto& b) { b.targetState = DrivePauseMenuPopupState::General; })
         .Fill();
 }
 
@@ -590,20 +606,7 @@ Ui::Node PauseMenu() {
                                 .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                             [](auto& b) { b.targetState = Page::Settings; })
                             .Fill();
-    // Beside the menu, what the keys or the pad do in a drive: next to it on a wide screen as on a narrow one, the two
-    // together in the middle of the screen.
-    constexpr float kControlsWidth = 544.0f;
-    constexpr float kPairShift = (kControlsWidth + Theme::kGap) / 2;  // units the menu stands left of the middle
-    Ui::Node controls =
-        Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
-            ControlsCard()
-                .At({0.5f, 0.5f}, {kControlsWidth, 0.0f}, {(kPauseWidth + kControlsWidth) / 2 + Theme::kGap - kPairShift, 0.0f})
-                .FitHeight(),
-            [](auto& b) { b.targetState = Page::General; })
-            .Fill();
-    return Ui::Panel(kClear, {PausePage(Page::General, std::move(general), -kPairShift), std::move(controls), std::move(settings)})
-        .Name("PauseMenu")
-        .Fill();
+    return Ui::Panel(kClear, {GeneralPage(std::move(general)), std::move(settings)}).Name("PauseMenu").Fill();
 }
 
 /// What a passenger aboard is saying, who speaks over their words, a little under the stop strip: bare, the line
@@ -643,6 +646,15 @@ Ui::Node CameraFlash() {
 
 }  // namespace
 
+void RadialMenuSpot::LateUpdate() {
+    auto rect = GetComponent<Engine::RectTransform>();
+    if (!control || !rect) {
+        return;
+    }
+    const glm::vec2 size = rect->Size();
+    control->screenPos = {size.x * 0.5f, size.y - belowTop};
+}
+
 void BuildDriveScreen(Engine::Object& stateRoot) {
     if (!templates->stopDot) {
         templates->stopDot = TemplateOf("StopDot", StopDot);
@@ -657,9 +669,10 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
             root.AddComponent<Engine::RectTransform>().Stretch();
             Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {TicketSale()}).Fill().NavigationRoot(Ui::ZOrder::GameMenu).Build(root);
         });
-        templates->option90 = OptionTemplate("RadialOption4", 90.0f, 132.0f);
-        templates->option45 = OptionTemplate("RadialOption8", 45.0f, 124.0f);
-        templates->option20 = OptionTemplate("RadialOptionSubmenu", 20.0f, 96.0f, kRadialRadius + 130.0f);
+        templates->option90 = OptionTemplate("RadialOption4", 90.0f, 120.0f);
+        templates->option45 = OptionTemplate("RadialOption8", 45.0f, 112.0f);
+        // 20 degrees apart on their ring: a finger's size, with room between the highlights.
+        templates->option20 = OptionTemplate("RadialOptionSubmenu", 20.0f, Theme::kTouchTarget, kSubmenuRadius);
     }
     Engine::Ref<Object> canvas = stateRoot.FindChild("Canvas");
     Object& parent = canvas ? *canvas : stateRoot;
@@ -669,7 +682,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                            // On the panels' navy, as wide as its dots: bare, they were lost against a bright sky.
                            Ui::Row(kStopStrip, std::vector<Ui::Node>{})
                                .Name("StopStrip")
-                               .At({0.5f, 1.0f}, {1000.0f, 48.0f}, {0.0f, -144.0f})
+                               .At({0.5f, 1.0f}, {1000.0f, kStopStripHeight}, {0.0f, -kStopStripTop})
                                .Do([](Object& o) { o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred; })
                                .With<BindList_HUD_BusStops>([](auto& list) { list.prefab = templates->stopDot.get(); }),
                            Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
@@ -740,7 +753,9 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 auto menu = o.FindChild("RadialMenu")->GetComponent<RadialMenu>();
                 auto& control = o.AddComponent<RadialMenuControl>();
                 control.menu = menu;
-                control.screenPos = {960.0f, 540.0f};
+                auto& spot = o.AddComponent<RadialMenuSpot>();
+                spot.control = Engine::Ref<RadialMenuControl>(control);
+                spot.belowTop = kRadialBelowTop;
                 auto& generator = o.AddComponent<RadialMenuGenerator>();
                 generator.menu = menu;
                 Engine::Ref<Object> lookArea = o.FindDescendant("LookArea");
