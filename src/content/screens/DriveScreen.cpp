@@ -17,12 +17,14 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "input/OnScreenControls.h"
+#include "input/PlayerInputManager.h"
 #include "ui/bindings/DriveEventBindings.h"
 #include "ui/bindings/DriveHudBindings.h"
 #include "ui/bindings/HeaderBindings.h"
@@ -124,6 +126,24 @@ Ui::Node HoldButton(const std::string& icon, const std::string& control) {
         .With<OnScreenButton>([control](OnScreenButton& b) { b.SetControlPath(OnScreen(control)); });
 }
 
+/// The button that answers a notice: its picture by touch, and on keys or a pad the key or button that answers it as
+/// well (Space, the pad's A), which a pad player could not otherwise tell. Built as a notice comes, once the player's
+/// actions are read.
+Ui::Node AnswerButton(const std::string& icon) {
+    Ui::Node glyph = Ui::ShownBy<BindActive_InputMethodManager_CurrentInputMethod>(Ui::Icon(icon, 52.0f), [](auto& b) {
+                         b.displayWithInputMethod = InputMethod::Touch;
+                     }).At({0.5f, 0.5f}, {52, 52});
+    // Nothing by touch: the binding names no control there.
+    Ui::Node prompt = HintIcon<BindImage_InputActionReference>("AnswerKey", [](BindImage_InputActionReference& b) {
+                          auto players = Engine::World::Current().FindComponent<PlayerInputManager>(true);
+                          b.action = players && players->Input() ? players->Input()->FindAction("InGame/EventInteract") : nullptr;
+                      }).At({0.5f, 0.5f}, {80, 48});
+    return Ui::Panel(kKnob, {std::move(glyph), std::move(prompt)})
+        .Width(kButton)
+        .Height(kButton)
+        .With<OnScreenButton>([](OnScreenButton& b) { b.SetControlPath(OnScreen("EventInteract")); });
+}
+
 /// A bus button whose blue fill shows the function on: the HUD keeps its toggle on the bus's state.
 Ui::Node ToggleButton(const std::string& icon, const std::string& control) {
     return Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon(icon, 52.0f).At({0.5f, 0.5f}, {52, 52})})
@@ -181,7 +201,7 @@ Ui::Node DriveEventNotice() {
                    Ui::Column(Theme::Stack, Ui::Label(Theme::Body).With<BindText_DriveEventInstance_Title>(),
                               Ui::Label(Theme::Caption).With<BindText_DriveEventInstance_Description>())
                        .Grow(),
-                   Ui::ShownBy<BindActive_DriveEventInstance_InteractButton>(HoldButton("front_hand", "EventInteract").Name("Interact")));
+                   Ui::ShownBy<BindActive_DriveEventInstance_InteractButton>(AnswerButton("front_hand").Name("Interact")));
 }
 
 /// A passenger asking for a ticket; the button opens the sale. Closing the doors on them makes the request pulse
@@ -193,7 +213,7 @@ Ui::Node TicketRequestNotice() {
     return Ui::Column(kRequest,
                       Ui::Row(kLine, Ui::Icon("confirmation_number", 44.0f, Theme::kAction),
                               Ui::Label(Theme::Body).With<BindText_TicketRequest_Description>().Grow(),
-                              HoldButton("point_of_sale", "EventInteract").Name("Sell")),
+                              AnswerButton("point_of_sale").Name("Sell")),
                       Ui::ShownBy<BindActive_TicketGameplay_Reminded>(
                           Ui::Row(Theme::Tight, Ui::Icon("door_sliding", 32.0f, Theme::kAction),
                                   Text(Theme::Caption, "TicketSale_DoorsHeld").Name("DoorsHeld").Grow())))
