@@ -137,6 +137,7 @@ Ui::Node AnswerButton(const std::string& icon) {
     Ui::Node prompt = HintIcon<BindImage_InputActionReference>("AnswerKey", [](BindImage_InputActionReference& b) {
                           auto players = Engine::World::Current().FindComponent<PlayerInputManager>(true);
                           b.action = players && players->Input() ? players->Input()->FindAction("InGame/EventInteract") : nullptr;
+                          b.scale = 1.5f;
                       }).At({0.5f, 0.5f}, {80, 48});
     return Ui::Panel(kKnob, {std::move(glyph), std::move(prompt)})
         .Width(kButton)
