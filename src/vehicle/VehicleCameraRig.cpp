@@ -153,7 +153,10 @@ void CameraThirdPerson::SetViewConfig(const VehicleViewConfig& config) {
     isAtDefaultPosition = true;
 }
 
-void CameraThirdPerson::Initialize(Engine::Transform& self) { camera = self.Owner().GetComponentInChildren<Engine::Camera>(true); }
+void CameraThirdPerson::Initialize(Engine::Transform& self) {
+    camera = self.Owner().GetComponentInChildren<Engine::Camera>(true);
+    orbitX = orbitTarget = sideAngle;
+}
 
 float CameraThirdPerson::WantedAngle(const Engine::Transform& target) const {
     glm::vec3 v = target.Forward() * targetDistance - kUp * targetHeight;
@@ -194,10 +197,10 @@ void CameraThirdPerson::Update(Engine::Transform& self, Engine::Transform* targe
     lastPos = position;
     float t = orbitReturnSpeed * dt;
     if (goToDefaultPosition) {
-        orbitTarget = 0.0f;
+        orbitTarget = sideAngle;
         targetDistance = std::clamp(distance, minDistance, maxDistance);
         targetHeight = height;
-        orbitX = Engine::Maths::Lerp(orbitX, 0.0f, t);
+        orbitX = Engine::Maths::Lerp(orbitX, orbitTarget, t);
         orbitY = Engine::Maths::Lerp(orbitY, WantedAngle(*target), t);
         currentDistance = Engine::Maths::Lerp(currentDistance, targetDistance, distanceDamping * deltaTime);
         isAtDefaultPosition = std::abs(orbitX - orbitTarget) <= 1.0f && std::abs(orbitY - WantedAngle(*target)) <= 1.0f;
@@ -210,7 +213,7 @@ void CameraThirdPerson::Update(Engine::Transform& self, Engine::Transform* targe
                 targetDistance = rearDistance;
                 targetHeight = rearHeight;
             } else {
-                orbitTarget = 0.0f;
+                orbitTarget = sideAngle;
                 targetDistance = distance;
                 targetHeight = height;
             }

@@ -127,6 +127,9 @@ public:
     float orbitReturnSpeed = 4.0f;
     float orbitReturnDelay = 2.0f;  ///< s
     float audioListenerDistance = 0.6f;
+    /// Degrees the view stands off to the bus's left of straight behind it (negative: its right), so that one side
+    /// shows with the rear; also where it eases back to after the player has looked round.
+    float sideAngle = 0.0f;
     /// Share of the view distance: a wall nearer than that behind the bus lifts the camera over it, until it keeps
     /// that share, or stands `roofClearance` over the look-at point and `liftLeast` from it.
     float liftBelow = 0.6f;

@@ -175,6 +175,22 @@ TEST_F(CameraRigTest, InATurnTheChaseViewTrailsTheBusByWhatItsDampingGivesAtAnyF
     }
 }
 
+TEST_F(CameraRigTest, AChaseViewStoodOffToOneSideComesBackThereAndSaysSo) {
+    rig->thirdPerson.sideAngle = 9.0f;
+    rig->SetEnabled(false);
+    rig->SetEnabled(true);
+    // The scripted moves of the drive's start wait for the view to report its default position.
+    rig->GoToDefaultPosition(true);
+    RunUntil([&] { return rig->HasReachedDefaultPosition(); }, 5.0f);
+    EXPECT_TRUE(rig->HasReachedDefaultPosition());
+    rig->GoToDefaultPosition(false);
+    input->throttle = 0.5f;
+    Run(6.0f);
+    const glm::vec3 ahead = body->GetTransform().Forward();
+    EXPECT_NEAR(Wrapped(Yaw(rig->GetTransform().Forward()) - Yaw(ahead)), 9.0f, 1.0f) << "looking a little across the bus";
+    EXPECT_LT(body->GetTransform().InverseTransformPoint(CameraPosition()).x, -1.5f) << "from beyond its left side";
+}
+
 TEST_F(CameraRigTest, ModesCycleThroughTheEnabledOnesAndLockHolds) {
     rig->NextCameraMode();
     EXPECT_EQ(rig->CurrentMode(), Mode::FirstPerson) << "wrapping past the free camera";
