@@ -2525,16 +2525,40 @@ private:
                            Rgba(d.interior));
         }
         // Wheel housings, from the floor up over the tyres and in past a twin tyre's inner side, so that from the
-        // saloon and the seat no tyre shows beside or under them. Their undersides show through the arches from outside: dark, so that they
-        // stay dark there when the saloon is lit at night.
+        // saloon and the seat no tyre shows beside or under them. Open towards the arch: its outer face stood in
+        // front of the wheel's upper half, a black plate in the arch. Seen from outside, the arch's inside is the
+        // housing's own walls turned outwards, a shaded dark grey, deeper at the top, and dark at night too.
         for (float axle : shape.arches)
             for (float side : {1.0f, -1.0f}) {
                 const float top = d.wheelRadius + shape.archRadius + 0.1f, bottom = std::min(FloorAt(axle), top - 0.42f);
-                Mesh housing = Box({0.62f, top - bottom, shape.archRadius * 2 + 0.16f}).Colour(Rgba(d.interior * 0.55f));
-                for (auto& v : housing.vertices)
-                    if (v.normal.y < -0.5f || v.normal.x * side > 0.5f)
-                        v.colour = {0.015f, 0.015f, 0.015f, 1};
-                in.Append(housing, Translate({side * (wall - 0.31f), (top + bottom) / 2, axle}));
+                const glm::vec3 size(0.62f, top - bottom, shape.archRadius * 2 + 0.16f);
+                const glm::mat4 at = Translate({side * (wall - 0.31f), (top + bottom) / 2, axle});
+                Mesh box = Box(size).Colour(Rgba(d.interior * 0.55f));
+                Mesh housing, arch;
+                for (size_t i = 0; i + 2 < box.indices.size(); i += 3) {
+                    const Vertex& a = box.vertices[box.indices[i]];
+                    if (a.normal.x * side > 0.5f)
+                        continue;                                      // the face over the arch
+                    Mesh& into = a.normal.y < -0.5f ? arch : housing;  // its underside shows only from outside
+                    into.AddTriangle(into.AddVertex(box.vertices[box.indices[i]]), into.AddVertex(box.vertices[box.indices[i + 1]]),
+                                     into.AddVertex(box.vertices[box.indices[i + 2]]));
+                    if (&into == &housing) {
+                        Vertex inside[3] = {box.vertices[box.indices[i]], box.vertices[box.indices[i + 2]],
+                                            box.vertices[box.indices[i + 1]]};
+                        for (auto& v : inside) {
+                            v.normal = -v.normal;
+                            v.position += v.normal * 0.005f;  // clear of the saloon's face, which hides it from inside
+                            const float high = Smooth(-size.y / 2, size.y / 2, v.position.y);
+                            v.colour = Rgba(glm::mix(glm::vec3(0.16f, 0.16f, 0.17f), glm::vec3(0.08f, 0.08f, 0.085f), high));
+                        }
+                        arch.AddTriangle(arch.AddVertex(inside[0]), arch.AddVertex(inside[1]), arch.AddVertex(inside[2]));
+                    }
+                }
+                for (auto& v : arch.vertices)
+                    if (v.normal.y < -0.5f)
+                        v.colour = {0.05f, 0.05f, 0.052f, 1};
+                in.Append(housing, at);
+                body["Trim"].Append(arch, at);
             }
         Seats();
         Poles();
