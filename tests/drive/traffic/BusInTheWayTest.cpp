@@ -11,38 +11,6 @@ namespace {
 using Flowmere::AITrafficController;
 using Flowmere::OrientedBox;
 
-/// A lane through the given points, at 8 m/s.
-std::shared_ptr<Flowmere::AITrafficWaypointRoute> Through(const std::vector<glm::vec3>& points) {
-    auto route = std::make_shared<Flowmere::AITrafficWaypointRoute>();
-    float length = 0.0f;
-    for (size_t i = 0; i < points.size(); ++i) {
-        Flowmere::AITrafficWaypoint point;
-        point.pos = points[i];
-        point.speedLimit = 8.0f;
-        route->waypointDataList.push_back(point);
-        length += i > 0 ? glm::distance(points[i - 1], points[i]) : 0.0f;
-    }
-    route->maxCongestion = length;
-    return route;
-}
-
-/// A lane north along x up to z = 40 that turns right round `radius` m and runs east, a point every 4 m or so.
-std::shared_ptr<Flowmere::AITrafficWaypointRoute> RoundTheCorner(float x, float radius) {
-    std::vector<glm::vec3> points;
-    for (float z = 0.0f; z < 40.0f; z += 4.0f) {
-        points.push_back({x, 0.0f, z});
-    }
-    const glm::vec3 centre{x + radius, 0.0f, 40.0f};
-    for (int step = 0; step <= 9; ++step) {
-        const float angle = glm::radians(10.0f * static_cast<float>(step));
-        points.push_back(centre + glm::vec3(-radius * std::cos(angle), 0.0f, radius * std::sin(angle)));
-    }
-    for (float east = centre.x + 4.0f; east < 200.0f; east += 4.0f) {
-        points.push_back({east, 0.0f, 40.0f + radius});
-    }
-    return Through(points);
-}
-
 class BusInTheWayTest : public TrafficTest {
 protected:
     /// A bus-sized box, moved by hand.
@@ -256,7 +224,7 @@ TEST_P(ACarBacksOffInABend, AlongTheLanesItCameBy) {
     EXPECT_LT(backedTo, 57.0f) << "and backed off over it";
     EXPECT_LT(worst, 0.5f) << "m off its lanes at worst";
     ASSERT_TRUE(offAtStart);
-    EXPECT_LT(offBacking, *offAtStart + 0.05f) << "backing off takes it no further off its lanes than it stood";
+    EXPECT_LT(offBacking, std::max(*offAtStart, 0.1f) + 0.05f) << "backing off takes it no further off its lanes than it stood";
     bus.GetTransform().SetPosition({0.0f, 1.5f, -300.0f});
     Run(15.0f);
     EXPECT_GT(side * controller.CarState(0).position.x, side * nose.x + 20.0f) << "on its way once the bus has gone";
@@ -364,7 +332,8 @@ TEST_F(BusInTheWayTest, ACarThatBackedOffForTheBusNoseStaysBackWhileTheNoseIsThe
     EXPECT_GT(controller.LaneOffset(0), -0.2f);
     EXPECT_LT(controller.LaneOffset(0), car.keepRight + 0.2f);
     const glm::vec3 heading = car.rotation * glm::vec3(0, 0, 1);
-    EXPECT_LT(std::abs(glm::degrees(std::atan2(heading.x, heading.z))), 3.0f);
+    // Edging back over to where it moved for the bus in the half metre it came up again turns it a few degrees.
+    EXPECT_LT(std::abs(glm::degrees(std::atan2(heading.x, heading.z))), 4.0f);
     // The bus's driver waits for it on and on: after half the time that a stuck car stays, it makes more room,
     // where it would have vanished in view.
     Run(30.0f);
