@@ -117,11 +117,12 @@ void TraceStandingCars(const glm::vec3& bus, std::vector<double>& told) {
             fmt::print(stderr,
                        "drive: car {} stands in sight at ({:.1f}, {:.1f}), {:.0f} m from the bus ({:.1f} right, {:.1f} ahead), route {} "
                        "point {}/{}, front {} {} {:.1f} m, yield {}, hold {}, light {}, bus nose {:.1f} turning {:.1f} beside {:.1f}, "
-                       "backing {} backed {:.1f}, {:.2f} m off its lane, at {:.1f} s\n",
+                       "backing {} backed {:.1f}, {:.2f} m off its lane, waits for room {}, its lane in junction {}, at {:.1f} s\n",
                        i, car.position.x, car.position.z, glm::distance(car.position, bus), local.x, local.z, car.routeIndex,
                        car.currentWaypoint, car.waypointCount, car.frontHit, car.frontCar, car.frontHitDistance,
                        car.yieldForCrossingTraffic, car.holdAtJunction, car.stopForTrafficLight, car.busNose, car.busTurning, car.busBeside,
-                       car.backingOff, car.backedOff, controller->LaneOffset(i), now);
+                       car.backingOff, car.backedOff, controller->LaneOffset(i), car.waitsForRoom,
+                       car.routeIndex >= 0 ? controller->Routes()[static_cast<size_t>(car.routeIndex)]->junctionId : -2, now);
         }
     }
 }

@@ -76,6 +76,7 @@ constexpr float kBackOffMost = 10.0f;      // m a car reverses at most before it
 constexpr float kBackOffLong = 30.0f;      // m once it has stood a long while before the bus
 constexpr float kRearRoom = 2.0f;          // m a reversing car keeps behind its tail
 constexpr float kLookBehind = 12.0f;       // m behind its tail that a car looks before it reverses
+constexpr float kChainGap = 4.0f;          // m to a car ahead that makes room for the bus within which a car makes room too
 constexpr float kPassSpeed = 3.0f;         // m/s past a bus that stands close beside its way
 constexpr float kPassReach = 10.0f;        // m ahead within which a bus beside its way slows a car to that
 constexpr float kWayMargin = 0.5f;         // m clear of the car's sides that its way must be past a moving bus
@@ -331,31 +332,42 @@ float BusNoseAhead(const AITrafficCarState& car) {
 
 /// A car that stands close before a bus coming towards it backs off a few metres, when it has room behind, so that
 /// the bus can swing past: the bus's driver waits for a car that stands where its nose will go, and the car waited
-/// for the bus. True while it reverses; its inputs are then set here.
+/// for the bus. One queued close behind a car that makes room so backs off with it: the first car of a queue that
+/// stood before a bus's nose in a bend could not back off, and the bus, the car and the queue stood until the cars
+/// were taken off the road before the player's eyes. `chained`: the car ahead makes room for the bus and is near.
+/// True while it reverses; its inputs are then set here.
 bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, float maxSteerAngle,
-                  float step, bool longWait) {
+                  float step, bool longWait, bool chained) {
     const float near = BusNoseAhead(car);
     const bool busClose = near < 1e8f;
     // One that has stood a long while before the bus, whose driver waits for it as it waits for the bus, makes more
     // room, out of the junction if need be: it cannot vanish before the player's eyes to let the bus by.
     const float room = BusRoom(longWait);
     const float most = longWait ? kBackOffLong : kBackOffMost;
+    car.wantsRoom = false;
     if (!car.isDriving || car.carStatic) {
         car.backingOff = false;
         car.busWait = 0.0f;
         return false;
     }
+    const bool roomBehind = car.rearClearance > kRearRoom + 1.0f && car.backedOff < most;
     if (car.backingOff) {
         // Back far enough to leave the bus its room, as far as there is room behind.
-        const bool done = !busClose || near > room + 0.5f || car.rearClearance < kRearRoom || car.backedOff > most;
+        const bool made = !chained && (!busClose || near > room + 0.5f);
+        const bool done = made || car.rearClearance < kRearRoom || car.backedOff > most;
         if (done) {
             car.backingOff = false;
             car.busWait = 0.0f;
         }
+    } else if (chained && std::abs(car.speed) < 0.3f) {
+        car.backingOff = roomBehind;
+        car.wantsRoom = !roomBehind;
     } else if (busClose && near < room - 1.0f && std::abs(car.speed) < 0.3f) {
         // It waits a moment first: a bus that is only passing by needs no room made.
         car.busWait += step;
-        car.backingOff = car.busWait > kBusPatience && car.rearClearance > kRearRoom + 1.0f && car.backedOff < most;
+        car.backingOff = car.busWait > kBusPatience && roomBehind;
+        // Without room, it asks the car behind it for some.
+        car.wantsRoom = car.busWait > kBusPatience && !roomBehind && car.backedOff < most;
     } else if (!busClose) {
         car.busWait = 0.0f;
     }
@@ -631,6 +643,7 @@ void AITrafficController::MoveCarToPool(int index) {
     state.holdAtJunction = false;
     state.waitsForRoom = false;
     state.backingOff = false;
+    state.wantsRoom = false;
     state.backedOff = 0;
     state.busWait = 0;
     state.keepRight = 0;
@@ -1372,8 +1385,10 @@ void AITrafficController::RunDrivingJob(float step) {
     const float steerGain = 52.29578f * tuning.steerSensitivity * tuning.maxSteerAngle;
     const std::vector<AITrafficCarState>& snapshot = states;
     std::vector<float> aheadSpeeds(states.size());
+    std::vector<char> makingRoom(states.size());  // backs off for the bus, or asks the car behind for room to
     for (size_t i = 0; i < states.size(); ++i) {
         aheadSpeeds[i] = snapshot[i].speed;
+        makingRoom[i] = snapshot[i].isActive && (snapshot[i].backingOff || snapshot[i].wantsRoom) ? 1 : 0;
     }
     ForEachCar(states.size(), [&](size_t i) {
         AITrafficCarState& car = states[i];
@@ -1431,7 +1446,9 @@ void AITrafficController::RunDrivingJob(float step) {
         float bearing = std::atan2(local.x, local.z) * 52.29578f;
         float steer = std::clamp(bearing * tuning.steerSensitivity, -1.0f, 1.0f) * (car.speed < 0 ? -1.0f : 1.0f) * tuning.maxSteerAngle;
         const bool longWait = now - car.lastMovedTime > 0.5 * tuning.unmovingDespawnTime;
-        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait)) {
+        const bool chained =
+            car.frontHit && car.frontCar >= 0 && car.frontHitDistance < kChainGap && makingRoom[static_cast<size_t>(car.frontCar)] != 0;
+        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait, chained)) {
             return;
         }
         float accel = 0;

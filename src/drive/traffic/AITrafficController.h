@@ -141,6 +141,7 @@ struct AITrafficCarState {
     // Giving way to the bus.
     float busWait = 0;        ///< s stood with the bus coming towards it, closer than the room it needs
     bool backingOff = false;  ///< reversing out of the way of the bus's nose
+    bool wantsRoom = false;   ///< would back off for the bus but for the car close behind it
     float backedOff = 0;      ///< m reversed since the car last reached a point of its lane
     // Pose of the last step.
     glm::vec3 position{0.0f};
