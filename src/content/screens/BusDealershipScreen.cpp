@@ -12,13 +12,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
-#include "engine/ui/ScrollView.h"
 #include "persistence/Guid.h"
 #include "ui/bindings/BusDealershipBindings.h"
 #include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
 #include "ui/bindings/QuestBindings.h"
-#include "ui/navigation/NavigationList.h"
 #include "ui/widgets/ScreenWidgets.h"
 
 namespace Taviq::Kelvor::Content {
@@ -175,21 +173,10 @@ Ui::Node DealershipScreen() {
         Ui::Row(Theme::Chip, Ui::Icon("directions_bus", 32, Theme::kTextMuted), Ui::Label(Theme::Caption).Key("ui_dealer_fleet").Do(Muted),
                 Ui::Label(Theme::Body).Name("FleetUsed").With<BindText_BusSlot_Used>(), Ui::Label(Theme::Body).Key("ui_slash").Do(Muted),
                 Ui::Label(Theme::Body).Name("FleetSlots").With<BindText_BusSlot_MaxCount>()));
-    // Scrolled to the picked card, the list keeps a third of a card of its neighbours in view above and below it,
-    // so that the player sees the catalogue go on.
     Ui::Node models = Ui::ScrollList({Ui::Grid(kCard, 2).Name("Models").FocusStartOnPick().With<BindList_BusManager_BusData>(
                                          [card](auto& list) { list.prefab = card; })})
                           .Grow()
-                          .After([](Engine::Object& o) {
-                              auto& list = *o.GetComponent<Orbin::Input::NavigationList>();
-                              list.paddingStart = kCard.y / 3.0f;
-                              list.paddingEnd = kCard.y / 3.0f;
-                              // That third fades whole into the panel, and no cut edge of a card shows under the
-                              // chevrons; the cards under the fades still take a tap.
-                              FadeEnds(o, 5 * Theme::kGrid, kCard.y / 3.0f);
-                              // A notch of the wheel moves the list by a row of cards.
-                              o.GetComponent<Engine::ScrollView>()->scrollSensitivity = kCard.y + kCardGap;
-                          });
+                          .After([](Engine::Object& o) { TileListEnds(o, kCard.y, kCardGap); });
     // The shown model stands in the yard behind the list, as large as the stage allows.
     return Ui::Panel(Theme::Stack,
                      {Stage().With<Bind_BusDealership_ShowroomBus>(), SidePanel({std::move(header), std::move(hint), std::move(models)}),

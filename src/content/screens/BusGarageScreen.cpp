@@ -14,7 +14,6 @@
 #include "ui/bindings/CompanyCreationBindings.h"
 #include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
-#include "ui/navigation/NavigationList.h"
 #include "ui/widgets/GeneralBindings.h"
 
 namespace Taviq::Kelvor::Content {
@@ -287,16 +286,7 @@ Ui::Node Screen() {
     Ui::Node models =
         Ui::ScrollList({Ui::Grid(kThumb, 3).Name("Models").With<BindList_BusManager_BusData>([thumb](auto& list) { list.prefab = thumb; })})
             .Grow()
-            .After([](Engine::Object& o) {
-                // Scrolled to the picked tile, the list keeps a third of a tile of its neighbours in view, which
-                // fades into the panel: no cut edge of a tile shows at the list's ends, as in the dealership.
-                auto& list = *o.GetComponent<Orbin::Input::NavigationList>();
-                list.paddingStart = kThumb.y / 3.0f;
-                list.paddingEnd = kThumb.y / 3.0f;
-                FadeEnds(o, 5 * Theme::kGrid, kThumb.y / 3.0f);
-                // A notch of the wheel moves the grid by a row.
-                o.GetComponent<Engine::ScrollView>()->scrollSensitivity = kThumb.y + kThumbGap;
-            });
+            .After([](Engine::Object& o) { TileListEnds(o, kThumb.y, kThumbGap); });
     Ui::Node side = SidePanel({std::move(header), std::move(noBus), std::move(fleet), Ui::Label(Theme::Caption).Key("ui_garage_models"),
                                std::move(models), std::move(dealership)});
     // The chosen bus's panel along the yard's foot, as the dealership has its model's, so that the bus stands above it.

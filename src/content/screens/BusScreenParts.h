@@ -13,7 +13,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "ui/bindings/FleetBindings.h"
+#include "ui/navigation/NavigationList.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -77,6 +79,18 @@ inline void FadeEnds(Engine::Object& list, float solid, float length) {
         rect.SetPivot({0.5f, top ? 1.0f : 0.0f});
         rect.SetOffsets({0.0f, top ? -(length - solid) : 0.0f}, {0.0f, top ? 0.0f : length - solid});
     }
+}
+
+/// The ends of a built scrolling grid of bus tiles `row` units tall, `gap` apart: scrolled to the picked tile, the
+/// list keeps a third of a tile of its neighbours in view above and below it, so that the player sees the catalogue go
+/// on; that third fades whole into the panel, no cut edge of a tile shows under the chevrons, and the tiles under the
+/// fades still take a tap. A notch of the wheel moves the grid by a row.
+inline void TileListEnds(Engine::Object& list, float row, float gap) {
+    auto& navigation = *list.GetComponent<Orbin::Input::NavigationList>();
+    navigation.paddingStart = row / 3.0f;
+    navigation.paddingEnd = row / 3.0f;
+    FadeEnds(list, 5 * Theme::kGrid, row / 3.0f);
+    list.GetComponent<Engine::ScrollView>()->scrollSensitivity = row + gap;
 }
 
 /// What a model of the catalogue costs, in `price` beside a money mark of `icon` units, with a tick while the fleet
