@@ -8,6 +8,10 @@ void RegisterPhysicsLayers() {
     Engine::Physics::SetLayerName(8, "RoadNetwork");
     Engine::Physics::SetLayerName(9, "Bus");
     Engine::Physics::SetLayerName(10, "BusHornReceiver");
+    // The horn finds its hearers by a query: their triggers meet nothing, not even the ground under each car.
+    for (int layer = 0; layer < 32; ++layer) {
+        Engine::Physics::SetLayersCollide(10, layer, false);
+    }
     Engine::Physics::SetLayerName(11, "BlockEdit");
     Engine::Physics::SetLayerName(12, "Traffic");
     Engine::Physics::SetLayerName(13, "MapUI");
@@ -23,6 +27,9 @@ void RegisterPhysicsLayers() {
     Engine::Physics::SetLayerName(kPropLayer, "Props");
     Engine::Physics::SetLayerName(kFallenPropLayer, "FallenProps");
     for (int layer = 0; layer < 32; ++layer) {
+        // A standing one only waits for the bus to enter its trigger: met with the ground it stands on, it would be
+        // looked at against the road's triangles every step.
+        Engine::Physics::SetLayersCollide(kPropLayer, layer, layer == 9);
         Engine::Physics::SetLayersCollide(kFallenPropLayer, layer, layer == 8 || layer == kFallenPropLayer);
     }
 }
