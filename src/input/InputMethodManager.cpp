@@ -242,13 +242,12 @@ void InputMethodManager::SetLastInput(InputMethod method) {
         return;
     }
     lastInput = method;
-    announced = CurrentInputMethod();
     NotifyPropertyChanged("SetLastInput");
 }
 
 void InputMethodManager::Update() {
-    if (CurrentInputMethod() != announced) {
-        announced = CurrentInputMethod();
+    if (InputDisplaySettingsOption::DisplayType() != shownDisplay) {
+        shownDisplay = InputDisplaySettingsOption::DisplayType();
         NotifyPropertyChanged("SetLastInput");
     }
 }

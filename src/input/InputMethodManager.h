@@ -107,10 +107,10 @@ private:
 
     InputMethod lastInput = InputMethod::Unknown;
     InputMethod fixedInputMethod = InputMethod::Unknown;
-    InputMethod withoutPad = InputMethod::Touch;   ///< what the hints name while no pad is plugged in
-    bool padByDefault = false;                     ///< the platform expects a pad
-    bool detected = false;                         ///< some input has been used since the start
-    InputMethod announced = InputMethod::Unknown;  ///< the method the hints were last told of
+    InputMethod withoutPad = InputMethod::Touch;                  ///< what the hints name while no pad is plugged in
+    bool padByDefault = false;                                    ///< the platform expects a pad
+    bool detected = false;                                        ///< some input has been used since the start
+    InputDisplayType shownDisplay = InputDisplayType::Automatic;  ///< the display setting the hints were last told of
     std::map<std::string, InputMethodSettings::InputDisplayInfo, std::less<>> inputDisplayLookup;
     SteerSensitivities sensitivities;
     std::vector<std::unique_ptr<InputSensitivityOptionsBase>> standIns;
