@@ -20,29 +20,17 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-template <class E>
-E EnumOf(const Json& entry, const char* key, E fallback) {
-    auto found = entry.find(key);
-    if (found == entry.end()) {
-        return fallback;
-    }
-    if (auto member = EnumFromName<E>(found->get<std::string>())) {
-        return *member;
-    }
-    throw std::runtime_error(fmt::format("{} names no member: {}", key, found->get<std::string>()));
-}
-
 ObjectiveData ReadObjective(const Json& entry) {
-    return {EnumOf(entry, "TrackType", TrackType::RouteDriven), entry.value("Param", std::string()),
-            EnumOf(entry, "TrackMode", TrackMode::Increment), entry.value("TargetValue", int64_t{0})};
+    return {EnumAt(entry, "TrackType", TrackType::RouteDriven), entry.value("Param", std::string()),
+            EnumAt(entry, "TrackMode", TrackMode::Increment), entry.value("TargetValue", int64_t{0})};
 }
 
 Reward ReadReward(const Json& entry) {
     Reward reward;
-    reward.kind = EnumOf(entry, "kind", Reward::Kind::currency);
+    reward.kind = EnumAt(entry, "kind", Reward::Kind::currency);
     reward.amount = entry.value("amount", 0);
-    reward.bus = EnumOf(entry, "bus", BusID::None);
-    reward.district = EnumOf(entry, "district", DistrictID::Meadowside);
+    reward.bus = EnumAt(entry, "bus", BusID::None);
+    reward.district = EnumAt(entry, "district", DistrictID::Meadowside);
     return reward;
 }
 
@@ -135,8 +123,8 @@ MissionSettings MissionSettings::FromJson(std::string_view text) {
         settings.driverXPRewardScale = daily.value("driverXPRewardScale", settings.driverXPRewardScale);
         settings.managementXPRewardScale = daily.value("managementXPRewardScale", settings.managementXPRewardScale);
         for (const auto& config : daily.value("possibleObjectives", Json::array())) {
-            settings.possibleObjectives.push_back({EnumOf(config, "trackType", TrackType::RouteDriven),
-                                                   EnumOf(config, "trackMode", TrackMode::Increment), config.value("minTargetValue", 1),
+            settings.possibleObjectives.push_back({EnumAt(config, "trackType", TrackType::RouteDriven),
+                                                   EnumAt(config, "trackMode", TrackMode::Increment), config.value("minTargetValue", 1),
                                                    config.value("maxTargetValue", 1)});
         }
         for (const auto& kind : daily.value("possibleRewards", Json::array())) {

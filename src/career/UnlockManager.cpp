@@ -16,22 +16,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-template <class E>
-E EnumOf(const Json& entry, const char* key) {
-    auto text = entry.at(key).get<std::string>();
-    if (auto member = EnumFromName<E>(text)) {
-        return *member;
-    }
-    throw std::runtime_error(fmt::format("{} names no member: {}", key, text));
-}
-
 UnlockableData ReadData(const Json& entry) {
     UnlockableData data;
     data.Title = entry.value("Title", std::string());
     data.Description = entry.value("Description", std::string());
     for (const auto& objective : entry.value("Objectives", Json::array())) {
-        data.Objectives.push_back({EnumOf<TrackType>(objective, "TrackType"), objective.value("Param", std::string()),
-                                   EnumOf<TrackMode>(objective, "TrackMode"), objective.value("TargetValue", int64_t{0})});
+        data.Objectives.push_back({EnumAt<TrackType>(objective, "TrackType"), objective.value("Param", std::string()),
+                                   EnumAt<TrackMode>(objective, "TrackMode"), objective.value("TargetValue", int64_t{0})});
     }
     return data;
 }
@@ -83,8 +74,8 @@ UnlockDatabase UnlockDatabase::FromJson(std::string_view text) {
         Engine::Log::Error("The unlock database cannot be read");
         return database;
     }
-    ReadList(json, "buses", database.buses, [](const Json& entry) { return EnumOf<BusID>(entry, "busID"); });
-    ReadList(json, "districts", database.districts, [](const Json& entry) { return EnumOf<DistrictID>(entry, "districtID"); });
+    ReadList(json, "buses", database.buses, [](const Json& entry) { return EnumAt<BusID>(entry, "busID"); });
+    ReadList(json, "districts", database.districts, [](const Json& entry) { return EnumAt<DistrictID>(entry, "districtID"); });
     ReadList(json, "routes", database.routes, [](const Json& entry) {
         auto id = Guid::Parse(entry.at("routeGuid").get<std::string>());
         if (!id) {

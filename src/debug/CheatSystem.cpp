@@ -7,7 +7,7 @@
 #include "app/ApplicationManager.h"
 #include "debug/CheatMenuBase.h"
 #include "engine/assets/Template.h"
-#include "engine/core/Global.h"
+#include "engine/scene/InstanceSlot.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -18,10 +18,8 @@ namespace Taviq::Kelvor {
 namespace {
 
 /// The panel that `Show` would bring up; the game as it ships registers none.
-struct RegisteredPanel {
-    Engine::Ref<CheatSystem> instance;
-};
-Engine::Global<RegisteredPanel> registered;
+/// Nothing registers a panel in this game, so `Hide` finds none.
+Engine::InstanceSlot<CheatSystem> registered;
 
 }  // namespace
 
@@ -42,7 +40,7 @@ void CheatSystem::UpdateStateShownAll() {}
 void CheatSystem::ShownToggle(Engine::Toggle& /*toggle*/) {}
 
 void CheatSystem::Hide() {
-    if (Engine::Ref<CheatSystem> panel = registered->instance) {
+    if (Engine::Ref<CheatSystem> panel = registered.Get()) {
         panel->Owner().SetActive(false);
     }
 }

@@ -8,9 +8,9 @@
 #include "app/ApplicationManager.h"
 #include "drive/DrivingNotificationGameplay.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Global.h"
 #include "engine/core/Time.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/scene/InstanceSlot.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "roadnet/ERINetwork.h"
@@ -22,10 +22,7 @@ namespace Taviq::Kelvor {
 
 namespace {
 
-struct Current {
-    Engine::Ref<SpeedCameraGameplay> gameplay;
-};
-Engine::Global<Current> current;
+Engine::InstanceSlot<SpeedCameraGameplay> current;
 
 }  // namespace
 
@@ -72,15 +69,11 @@ void SpeedCamera::Flash() {
 
 // ---- Gameplay ----
 
-Engine::Ref<SpeedCameraGameplay> SpeedCameraGameplay::Instance() { return current->gameplay; }
+Engine::Ref<SpeedCameraGameplay> SpeedCameraGameplay::Instance() { return current.Get(); }
 
-void SpeedCameraGameplay::Awake() { current->gameplay = *this; }
+void SpeedCameraGameplay::Awake() { current.Register(*this); }
 
-void SpeedCameraGameplay::OnDestroy() {
-    if (current->gameplay.Get() == this) {
-        current->gameplay = nullptr;
-    }
-}
+void SpeedCameraGameplay::OnDestroy() { current.Unregister(*this); }
 
 void SpeedCameraGameplay::InitDependencies(ApplicationManager& applicationManager) {
     if (auto* found = applicationManager.Get<DrivingNotificationGameplay>()) {

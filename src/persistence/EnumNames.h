@@ -1,10 +1,12 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include <fmt/format.h>
 #include <boost/describe/enum.hpp>
 #include <boost/describe/enumerators.hpp>
 #include <boost/mp11/algorithm.hpp>
@@ -52,6 +54,30 @@ template <DescribedEnum E>
         }
     });
     return exact ? exact : loose;
+}
+
+/// The member of that name, read from the entry `key` of a catalogue; a name that is no member throws
+/// `std::runtime_error` naming the key and the name.
+template <DescribedEnum E>
+[[nodiscard]] E EnumNamed(const std::string& name, std::string_view key) {
+    if (auto member = EnumFromName<E>(name)) {
+        return *member;
+    }
+    throw std::runtime_error(fmt::format("{} names no member: {}", key, name));
+}
+
+/// The member named by the text under `key` of a JSON object, `fallback` when the key is missing; a name that is
+/// no member throws as `EnumNamed` does.
+template <DescribedEnum E, class Json>
+[[nodiscard]] E EnumAt(const Json& entry, const char* key, E fallback) {
+    auto found = entry.find(key);
+    return found == entry.end() ? fallback : EnumNamed<E>(found->template get<std::string>(), key);
+}
+
+/// The same for a key that must be there: a missing one throws as the JSON object's `at` does.
+template <DescribedEnum E, class Json>
+[[nodiscard]] E EnumAt(const Json& entry, const char* key) {
+    return EnumNamed<E>(entry.at(key).template get<std::string>(), key);
 }
 
 }  // namespace Taviq::Kelvor

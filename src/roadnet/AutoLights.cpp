@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/core/Global.h"
 #include "engine/core/Time.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/InstanceSlot.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "roadnet/Environment.h"
@@ -14,10 +14,7 @@
 namespace Taviq::Kelvor {
 
 namespace {
-struct LightsManagerSlot {
-    Engine::Ref<AutoLightsManager> instance;
-};
-Engine::Global<LightsManagerSlot> slot;
+Engine::InstanceSlot<AutoLightsManager> slot;
 }  // namespace
 
 void AutoLights::Validate() {
@@ -62,20 +59,11 @@ void AutoLights::SetLightsOn(bool on) {
 
 void AutoLights::OnDestroy() { materials.clear(); }
 
-Engine::Ref<AutoLightsManager> AutoLightsManager::Instance() {
-    if (!slot->instance && Engine::World::HasCurrent()) {
-        slot->instance = Engine::World::Current().FindComponent<AutoLightsManager>(true);
-    }
-    return slot->instance;
-}
+Engine::Ref<AutoLightsManager> AutoLightsManager::Instance() { return slot.GetOrFind(); }
 
-void AutoLightsManager::Awake() { slot->instance = *this; }
+void AutoLightsManager::Awake() { slot.Register(*this); }
 
-void AutoLightsManager::OnDestroy() {
-    if (slot->instance.Get() == this) {
-        slot->instance = {};
-    }
-}
+void AutoLightsManager::OnDestroy() { slot.Unregister(*this); }
 
 void AutoLightsManager::Register(AutoLights& lights) {
     lights.SetLightsOn(false);

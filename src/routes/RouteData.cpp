@@ -28,18 +28,6 @@ void BusRouteDatabase::BuildIndexes() {
 
 namespace {
 
-template <class E>
-E EnumField(const nlohmann::ordered_json& entry, const char* key, E fallback) {
-    auto found = entry.find(key);
-    if (found == entry.end()) {
-        return fallback;
-    }
-    if (auto member = EnumFromName<E>(found->get<std::string>())) {
-        return *member;
-    }
-    throw std::runtime_error(fmt::format("{} names no member: {}", key, found->get<std::string>()));
-}
-
 Route ReadRoute(const nlohmann::ordered_json& entry) {
     Route route;
     auto id = Guid::Parse(entry.at("RouteID").get<std::string>());
@@ -58,8 +46,8 @@ Route ReadRoute(const nlohmann::ordered_json& entry) {
         route.Stops.push_back(*stopId);
     }
     route.StartSatisfaction = entry.value("StartSatisfaction", route.StartSatisfaction);
-    route.District = EnumField(entry, "District", route.District);
-    route.Tag = EnumField(entry, "RouteTag", route.Tag);
+    route.District = EnumAt(entry, "District", route.District);
+    route.Tag = EnumAt(entry, "RouteTag", route.Tag);
     route.RoutePrice = entry.value("RoutePrice", route.RoutePrice);
     route.NeedsPurchase = entry.value("NeedsPurchase", route.NeedsPurchase);
     route.MaxNumberOfAssignedBusses = entry.value("MaxNumberOfAssignedBusses", route.MaxNumberOfAssignedBusses);

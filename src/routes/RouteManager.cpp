@@ -195,28 +195,13 @@ bool RouteManager::TryChangeActiveRoute(const Guid& route, bool forceIgnoreUnloc
     return true;
 }
 
-// Without a visible active route among the candidates every entry is tried, so that a single available route can
-// be chosen; otherwise every entry but the active one.
-bool RouteManager::TrySetNextRouteActive() {
-    auto ids = GetAvailableRouteGuids(false);
-    auto n = static_cast<int64_t>(ids.size());
-    if (n == 0) {
-        return false;
-    }
-    auto found = std::ranges::find(ids, activeRoute);
-    bool listed = IsActiveVisible() && found != ids.end();
-    int64_t start = listed ? (found - ids.begin()) + 1 : 0;
-    int64_t tries = listed ? n - 1 : n;
-    for (int64_t i = 0; i < tries; ++i) {
-        const Guid& candidate = ids[static_cast<size_t>((start + i) % n)];
-        if (!IsRouteHidden(candidate) && TryChangeActiveRoute(candidate)) {
-            return true;
-        }
-    }
-    return false;
-}
+bool RouteManager::TrySetNextRouteActive() { return TryStepActiveRoute(1); }
 
-bool RouteManager::TrySetPreviousRouteActive() {
+bool RouteManager::TrySetPreviousRouteActive() { return TryStepActiveRoute(-1); }
+
+// Without a visible active route among the candidates every entry is tried, from the first one onwards or the last
+// one backwards, so that a single available route can be chosen; otherwise every entry but the active one.
+bool RouteManager::TryStepActiveRoute(int64_t step) {
     auto ids = GetAvailableRouteGuids(false);
     auto n = static_cast<int64_t>(ids.size());
     if (n == 0) {
@@ -224,11 +209,10 @@ bool RouteManager::TrySetPreviousRouteActive() {
     }
     auto found = std::ranges::find(ids, activeRoute);
     bool listed = IsActiveVisible() && found != ids.end();
-    int64_t start = listed ? (found - ids.begin()) - 1 : n - 1;
+    int64_t start = listed ? (found - ids.begin()) + step : (step > 0 ? 0 : n - 1);
     int64_t tries = listed ? n - 1 : n;
     for (int64_t i = 0; i < tries; ++i) {
-        int64_t k = ((start - i) % n + n) % n;
-        const Guid& candidate = ids[static_cast<size_t>(k)];
+        const Guid& candidate = ids[static_cast<size_t>(((start + step * i) % n + n) % n)];
         if (!IsRouteHidden(candidate) && TryChangeActiveRoute(candidate)) {
             return true;
         }

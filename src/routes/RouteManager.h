@@ -88,6 +88,8 @@ public:
     Engine::Task<> HandleSave(SaveContext context, int slot, std::shared_ptr<IStorageContainerWrite> container) override;
 
 private:
+    /// Makes the next available route in `step`'s direction (+1 or -1) active.
+    bool TryStepActiveRoute(int64_t step);
     [[nodiscard]] bool IsActiveVisible() const;
     /// Keeps a visible active route, else takes the first owned, unlocked, visible one.
     void ChooseVisibleActiveRoute();

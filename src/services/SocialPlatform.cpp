@@ -5,15 +5,13 @@
 namespace Taviq::Kelvor {
 namespace {
 
-struct ActivePlatform {
-    std::shared_ptr<ISocialPlatform> platform;
-};
-Engine::Global<ActivePlatform> active;
+// The platform is a plain object, not a scene component, so the slot owns it.
+Engine::Global<std::shared_ptr<ISocialPlatform>> active;
 
 }  // namespace
 
-std::shared_ptr<ISocialPlatform> ISocialPlatform::Active() { return active->platform; }
-void ISocialPlatform::SetActive(std::shared_ptr<ISocialPlatform> platform) { active->platform = std::move(platform); }
+std::shared_ptr<ISocialPlatform> ISocialPlatform::Active() { return *active; }
+void ISocialPlatform::SetActive(std::shared_ptr<ISocialPlatform> platform) { *active = std::move(platform); }
 
 MockLocalUser::MockLocalUser(std::weak_ptr<ISocialPlatform> socialPlatform)
     : socialPlatform(std::move(socialPlatform)), localUserProfile(std::make_shared<MockUserProfile>("ID-MockUser", "MockUser")) {}

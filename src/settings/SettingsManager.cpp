@@ -6,10 +6,10 @@
 #include "app/ApplicationManager.h"
 #include "app/common/AsyncHelper.h"
 #include "app/platform/PlatformSystem.h"
-#include "engine/core/Global.h"
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
 #include "engine/render/Quality.h"
+#include "engine/scene/InstanceSlot.h"
 #include "engine/text/Json.h"
 #include "input/InputOptions.h"
 #include "services/RemoteConfig.h"
@@ -20,14 +20,11 @@
 namespace Taviq::Kelvor {
 namespace {
 
-struct Wired {
-    Engine::Ref<SettingsManager> manager;
-};
-Engine::Global<Wired> wired;
+Engine::InstanceSlot<SettingsManager> wired;
 
 }  // namespace
 
-SettingsManager* SettingsManager::Instance() { return wired->manager.Get(); }
+SettingsManager* SettingsManager::Instance() { return wired.Get().Get(); }
 
 SettingsOptionSelector& SettingsManager::Add(std::unique_ptr<ISettingsOption> option, SettingsGroup group,
                                              SettingsVisibilityFlag visibility) {
@@ -35,7 +32,7 @@ SettingsOptionSelector& SettingsManager::Add(std::unique_ptr<ISettingsOption> op
 }
 
 void SettingsManager::InitDependencies(ApplicationManager& registry) {
-    wired->manager = Engine::Ref<SettingsManager>(*this);
+    wired.Register(*this);
     auto* platform = registry.Get<PlatformSystem>();
     bool hasCloudSync = platform != nullptr && platform->Platform() != nullptr && platform->Platform()->HasCloudSync();
     remoteConfig = registry.RemoteConfig();

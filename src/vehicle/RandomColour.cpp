@@ -3,27 +3,18 @@
 #include <glm/common.hpp>
 
 #include "app/common/TuningReader.h"
-#include "engine/core/Global.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/InstanceSlot.h"
 #include "engine/scene/Object.h"
-#include "engine/scene/World.h"
 
 namespace Taviq::Kelvor {
 
 namespace {
-struct ColourManagerSlot {
-    Engine::Ref<RandomColourManager> instance;
-};
-Engine::Global<ColourManagerSlot> slot;
+Engine::InstanceSlot<RandomColourManager> slot;
 }  // namespace
 
-Engine::Ref<RandomColourManager> RandomColourManager::Instance() {
-    if (!slot->instance && Engine::World::HasCurrent()) {
-        slot->instance = Engine::World::Current().FindComponent<RandomColourManager>(true);
-    }
-    return slot->instance;
-}
+Engine::Ref<RandomColourManager> RandomColourManager::Instance() { return slot.GetOrFind(); }
 
 std::vector<glm::vec4> RandomColourManager::PaletteFromJson(std::string_view text, const std::string& file) {
     std::vector<glm::vec4> palette;
@@ -48,7 +39,7 @@ std::vector<glm::vec4> RandomColourManager::PaletteFromJson(std::string_view tex
     return palette;
 }
 
-void RandomColourManager::OnEnable() { slot->instance = *this; }
+void RandomColourManager::OnEnable() { slot.Register(*this); }
 
 int RandomColourManager::GetRandomColourIndex() { return random.Range(0, static_cast<int>(colours.size())); }
 

@@ -182,7 +182,7 @@ TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
                 if (material && material->name == "LampPool" && std::ranges::find(pools, material) == pools.end())
                     pools.push_back(material);
     ASSERT_FALSE(pools.empty()) << "the lamps throw no light on the ground";
-    // The lamps' lenses carry the street lamps' switch from the bake, as the props' street lamp does.
+    // The lamps' lenses carry the street lamps' switch from the bake.
     std::vector<std::shared_ptr<Engine::Material>> lenses;
     for (size_t i = 0; i < scene.RootCount(); ++i)
         for (auto& renderer : scene.Root(i).GetComponentsInChildren<Engine::MeshRenderer>(true))
@@ -190,11 +190,6 @@ TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
                 if (material && material->emissionSwitch == AutoLightsManager::kEmissionToggle)
                     lenses.push_back(material);
     ASSERT_FALSE(lenses.empty()) << "no lamp of the cell switches with the street lamps";
-    const auto prop = Engine::Model::Load((data / "city" / "props" / "StreetLamp.gltf").string());
-    ASSERT_TRUE(prop);
-    const auto head = std::ranges::find_if(prop->materials, [](const auto& m) { return m && m->name == "StreetLight"; });
-    ASSERT_NE(head, prop->materials.end());
-    EXPECT_EQ((*head)->emissionSwitch, AutoLightsManager::kEmissionToggle);
     for (float t : {0.9f, 0.5f, 0.8f}) {
         const bool night = t > manager.offHours.y;
         environment.timeOfDay = t;

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "HeadlessGame.h"
+#include "TempFolder.h"
 #include "app/ApplicationManager.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/StateLoading.h"
@@ -36,18 +38,15 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
         unsetenv("KELVOR_PLATFORM");
-        std::string folder = (std::filesystem::temp_directory_path() / "kelvor-menus-XXXXXX").string();
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
-        saves = folder;
-        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        saves.emplace("menus");
+        setenv("XDG_DATA_HOME", saves->Path().c_str(), 1);
         Engine::Log::ResetErrorCount();
         Content::SetLoadingFadeTime(0.0f);
         Start();
     }
     void TearDown() override {
         game.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(saves, ignored);
+        saves.reset();
     }
 
     void Start() {
@@ -101,7 +100,8 @@ protected:
         return label ? label->GetComponent<Engine::Text>()->text : "(no label)";
     }
 
-    std::filesystem::path saves;
+    /// A fresh one at each set-up.
+    std::optional<Testing::TempFolder> saves;
     std::unique_ptr<Game> game;
 };
 
@@ -174,7 +174,7 @@ TEST_F(CompanyScreens, TheNameFieldTakesOnlyWhatANameMayHold) {
 TEST_F(CompanyScreens, ACompanyThatCannotBeLoadedKeepsThePlayerOnTheScreenWithAMessage) {
     Found(0, "Broken Buses");
     game.reset();
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(saves)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(saves->Dir())) {
         const auto file = entry.path().filename().string();
         if (file.starts_with("Profile0") && !file.starts_with("Profile0Meta")) {
             std::ofstream(entry.path()) << "{ not a save";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HeadlessGame.h"
+#include "TempFolder.h"
 #include "app/ApplicationManager.h"
 #include "app/AssetResolverSystem.h"
 #include "app/common/PauseManager.h"
@@ -59,10 +60,9 @@ protected:
 };
 
 TEST_F(GameStart, WithoutBakedDataItRefusesToStartAndSaysWhere) {
-    const auto empty = std::filesystem::temp_directory_path() / "kelvor-no-data";
-    std::filesystem::create_directories(empty);
+    const Testing::TempFolder empty("no-data");
     Engine::CommandLine commandLine;
-    commandLine.dataFolder = empty;
+    commandLine.dataFolder = empty.Dir();
     commandLine.logLevel = Engine::LogLevel::Error;
     Engine::HostSettings settings;
     settings.virtualClock = true;
@@ -70,8 +70,7 @@ TEST_F(GameStart, WithoutBakedDataItRefusesToStartAndSaysWhere) {
     options.window = false;
     std::string problem;
     EXPECT_EQ(Game::Start(std::move(commandLine), settings, options, problem), nullptr);
-    EXPECT_NE(problem.find(empty.string()), std::string::npos) << problem;
-    std::filesystem::remove_all(empty);
+    EXPECT_NE(problem.find(empty.Path()), std::string::npos) << problem;
 }
 
 TEST_F(GameStart, ReachesCompanySelectionThroughTheLoadingScreenWithoutAProfile) {

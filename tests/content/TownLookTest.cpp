@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TempFolder.h"
 #include "content/scenes/CityScene.h"
 #include "engine/LogCapture.h"
 #include "engine/assets/Assets.h"
@@ -25,25 +26,23 @@ TEST(TownLook, TheTownIsLitByTheBakedLightOrSaysWhyNot) {
     auto& town = world.CreateScene("City").CreateObject("Environment").AddComponent<Environment>();
     Engine::Assets::SetDataFolder(data);
     {
-        Testing::LogCapture log;
+        ::Testing::LogCapture log;
         Content::UseTownLook(town);
         EXPECT_TRUE(log.errors.empty()) << log.errors.front();
     }
     town.SetTimeOfDayWithIndex(2);
     EXPECT_GT(town.Settings().nightGlow, 0.9f) << "the baked evening has the lamps lit";
 
-    const std::filesystem::path empty = std::filesystem::temp_directory_path() / "kelvor-town-look-test";
-    std::filesystem::create_directories(empty);
-    Engine::Assets::SetDataFolder(empty);
+    const Taviq::Kelvor::Testing::TempFolder empty("town-look");
+    Engine::Assets::SetDataFolder(empty.Dir());
     auto& plain = world.CreateScene("Depot").CreateObject("Environment").AddComponent<Environment>();
-    Testing::LogCapture log;
+    ::Testing::LogCapture log;
     Content::UseTownLook(plain);
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors.front().find("catalogues/Environment.json"), std::string::npos) << log.errors.front();
     plain.SetTimeOfDayWithIndex(2);
     EXPECT_GT(plain.Settings().sunIntensity, 0.5f) << "a plain day to drive in";
     EXPECT_EQ(plain.Settings().nightGlow, 0.0f);
-    std::filesystem::remove_all(empty);
     Engine::ResetGlobals();
 }
 

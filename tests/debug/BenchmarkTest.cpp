@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "debug/StateDriveBenchmark.h"
 #include "engine/core/Log.h"
 #include "roadnet/ERINetwork.h"
@@ -97,8 +98,8 @@ TEST(BenchmarkReport, AReportThatCannotBeWrittenIsLoggedAndTheWalkGoesOn) {
     monitor.Begin(PerformanceMonitorMode::Cells);
     monitor.Sample({12.0, 12.0}, {5.0f, 0.0f, 5.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     // A folder stands where the file should go.
-    const auto blocked = std::filesystem::temp_directory_path() / "kelvor-benchmark-test" / "Benchmark_blocked.json";
-    std::filesystem::remove_all(blocked.parent_path());
+    const Testing::TempFolder folder("benchmark");
+    const auto blocked = folder.Dir() / "Benchmark_blocked.json";
     std::filesystem::create_directories(blocked);
     Engine::Log::ResetErrorCount();
     EXPECT_FALSE(StateDriveBenchmark::SaveReport(monitor, blocked));
@@ -107,7 +108,6 @@ TEST(BenchmarkReport, AReportThatCannotBeWrittenIsLoggedAndTheWalkGoesOn) {
     const auto file = blocked.parent_path() / "Benchmark_ok.json";
     EXPECT_TRUE(StateDriveBenchmark::SaveReport(monitor, file));
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
-    std::filesystem::remove_all(blocked.parent_path());
     Engine::Log::ResetErrorCount();
 }
 

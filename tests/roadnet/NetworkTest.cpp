@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
 #include "engine/text/Json.h"
@@ -98,10 +99,10 @@ TEST(NetworkFile, WritesWhatItReads) {
 
     ERINetwork built = Testing::GridNetwork(3, 120.0f, 4);
     built.roadDistanceMap.Generate(built, {0, 0, 0}, {400, 0, 400});
-    auto path = std::filesystem::temp_directory_path() / "kelvor-roadnet-roundtrip.json";
+    const Testing::TempFolder folder("roadnet");
+    const auto path = folder.Dir() / "eri_network.json";
     ERISerialization::StoreNetwork(built, path);
     ERINetwork read = ERISerialization::LoadNetwork(path);
-    std::filesystem::remove(path);
     EXPECT_EQ(ERISerialization::ToJson(read), ERISerialization::ToJson(built));
     EXPECT_EQ(read.roads[3].laneDatasRight[0].spline->Points(), built.roads[3].laneDatasRight[0].spline->Points())
         << "floats come back exact";
@@ -151,7 +152,8 @@ TEST(NetworkFile, AMissingOrDamagedFileIsAClearError) {
         EXPECT_EQ(errorOf(c.text).rfind(c.expected, 0), 0u) << errorOf(c.text);
     }
 
-    auto missing = std::filesystem::temp_directory_path() / "kelvor-no-such-folder" / "eri_network.json";
+    const Testing::TempFolder folder("roadnet");
+    const auto missing = folder.Dir() / "no-such-folder" / "eri_network.json";
     try {
         (void)ERISerialization::LoadNetwork(missing);
         ADD_FAILURE() << "read a file that does not exist";
@@ -161,7 +163,8 @@ TEST(NetworkFile, AMissingOrDamagedFileIsAClearError) {
 }
 
 TEST(Network, TheKeptNetworkIsReadOnceAndReplaceable) {
-    Engine::App::SetUp({}, std::filesystem::temp_directory_path() / "kelvor-roadnet-no-data");
+    const Testing::TempFolder empty("roadnet");
+    Engine::App::SetUp({}, empty.Dir());
     ERINetwork::SetInstance(nullptr);
     int errors = Engine::Log::ErrorCount();
     EXPECT_THROW((void)ERINetwork::Instance(), Engine::Json::Error) << "no network in this data folder: an error, not a hang";
@@ -176,10 +179,9 @@ TEST(Network, TheKeptNetworkIsReadOnceAndReplaceable) {
 }
 
 TEST(Network, TheGameReadsItsNetworkFromTheDataFolder) {
-    auto folder = std::filesystem::temp_directory_path() / "kelvor-roadnet-data";
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(kFixture, folder / "eri_network.json", std::filesystem::copy_options::overwrite_existing);
-    Engine::App::SetUp({}, folder);
+    const Testing::TempFolder folder("roadnet");
+    std::filesystem::copy_file(kFixture, folder.Dir() / "eri_network.json");
+    Engine::App::SetUp({}, folder.Dir());
     ERINetwork::SetInstance(nullptr);
     const ERINetwork& network = ERINetwork::Instance();
     EXPECT_EQ(network.roads.size(), 3u);
@@ -192,7 +194,6 @@ TEST(Network, TheGameReadsItsNetworkFromTheDataFolder) {
     EXPECT_EQ(path->Segments().size(), 3u);
     ERINetwork::SetInstance(nullptr);
     Engine::App::SetUp({}, {});
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Network, LanesAndTheirExclusion) {

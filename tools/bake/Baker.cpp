@@ -18,7 +18,6 @@
 #include "cars/CarBuilder.h"
 #include "city/Buildings.h"
 #include "city/CityBake.h"
-#include "city/Props.h"
 #include "kit/BakeError.h"
 #include "kit/Check.h"
 #include "kit/Source.h"
@@ -189,16 +188,6 @@ std::string BakeCity(const std::filesystem::path& source, const std::filesystem:
         WriteGltf(baked.model, outDirectory / (street.name + ".gltf"));
         notes += fmt::format("{}{}.gltf: {} triangles", notes.empty() ? "" : ", ", street.name, baked.model.TriangleCount());
     }
-    BakedProps props = BuildProps();
-    std::filesystem::create_directories(outDirectory / "props");
-    props.atlas.WritePng(outDirectory / "props" / "PropsAtlas.png");
-    size_t propTriangles = 0;
-    for (const auto& prop : props.props) {
-        CheckModel(prop.model, source.string(), 2000);
-        WriteGltf(prop.model, outDirectory / "props" / (prop.model.name + ".gltf"));
-        propTriangles += prop.model.TriangleCount();
-    }
-    notes += fmt::format(", {} props in {} triangles", props.props.size(), propTriangles);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return fmt::format("{}, {:.2f} s", notes, seconds);
 }
@@ -342,7 +331,11 @@ BakeReport BakeAll(const BakeOptions& options) {
         if (job.source.parent_path().filename() != "buses")
             continue;
         try {
-            for (auto& error : CheckMakerAgainstTexts(ReadBusDescription(job.source), options.assets / "text"))
+            const BusDescription bus = ReadBusDescription(job.source);
+            for (auto& error : CheckMakerAgainstTexts(bus, options.assets / "text"))
+                report.errors.push_back(std::move(error));
+            // What the model is built to run on and what the catalogue sells it as must be the same engine.
+            for (auto& error : CheckEngineAgainstCatalogue(bus, options.assets / "catalogues" / "BusData.json"))
                 report.errors.push_back(std::move(error));
         } catch (const BakeError&) {
             // a bus file that cannot be read was reported by its own job

@@ -66,36 +66,19 @@ std::string FlagsText(DriveFlag flags) {
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
-/// A member of a described enumeration by name, `fallback` when the key is missing.
-template <class E>
-E EnumOf(const Json& entry, const char* key, E fallback) {
-    auto found = entry.find(key);
-    if (found == entry.end()) {
-        return fallback;
-    }
-    if (auto member = EnumFromName<E>(found->get<std::string>())) {
-        return *member;
-    }
-    throw std::runtime_error(fmt::format("\"{}\" names no member: {}", key, found->get<std::string>()));
-}
-
 /// Flags as a list of member names.
 template <class E>
 E FlagsOf(const Json& entry, const char* key) {
     int32_t bits = 0;
     for (const auto& name : entry.value(key, Json::array())) {
-        auto member = EnumFromName<E>(name.get<std::string>());
-        if (!member) {
-            throw std::runtime_error(fmt::format("\"{}\" names no member: {}", key, name.get<std::string>()));
-        }
-        bits |= static_cast<int32_t>(*member);
+        bits |= static_cast<int32_t>(EnumNamed<E>(name.get<std::string>(), key));
     }
     return static_cast<E>(bits);
 }
 
 Condition ReadCondition(const Json& entry) {
     Condition condition;
-    condition.Type = EnumOf(entry, "Type", ConditionType::None);
+    condition.Type = EnumAt(entry, "Type", ConditionType::None);
     if (auto action = entry.find("UserAction"); action != entry.end()) {
         auto member = UserActionFromName(action->get<std::string>());
         if (!member) {
@@ -111,8 +94,8 @@ Condition ReadCondition(const Json& entry) {
         }
         condition.DriveEvent = found->first;
     }
-    condition.DriveEventResult = EnumOf(entry, "DriveEventResult", DriveEventResult::Any);
-    condition.DriveNotification = EnumOf(entry, "DriveNotification", DrivingNotificationsType::None);
+    condition.DriveEventResult = EnumAt(entry, "DriveEventResult", DriveEventResult::Any);
+    condition.DriveNotification = EnumAt(entry, "DriveNotification", DrivingNotificationsType::None);
     int32_t flags = 0;
     for (const auto& name : entry.value("DriveFlag", Json::array())) {
         auto found = std::ranges::find(kDriveFlags, name.get<std::string>(), &std::pair<DriveFlag, std::string_view>::second);
@@ -124,7 +107,7 @@ Condition ReadCondition(const Json& entry) {
     condition.DriveFlag = static_cast<DriveFlag>(flags);
     condition.Time = entry.value("Time", 0.0f);
     condition.Param = entry.value("Param", std::string());
-    condition.Outcome = EnumOf(entry, "Outcome", Outcome::Any);
+    condition.Outcome = EnumAt(entry, "Outcome", Outcome::Any);
     return condition;
 }
 
@@ -157,7 +140,7 @@ TutorialBlock ReadBlock(const Json& entry, std::string_view file, size_t index) 
     block.TutorialBlockID = ReadGuid(entry, "TutorialBlockID");
     block.Priority = entry.value("Priority", 0);
     block.Flags = FlagsOf<TutorialBlockFlags>(entry, "Flags");
-    block.StartPoint = EnumOf(entry, "StartPoint", EGameStateType::None);
+    block.StartPoint = EnumAt(entry, "StartPoint", EGameStateType::None);
     for (const auto& state : entry.value("ValidStates", Json::array())) {
         auto member = EnumFromName<EGameStateType>(state.get<std::string>());
         if (!member) {
@@ -165,7 +148,7 @@ TutorialBlock ReadBlock(const Json& entry, std::string_view file, size_t index) 
         }
         block.ValidStates.push_back(*member);
     }
-    block.Trigger = EnumOf(entry, "Trigger", BlockTrigger::None);
+    block.Trigger = EnumAt(entry, "Trigger", BlockTrigger::None);
     block.TriggerParam = entry.value("TriggerParam", std::string());
     block.IsSequence = entry.value("IsSequence", false);
     block.DissabledFeatures = FlagsOf<GamePlayFeatures>(entry, "DissabledFeatures");

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/InstanceSlot.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "routes/GameRandom.h"
@@ -24,7 +25,7 @@ struct CameraCache {
     int64_t lastSearchFrame = -1;
 };
 Engine::Global<CameraCache> cameraCache;
-Engine::Global<Engine::Ref<DecorativePedestrianManager>> instance;
+Engine::InstanceSlot<DecorativePedestrianManager> instance;
 
 bool Usable(const Engine::Ref<Engine::Camera>& camera) { return camera && camera->IsActiveAndEnabled(); }
 
@@ -145,15 +146,11 @@ void DecorativePedestrian::StopAnimation(const Engine::Ref<Engine::Animator>& an
 // ---------------------------------------------------------------------------------------------------------------
 // The manager
 
-Engine::Ref<DecorativePedestrianManager> DecorativePedestrianManager::Instance() { return *instance; }
+Engine::Ref<DecorativePedestrianManager> DecorativePedestrianManager::Instance() { return instance.Get(); }
 
-void DecorativePedestrianManager::Awake() { *instance = Engine::Ref<DecorativePedestrianManager>(*this); }
+void DecorativePedestrianManager::Awake() { instance.Register(*this); }
 
-void DecorativePedestrianManager::OnDestroy() {
-    if (instance->Get() == this) {
-        instance->Reset();
-    }
-}
+void DecorativePedestrianManager::OnDestroy() { instance.Unregister(*this); }
 
 void DecorativePedestrianManager::Register(DecorativePedestrian& figure) { needUpdate.list.emplace_back(figure); }
 

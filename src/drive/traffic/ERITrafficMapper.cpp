@@ -5,27 +5,20 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/Global.h"
+#include "engine/scene/InstanceSlot.h"
 #include "roadnet/ERINetwork.h"
 
 namespace Taviq::Kelvor {
 
 namespace {
-struct Current {
-    Engine::Ref<ERITrafficMapper> mapper;
-};
-Engine::Global<Current> current;
+Engine::InstanceSlot<ERITrafficMapper> current;
 }  // namespace
 
-Engine::Ref<ERITrafficMapper> ERITrafficMapper::Instance() { return current->mapper; }
+Engine::Ref<ERITrafficMapper> ERITrafficMapper::Instance() { return current.Get(); }
 
-void ERITrafficMapper::Awake() { current->mapper = *this; }
+void ERITrafficMapper::Awake() { current.Register(*this); }
 
-void ERITrafficMapper::OnDestroy() {
-    if (current->mapper.Get() == this) {
-        current->mapper = nullptr;
-    }
-}
+void ERITrafficMapper::OnDestroy() { current.Unregister(*this); }
 
 void ERITrafficMapper::SetData(std::vector<ERITrafficMapEntry> roadEntries, std::vector<ERITrafficMapConnectorEntry> connectorLaneEntries) {
     entries = std::move(roadEntries);

@@ -61,6 +61,13 @@ template <class T>
     return nullptr;
 }
 
+/// The same, quietly: null when there is none, as for a binding whose object is built before its data arrives.
+template <class T>
+[[nodiscard]] T* FindData(const Engine::Component& component) {
+    auto context = DataContext::FindDataContext<T>(component.Owner());
+    return context ? context->Value().template As<T>() : nullptr;
+}
+
 /// A field of a component that takes its item from the nearest data context above the component. C++ keeps no
 /// attributes at run time, so a component marks such fields by listing them, each made here from a reference to the
 /// field, and hands the list to `FillDataContextFields` when it wants them filled:

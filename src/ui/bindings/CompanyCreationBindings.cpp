@@ -19,12 +19,6 @@ namespace {
 
 using Application::UI::DataContext;
 
-template <class T>
-T* Found(const Engine::Component& binding) {
-    auto context = DataContext::FindDataContext<T>(binding.Owner());
-    return context ? context->Value().template As<T>() : nullptr;
-}
-
 const Bindings::IAssetResolver& Resolver() { return Bindings::AssetResolverProxy::Instance(); }
 
 glm::vec4 Colour(const std::optional<SerializableColor>& colour) { return colour ? colour->ToColor() : glm::vec4(1.0f); }
@@ -32,7 +26,7 @@ glm::vec4 Colour(const std::optional<SerializableColor>& colour) { return colour
 }  // namespace
 
 void CompanyCreationButton::BindData() {
-    auto* found = Found<StateCompanyCreation>(*this);
+    auto* found = Application::UI::FindData<StateCompanyCreation>(*this);
     state = found != nullptr ? Engine::Ref<StateCompanyCreation>(*found) : Engine::Ref<StateCompanyCreation>();
 }
 
@@ -73,7 +67,7 @@ void BindButton_CompanyCreation_CompanyAvatar_Next::OnClick() {
 
 void CompanyCatalogueButton::BindData() {
     CompanyCreationButton::BindData();
-    auto* held = Found<int32_t>(*this);
+    auto* held = Application::UI::FindData<int32_t>(*this);
     id = held != nullptr ? *held : -1;
 }
 
@@ -140,12 +134,12 @@ void BindList_CompanyColors::InitInstance(Engine::Object& instance, const int32_
 }
 
 void BindImage_FromDataContext::BindData() {
-    auto* held = Found<Engine::Sprite>(*this);
+    auto* held = Application::UI::FindData<Engine::Sprite>(*this);
     sprite = held != nullptr ? std::optional<Engine::Sprite>(*held) : std::nullopt;
 }
 
 void BindImageColor_CompanyCreation_CompanyColor::BindData() {
-    auto* held = Found<glm::vec4>(*this);
+    auto* held = Application::UI::FindData<glm::vec4>(*this);
     colour = held != nullptr ? *held : glm::vec4(1.0f);
 }
 
@@ -160,7 +154,7 @@ void BindText_CompanyCreation_TypedName::OnEnable() {
     Evaluate();  // the page shows after the typing
 }
 void BindText_CompanyCreation_TypedName::BindData() {
-    auto* found = Found<CompanyCreation>(*this);
+    auto* found = Application::UI::FindData<CompanyCreation>(*this);
     wizard = found != nullptr ? Engine::Ref<CompanyCreation>(*found) : Engine::Ref<CompanyCreation>();
 }
 std::string BindText_CompanyCreation_TypedName::LocalizedText() {
@@ -278,7 +272,9 @@ const Engine::Template* BindList_CompanyCreation_CompanyCreationSettings::GetPre
     return sandbox && sandboxOption != nullptr ? sandboxOption : DefaultPrefab();
 }
 
-void CompanyOptionRow::FindSelector(const Engine::Component& binding) { selector = Found<SettingsOptionSelector>(binding); }
+void CompanyOptionRow::FindSelector(const Engine::Component& binding) {
+    selector = Application::UI::FindData<SettingsOptionSelector>(binding);
+}
 
 void BindActive_CompanyCreation_OptionEnabled::Bindings() {
     BindActive::Bindings();

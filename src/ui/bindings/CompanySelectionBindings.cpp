@@ -19,25 +19,18 @@ namespace {
 
 using Application::UI::DataContext;
 
-/// The item of the nearest data context, or null; a card is built before its data arrives, so none is no error.
-template <class T>
-T* Found(const Engine::Component& binding) {
-    auto context = DataContext::FindDataContext<T>(binding.Owner());
-    return context ? context->Value().template As<T>() : nullptr;
-}
-
 std::shared_ptr<ProfileMetaInfo> MetaOf(const Engine::Component& binding) {
-    auto* held = Found<std::shared_ptr<ProfileMetaInfo>>(binding);
+    auto* held = Application::UI::FindData<std::shared_ptr<ProfileMetaInfo>>(binding);
     return held != nullptr ? *held : nullptr;
 }
 
 std::shared_ptr<ProfileSlot> SlotOf(const Engine::Component& binding) {
-    auto* held = Found<std::shared_ptr<ProfileSlot>>(binding);
+    auto* held = Application::UI::FindData<std::shared_ptr<ProfileSlot>>(binding);
     return held != nullptr ? *held : nullptr;
 }
 
 Engine::Ref<StateCompanySelection> StateOf(const Engine::Component& binding) {
-    auto* state = Found<StateCompanySelection>(binding);
+    auto* state = Application::UI::FindData<StateCompanySelection>(binding);
     return state != nullptr ? Engine::Ref<StateCompanySelection>(*state) : Engine::Ref<StateCompanySelection>();
 }
 

@@ -10,16 +10,6 @@
 #include "input/InputMethodManager.h"
 
 namespace Taviq::Kelvor {
-namespace {
-
-template <class T>
-T* Find(const Engine::Component& binding) {
-    auto context = Application::UI::DataContext::FindDataContext<T>(binding.Owner());
-    return context ? context->Value().template As<T>() : nullptr;
-}
-
-}  // namespace
-
 std::string NameOf(DriveEvent driveEvent) {
     switch (driveEvent) {
         case DriveEvent::None:
@@ -111,18 +101,18 @@ Core::Containers::IReadOnlyObservableList<std::shared_ptr<SatisfactionChange>>* 
 
 // --- Drive event entry ----------------------------------------------------------------------------------------
 
-void BindActive_DriveEventInstance_InteractButton::BindData() { instance = Find<DriveEventInstance>(*this); }
+void BindActive_DriveEventInstance_InteractButton::BindData() { instance = Application::UI::FindData<DriveEventInstance>(*this); }
 void BindActive_DriveEventInstance_InteractButton::Bindings() {
     BindActive::Bindings();
     BindAndEvaluate(instance, "Interactable");
 }
 
-void BindText_DriveEventInstance_Title::BindData() { instance = Find<DriveEventInstance>(*this); }
+void BindText_DriveEventInstance_Title::BindData() { instance = Application::UI::FindData<DriveEventInstance>(*this); }
 std::string BindText_DriveEventInstance_Title::LocalizedKey() {
     return instance != nullptr ? fmt::format("DrivingEvent_{}_Title", NameOf(instance->Event())) : "DrivingEvent_NotSet";
 }
 
-void BindText_DriveEventInstance_Description::BindData() { instance = Find<DriveEventInstance>(*this); }
+void BindText_DriveEventInstance_Description::BindData() { instance = Application::UI::FindData<DriveEventInstance>(*this); }
 void BindText_DriveEventInstance_Description::Bindings() {
     BindTMPTextLocalized::Bindings();
     BindAndEvaluate(instance, "Result");
@@ -155,7 +145,7 @@ ChangeMood MoodOf(const SatisfactionChange* change) {
     return ChangeMood::Negative;
 }
 
-void BindImage_SatisfactionChange_PositiveNegative::BindData() { change = Find<SatisfactionChange>(*this); }
+void BindImage_SatisfactionChange_PositiveNegative::BindData() { change = Application::UI::FindData<SatisfactionChange>(*this); }
 std::optional<Engine::Sprite> BindImage_SatisfactionChange_PositiveNegative::Sprite() {
     switch (MoodOf(change)) {
         case ChangeMood::Positive:
@@ -168,7 +158,7 @@ std::optional<Engine::Sprite> BindImage_SatisfactionChange_PositiveNegative::Spr
     return std::nullopt;
 }
 
-void BindMultiImageColor_SatisfactionChange_Icon::BindData() { change = Find<SatisfactionChange>(*this); }
+void BindMultiImageColor_SatisfactionChange_Icon::BindData() { change = Application::UI::FindData<SatisfactionChange>(*this); }
 glm::vec4 BindMultiImageColor_SatisfactionChange_Icon::Color() {
     switch (MoodOf(change)) {
         case ChangeMood::Neutral:
@@ -181,7 +171,7 @@ glm::vec4 BindMultiImageColor_SatisfactionChange_Icon::Color() {
     return colorPositive;
 }
 
-void BindText_SatisfactionChange_Text::BindData() { change = Find<SatisfactionChange>(*this); }
+void BindText_SatisfactionChange_Text::BindData() { change = Application::UI::FindData<SatisfactionChange>(*this); }
 
 std::string BindText_SatisfactionChange_Text::KeyFor(const SatisfactionChange* change) {
     if (change == nullptr) {

@@ -9,12 +9,6 @@ namespace {
 
 using Application::UI::DataContext;
 
-template <class T>
-T* Found(const Engine::Component& binding) {
-    auto context = DataContext::FindDataContext<T>(binding.Owner());
-    return context ? context->Value().template As<T>() : nullptr;
-}
-
 }  // namespace
 
 void BindActive_AnyOptInEnabledForPlatform::Bindings() {
@@ -33,7 +27,7 @@ bool BindActive_AnyOptInEnabledForPlatform::IsVisible() {
 }
 
 void BindButton_GoToOptInsWithOverrides::BindData() {
-    auto* found = Found<GameState>(*this);
+    auto* found = Application::UI::FindData<GameState>(*this);
     state = found != nullptr ? Engine::Ref<GameState>(*found) : Engine::Ref<GameState>();
 }
 
@@ -67,7 +61,7 @@ void BindButton_GoToOptInsWithOverrides::OnClick() {
 }
 
 void OptInStateBinding::FindState(const Engine::Component& binding) {
-    auto* found = Found<StateOptIn>(binding);
+    auto* found = Application::UI::FindData<StateOptIn>(binding);
     state = found != nullptr ? Engine::Ref<StateOptIn>(*found) : Engine::Ref<StateOptIn>();
 }
 

@@ -10,20 +10,12 @@
 namespace Taviq::Kelvor {
 namespace {
 
-using Application::UI::DataContext;
-
-template <class T>
-T* Found(const Engine::Component& binding) {
-    auto context = DataContext::FindDataContext<T>(binding.Owner());
-    return context ? context->Value().template As<T>() : nullptr;
-}
-
-SettingsOptionSelector* SelectorOf(const Engine::Component& binding) { return Found<SettingsOptionSelector>(binding); }
+SettingsOptionSelector* SelectorOf(const Engine::Component& binding) { return Application::UI::FindData<SettingsOptionSelector>(binding); }
 
 }  // namespace
 
 void BindButton_SettingsMenu_Back::BindData() {
-    auto* found = Found<StateSettings>(*this);
+    auto* found = Application::UI::FindData<StateSettings>(*this);
     state = found != nullptr ? Engine::Ref<StateSettings>(*found) : Engine::Ref<StateSettings>();
 }
 
@@ -38,7 +30,7 @@ bool BindList_SettingsManager_SettingsOptionSelector::Listed(const SettingsOptio
 }
 
 SettingsVisibilityFlag BindList_SettingsManager_SettingsOptionSelector::Filter() const {
-    auto* state = Found<StateSettings>(*this);
+    auto* state = Application::UI::FindData<StateSettings>(*this);
     if (state != nullptr && state->CurrentEnterType() == StateSettings::EnterType::FromProfileSelection) {
         return SettingsVisibilityFlag::ProfileSelection;
     }

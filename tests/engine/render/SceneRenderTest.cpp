@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include <glm/geometric.hpp>
 
 #include "RenderFixture.h"
+#include "TempFolder.h"
 #include "engine/core/Maths.h"
 #include "engine/render/ShadowFit.h"
 
@@ -88,7 +88,8 @@ protected:
 TEST_F(SceneRender, ShowsTheAxesTheShadowTheFogAndTheGlowAtNight) {
     Image day = Frame();
     ASSERT_FALSE(day.Empty());
-    ASSERT_TRUE(day.SavePng((std::filesystem::temp_directory_path() / "kelvor-render-scene.png").string()));
+    const Taviq::Kelvor::Testing::TempFolder pictures("render-scene");
+    ASSERT_TRUE(day.SavePng(pictures.File("day.png")));
 
     // x runs right and y up: the red box on the left is red, the blue one on the right blue, sky above ground.
     glm::vec4 left = At(day, {-12.0f, 1.5f, 20.4f});
@@ -131,7 +132,7 @@ TEST_F(SceneRender, ShowsTheAxesTheShadowTheFogAndTheGlowAtNight) {
     dusk.fogColour = {0.14f, 0.13f, 0.20f};
     renderer->postEffects = MakeBloom();
     Image night = Frame();
-    ASSERT_TRUE(night.SavePng((std::filesystem::temp_directory_path() / "kelvor-render-scene-night.png").string()));
+    ASSERT_TRUE(night.SavePng(pictures.File("night.png")));
     EXPECT_GT(Brightness(At(night, {5.0f, 3.5f, 15.4f})), lampByDay + 0.25f);
 }
 

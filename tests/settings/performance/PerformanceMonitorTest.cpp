@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "TempFolder.h"
 #include "engine/text/Json.h"
 #include "settings/performance/PerformanceMonitorSystem.h"
 
@@ -52,8 +53,9 @@ TEST(PerformanceMonitor, ABeginWhileRunningKeepsTheRecordsAndTheReportListsCells
     monitor.Sample({9.0, 9.0}, {3.0f, 0.0f, 3.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_EQ(monitor.GlobalCell().Samples, 3);
 
-    auto file = std::filesystem::temp_directory_path() / "kelvor-performance-test" / "Benchmark_test.json";
-    std::filesystem::remove_all(file.parent_path());
+    // The report's folder does not exist yet.
+    const Testing::TempFolder folder("performance");
+    const auto file = folder.Dir() / "reports" / "Benchmark_test.json";
     monitor.SaveCells(file);
     auto report = nlohmann::json::parse(Engine::Json::ReadFileText(file, "report"));
     ASSERT_EQ(report["Cells"].size(), 2u);
@@ -68,7 +70,6 @@ TEST(PerformanceMonitor, ABeginWhileRunningKeepsTheRecordsAndTheReportListsCells
     }
     EXPECT_EQ(members, (std::vector<std::string>{"Position", "Samples", "AverageCpuTime", "LowCpuTime", "AverageFrameTime", "LowFrameTime",
                                                  "WorstFrameTime", "worstFramePos", "WorstFrameRot"}));
-    std::filesystem::remove_all(file.parent_path());
 }
 
 }  // namespace

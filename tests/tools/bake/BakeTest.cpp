@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Baker.h"
+#include "TempFolder.h"
 #include "buses/BusBuilder.h"
 #include "buses/BusDescription.h"
 #include "cars/CarBuilder.h"
@@ -40,18 +41,7 @@ namespace fs = std::filesystem;
 
 const fs::path kBusSource = fs::path(KELVOR_SOURCE_DIR) / "assets" / "buses" / "Aldern12.json";
 
-/// A fresh folder under the system's temporary folder, removed afterwards. The process id keeps test runs that go on
-/// at the same time (a sanitizer build beside the plain one) out of each other's way.
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& name)
-        : path(fs::temp_directory_path() / ("kelvor-bake-test-" + std::to_string(::getpid()) + "-" + name)) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    fs::path path;
-};
+using Taviq::Kelvor::Testing::TempFolder;
 
 std::string Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -62,15 +52,15 @@ std::string Bytes(const fs::path& path) {
 
 TEST(Bake, SameSourceGivesTheSameFilesOnAnyNumberOfThreads) {
     TempFolder one("same-one"), two("same-two");
-    Bake::BakeBus(kBusSource, one.path);
+    Bake::BakeBus(kBusSource, one.Dir());
     {
         tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
-        Bake::BakeBus(kBusSource, two.path);
+        Bake::BakeBus(kBusSource, two.Dir());
     }
     size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(one.path)) {
+    for (const auto& entry : fs::directory_iterator(one.Dir())) {
         ++files;
-        auto other = two.path / entry.path().filename();
+        auto other = two.Dir() / entry.path().filename();
         ASSERT_TRUE(fs::exists(other)) << other;
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(other)) << entry.path().filename() << " differs between two bakes";
     }
@@ -131,10 +121,10 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
         TempFolder folder("bad");
         nlohmann::json spoilt = good;
         c.spoil(spoilt);
-        auto file = folder.path / "Aldern12.json";
+        auto file = folder.Dir() / "Aldern12.json";
         std::ofstream(file) << spoilt.dump(2);
         try {
-            Bake::BakeBus(file, folder.path / "out");
+            Bake::BakeBus(file, folder.Dir() / "out");
             ADD_FAILURE() << c.what << ": baked without complaint";
         } catch (const Bake::BakeError& error) {
             EXPECT_EQ(error.File(), file.string()) << c.what;
@@ -142,10 +132,10 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
         }
     }
     TempFolder folder("damaged");
-    auto file = folder.path / "Aldern12.json";
+    auto file = folder.Dir() / "Aldern12.json";
     std::ofstream(file) << "{ \"name\": \"Aldern12\", ";
     try {
-        Bake::BakeBus(file, folder.path / "out");
+        Bake::BakeBus(file, folder.Dir() / "out");
         ADD_FAILURE() << "a damaged file baked";
     } catch (const Bake::BakeError& error) {
         EXPECT_EQ(error.File(), file.string());
@@ -161,28 +151,46 @@ TEST(Bake, EveryBusNamesTheSameMakerOnItsBadgeAndOnTheScreens) {
     }
     // A full name that gives the model to another maker is named with its table and key.
     TempFolder folder("maker");
-    fs::create_directories(folder.path / "en");
-    std::ofstream(folder.path / "en" / "BusData.json")
+    fs::create_directories(folder.Dir() / "en");
+    std::ofstream(folder.Dir() / "en" / "BusData.json")
         << R"({"BusData_Aldern12_NameFull": "Dunmore Aldern 12", "BusData_Aldern12_ManufactureName": "Merrow Vehicles"})";
-    auto errors = Bake::CheckMakerAgainstTexts(Bake::ReadBusDescription(kBusSource), folder.path);
+    auto errors = Bake::CheckMakerAgainstTexts(Bake::ReadBusDescription(kBusSource), folder.Dir());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("BusData_Aldern12_NameFull"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("en/BusData.json"), std::string::npos) << errors[0];
 }
 
+TEST(Bake, EveryBusRunsOnTheEngineTheCatalogueSellsItWith) {
+    const fs::path assets = fs::path(KELVOR_SOURCE_DIR) / "assets";
+    const fs::path catalogue = assets / "catalogues" / "BusData.json";
+    for (const auto& entry : fs::directory_iterator(assets / "buses")) {
+        auto bus = Bake::ReadBusDescription(entry.path());
+        EXPECT_EQ(Bake::CheckEngineAgainstCatalogue(bus, catalogue), std::vector<std::string>{}) << bus.name;
+    }
+    // A diesel model sold as electric is named with the catalogue and the entry.
+    TempFolder folder("engine");
+    auto spoilt = nlohmann::json::parse(Bytes(catalogue));
+    for (auto& record : spoilt["busData"])
+        if (record["assetReference"] == "Aldern12")
+            record["busEngineType"] = "Electric";
+    std::ofstream(folder.path / "BusData.json") << spoilt.dump();
+    auto errors = Bake::CheckEngineAgainstCatalogue(Bake::ReadBusDescription(kBusSource), folder.path / "BusData.json");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("BusData.json: busData["), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("\"Electric\""), std::string::npos) << errors[0];
+}
+
 TEST(Bake, TheStreetsBakeAndABadBuildingIsNamed) {
     const fs::path source = fs::path(KELVOR_SOURCE_DIR) / "assets" / "city" / "buildings.json";
     TempFolder folder("city");
-    ASSERT_NO_THROW(Bake::BakeCity(source, folder.path));
-    EXPECT_TRUE(fs::exists(folder.path / "SampleStreet.gltf"));
-    for (const char* prop : {"Bench", "Bin", "Bollard", "StreetLamp", "Tree", "Hedge", "Shelter", "SpeedSign30", "SpeedSign50"})
-        EXPECT_TRUE(fs::exists(folder.path / "props" / (std::string(prop) + ".gltf"))) << prop;
+    ASSERT_NO_THROW(Bake::BakeCity(source, folder.Dir()));
+    EXPECT_TRUE(fs::exists(folder.Dir() / "SampleStreet.gltf"));
     nlohmann::json spoilt = nlohmann::json::parse(Bytes(source));
     spoilt["streets"][0]["buildings"][1]["style"] = "Castle";
-    auto file = folder.path / "buildings.json";
+    auto file = folder.Dir() / "buildings.json";
     std::ofstream(file) << spoilt.dump(2);
     try {
-        Bake::BakeCity(file, folder.path / "out");
+        Bake::BakeCity(file, folder.Dir() / "out");
         ADD_FAILURE() << "an unknown style baked";
     } catch (const Bake::BakeError& error) {
         EXPECT_EQ(error.Entry(), "streets[0].buildings[1].style");
@@ -191,7 +199,7 @@ TEST(Bake, TheStreetsBakeAndABadBuildingIsNamed) {
 
 TEST(Bake, OnlyChangedSourcesAreBakedAgain) {
     TempFolder folder("incremental");
-    auto assets = folder.path / "assets", out = folder.path / "data";
+    auto assets = folder.Dir() / "assets", out = folder.Dir() / "data";
     fs::create_directories(assets / "buses");
     fs::copy_file(kBusSource, assets / "buses" / "Aldern12.json");
     Bake::BakeOptions options{assets, out, false, 0};
@@ -221,12 +229,12 @@ TEST(Bake, EveryLanguageHasEveryTextAndALackIsNamed) {
     EXPECT_TRUE(Bake::CheckTextTables(fs::path(KELVOR_SOURCE_DIR) / "assets" / "text").empty());
 
     TempFolder folder("texts");
-    fs::create_directories(folder.path / "en");
-    fs::create_directories(folder.path / "fr");
-    std::ofstream(folder.path / "en" / "Menus.json") << R"({"ui_play": "Play", "ui_quit": "Quit"})";
-    std::ofstream(folder.path / "en" / "Drive.json") << R"({"ui_stop": "Stop"})";
-    std::ofstream(folder.path / "fr" / "Menus.json") << R"({"ui_play": "Jouer", "ui_extra": "En plus"})";
-    auto errors = Bake::CheckTextTables(folder.path);
+    fs::create_directories(folder.Dir() / "en");
+    fs::create_directories(folder.Dir() / "fr");
+    std::ofstream(folder.Dir() / "en" / "Menus.json") << R"({"ui_play": "Play", "ui_quit": "Quit"})";
+    std::ofstream(folder.Dir() / "en" / "Drive.json") << R"({"ui_stop": "Stop"})";
+    std::ofstream(folder.Dir() / "fr" / "Menus.json") << R"({"ui_play": "Jouer", "ui_extra": "En plus"})";
+    auto errors = Bake::CheckTextTables(folder.Dir());
     ASSERT_EQ(errors.size(), 3u);
     std::sort(errors.begin(), errors.end());
     EXPECT_NE(errors[0].find((fs::path("en") / "Menus.json").string() + ": ui_extra:"), std::string::npos) << errors[0];
@@ -234,10 +242,10 @@ TEST(Bake, EveryLanguageHasEveryTextAndALackIsNamed) {
     EXPECT_NE(errors[2].find((fs::path("fr") / "Menus.json").string() + ": ui_quit:"), std::string::npos) << errors[2];
 
     // A key in two tables of one language would show one table's text wherever the other's is meant.
-    std::ofstream(folder.path / "en" / "Drive.json") << R"({"ui_stop": "Stop", "ui_play": "Play on"})";
-    std::ofstream(folder.path / "fr" / "Drive.json") << R"({"ui_stop": "Arrêt", "ui_play": "Jouer"})";
-    std::ofstream(folder.path / "fr" / "Menus.json") << R"({"ui_play": "Jouer", "ui_quit": "Quitter"})";
-    errors = Bake::CheckTextTables(folder.path);
+    std::ofstream(folder.Dir() / "en" / "Drive.json") << R"({"ui_stop": "Stop", "ui_play": "Play on"})";
+    std::ofstream(folder.Dir() / "fr" / "Drive.json") << R"({"ui_stop": "Arrêt", "ui_play": "Jouer"})";
+    std::ofstream(folder.Dir() / "fr" / "Menus.json") << R"({"ui_play": "Jouer", "ui_quit": "Quitter"})";
+    errors = Bake::CheckTextTables(folder.Dir());
     ASSERT_EQ(errors.size(), 2u);
     std::sort(errors.begin(), errors.end());
     EXPECT_NE(errors[0].find((fs::path("en") / "Menus.json").string() + ": ui_play: the table Drive"), std::string::npos) << errors[0];
@@ -250,8 +258,8 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
             continue;
         std::string name = entry.path().stem().string();
         TempFolder folder("every-" + name);
-        ASSERT_NO_THROW(Bake::BakeBus(entry.path(), folder.path)) << name;
-        auto gltf = nlohmann::json::parse(Bytes(folder.path / (name + ".gltf")));
+        ASSERT_NO_THROW(Bake::BakeBus(entry.path(), folder.Dir())) << name;
+        auto gltf = nlohmann::json::parse(Bytes(folder.Dir() / (name + ".gltf")));
         const auto& root = gltf["nodes"][gltf["scenes"][0]["nodes"][0].get<int>()];
         EXPECT_EQ(root["name"], name);
         EXPECT_GE(root["extras"]["seats"].get<int>(), 24) << name;
@@ -558,8 +566,8 @@ TEST(Bake, FromInsideTheBusThePictureIsTheSameWithoutWhatNobodyAboardSees) {
     // bus draws it (the sun's shadow still falls from the whole bus), for less than half of the bus's triangles.
     for (const char* model : {"Aldern12", "Highline11", "Halden18", "Lumera12"}) {
         TempFolder folder(std::string("inside-") + model);
-        ASSERT_NO_THROW(Bake::BakeBus(kBusSource.parent_path() / (std::string(model) + ".json"), folder.path)) << model;
-        const fs::path file = folder.path / (std::string(model) + ".gltf");
+        ASSERT_NO_THROW(Bake::BakeBus(kBusSource.parent_path() / (std::string(model) + ".json"), folder.Dir())) << model;
+        const fs::path file = folder.Dir() / (std::string(model) + ".gltf");
         Bake::PreviewPose aboard;
         aboard.inside = true;
         const Bake::Preview whole(file), inside(file, aboard);
@@ -640,9 +648,9 @@ TEST(Bake, EveryTailLayoutSignalsFromBothCorners) {
         TempFolder folder("tail");
         nlohmann::json source = good;
         source["tail"] = tail;
-        std::ofstream(folder.path / "Aldern12.json") << source.dump(2);
-        ASSERT_NO_THROW(Bake::BakeBus(folder.path / "Aldern12.json", folder.path / "out")) << tail.dump();
-        auto gltf = nlohmann::json::parse(Bytes(folder.path / "out" / "Aldern12.gltf"));
+        std::ofstream(folder.Dir() / "Aldern12.json") << source.dump(2);
+        ASSERT_NO_THROW(Bake::BakeBus(folder.Dir() / "Aldern12.json", folder.Dir() / "out")) << tail.dump();
+        auto gltf = nlohmann::json::parse(Bytes(folder.Dir() / "out" / "Aldern12.gltf"));
         std::map<int, std::set<int>> sides;  // lamp kind -> the signs of x it lies on
         for (const auto& node : gltf["nodes"]) {
             if (node["name"] != "Body")
@@ -650,8 +658,8 @@ TEST(Bake, EveryTailLayoutSignalsFromBothCorners) {
             for (const auto& primitive : gltf["meshes"][node["mesh"].get<int>()]["primitives"]) {
                 if (!primitive["attributes"].contains("_LAMP"))
                     continue;
-                auto lamps = Floats(gltf, folder.path / "out", primitive["attributes"]["_LAMP"].get<int>(), 1);
-                auto positions = Floats(gltf, folder.path / "out", primitive["attributes"]["POSITION"].get<int>(), 3);
+                auto lamps = Floats(gltf, folder.Dir() / "out", primitive["attributes"]["_LAMP"].get<int>(), 1);
+                auto positions = Floats(gltf, folder.Dir() / "out", primitive["attributes"]["POSITION"].get<int>(), 3);
                 for (size_t i = 0; i < lamps.size(); ++i)
                     if (positions[i * 3 + 2] < tailFrom && std::abs(positions[i * 3]) > 0.05f)
                         sides[static_cast<int>(std::lround(lamps[i]))].insert(positions[i * 3] > 0 ? 1 : -1);
@@ -674,8 +682,8 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         ++looks;
         std::string name = entry.path().stem().string();
         TempFolder folder("person-" + name);
-        ASSERT_NO_THROW(Bake::BakePerson(entry.path(), folder.path)) << name;
-        Bake::Preview model(folder.path / (name + ".gltf"));
+        ASSERT_NO_THROW(Bake::BakePerson(entry.path(), folder.Dir())) << name;
+        Bake::Preview model(folder.Dir() / (name + ".gltf"));
         EXPECT_LE(model.TriangleCount(), 2500u) << name;
         // Soles on the ground and the crown at the figure's height, standing as built.
         glm::vec3 low = model.BoundsMin(), high = model.BoundsMax();
@@ -684,12 +692,12 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         EXPECT_NEAR(high.y, height, 0.05 * height) << name;
         // The parts that code swings are nodes of their own.
         std::set<std::string> nodes;
-        auto gltf = nlohmann::json::parse(Bytes(folder.path / (name + ".gltf")));
+        auto gltf = nlohmann::json::parse(Bytes(folder.Dir() / (name + ".gltf")));
         // Dressed through its outfits picture beside it, read texel by texel: a filtered one would blend the
         // colours of neighbouring parts and outfits.
         ASSERT_EQ(gltf["textures"].size(), 1u) << name;
         EXPECT_EQ(gltf["images"][0]["uri"], name + "Outfits.png") << name;
-        EXPECT_TRUE(fs::exists(folder.path / (name + "Outfits.png"))) << name;
+        EXPECT_TRUE(fs::exists(folder.Dir() / (name + "Outfits.png"))) << name;
         const auto& sampler = gltf["samplers"][gltf["textures"][0]["sampler"].get<int>()];
         EXPECT_EQ(sampler["magFilter"], 9728) << name << ": nearest";
         EXPECT_EQ(sampler["minFilter"], 9728) << name << ": nearest, no mipmaps";
@@ -749,7 +757,7 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
             }
         };
         walk(gltf["scenes"][0]["nodes"][0].get<int>(), "");
-        auto clips = nlohmann::json::parse(Bytes(folder.path / (name + ".clips.json")));
+        auto clips = nlohmann::json::parse(Bytes(folder.Dir() / (name + ".clips.json")));
         std::set<std::string> clipNames;
         for (const auto& clip : clips["clips"]) {
             clipNames.insert(clip["name"].get<std::string>());
@@ -765,10 +773,10 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
     EXPECT_GE(looks, 8);
 
     TempFolder folder("bad-person");
-    auto file = folder.path / "Odd.json";
+    auto file = folder.Dir() / "Odd.json";
     std::ofstream(file) << R"({"name": "Odd", "height": 1.7, "hair": "mohawk", "colours": {}})";
     try {
-        Bake::BakePerson(file, folder.path / "out");
+        Bake::BakePerson(file, folder.Dir() / "out");
         ADD_FAILURE() << "an unknown hair style baked";
     } catch (const Bake::BakeError& error) {
         EXPECT_EQ(error.Entry(), "hair") << error.what();
@@ -808,7 +816,7 @@ TEST(Bake, EveryLookIsDressedInItsOwnOutfitFirstAndInOthersFromTheWardrobe) {
     }
 
     TempFolder folder("bad-wardrobe");
-    auto file = folder.path / "Wardrobe.json";
+    auto file = folder.Dir() / "Wardrobe.json";
     std::ofstream(file) << R"({"skin": ["#E2B79A"], "youngHair": [], "oldHair": ["#8C8C88"]})";
     try {
         (void)Bake::ReadWardrobe(file);
@@ -827,13 +835,13 @@ TEST(Bake, EveryCarBakesOnItsWheelsWithItsColliderOnTheRoot) {
         std::string name = entry.path().stem().string();
         shapes.insert(nlohmann::json::parse(Bytes(entry.path()))["shape"].get<std::string>());
         TempFolder folder("car-" + name);
-        ASSERT_NO_THROW(Bake::BakeCar(entry.path(), folder.path)) << name;
-        auto gltf = nlohmann::json::parse(Bytes(folder.path / (name + ".gltf")));
+        ASSERT_NO_THROW(Bake::BakeCar(entry.path(), folder.Dir())) << name;
+        auto gltf = nlohmann::json::parse(Bytes(folder.Dir() / (name + ".gltf")));
         const auto& root = gltf["nodes"][gltf["scenes"][0]["nodes"][0].get<int>()];
         EXPECT_EQ(root["name"], name);
         // Traffic finds the collider on the car object itself, and it holds the whole body.
         ASSERT_TRUE(root["extras"].contains("collider")) << name;
-        Bake::Preview model(folder.path / (name + ".gltf"));
+        Bake::Preview model(folder.Dir() / (name + ".gltf"));
         const auto& size = root["extras"]["collider"]["size"];
         EXPECT_GE(size[2].get<double>() + 0.01, model.BoundsMax().z - model.BoundsMin().z) << name;
         std::set<std::string> nodes;
@@ -862,11 +870,11 @@ TEST(Bake, EveryCarBakesOnItsWheelsWithItsColliderOnTheRoot) {
     EXPECT_EQ(shapes, (std::set<std::string>{"hatchback", "saloon", "estate", "van", "suv"}));
 
     TempFolder folder("bad-car");
-    auto file = folder.path / "Odd.json";
+    auto file = folder.Dir() / "Odd.json";
     std::ofstream(file)
         << R"({"name": "Odd", "shape": "coupe", "length": 4, "width": 1.8, "height": 1.4, "wheelbase": 2.6, "paint": "#FFFFFF"})";
     try {
-        Bake::BakeCar(file, folder.path / "out");
+        Bake::BakeCar(file, folder.Dir() / "out");
         ADD_FAILURE() << "an unknown car shape baked";
     } catch (const Bake::BakeError& error) {
         EXPECT_EQ(error.Entry(), "shape") << error.what();

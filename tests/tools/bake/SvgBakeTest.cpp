@@ -4,22 +4,18 @@
 
 #include <fstream>
 
+#include "TempFolder.h"
 #include "art/SvgBake.h"
 #include "kit/BakeError.h"
 
 namespace {
 
-std::filesystem::path Scratch(const std::string& name) {
-    auto folder = std::filesystem::temp_directory_path() / "kelvor-svg-bake";
-    std::filesystem::create_directories(folder);
-    return folder / name;
-}
-
 TEST(SvgBake, ADrawingBecomesAPictureOfItsSize) {
-    auto source = Scratch("square.svg");
+    const Taviq::Kelvor::Testing::TempFolder scratch("svg-bake");
+    auto source = scratch.Dir() / "square.svg";
     std::ofstream(source)
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="32"><rect width="48" height="32" fill="red"/></svg>)";
-    auto output = Scratch("out/square.png");
+    auto output = scratch.Dir() / "out" / "square.png";
     EXPECT_EQ(Bake::BakeSvg(source, output), "square.png: 48x32");
     std::ifstream png(output, std::ios::binary);
     char header[24] = {};
@@ -29,10 +25,11 @@ TEST(SvgBake, ADrawingBecomesAPictureOfItsSize) {
 }
 
 TEST(SvgBake, ABrokenDrawingNamesItsFile) {
-    auto source = Scratch("broken.svg");
+    const Taviq::Kelvor::Testing::TempFolder scratch("svg-bake");
+    auto source = scratch.Dir() / "broken.svg";
     std::ofstream(source) << "<svg";
     try {
-        Bake::BakeSvg(source, Scratch("broken.png"));
+        Bake::BakeSvg(source, scratch.Dir() / "broken.png");
         FAIL() << "a broken drawing was baked";
     } catch (const Bake::BakeError& error) {
         EXPECT_EQ(error.File(), source.string());
@@ -64,6 +61,7 @@ TEST(SvgBake, ADrawingInMemoryKeepsItsColours) {
 
 TEST(SvgBake, EveryPortraitHasAMaskOfTheSameSize) {
     auto folder = std::filesystem::path(KELVOR_SOURCE_DIR) / "assets" / "art" / "company";
+    const Taviq::Kelvor::Testing::TempFolder scratch("svg-bake");
     int portraits = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::string stem = entry.path().stem().string();
@@ -73,8 +71,8 @@ TEST(SvgBake, EveryPortraitHasAMaskOfTheSameSize) {
         ++portraits;
         auto mask = folder / (stem + "_mask.svg");
         ASSERT_TRUE(std::filesystem::exists(mask)) << stem;
-        EXPECT_EQ(Bake::BakeSvg(entry.path(), Scratch(stem + ".png")).substr(stem.size()),
-                  Bake::BakeSvg(mask, Scratch(stem + "_mask.png")).substr(stem.size() + 5));
+        EXPECT_EQ(Bake::BakeSvg(entry.path(), scratch.Dir() / (stem + ".png")).substr(stem.size()),
+                  Bake::BakeSvg(mask, scratch.Dir() / (stem + "_mask.png")).substr(stem.size() + 5));
     }
     EXPECT_EQ(portraits, 8);
 }

@@ -159,35 +159,28 @@ private:
     [[nodiscard]] float Along(float x) const { return x - middle; }
 
     void Materials() {
-        auto make = [](glm::vec4 base, float metallic, float roughness) {
-            Material material;
-            material.baseColour = base;
-            material.metallic = metallic;
-            material.roughness = roughness;
-            return material;
-        };
         // The paint's own colour is the material's; the vertices carry only its light and shade, so that the game can
         // give each car of a kind a paint of its own.
-        model.materials["Paint"] = make({d.paint, 1.0f}, 0.2f, 0.3f);
+        model.materials["Paint"] = MakeMaterial({d.paint, 1.0f}, 0.2f, 0.3f);
         model.materials["Paint"].clearCoat = 0.6f;
-        model.materials["Trim"] = make(glm::vec4(1.0f), 0.0f, 0.55f);
+        model.materials["Trim"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.55f);
         // Close by the glass is tinted and see-through, showing the seats and the far windows; from afar, where the
         // inside is too small to read, the windows are opaque and glossy, and draw with the other cars'.
-        model.materials["Glass"] = make({0.04f, 0.052f, 0.06f, 0.62f}, 0.0f, 0.05f);
+        model.materials["Glass"] = MakeMaterial({0.04f, 0.052f, 0.06f, 0.62f}, 0.0f, 0.05f);
         model.materials["Glass"].blend = true;
         model.materials["Glass"].doubleSided = true;
         model.materials["Glass"].extras = {{"reflection", 0.55}};
-        model.materials["Windows"] = make({0.025f, 0.035f, 0.045f, 1.0f}, 0.0f, 0.05f);
-        model.materials["Lamps"] = make(glm::vec4(1.0f), 0.0f, 0.15f);
+        model.materials["Windows"] = MakeMaterial({0.025f, 0.035f, 0.045f, 1.0f}, 0.0f, 0.05f);
+        model.materials["Lamps"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.15f);
         model.materials["Lamps"].extras = {
             {"shader", "Kelvor/BusLightsControlled"},
             {"lampAttribute", "_LAMP"},
             {"lamps", {{"Position", 1}, {"LowBeam", 2}, {"IndicatorLeft", 4}, {"IndicatorRight", 5}, {"Brake", 6}, {"Reverse", 7}}}};
-        model.materials["Wheel"] = make(glm::vec4(1.0f), 0.2f, 0.6f);
+        model.materials["Wheel"] = MakeMaterial(glm::vec4(1.0f), 0.2f, 0.6f);
         // A wheel's shadow falls inside the body's own, near and far.
         model.materials["Wheel"].extras["castShadows"] = false;
         // Only its glow, blended over the road as far as the vertex alpha says.
-        model.materials["HeadlightBeam"] = make({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
+        model.materials["HeadlightBeam"] = MakeMaterial({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
         model.materials["HeadlightBeam"].emissive = {0.95f, 0.9f, 0.75f};
         model.materials["HeadlightBeam"].blend = true;
         model.materials["HeadlightBeam"].extras = {{"glowAlways", true}, {"castShadows", false}};

@@ -30,6 +30,15 @@ struct Material {
     nlohmann::ordered_json extras = nlohmann::ordered_json::object();
 };
 
+/// A plain material of that colour and finish, everything else at its default.
+[[nodiscard]] inline Material MakeMaterial(glm::vec4 baseColour, float metallic, float roughness) {
+    Material material;
+    material.baseColour = baseColour;
+    material.metallic = metallic;
+    material.roughness = roughness;
+    return material;
+}
+
 /// The distance of a level that is drawn only for a figure seated inside another model and seen through its glass.
 inline constexpr float kSeenThroughGlass = std::numeric_limits<float>::infinity();
 
