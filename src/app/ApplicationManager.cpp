@@ -145,7 +145,6 @@ void ApplicationManager::Awake() {
     eventSystem = Owner().GetComponent<Engine::EventSystem>();
     Engine::App::QuitRequested().Add(*this, [](Engine::QuitRequest&) { AsyncHelper::OnApplicationQuitting(); });
     Taviq::Bindings::IstantiatorProxy::Install(std::make_unique<Taviq::Bindings::Instantiator>());
-    StartLocalisation(*context);
     CreateServices(*context);
     additionalPrefabInstances.clear();
     for (const auto& address : AdditionalPrefabKeys) {
@@ -156,8 +155,22 @@ void ApplicationManager::Awake() {
 
 void ApplicationManager::StartLocalisation(StartUpContext&) {
     // The string tables are read when a locale is chosen (by the language setting); the default table is
-    // "LocaStrings" from the first look-up on.
-    Engine::Localization::SetVariableGroup(perPlatformVariablesKey, {{"name", std::string("Desktop")}});
+    // "LocaStrings" from the first look-up on. The platform's variables follow the platform the game runs as,
+    // which is known once the platform system's load has completed.
+    const auto* platformSystem = Get<PlatformSystem>();
+    const IPlatform* platform = platformSystem != nullptr ? platformSystem->Platform() : nullptr;
+    const auto running = platform != nullptr ? platform->RuntimePlatform() : PlatformHelper::CurrentPlatform;
+    const LocalisationVariableGroup* group =
+        defaultPlatformLocalisationVariableGroup ? &*defaultPlatformLocalisationVariableGroup : nullptr;
+    for (const auto& entry : platformLocalisationVariableGroupOverrides) {
+        if (entry.targetPlatform == running) {
+            group = &entry.localisationVariableGroup;
+            break;
+        }
+    }
+    if (group != nullptr) {
+        Engine::Localization::SetVariableGroup(perPlatformVariablesKey, *group);
+    }
 }
 
 template <class T>
@@ -764,6 +777,7 @@ Engine::Routine ApplicationManager::StartUp(std::shared_ptr<StartUpContext> cont
         }
         context->LoadHandleList.pop_back();
     }
+    StartLocalisation(*context);
     // 2. Wiring and hand-over, in one frame.
     auto initList = context->InitList;
     for (auto it = initList.rbegin(); it != initList.rend(); ++it) {

@@ -1,16 +1,20 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "app/IInitWithApplicationManager.h"
+#include "app/platform/PlatformHelper.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
+#include "engine/text/TextArgs.h"
 
 namespace Engine {
 class EventSystem;
@@ -50,8 +54,20 @@ public:
 
     /// Addresses of extra templates instantiated under the root object at start.
     std::vector<std::string> AdditionalPrefabKeys;
+    /// Variables that texts show as `{platform.NAME}`.
+    using LocalisationVariableGroup = std::map<std::string, Engine::TextArg, std::less<>>;
+    /// The variables of one platform.
+    struct PerPlatformLocalisationVariableGroupEntry {
+        PlatformHelper::Platform targetPlatform = PlatformHelper::Platform::Unknown;
+        LocalisationVariableGroup localisationVariableGroup;
+    };
+
     /// The name under which the platform's localisation variables are registered.
     std::string perPlatformVariablesKey = "platform";
+    /// The variables of a platform without an entry of its own; none registers nothing.
+    std::optional<LocalisationVariableGroup> defaultPlatformLocalisationVariableGroup;
+    /// Looked through in order; the first entry for the platform the game runs as wins.
+    std::vector<PerPlatformLocalisationVariableGroupEntry> platformLocalisationVariableGroupOverrides;
 
     ApplicationManager();
     ~ApplicationManager() override;

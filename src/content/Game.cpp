@@ -70,9 +70,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     Engine::Log::Info("{}", game->device->Description());
     // The render resolutions are offered from the screen, and device presets look at the graphics device's name.
     GraphicsTarget::SetScreen(game->device->DrawableSize());
-    const std::string& description = game->device->Description();
-    size_t split = description.find(" | ");
-    GraphicsTarget::SetDeviceNames(split == std::string::npos ? description : description.substr(split + 3), "");
+    GraphicsTarget::SetDevice({game->device->Renderer(), game->device->Vendor(), game->device->ShaderLevel()});
     game->blurSystem = game->host->GetWorld().AddSystem(Engine::FramePhase::Layout, [raw = game.get()] {
         if (raw->rendererSettings && raw->registry) {
             auto* pause = raw->registry->Get<PauseManager>();
@@ -133,7 +131,13 @@ void Game::BuildFirstScene() {
     root.AddComponent<Orbin::Input::NavigationManager>();
     BuildSelectionMarker(root);
     Content::BuildPromptBar(root);
-    registry = Engine::Ref<ApplicationManager>(root.AddComponent<ApplicationManager>());
+    auto& manager = root.AddComponent<ApplicationManager>();
+    // Texts may name the device they run on as {platform.name}.
+    manager.defaultPlatformLocalisationVariableGroup = ApplicationManager::LocalisationVariableGroup{{"name", std::string("Desktop")}};
+    manager.platformLocalisationVariableGroupOverrides = {
+        {PlatformHelper::Platform::Android, {{"name", std::string("Phone")}}},
+    };
+    registry = Engine::Ref<ApplicationManager>(manager);
     root.SetActive(true);
 }
 

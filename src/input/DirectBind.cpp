@@ -12,6 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "framework/binding/BindBase.h"
 #include "input/PlayerInputManager.h"
+#include "ui/navigation/NavigationManager.h"
 
 namespace Taviq::Kelvor {
 
@@ -36,7 +37,17 @@ void DirectBindButtonManager::Unregister(IDirectBind& bind) {
 
 Engine::Ref<Engine::Object> DirectBindBase::SceneObject() const { return Engine::Ref<Engine::Object>(Owner()); }
 
-bool DirectBindBase::IsActiveAndEnabled() const { return action != nullptr && Component::IsActiveAndEnabled() && IsTargetEnabled(); }
+bool DirectBindBase::IsActiveAndEnabled() const {
+    if (action == nullptr || !Owner().ActiveInHierarchy() || !Enabled() || !IsTargetEnabled()) {
+        return false;
+    }
+    if (!requiredSelectable) {
+        return true;
+    }
+    // The focus as the navigation accepted it, not the event system's raw selection.
+    const auto* observer = Orbin::Input::NavigationObserver::Instance();
+    return observer != nullptr && observer->CachedSelectable() == requiredSelectable.Get();
+}
 
 void DirectBindBase::Start() {
     if (action == nullptr && !actionName.empty()) {

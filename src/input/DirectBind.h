@@ -16,6 +16,7 @@ class InputAction;
 class Slider;
 class Toggle;
 class Object;
+class Selectable;
 struct InputActionContext;
 }  // namespace Engine
 
@@ -51,6 +52,8 @@ private:
 /// binding layer, at once or once it is published.
 class DirectBindBase : public Engine::Component, public IDirectBind {
 public:
+    /// When set, the shortcut acts, and is listed, only while this element has the focus.
+    Engine::Ref<Engine::Selectable> requiredSelectable;
     /// Not owned: an action of the player's actions, which outlive every screen.
     Engine::InputAction* action = nullptr;
     /// "Map/Action": found among the player's actions at the first frame when `action` is not given.
@@ -61,6 +64,8 @@ public:
 
     [[nodiscard]] const Engine::InputAction* Action() const override { return action; }
     [[nodiscard]] Engine::Ref<Engine::Object> SceneObject() const override;
+    /// Its action is known, its object active, itself enabled, its element can take input, and the focus is where
+    /// `requiredSelectable` asks for it; tested in that order.
     [[nodiscard]] bool IsActiveAndEnabled() const override;
     [[nodiscard]] int ButtonPromptOrder() const override { return buttonPromptOrder; }
     [[nodiscard]] bool HideButtonPrompt() const override { return hideButtonPrompt; }

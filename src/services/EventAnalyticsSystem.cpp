@@ -81,8 +81,9 @@ AnalyticsDeviceFacts AnalyticsDeviceFacts::OfThisDevice() {
     AnalyticsDeviceFacts facts;
     const Engine::DeviceInfo& device = Engine::App::Device();
     facts.deviceModel = device.operatingSystem;
-    facts.graphicsDeviceName = GraphicsTarget::DeviceName();
-    facts.graphicsDeviceVendor = GraphicsTarget::DeviceVendor();
+    facts.graphicsDeviceName = GraphicsTarget::Device().name;
+    facts.graphicsDeviceVendor = GraphicsTarget::Device().vendor;
+    facts.graphicsShaderLevel = GraphicsTarget::Device().shaderLevel;
     facts.processorCount = device.cpuCount;
     facts.processorType = device.operatingSystem;
     facts.systemMemorySize = static_cast<int64_t>(device.memoryBytes / (1024ULL * 1024));

@@ -32,8 +32,7 @@ struct GraphicsState {
     std::optional<glm::vec2> dynamicScale;  // the last one the dynamic resolution gave
     std::optional<glm::ivec2> renderResolution;
     bool vegetation = true;
-    std::string deviceName;
-    std::string deviceVendor;
+    GraphicsTarget::GraphicsDevice device;
 };
 Engine::Global<GraphicsState> graphics;
 
@@ -86,12 +85,8 @@ void SetScreen(glm::ivec2 size, std::vector<glm::ivec2> modes) {
 glm::ivec2 Screen() { return graphics->screen; }
 const std::vector<glm::ivec2>& ScreenModes() { return graphics->modes; }
 
-void SetDeviceNames(std::string name, std::string vendor) {
-    graphics->deviceName = std::move(name);
-    graphics->deviceVendor = std::move(vendor);
-}
-const std::string& DeviceName() { return graphics->deviceName; }
-const std::string& DeviceVendor() { return graphics->deviceVendor; }
+void SetDevice(GraphicsDevice device) { graphics->device = std::move(device); }
+const GraphicsDevice& Device() { return graphics->device; }
 
 }  // namespace GraphicsTarget
 

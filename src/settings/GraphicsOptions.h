@@ -49,10 +49,14 @@ void ApplyDynamicScale(glm::vec2 scale);
 void SetScreen(glm::ivec2 size, std::vector<glm::ivec2> modes = {});
 [[nodiscard]] glm::ivec2 Screen();
 [[nodiscard]] const std::vector<glm::ivec2>& ScreenModes();
-/// The graphics device's name ("llvmpipe (LLVM 15.0.6, 256 bits)") and vendor, for device presets.
-void SetDeviceNames(std::string name, std::string vendor);
-[[nodiscard]] const std::string& DeviceName();
-[[nodiscard]] const std::string& DeviceVendor();
+/// What device presets and reports learn of the graphics device.
+struct GraphicsDevice {
+    std::string name;          ///< "llvmpipe (LLVM 15.0.6, 256 bits)"
+    std::string vendor;        ///< "Mesa"
+    int32_t shaderLevel = 30;  ///< the OpenGL ES version of the context times ten: 30, 31, 32
+};
+void SetDevice(GraphicsDevice device);
+[[nodiscard]] const GraphicsDevice& Device();
 }  // namespace GraphicsTarget
 
 /// The engine's graphics quality level ("Low", "Medium", "High", "Ultra"); presets may name a level.

@@ -150,19 +150,24 @@ PresetProperties SettingsManager::GetPresetParams() {
     glm::ivec2 screen = GraphicsTarget::Screen();
     PresetProperties properties;
     properties["systemMemorySize"] = static_cast<int64_t>(device.memoryBytes / (1024ULL * 1024));
-    properties["deviceModel"] = device.operatingSystem;
-    properties["deviceName"] = std::string("Desktop");
+    const GraphicsTarget::GraphicsDevice& graphics = GraphicsTarget::Device();
+    properties["deviceModel"] = device.model;
+    properties["deviceName"] = device.name;
+    // The game runs on Linux machines alone, which are desktops to the presets whatever platform it plays.
     properties["deviceType"] = PresetEnumValue{3, {"Unknown", "Handheld", "Console", "Desktop"}};
+    // Not offered: presets have no need to tell one machine from another.
     properties["deviceUniqueIdentifier"] = std::string();
+    // OpenGL ES tells neither the device's nor its maker's number, nor its memory: 0 stands for unknown.
     properties["graphicsDeviceID"] = int64_t{0};
-    properties["graphicsDeviceName"] = GraphicsTarget::DeviceName();
-    properties["graphicsDeviceVendor"] = GraphicsTarget::DeviceVendor();
+    properties["graphicsDeviceName"] = graphics.name;
+    properties["graphicsDeviceVendor"] = graphics.vendor;
     properties["graphicsDeviceVendorID"] = int64_t{0};
     properties["graphicsMemorySize"] = int64_t{0};
-    properties["graphicsShaderLevel"] = int64_t{30};
-    properties["supportsComputeShaders"] = false;
-    properties["supportsGeometryShaders"] = false;
-    properties["screenDPI"] = 96.0;
+    properties["graphicsShaderLevel"] = int64_t{graphics.shaderLevel};
+    // Compute shaders came with OpenGL ES 3.1, geometry shaders with 3.2.
+    properties["supportsComputeShaders"] = graphics.shaderLevel >= 31;
+    properties["supportsGeometryShaders"] = graphics.shaderLevel >= 32;
+    properties["screenDPI"] = static_cast<double>(device.screenDpi);
     properties["screenWidth"] = static_cast<int64_t>(screen.x);
     properties["screenHeight"] = static_cast<int64_t>(screen.y);
     return properties;

@@ -14,6 +14,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "vehicle/BendyBusRear.h"
 
 namespace Taviq::Kelvor {
@@ -83,6 +84,7 @@ void VehicleControllerSettings::Validate() {
 
 void VehicleController::OnEnable() {
     body = GetComponent<Engine::RigidBody>();
+    groundMaterialManager = GetWorld().FindComponent<GroundMaterialManager>(true);
     colliders.clear();
     for (const auto& collider : Owner().GetComponentsInChildren<Engine::Collider>(true)) {
         if (!collider->IsTrigger()) {
@@ -150,17 +152,115 @@ void VehicleController::OnEnable() {
         RefreshSpring(wd);
     }
     body->CollisionEntered.Add(*this, &VehicleController::OnCollisionEntered);
+    body->CollisionStayed.Add(*this, &VehicleController::OnCollisionStayed);
 }
 
 void VehicleController::OnDisable() {
     if (body) {
         body->CollisionEntered.Remove(*this, &VehicleController::OnCollisionEntered);
+        body->CollisionStayed.Remove(*this, &VehicleController::OnCollisionStayed);
     }
 }
 
 void VehicleController::OnCollisionEntered(const Engine::Collision& collision) {
     if (glm::length(collision.relativeVelocity) > 4.0f) {
         lastStrongImpactTime = Engine::Time::GameTime();
+    }
+    if (settings.processContacts) {
+        ProcessContacts(collision, true);
+    }
+}
+
+void VehicleController::OnCollisionStayed(const Engine::Collision& collision) {
+    if (settings.processContacts) {
+        ProcessContacts(collision, false);
+    }
+}
+
+void VehicleController::ProcessContacts(const Engine::Collision& collision, bool begun) {
+    const VehicleControllerSettings& s = settings;
+    const bool fast = begun && glm::length(collision.relativeVelocity) > s.impactMinSpeed;
+    glm::vec3 impactPoint(0.0f);
+    int impacts = 0;
+    glm::vec3 dragPoint(0.0f);
+    glm::vec3 dragSpeed(0.0f);
+    int drags = 0;
+    for (const Engine::ContactPoint& contact : collision.contacts) {
+        if (contact.otherCollider) {
+            impactedMaterial = contact.otherCollider->Material();
+        }
+        glm::vec3 velocity = body->PointVelocity(contact.point);
+        if (collision.rigidBody) {
+            velocity -= collision.rigidBody->PointVelocity(contact.point);
+        }
+        // The normal points from the other side towards this vehicle: moving into it is negative.
+        const float into = glm::dot(velocity, contact.normal);
+        if (into < -s.impactThreeshold || fast) {
+            impactPoint += contact.point;
+            ++impacts;
+        } else if (into < s.impactThreeshold) {
+            dragPoint += contact.point;
+            dragSpeed += velocity;
+            ++drags;
+        }
+    }
+    const Engine::Transform& transform = GetTransform();
+    if (impacts > 0) {
+        impactPositionSum += transform.InverseTransformPoint(impactPoint / static_cast<float>(impacts));
+        impactVelocitySum += transform.InverseTransformDirection(collision.relativeVelocity);
+        ++impactCount;
+    }
+    if (drags > 0) {
+        dragPositionSum += transform.InverseTransformPoint(dragPoint / static_cast<float>(drags));
+        dragVelocitySum += transform.InverseTransformDirection(dragSpeed / static_cast<float>(drags));
+        ++dragCount;
+    }
+}
+
+void VehicleController::ReportImpacts() {
+    const VehicleControllerSettings& s = settings;
+    const double now = Engine::Time::GameTime();
+    if (impactCount < 1 || now - lastImpactReportTime < s.impactInterval) {
+        return;
+    }
+    const float count = static_cast<float>(impactCount);
+    impactPosition = impactPositionSum / count;
+    impactVelocity = impactVelocitySum / count;
+    impactPositionSum = glm::vec3(0.0f);
+    impactVelocitySum = glm::vec3(0.0f);
+    impactCount = 0;
+    if (!impactRandom) {
+        impactRandom.emplace();
+    }
+    lastImpactReportTime = now + s.impactInterval * impactRandom->Range(-s.impactIntervalRandom, s.impactIntervalRandom);
+    onImpact.Raise();
+}
+
+void VehicleController::RefreshDragState(float delta) {
+    // The scrape follows its contacts within a tenth of a second, and fades as quickly once they are gone, so that a
+    // sound or a trail of sparks does not flicker with contacts that come and go from step to step.
+    constexpr float kSmoothing = 0.1f;  ///< s
+    const float follow = delta > 0.0f ? 1.0f - std::exp(-delta / kSmoothing) : 0.0f;
+    glm::vec3 target(0.0f);
+    if (dragCount > 0) {
+        const float count = static_cast<float>(dragCount);
+        dragPosition = dragPositionSum / count;
+        target = dragVelocitySum / count;
+    }
+    dragVelocity += (target - dragVelocity) * follow;
+    dragPositionSum = glm::vec3(0.0f);
+    dragVelocitySum = glm::vec3(0.0f);
+    dragCount = 0;
+}
+
+void VehicleController::LookUpGroundMaterial(WheelData& wd) const {
+    if (!groundMaterialManager || !wd.grounded || !wd.hit.collider) {
+        return;
+    }
+    const auto& material = wd.hit.collider->Material();
+    if (material != wd.lastPhysicMaterial) {
+        wd.lastPhysicMaterial = material;
+        wd.groundMaterial = groundMaterialManager->GetGroundMaterial(material.get());
     }
 }
 
@@ -326,6 +426,7 @@ void VehicleController::FixedUpdate() {
         }
         Suspension(wd, delta);
         LocalFrame(wd, delta);
+        LookUpGroundMaterial(wd);
         TireForces(wd, delta);
         ApplyTireForces(wd);
         WheelSleep(wd);
@@ -340,6 +441,9 @@ void VehicleController::FixedUpdate() {
         body->WakeUp();
     }
     Aerodynamics();
+    if (settings.processContacts) {
+        ReportImpacts();
+    }
 }
 
 void VehicleController::Suspension(WheelData& wd, float delta) const {
@@ -506,8 +610,8 @@ void VehicleController::TireForces(WheelData& wd, float delta) {
             brakeRatio += (0.1f * brakeRatio - brakeRatio) * c;
         }
         wd.tireSlip = {wd.localVelocity.x, wd.localVelocity.y - wd.angularVelocity * wd.collider->radius};
-        float grip = s.defaultGroundGrip;
-        float groundDrag = s.defaultGroundDrag;
+        const float grip = wd.groundMaterial ? wd.groundMaterial->grip : s.defaultGroundGrip;
+        const float groundDrag = wd.groundMaterial ? wd.groundMaterial->drag : s.defaultGroundDrag;
         float limit = grip * s.tireFriction * 2.0f *
                       (s.tireFrictionBalance * wd.positionRatio + (1.0f - s.tireFrictionBalance) * (1.0f - wd.positionRatio)) *
                       wd.downforce;
@@ -649,6 +753,9 @@ void VehicleController::Update() {
         }
         singleUpdateStep = false;
         delta = Engine::Time::kFixedDelta;
+    }
+    if (settings.processContacts) {
+        RefreshDragState(delta);
     }
     if (settings.wheelUpdateRate == WheelUpdateRate::OnFixedUpdate && settings.wheelPositionMode == WheelPositionMode::Fast) {
         return;

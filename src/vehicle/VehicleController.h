@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -7,15 +8,19 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/Event.h"
 #include "engine/core/Maths.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Component.h"
+#include "vehicle/GroundMaterialManager.h"
 
 namespace Engine {
 class Collider;
 class Object;
+struct PhysicsMaterial;
 class RigidBody;
 class Transform;
 }  // namespace Engine
@@ -83,11 +88,17 @@ struct VehicleControllerSettings {
     Engine::Maths::Curve retarder;
     WheelUpdateRate wheelUpdateRate = WheelUpdateRate::OnUpdate;
     WheelPositionMode wheelPositionMode = WheelPositionMode::Accurate;
-    float sleepVelocity = 0.2f;  ///< m/s, 0 .. 0.5: below it a held wheel may sleep
-    float defaultGroundGrip = 1.0f;
+    float sleepVelocity = 0.2f;      ///< m/s, 0 .. 0.5: below it a held wheel may sleep
+    float defaultGroundGrip = 1.0f;  ///< on a surface without a ground material
     float defaultGroundDrag = 0.0f;
     bool disallowRuntimeChanges = false;  ///< skips the per-step refresh of centre of mass, springs and force points
     bool disableSteerAngleCorrection = false;
+    /// Reports impacts and scrapes for effects (`onImpact`, the drag state); nothing in the vehicle reads them.
+    bool processContacts = false;
+    float impactThreeshold = 0.6f;      ///< m/s into a contact that makes it an impact; slower ones scrape
+    float impactInterval = 0.2f;        ///< s of game time between two reports
+    float impactIntervalRandom = 0.4f;  ///< share of the interval by which the next report may come earlier or later
+    float impactMinSpeed = 2.0f;        ///< m/s: a collision that begins faster is an impact at each of its contacts
 
     /// Clamps what content may have set out of range.
     void Validate();
@@ -102,11 +113,13 @@ struct WheelData {
     float steerAngle = 0.0f;     ///< degrees
     bool grounded = false;
     Engine::WheelHit hit;
-    float suspensionCompression = 0.0f;  ///< 0 extended .. 1 compressed
-    float downforce = 0.0f;              ///< N, the contact force
-    glm::vec3 velocity{0.0f};            ///< m/s of the contact along the ground
-    glm::vec2 localVelocity{0.0f};       ///< m/s, x sideways (right), y forward
-    glm::vec2 localRigForce{0.0f};       ///< N that would hold the contact at rest
+    std::optional<GroundMaterial> groundMaterial;  ///< grip and drag of the surface under the wheel; none: the defaults
+    std::shared_ptr<const Engine::PhysicsMaterial> lastPhysicMaterial;  ///< the surface last looked up
+    float suspensionCompression = 0.0f;                                 ///< 0 extended .. 1 compressed
+    float downforce = 0.0f;                                             ///< N, the contact force
+    glm::vec3 velocity{0.0f};                                           ///< m/s of the contact along the ground
+    glm::vec2 localVelocity{0.0f};                                      ///< m/s, x sideways (right), y forward
+    glm::vec2 localRigForce{0.0f};                                      ///< N that would hold the contact at rest
     bool isBraking = false;
     float finalInput = 0.0f;       ///< the signed drive or brake demand
     glm::vec2 tireSlip{0.0f};      ///< m/s
@@ -154,6 +167,9 @@ public:
     float brakeInput = 0.0f;          ///< 0 .. 1
     float handbrakeInput = 0.0f;      ///< 0 .. 1
     float lastThrottleInputTime = 0;  ///< s of game time
+    /// Raised with `settings.processContacts`, at most every `impactInterval`, after the vehicle hit something;
+    /// while it runs, `LocalImpactPosition` and `LocalImpactVelocity` give the means of the hits since the last one.
+    Engine::Event<> onImpact;
 
     [[nodiscard]] const std::vector<WheelData>& wheelData() const { return wheelDataList; }
     [[nodiscard]] float Speed() const { return speed; }            ///< m/s along the vehicle's forward, signed
@@ -168,6 +184,14 @@ public:
     [[nodiscard]] glm::vec3 FrontAxlePosition() const;
     [[nodiscard]] glm::vec3 RearAxlePosition() const;
     [[nodiscard]] Engine::Ref<Engine::RigidBody> CachedRigidbody() const { return body; }
+    /// m and m/s in the vehicle's frame: where it hit something and how fast the other side came at it.
+    [[nodiscard]] const glm::vec3& LocalImpactPosition() const { return impactPosition; }
+    [[nodiscard]] const glm::vec3& LocalImpactVelocity() const { return impactVelocity; }
+    /// m and m/s in the vehicle's frame, smoothed over frames: where it scrapes along something, and how fast.
+    [[nodiscard]] const glm::vec3& LocalDragPosition() const { return dragPosition; }
+    [[nodiscard]] const glm::vec3& LocalDragVelocity() const { return dragVelocity; }
+    /// The surface of the last thing the vehicle touched with its body; none before the first contact.
+    [[nodiscard]] const std::shared_ptr<const Engine::PhysicsMaterial>& ImpactedMaterial() const { return impactedMaterial; }
     [[nodiscard]] bool Paused() const { return paused; }
     void SetPaused(bool value);
     [[nodiscard]] bool InvertVisualWheelSpinDirection() const { return invertSpin; }
@@ -212,11 +236,18 @@ private:
     void Aerodynamics();
     [[nodiscard]] float DriveForce(float demand, float maximum);
     [[nodiscard]] float Balance(float balance, float positionRatio) const;
+    void LookUpGroundMaterial(WheelData& wd) const;
     void OnCollisionEntered(const Engine::Collision& collision);
+    void OnCollisionStayed(const Engine::Collision& collision);
+    /// Sorts a collision's contacts into impacts and scrapes and adds them to the sums.
+    void ProcessContacts(const Engine::Collision& collision, bool begun);
+    void ReportImpacts();
+    void RefreshDragState(float delta);
     void HideOwnColliders();
     void RestoreOwnColliders();
 
     Engine::Ref<Engine::RigidBody> body;
+    Engine::Ref<GroundMaterialManager> groundMaterialManager;  ///< the scene's; may be empty
     std::vector<WheelData> wheelDataList;
     std::vector<Engine::Ref<Engine::Collider>> colliders;  // own non-trigger colliders
     std::vector<int> colliderLayers;
@@ -236,6 +267,21 @@ private:
     double lastStrongImpactTime = -1000.0;  // s of game time
     float cachedBias = -1.0f;
     float cachedBiasExponent = 0.0f;
+    // Impacts and scrapes since the last report, in the vehicle's frame.
+    glm::vec3 impactPositionSum{0.0f};
+    glm::vec3 impactVelocitySum{0.0f};
+    int impactCount = 0;
+    double lastImpactReportTime = -1000.0;  // s of game time
+    glm::vec3 impactPosition{0.0f};
+    glm::vec3 impactVelocity{0.0f};
+    glm::vec3 dragPositionSum{0.0f};
+    glm::vec3 dragVelocitySum{0.0f};
+    int dragCount = 0;
+    glm::vec3 dragPosition{0.0f};
+    glm::vec3 dragVelocity{0.0f};
+    std::shared_ptr<const Engine::PhysicsMaterial> impactedMaterial;
+    /// Made at the first report, so that vehicles without contact reports draw nothing from the run's seeds.
+    std::optional<Engine::Random> impactRandom;
 };
 
 }  // namespace Taviq::Kelvor

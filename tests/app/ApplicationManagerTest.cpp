@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -18,11 +20,13 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/scene/World.h"
+#include "engine/text/Localization.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/binding/BindBase.h"
 #include "input/DirectBind.h"
 #include "input/PlayerInputManager.h"
 #include "persistence/SaveManager.h"
+#include "persistence/TestSupport.h"
 #include "routes/BusStopManager.h"
 #include "routes/RouteManager.h"
 #include "routes/map/MarkerLinkManager.h"
@@ -43,12 +47,15 @@ protected:
         world.reset();
         Engine::ResetGlobals();
     }
-    ApplicationManager& Start() {
+    ApplicationManager& Start(const std::function<void(ApplicationManager&)>& configure = {}) {
         world = std::make_unique<Engine::World>();
         loader = std::make_unique<Engine::AssetLoader>(*world);
         Engine::Object& root = world->PersistentScene().CreateObject("ApplicationManager", false);
         root.AddComponent<Engine::EventSystem>();
         auto& registry = root.AddComponent<ApplicationManager>();
+        if (configure) {
+            configure(registry);
+        }
         root.SetActive(true);
         for (int i = 0; i < 120 && !registry.IsStartUpDone(); ++i) {
             world->Tick(1.0f / 60.0f);
@@ -61,7 +68,7 @@ protected:
 
 TEST_F(Registry, MissingTemplatesAreLoggedTheirPlacesStayEmptyAndStartUpCompletes) {
     Engine::Assets::RegisterTemplate("LoadingManager", [](Engine::Object&) {});  // holds no loading manager
-    Testing::LogCapture log;
+    ::Testing::LogCapture log;
     auto& registry = Start();
     EXPECT_TRUE(registry.IsStartUpDone());
     EXPECT_EQ(registry.Get<PlatformSystem>(), nullptr);
@@ -79,6 +86,34 @@ TEST_F(Registry, MissingTemplatesAreLoggedTheirPlacesStayEmptyAndStartUpComplete
     EXPECT_EQ(named("Failed to load PlatformSystem in ApplicationManager"), 1);
     EXPECT_EQ(named("Failed to Get Target Component type of LoadingManager after loading LoadingManager"), 1);
     EXPECT_EQ(named("Failed to load GameStateManager in ApplicationManager"), 1);
+}
+
+TEST_F(Registry, TextsNameThePlatformTheGameRunsAs) {
+    Taviq::Kelvor::Testing::TempFolder home;  // the phone keeps its stand-ins of online services here
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const std::string savedHome = dataHome != nullptr ? dataHome : "";
+    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+    struct Case {
+        const char* platform;
+        const char* name;
+    };
+    for (auto [platform, name] : {Case{"phone", "Phone"}, Case{"desktop", "Desktop"}, Case{"editor", "Desktop"}}) {
+        Engine::ResetGlobals();
+        Engine::Assets::RegisterTemplate("PlatformSystem", [](Engine::Object& object) { object.AddComponent<PlatformSystem>(); });
+        setenv("KELVOR_PLATFORM", platform, 1);
+        Start([](ApplicationManager& registry) {
+            registry.defaultPlatformLocalisationVariableGroup =
+                ApplicationManager::LocalisationVariableGroup{{"name", std::string("Desktop")}};
+            registry.platformLocalisationVariableGroupOverrides = {{PlatformHelper::Platform::Switch, {{"name", std::string("Switch")}}},
+                                                                   {PlatformHelper::Platform::Android, {{"name", std::string("Phone")}}},
+                                                                   {PlatformHelper::Platform::Android, {{"name", std::string("Second")}}}};
+        });
+        EXPECT_EQ(Engine::Localization::Format("{platform.name}"), name) << platform;
+        loader.reset();
+        world.reset();
+    }
+    unsetenv("KELVOR_PLATFORM");
+    savedHome.empty() ? unsetenv("XDG_DATA_HOME") : setenv("XDG_DATA_HOME", savedHome.c_str(), 1);
 }
 
 TEST_F(Registry, TheServicesArePublishedInTheirOrderAndThoseWhoAskedEarlierAreServedThen) {
@@ -109,7 +144,7 @@ TEST_F(Registry, TheServicesArePublishedInTheirOrderAndThoseWhoAskedEarlierAreSe
 TEST_F(Registry, ThePlainServicesAndComponentsAreThereWithinTheCreationCall) {
     world = std::make_unique<Engine::World>();
     loader = std::make_unique<Engine::AssetLoader>(*world);
-    Testing::LogCapture log;
+    ::Testing::LogCapture log;
     Engine::Object& root = world->PersistentScene().CreateObject("ApplicationManager");
     auto& registry = root.AddComponent<ApplicationManager>();
     EXPECT_NE(registry.Get<SaveManager>(), nullptr);

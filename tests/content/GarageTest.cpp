@@ -769,4 +769,32 @@ TEST_F(BusScreens, TheStandStaysOnThePickWhenItsRouteCannotBeDriven) {
     EXPECT_FALSE(Get<GameStateManager>()->IsStateChangeScheduled());
 }
 
+TEST_F(BusScreens, TheStandsScreensSwitchWhileAnotherOperationHoldsThePlayersActionGate) {
+    Found(1, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* actions = Get<UserActionManager>();
+    auto* states = Get<GameStateManager>();
+    // Each flow leaves its screen with the gate shut, as a tutorial or an unanswered operation keeps it.
+    auto leaveWithGateShut = [&](auto leave) {
+        ASSERT_TRUE(actions->IsActionPending() || actions->TryBeginAction(UserAction::PreviewBus, ""));
+        leave();
+    };
+    auto* start = Open<StateVandrelStart>();
+    ASSERT_NE(start, nullptr);
+    leaveWithGateShut([&] { start->GoToBusSelectState(); });
+    RunUntil([&] { return Settled() && states->IsInState<StateVandrelSelectBus>(); });
+    ASSERT_TRUE(states->IsInState<StateVandrelSelectBus>()) << "play";
+
+    leaveWithGateShut([&] { states->GetState<StateVandrelSelectBus>()->GoToStartScreen(); });
+    RunUntil([&] { return Settled() && states->IsInState<StateVandrelStart>(); });
+    EXPECT_TRUE(states->IsInState<StateVandrelStart>()) << "back from the pick";
+
+    auto* end = Open<StateVandrelEnd>();
+    ASSERT_NE(end, nullptr);
+    leaveWithGateShut([&] { end->GoToStartScreen(); });
+    RunUntil([&] { return Settled() && states->IsInState<StateVandrelStart>(); });
+    EXPECT_TRUE(states->IsInState<StateVandrelStart>()) << "again";
+    actions->EndAction(UserAction::PreviewBus, true);
+}
+
 }  // namespace

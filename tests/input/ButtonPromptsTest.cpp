@@ -7,6 +7,7 @@
 #include "framework/binding/BindBase.h"
 #include "input/ButtonPromptManager.h"
 #include "input/DirectBind.h"
+#include "ui/navigation/NavigationManager.h"
 
 namespace InputTests {
 namespace {
@@ -188,6 +189,49 @@ TEST_F(ButtonPrompts, AFocusedShortcutIsNamedOnceInTheBar) {
     shown = prompts->DistinctPromptList();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown.back()->Order(), 100) << "the bar names \"Next route\" once, by its own key";
+}
+
+TEST_F(ButtonPrompts, AShortcutTiedToAnElementActsAndIsListedOnlyWhileThatElementHasTheFocus) {
+    Events().Owner().AddComponent<Orbin::Input::NavigationObserver>();
+    Send(Engine::KeyEvent{"tab", true});
+    Send(Engine::KeyEvent{"tab", false});
+    Engine::Object& list = Element("RouteList", {0.2f, 0.5f}, {400, 88});
+    Panel(list);
+    auto& listButton = list.AddComponent<Engine::Button>();
+    Engine::Object& other = Element("Settings", {0.2f, 0.2f}, {200, 88});
+    Panel(other);
+    other.AddComponent<Engine::Button>();
+    Engine::Object& previous = Element("PreviousRoute", {0.6f, 0.2f}, {200, 88});
+    Panel(previous);
+    int previousClicks = 0;
+    previous.AddComponent<Engine::Button>().Clicked.Add(previous, [&] { ++previousClicks; });
+    previous.AddComponent<Taviq::Kelvor::DirectBindButton>([&](Taviq::Kelvor::DirectBindButton& bind) {
+        bind.action = &Action("UI/LastRoute");
+        bind.buttonPromptOrder = 110;
+        bind.requiredSelectable = Engine::Ref<Engine::Selectable>(listButton);
+        bind.directBindButtonManager = Engine::Ref<Taviq::Kelvor::DirectBindButtonManager>(*directBinds);
+    });
+    auto listed = [this] { return std::ranges::count(Bar(), std::string("110 ui_gamepadHelp_LastRoute KeyQ")); };
+    auto pressQ = [this] {
+        Send(Engine::KeyEvent{"q", true});
+        Send(Engine::KeyEvent{"q", false});
+    };
+    Frame();
+
+    struct Step {
+        Engine::Object* focus;
+        bool acts;
+    };
+    for (const Step& step : {Step{&other, false}, Step{&list, true}, Step{nullptr, false}, Step{&list, true}, Step{&other, false}}) {
+        const std::string where = step.focus != nullptr ? step.focus->Name() : "nothing";
+        Events().SetSelected(step.focus);
+        Frame();
+        const int before = previousClicks;
+        EXPECT_EQ(listed(), step.acts ? 1 : 0) << "focus on " << where;
+        pressQ();
+        EXPECT_EQ(previousClicks - before, step.acts ? 1 : 0) << "focus on " << where;
+    }
+    EXPECT_EQ(std::ranges::count(Bar(), std::string("100 ui_gamepadHelp_NextRoute KeyW")), 1) << "a shortcut tied to no element stays";
 }
 
 TEST_F(ButtonPrompts, AHeldStickStepsASliderShortcutFourTimesASecondAlsoWhilePaused) {

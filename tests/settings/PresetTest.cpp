@@ -1,9 +1,11 @@
 // Device presets: which presets hold for a device, how they merge, and what they do to the settings.
 
 #include <stdexcept>
+#include <variant>
 
 #include <gtest/gtest.h>
 
+#include "engine/host/App.h"
 #include "input/InputOptions.h"
 
 #include "settings/GraphicsOptions.h"
@@ -111,7 +113,7 @@ TEST(PresetEngine, ADocumentThatCannotBeReadSaysWhatIsWrong) {
 class DevicePresets : public ::testing::Test {
 protected:
     DevicePresets() { manager.BuildOptions(false); }
-    ~DevicePresets() override { GraphicsTarget::SetDeviceNames("", ""); }
+    ~DevicePresets() override { GraphicsTarget::SetDevice({}); }
 
     template <class T>
     SettingsOptionSelector& Selector() {
@@ -127,13 +129,46 @@ protected:
 };
 
 TEST_F(DevicePresets, TheGamesPresetsGiveASoftwareRendererMediumWithoutEffects) {
-    GraphicsTarget::SetDeviceNames("llvmpipe (LLVM 15.0.6, 256 bits)", "Mesa");
+    GraphicsTarget::SetDevice({"llvmpipe (LLVM 15.0.6, 256 bits)", "Mesa", 32});
     manager.ApplyPreset(
         Document(Preset(Condition("graphicsDeviceName", "Contains", "llvmpipe", "None"),
                         R"({"Target": "Quality", "Default": "Medium"}, {"Target": "PostProcessQuality", "Default": "0"})")));
     EXPECT_EQ(Selector<QualitySettingsOption>().ValueIndex(), 1);
     EXPECT_EQ(Selector<QualitySettingsOption>().DefaultValueIndex(), 1);
     EXPECT_EQ(Selector<PostProcessQualityOption>().ValueIndex(), 0);
+}
+
+TEST_F(DevicePresets, ConditionsSeeTheDeviceAsTheEngineKnowsItAtTheMomentADocumentIsApplied) {
+    GraphicsTarget::SetScreen({2560, 1440});
+    GraphicsTarget::SetDevice({"Test Renderer", "Test Maker", 31});
+    PresetProperties seen = SettingsManager::GetPresetParams();
+    EXPECT_EQ(seen.size(), 16u);
+    const Engine::DeviceInfo& device = Engine::App::Device();
+    EXPECT_GT(std::get<int64_t>(seen["systemMemorySize"]), 0);
+    EXPECT_EQ(std::get<int64_t>(seen["systemMemorySize"]), static_cast<int64_t>(device.memoryBytes >> 20));
+    EXPECT_FALSE(std::get<std::string>(seen["deviceName"]).empty()) << "the machine's name";
+    EXPECT_EQ(std::get<std::string>(seen["deviceName"]), device.name);
+    EXPECT_EQ(std::get<std::string>(seen["deviceModel"]), device.model);
+    EXPECT_EQ(std::get<std::string>(seen["graphicsDeviceName"]), "Test Renderer");
+    EXPECT_EQ(std::get<std::string>(seen["graphicsDeviceVendor"]), "Test Maker");
+    EXPECT_EQ(std::get<int64_t>(seen["graphicsShaderLevel"]), 31);
+    EXPECT_TRUE(std::get<bool>(seen["supportsComputeShaders"]));
+    EXPECT_FALSE(std::get<bool>(seen["supportsGeometryShaders"]));
+    EXPECT_EQ(std::get<int64_t>(seen["screenWidth"]), 2560);
+    EXPECT_EQ(std::get<int64_t>(seen["screenHeight"]), 1440);
+    EXPECT_EQ(std::get<double>(seen["screenDPI"]), 0.0) << "no window has reported its display";
+
+    // The same document, applied again on another device, is read against that one.
+    const std::string document = Document(Preset(Condition("graphicsDeviceVendor", "Equal", "Test Maker", "None") + "," +
+                                                     Condition("supportsGeometryShaders", "Equal", "true", "And"),
+                                                 R"({"Target": "Quality", "Fixed": "Low"})"));
+    auto& quality = Selector<QualitySettingsOption>();
+    quality.SetValue(2);
+    manager.ApplyPreset(document);
+    EXPECT_EQ(quality.ValueIndex(), 2) << "OpenGL ES 3.1 has no geometry shaders";
+    GraphicsTarget::SetDevice({"Test Renderer", "Test Maker", 32});
+    manager.ApplyPreset(document);
+    EXPECT_EQ(quality.ValueIndex(), 0);
 }
 
 TEST_F(DevicePresets, AnOptionAnswersToItsNamesButNotItsKeyAndLimitsWrapTheValue) {

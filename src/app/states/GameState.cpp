@@ -55,24 +55,38 @@ void GameState::InitDependencies(ApplicationManager& registry) {
     userActionManager = userActions != nullptr ? Engine::Ref<UserActionManager>(*userActions) : Engine::Ref<UserActionManager>();
 }
 
-void GameState::UserSwitchGameState(EGameStateType target, bool fadeOnly) {
+GameStateManager* GameState::ManagerListing(EGameStateType target) const {
     auto* manager = dynamic_cast<GameStateManager*>(StateOwner());
-    std::string_view name = "?";
-    EnumHelper::TryEncodeString(target, name);
     if (manager == nullptr || !manager->HasState(target)) {
+        std::string_view name = "?";
+        EnumHelper::TryEncodeString(target, name);
         Engine::Log::Error("Unable to handle user switch State to '{}' as is not present in the stateMashine", name);
+        return nullptr;
+    }
+    return manager;
+}
+
+void GameState::UserSwitchGameState(EGameStateType target, bool fadeOnly) {
+    if (ManagerListing(target) == nullptr) {
         return;
     }
+    std::string_view name = "?";
+    EnumHelper::TryEncodeString(target, name);
     // Refused while another operation of the player runs (a purchase awaiting its answer, say). An ended switch
     // tells the tutorial which screen the player asked for.
     if (userActionManager && !userActionManager->TryBeginAction(UserAction::SwitchState, name)) {
         return;
     }
-    if (auto* registry = Registry()) {
-        registry->SwitchToStateSafe(manager->GetStateType(target), fadeOnly);
-    }
+    SwitchGameState(target, fadeOnly);
     if (userActionManager) {
         userActionManager->EndAction(UserAction::SwitchState, true);
+    }
+}
+
+void GameState::SwitchGameState(EGameStateType target, bool fadeOnly) {
+    auto* manager = ManagerListing(target);
+    if (auto* registry = Registry(); manager != nullptr && registry != nullptr) {
+        registry->SwitchToStateSafe(manager->GetStateType(target), fadeOnly);
     }
 }
 

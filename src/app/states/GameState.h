@@ -14,6 +14,7 @@
 namespace Taviq::Kelvor {
 
 class AudioManager;
+class GameStateManager;
 class UserActionManager;
 
 /// Whether entering a state changes the music, and to which label.
@@ -67,10 +68,15 @@ protected:
     void Validate() override;
     void NotifyPropertyChanged(std::string_view name) { propertyChanged.Raise(*this, name); }
     [[nodiscard]] ApplicationManager* Registry() const { return applicationManager.Get(); }
+    /// Goes to another screen through the loading state without asking the player's action gate, for flows that
+    /// no tutorial may hold up; nothing when the type is not listed.
+    void SwitchGameState(EGameStateType target, bool fadeOnly);
     /// Undoes the focus navigation's subscription that the common entry adds, for an exit that keeps its object.
     void StopObservingNavigation();
 
 private:
+    /// The state machine when it lists `target`; otherwise logs it and gives null.
+    [[nodiscard]] GameStateManager* ManagerListing(EGameStateType target) const;
     /// Remembers the focus navigation's new selection and tells the screen's bindings.
     void OnNavigationChanged(const Taviq::Application::INotifyPropertyChanged& sender, std::string_view property);
 

@@ -39,7 +39,9 @@ void StateVandrelEnd::Enter(ITypeStateBase* from) {
     GameState::Enter(from);
 }
 
-void StateVandrelStart::GoToBusSelectState() { UserSwitchGameState(EGameStateType::VandrelSelectBus, true); }
+// The stand's screens switch straight through the loading state: a visitor's tap is never held up by the player's
+// action gate, which a running tutorial may keep shut.
+void StateVandrelStart::GoToBusSelectState() { SwitchGameState(EGameStateType::VandrelSelectBus, true); }
 
 void StateVandrelEnd::InitDependencies(ApplicationManager& registry) {
     GameState::InitDependencies(registry);
@@ -50,7 +52,7 @@ void StateVandrelEnd::GoToStartScreen() {
     if (tutorial != nullptr) {
         tutorial->CancelBlock();
     }
-    UserSwitchGameState(EGameStateType::VandrelStart, true);
+    SwitchGameState(EGameStateType::VandrelStart, true);
 }
 
 void StateVandrelSelectBus::InitDependencies(ApplicationManager& registry) {
@@ -126,9 +128,9 @@ void StateVandrelSelectBus::StartDrive() {
     if (tutorial != nullptr) {
         tutorial->ShowVandrelStep();
     }
-    UserSwitchGameState(EGameStateType::DriveRoute, false);
+    SwitchGameState(EGameStateType::DriveRoute, false);
 }
 
-void StateVandrelSelectBus::GoToStartScreen() { UserSwitchGameState(EGameStateType::VandrelStart, true); }
+void StateVandrelSelectBus::GoToStartScreen() { SwitchGameState(EGameStateType::VandrelStart, true); }
 
 }  // namespace Taviq::Kelvor

@@ -42,6 +42,7 @@
 #include "settings/PostProcessOption.h"
 #include "settings/VegetationSettings.h"
 #include "settings/audio/AmbienceLoop.h"
+#include "vehicle/GroundMaterialManager.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -401,6 +402,13 @@ void AddSurfaceColliders(Engine::Scene& scene) {
     }
 }
 
+/// What each of those surfaces does to the tyres rolling on it, looked up by the name of its material.
+void AddGroundMaterials(Engine::Scene& scene) {
+    constexpr const char* kFile = "GroundMaterials.json";
+    scene.CreateObject("GroundMaterials").AddComponent<GroundMaterialManager>().groundMaterials =
+        GroundMaterial::FromJson(Content::ReadCatalogue(kFile), std::string("catalogues/") + kFile);
+}
+
 }  // namespace
 
 /// The model of a city file, read on a worker, or none where the bake made no such file.
@@ -475,6 +483,7 @@ void RegisterCityScenes() {
         // The ground, the sea and the hills stay loaded: only what stands on them streams.
         AddCityGround(scene);
         AddSurfaceColliders(scene);
+        AddGroundMaterials(scene);
 
         // The town's hum and its distant traffic, under everything else.
         for (const char* loop : {"event:/Ambience/Town", "event:/Ambience/Traffic"}) {

@@ -7,7 +7,9 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -29,6 +31,14 @@ DeviceInfo ReadDevice() {
     utsname name{};
     if (uname(&name) == 0) {
         device.operatingSystem = fmt::format("{} {}", name.sysname, name.release);
+        device.name = name.nodename;
+    }
+    // Readable by anyone on Linux; a machine without firmware tables (a board, a container) has none.
+    std::ifstream product("/sys/class/dmi/id/product_name");
+    if (std::getline(product, device.model)) {
+        while (!device.model.empty() && std::isspace(static_cast<unsigned char>(device.model.back())) != 0) {
+            device.model.pop_back();
+        }
     }
     return device;
 }
@@ -94,8 +104,9 @@ void SetCursorLocked(bool locked) {
     }
 }
 
-void SetDisplay(int refreshRate, std::string graphics) {
+void SetDisplay(int refreshRate, float dpi, std::string graphics) {
     state->device.refreshRate = refreshRate;
+    state->device.screenDpi = dpi;
     state->device.graphics = std::move(graphics);
 }
 

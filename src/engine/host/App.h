@@ -18,8 +18,11 @@ struct DeviceInfo {
     int cpuCount = 1;
     uint64_t memoryBytes = 0;
     std::string operatingSystem;  ///< "Linux 6.1.0"
+    std::string model;            ///< the machine's product name as its firmware gives it; empty when it gives none
+    std::string name;             ///< the name the machine goes by on its network
     glm::ivec2 screenSize{0, 0};  ///< px; 0 until a window reports it
     int refreshRate = 0;          ///< Hz of the window's display; 0 until a window reports it
+    float screenDpi = 0.0f;       ///< dots per inch of the window's display; 0 until a window reports it, or unknown
     std::string graphics;         ///< "OpenGL ES 3.2 Mesa ... | llvmpipe ..."; empty until a window reports it
 };
 
@@ -52,7 +55,7 @@ void SetScreenSize(glm::ivec2 size);
 /// Hides the mouse pointer and keeps it in the window while set, so that its movement only turns a view.
 void SetCursorLocked(bool locked);
 /// What the window learnt of its display and its graphics device.
-void SetDisplay(int refreshRate, std::string graphics);
+void SetDisplay(int refreshRate, float dpi, std::string graphics);
 
 /// The game was sent to the background (true) or came back; raised only on a change.
 [[nodiscard]] Event<bool>& PauseChanged();

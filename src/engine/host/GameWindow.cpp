@@ -13,7 +13,7 @@ GameWindow::GameWindow(RenderDevice& device) : device(device) {
     App::SetScreenSize(device.DrawableSize());
     SDL_DisplayMode mode{};
     const bool known = SDL_GetWindowDisplayMode(static_cast<SDL_Window*>(device.NativeWindow()), &mode) == 0;
-    App::SetDisplay(known ? mode.refresh_rate : 0, device.Description());
+    App::SetDisplay(known ? mode.refresh_rate : 0, device.Dpi(), device.Description());
 }
 
 GameWindow::~GameWindow() {

@@ -65,7 +65,12 @@ std::unique_ptr<RenderDevice> RenderDevice::Open(const Settings& settings, std::
     auto device = std::make_unique<RenderDevice>(Token{});
     device->window = window;
     device->context = context;
-    device->description = Text(glGetString(GL_VERSION)) + " | " + Text(glGetString(GL_RENDERER));
+    device->renderer = Text(glGetString(GL_RENDERER));
+    device->vendor = Text(glGetString(GL_VENDOR));
+    device->description = Text(glGetString(GL_VERSION)) + " | " + device->renderer;
+    int minor = 0;
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    device->shaderLevel = major * 10 + minor;
     device->contextId = nextContext++;
     liveContext = device->contextId;
     Log::Info("Graphics: {}", device->description);
@@ -95,6 +100,15 @@ glm::ivec2 RenderDevice::DrawableSize() const {
     glm::ivec2 size(0);
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window), &size.x, &size.y);
     return glm::max(size, glm::ivec2(1));
+}
+
+float RenderDevice::Dpi() const {
+    float diagonal = 0.0f;
+    const int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window));
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0 || !(diagonal > 0.0f)) {
+        return 0.0f;
+    }
+    return diagonal;
 }
 
 glm::ivec2 RenderDevice::WindowSize() const {

@@ -38,6 +38,13 @@ public:
     void Present();
     /// "OpenGL ES 3.2 Mesa ... | llvmpipe ...", for the log.
     [[nodiscard]] const std::string& Description() const { return description; }
+    /// The graphics device as its driver names it: "llvmpipe (LLVM 15.0.6, 256 bits)", and its maker: "Mesa".
+    [[nodiscard]] const std::string& Renderer() const { return renderer; }
+    [[nodiscard]] const std::string& Vendor() const { return vendor; }
+    /// The OpenGL ES version of the context times ten: 30, 31 or 32.
+    [[nodiscard]] int ShaderLevel() const { return shaderLevel; }
+    /// Dots per inch of the display the window is on; 0 when the display does not say (as without one).
+    [[nodiscard]] float Dpi() const;
     /// The SDL window, for the input and interface layers (an `SDL_Window*`).
     [[nodiscard]] void* NativeWindow() const { return window; }
 
@@ -52,6 +59,9 @@ private:
     void* context = nullptr;
     uint32_t contextId = 0;
     std::string description;
+    std::string renderer;
+    std::string vendor;
+    int shaderLevel = 30;
 };
 
 }  // namespace Engine

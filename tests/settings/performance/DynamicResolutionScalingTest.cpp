@@ -160,9 +160,9 @@ TEST(DynamicScalingUsage, TooFewTimingsCountAsTheBudgetAndTheRefreshRateSetsIt) 
     probe.vSyncCount = 0;
     EXPECT_NEAR(probe.DetermineTargetTimeUsage(1.0f), 14.0f / (1000.0f / 30.0f - 1.0f), 1e-5f) << "no rate reported: 30 a second";
     probe.refreshRate = 60;
-    Engine::App::SetDisplay(75, "");
+    Engine::App::SetDisplay(75, 0.0f, "");
     EXPECT_NEAR(probe.DetermineTargetTimeUsage(1.0f), 14.0f / (1000.0f / 75.0f - 1.0f), 1e-5f) << "the window's display sets the rate";
-    Engine::App::SetDisplay(0, "");
+    Engine::App::SetDisplay(0, 0.0f, "");
     Engine::ResetGlobals();
 }
 
