@@ -241,7 +241,15 @@ void InputMethodManager::SetLastInput(InputMethod method) {
         return;
     }
     lastInput = method;
+    announced = CurrentInputMethod();
     NotifyPropertyChanged("SetLastInput");
+}
+
+void InputMethodManager::Update() {
+    if (CurrentInputMethod() != announced) {
+        announced = CurrentInputMethod();
+        NotifyPropertyChanged("SetLastInput");
+    }
 }
 
 bool InputMethodManager::TryGetActionMappedInfo(const Engine::InputAction* action, std::string& locaKey, std::string& sprite) const {

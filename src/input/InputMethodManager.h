@@ -97,6 +97,8 @@ public:
     /// A pad plugged in or pulled out: the hints follow the pad that the platform expects while nothing else was
     /// used, and leave a pad that is gone.
     void OnDeviceChange(const Engine::InputDevice& device, bool added);
+    /// A display setting changed in the settings takes the hints over at once, not at the next device's use.
+    void Update() override;
 
 private:
     void Detected(InputMethod method);
@@ -105,9 +107,10 @@ private:
 
     InputMethod lastInput = InputMethod::Unknown;
     InputMethod fixedInputMethod = InputMethod::Unknown;
-    InputMethod withoutPad = InputMethod::Touch;  ///< what the hints name while no pad is plugged in
-    bool padByDefault = false;                    ///< the platform expects a pad
-    bool detected = false;                        ///< some input has been used since the start
+    InputMethod withoutPad = InputMethod::Touch;   ///< what the hints name while no pad is plugged in
+    bool padByDefault = false;                     ///< the platform expects a pad
+    bool detected = false;                         ///< some input has been used since the start
+    InputMethod announced = InputMethod::Unknown;  ///< the method the hints were last told of
     std::map<std::string, InputMethodSettings::InputDisplayInfo, std::less<>> inputDisplayLookup;
     SteerSensitivities sensitivities;
     std::vector<std::unique_ptr<InputSensitivityOptionsBase>> standIns;

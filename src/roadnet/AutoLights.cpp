@@ -82,13 +82,21 @@ void AutoLightsManager::TryFindEnviroment() {
     }
 }
 
+bool AutoLightsManager::TownLightsOn() {
+    auto manager = Instance();
+    if (!manager) {
+        return false;
+    }
+    manager->TryFindEnviroment();
+    return manager->environment && manager->LightsOnAt(manager->environment->TimeOfDay());
+}
+
 void AutoLightsManager::Update() {
     TryFindEnviroment();
     if (!environment) {
         return;
     }
-    const float t = environment->TimeOfDay();
-    const bool day = t >= offHours.x && t <= offHours.y;
+    const bool day = !LightsOnAt(environment->TimeOfDay());
     auto& from = day ? withLightsOn : withLightsOff;
     auto& to = day ? withLightsOff : withLightsOn;
     if (!from.empty()) {

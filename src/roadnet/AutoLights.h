@@ -48,19 +48,26 @@ private:
 };
 
 /// Switches the scene's `AutoLights` on at night and off by day, one object a frame in random order, so that a town
-/// lights up street by street, and the street lamps' glow with them. One per drive scene.
+/// lights up street by street, and the street lamps' glow with them. One per drive scene. Its span of the day is the
+/// town's one rule for every light that is not the player's: the traffic's head lamps and the lit rooms follow it too.
 class AutoLightsManager : public Engine::Component {
 public:
     static constexpr const char* kEmissionToggle = "_EmissionToggle";
+    /// 09:00 to 18:00, as a span of the time of day.
+    static constexpr glm::vec2 kOffHours{0.375f, 0.75f};
 
-    /// The span of the time of day (0 and 1 midnight, 0.5 noon) in which the lights are off, both ends included:
-    /// 09:00 to 18:00.
-    glm::vec2 offHours{0.375f, 0.75f};
+    /// The span of the time of day (0 and 1 midnight, 0.5 noon) in which the lights are off, both ends included.
+    glm::vec2 offHours = kOffHours;
     /// The street lamps' heads; shared by every cell, so one switch lights them all.
     std::shared_ptr<Engine::Material> streetLights;
 
     /// The manager of the loaded scenes; empty without one.
     [[nodiscard]] static Engine::Ref<AutoLightsManager> Instance();
+    /// Whether the town's lights are on at time of day `t`: outside `offHours`.
+    [[nodiscard]] static bool LightsOnAt(float t, glm::vec2 offHours) { return !(t >= offHours.x && t <= offHours.y); }
+    [[nodiscard]] bool LightsOnAt(float t) const { return LightsOnAt(t, offHours); }
+    /// Whether the town's lights are on now, by the environment's time of day; off without a manager or environment.
+    [[nodiscard]] static bool TownLightsOn();
     /// Takes `lights` in, dark, to be switched on when it is night.
     void Register(AutoLights& lights);
     void TryFindEnviroment();

@@ -12,6 +12,7 @@
 #include "engine/render/PostVolume.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
+#include "roadnet/AutoLights.h"
 
 namespace Taviq::Kelvor {
 
@@ -57,6 +58,8 @@ void Environment::UsePlainDay() {
     heightFogFogEnabled = heightFogHeight = heightFogDensity = heightFogStartDistance = {};
     heightFogColor = {};
     stylizedFogEnabled = stylizedFogDensity = stylizedFogSpread = {};
+    baseLook = {};
+    blockLooks.clear();
 }
 
 glm::vec3 Environment::TowardsSun(float t) {
@@ -103,7 +106,12 @@ void Environment::Apply(float t) {
         settings.fogEnd = 1e5f + 1.0f;
     }
     ApplyFogs(t);
-    settings.nightGlow = std::clamp((lightsGlow.Empty() ? skyBoxMaterialStarVisibility : lightsGlow).Evaluate(t), 0.0f, 1.0f);
+    // Lit rooms and glowing lamps keep the town's one rule for its lights: the curve says how strongly they glow, the
+    // scene's automatic lights whether they glow at all.
+    const auto manager = AutoLightsManager::Instance();
+    const bool lightsOn = AutoLightsManager::LightsOnAt(t, manager ? manager->offHours : AutoLightsManager::kOffHours);
+    const float glow = (lightsGlow.Empty() ? skyBoxMaterialStarVisibility : lightsGlow).Evaluate(t);
+    settings.nightGlow = lightsOn ? std::clamp(glow, 0.0f, 1.0f) : 0.0f;
     settings.hasSettings = true;
     if (skyBoxMaterial) {
         auto colour = [](const glm::vec3& c) { return glm::vec4(c, 1.0f); };

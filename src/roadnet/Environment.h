@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 
 #include "engine/core/Maths.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 
@@ -48,6 +51,19 @@ public:
         std::shared_ptr<Engine::Material> SkyBoxMaterial;   ///< optional
     };
 
+    /// The look of a post volume that the scene makes: its colour grade and, where set, how strongly the bright lamps
+    /// bleed light (0 to 1).
+    struct VolumeLook {
+        Engine::ColourGrading grade;
+        std::optional<float> glow;
+    };
+    /// A time block as the light of the day describes it, from which the scene makes the block and its volume.
+    struct TimeBlockLook {
+        std::string name;
+        glm::vec2 Time{0.0f, 0.0f};  ///< first and last time of day covered
+        VolumeLook look;
+    };
+
     /// The share of the sun's and sky's light, by channel, that the ground throws back up into the shade.
     glm::vec3 shadowColor{0.2f, 0.18f, 0.15f};
     Engine::Ref<Engine::Object> skyRotation;  ///< turned about z with the time of day; optional
@@ -63,7 +79,8 @@ public:
     ColourGradient skyBoxMaterialCloudColor, skyBoxMaterialSunMoonColor, skyBoxMaterialSunMoonColor2;
     Engine::Maths::Curve skyBoxMaterialStarVisibility;
     /// Over t: how strongly windows, lamps and headlights glow, 0 by day to 1 at night. Without keys the stars'
-    /// visibility stands in for it.
+    /// visibility stands in for it. Whether they glow at all is the town's rule (`AutoLightsManager::offHours`): in
+    /// its span of the day the glow is 0 whatever the curve says.
     Engine::Maths::Curve lightsGlow;
     /// The scene's own haze over distance (m), drawn with the surfaces, and its colour, which the post chain's
     /// fogs take too.
@@ -79,6 +96,9 @@ public:
     /// holds a fog, the fog curves set it there instead of in the scene's render settings.
     Engine::Ref<Engine::PostVolume> ppVolume, ppVolumeAfterFXSR;
     std::vector<TimeBlock> blocks;
+    /// The looks of `ppVolume` and of each time block's volume, for the scene that makes them.
+    VolumeLook baseLook;
+    std::vector<TimeBlockLook> blockLooks;
     float timeOfDay = 0.62f;
     int32_t timeOfDayIndex = 1;
     std::array<float, maxTimesOfDay> TimeOfDayArray{0.4f, 0.62f, 0.79f};
@@ -88,7 +108,9 @@ public:
     void UsePlainDay();
     /// Reads the light of the day from the object "Environment" of `text`, the JSON of `file`: every gradient and
     /// curve above by its name, as keys of (t, red, green, blue) or (t, value) in rising t from 0 to 1 (the sun's
-    /// over s: 0 at midnight, 1 at noon), with `shadowColor`, `timeOfDay` and `TimeOfDayArray`. A value that is
+    /// over s: 0 at midnight, 1 at noon), with `shadowColor`, `timeOfDay`, `TimeOfDayArray`, the base volume's look
+    /// as "ppVolume" and the time blocks' as "blocks" (each with its "name" and "Time"); a look has "saturation",
+    /// "contrast" and "brightness" (0 to 3), "vignette" and, optionally, "glow" (0 to 1), and "tint" (three shares). A value that is
     /// missing, misshapen or out of range is logged naming the file and the value and keeps what it had, as does
     /// the whole look when the text is not JSON; empty text reads as nothing, quietly (whoever read the file has
     /// said why). True when every value was read.

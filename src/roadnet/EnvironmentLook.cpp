@@ -1,13 +1,20 @@
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include <fmt/format.h>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Maths.h"
+#include "engine/render/Material.h"
 #include "engine/text/Json.h"
 #include "roadnet/Environment.h"
+#include "roadnet/EnvironmentBusPreview.h"
 
 namespace Taviq::Kelvor {
 
@@ -112,17 +119,127 @@ bool ReadTime(const Json::Value& value, const LookPlace& place, float& out) {
     return true;
 }
 
+/// A number of a volume's look within [low, high], or a complaint.
+std::string NumberFault(const Json::Value& value, float low, float high, float& out) {
+    if (!value.is_number()) {
+        return "expected a number";
+    }
+    const float read = value.get<float>();
+    if (!(read >= low && read <= high)) {
+        return fmt::format("{} is not from {} to {}", read, low, high);
+    }
+    out = read;
+    return {};
+}
+
+/// Three numbers of 0 or more, or a complaint.
+template <glm::length_t L>
+std::string SharesFault(const Json::Value& value, glm::vec<L, float>& out) {
+    if (!value.is_array() || value.size() != static_cast<size_t>(L) || !std::ranges::all_of(value, &Json::Value::is_number)) {
+        return fmt::format("expected an array of {} numbers", L);
+    }
+    for (glm::length_t i = 0; i < L; ++i) {
+        const float read = value[static_cast<size_t>(i)].get<float>();
+        if (!(read >= 0.0f)) {
+            return fmt::format("{} is not 0 or more", read);
+        }
+        out[i] = read;
+    }
+    return {};
+}
+
+/// A post volume's look, and for a time block its name and span; the first value at fault is named and nothing is
+/// kept of it.
+bool ReadVolumeLook(const Json::Value& value, const LookPlace& place, Environment::VolumeLook& out, Environment::TimeBlockLook* block) {
+    if (!value.is_object()) {
+        place.Fault("expected an object", "its look");
+        return false;
+    }
+    Environment::VolumeLook look;
+    Environment::TimeBlockLook span;
+    bool named = false, timed = false;
+    for (const auto& [key, member] : value.items()) {
+        std::string problem;
+        if (key == "saturation") {
+            problem = NumberFault(member, 0.0f, 3.0f, look.grade.saturation);
+        } else if (key == "contrast") {
+            problem = NumberFault(member, 0.0f, 3.0f, look.grade.contrast);
+        } else if (key == "brightness") {
+            problem = NumberFault(member, 0.0f, 3.0f, look.grade.brightness);
+        } else if (key == "vignette") {
+            problem = NumberFault(member, 0.0f, 1.0f, look.grade.vignette);
+        } else if (key == "tint") {
+            problem = SharesFault(member, look.grade.tint);
+        } else if (key == "glow") {
+            float glow = 0.0f;
+            problem = NumberFault(member, 0.0f, 1.0f, glow);
+            look.glow = glow;
+        } else if (block != nullptr && key == "name") {
+            problem = member.is_string() && !member.get<std::string>().empty() ? std::string() : "expected a name";
+            span.name = member.is_string() ? member.get<std::string>() : std::string();
+            named = true;
+        } else if (block != nullptr && key == "Time") {
+            problem = SharesFault(member, span.Time);
+            if (problem.empty() && !(span.Time.x <= 1.0f && span.Time.y <= 1.0f)) {
+                problem = fmt::format("the span {} to {} is not within 0 to 1", span.Time.x, span.Time.y);
+            } else if (problem.empty() && span.Time.x > span.Time.y) {
+                problem = fmt::format("the span starts at {}, after its end at {}", span.Time.x, span.Time.y);
+            }
+            timed = true;
+        } else {
+            problem = "no such value of a look";
+        }
+        if (!problem.empty()) {
+            LookPlace{place.file, place.name + "." + key}.Fault(problem, block != nullptr ? "the time blocks it had" : "the look it had");
+            return false;
+        }
+    }
+    if (block != nullptr && (!named || !timed)) {
+        LookPlace{place.file, place.name + (named ? ".Time" : ".name")}.Fault("is missing", "the time blocks it had");
+        return false;
+    }
+    out = look;
+    if (block != nullptr) {
+        block->name = span.name;
+        block->Time = span.Time;
+    }
+    return true;
+}
+
+bool ReadBlockLooks(const Json::Value& value, const LookPlace& place, std::vector<Environment::TimeBlockLook>& out) {
+    if (!value.is_array()) {
+        place.Fault("expected an array", "the time blocks it had");
+        return false;
+    }
+    std::vector<Environment::TimeBlockLook> read(value.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (!ReadVolumeLook(value[i], {place.file, fmt::format("{}[{}]", place.name, i)}, read[i].look, &read[i])) {
+            return false;
+        }
+    }
+    out = std::move(read);
+    return true;
+}
+
+/// The light file's text as JSON; nothing when it is empty (quietly: whoever read the file has said why) or broken
+/// (logged, with what `keeps` its own).
+std::optional<Json::Document> ParseLook(std::string_view text, std::string_view file, std::string_view keeps) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    try {
+        return Json::Document(text, std::string(file));
+    } catch (const Json::Error& error) {
+        Engine::Log::Error("{}; {}", error.what(), keeps);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool Environment::ReadLook(std::string_view text, std::string_view file) {
-    if (text.empty()) {
-        return false;
-    }
-    std::optional<Json::Document> document;
-    try {
-        document.emplace(text, std::string(file));
-    } catch (const Json::Error& error) {
-        Engine::Log::Error("{}; the light of the day keeps its own", error.what());
+    std::optional<Json::Document> document = ParseLook(text, file, "the light of the day keeps its own");
+    if (!document) {
         return false;
     }
     const Json::Value* section = Json::Detail::Find(document->Root(), "Environment");
@@ -226,12 +343,172 @@ bool Environment::ReadLook(std::string_view text, std::string_view file) {
         }
         whole = presets.has_value() && whole;
     }
+    if (const Json::Value* found = member("ppVolume")) {
+        whole = ReadVolumeLook(*found, {file, "ppVolume"}, baseLook, nullptr) && whole;
+    }
+    if (const Json::Value* found = member("blocks")) {
+        whole = ReadBlockLooks(*found, {file, "blocks"}, blockLooks) && whole;
+    }
     currentTimeOfDay = timeOfDay;
     for (const auto& [name, value] : Json::Detail::Members(*section)) {
         if (!known.contains(name)) {
             Engine::Log::Error("{}: Environment.{}: no such value of the light; it is ignored", file, name);
             whole = false;
         }
+    }
+    return whole;
+}
+
+namespace {
+
+/// The sky material's values that a preview may set: its colours, and its numbers.
+constexpr std::string_view kSkyColours[] = {"_ColorZenith", "_ColorHorizon", "_ColorNadir",
+                                            "_ColorCloud",  "_SunMoonColor", "_SunMoonColor2"};
+constexpr std::string_view kSkyNumbers[] = {"_NadirBlendPower", "_ZenithBlendPower", "_DistanceFadePower", "_Scaling",
+                                            "_Scaling2",        "_StarVisibility",   "_CloudCover"};
+
+/// A direction of three numbers, not all 0, or a complaint.
+std::string DirectionFault(const Json::Value& value, glm::vec3& out) {
+    if (!value.is_array() || value.size() != 3 || !std::ranges::all_of(value, &Json::Value::is_number)) {
+        return "expected an array of 3 numbers";
+    }
+    const glm::vec3 read(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
+    if (Engine::Maths::Normalise(read) == glm::vec3(0.0f)) {
+        return "is no direction";
+    }
+    out = Engine::Maths::Normalise(read);
+    return {};
+}
+
+/// The members of an object, each read by `reader` (which gives a complaint, or nothing); the first complaint, or the
+/// object not being one, is returned with the member it concerns.
+template <class Reader>
+std::pair<std::string, std::string> ReadEach(const Json::Value& object, Reader&& reader) {
+    if (!object.is_object()) {
+        return {"", "expected an object"};
+    }
+    for (const auto& [key, member] : object.items()) {
+        if (std::string problem = reader(key, member); !problem.empty()) {
+            return {"." + key, problem};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+bool EnvironmentBusPreview::ReadLook(std::string_view text, std::string_view file) {
+    std::optional<Json::Document> document = ParseLook(text, file, "the bus previews keep their own light");
+    if (!document) {
+        return false;
+    }
+    bool whole = true;
+    // Every value at fault is named and keeps what it had; the others are read.
+    auto complain = [&](std::string_view name, std::string_view what) {
+        Engine::Log::Error("{}: EnvironmentBusPreview{}: {}; it keeps its own", file, name, what);
+        whole = false;
+    };
+    const Json::Value* section = Json::Detail::Find(document->Root(), "EnvironmentBusPreview");
+    if (section == nullptr || !section->is_object()) {
+        complain("", section == nullptr ? "is missing" : "expected an object");
+        return false;
+    }
+    const std::set<std::string, std::less<>> known = {"enviromentAmbientLight", "shadowColor", "sunlight", "haze", "skyBox"};
+    for (const auto& [name, value] : section->items()) {
+        if (!known.contains(name)) {
+            complain("." + name, "no such value of the light");
+        }
+    }
+    auto member = [&](const char* name) {
+        const Json::Value* found = Json::Detail::Find(*section, name);
+        if (found == nullptr) {
+            complain(fmt::format(".{}", name), "is missing");
+        }
+        return found;
+    };
+    for (auto [name, out] : {std::pair{"enviromentAmbientLight", &enviromentAmbientLight}, {"shadowColor", &shadowColor}}) {
+        glm::vec3 read(0.0f);
+        if (const Json::Value* found = member(name)) {
+            if (std::string problem = SharesFault(*found, read); !problem.empty()) {
+                complain(fmt::format(".{}", name), problem);
+            } else {
+                *out = read;
+            }
+        }
+    }
+    // An object of values is read whole or not at all; `check` may find fault with the whole.
+    auto object = [&](const char* name, auto& out, auto&& reader, auto&& check) {
+        const Json::Value* found = member(name);
+        if (found == nullptr) {
+            return;
+        }
+        auto read = out;
+        auto [at, problem] = ReadEach(*found, [&](const std::string& key, const Json::Value& value) { return reader(read, key, value); });
+        if (problem.empty()) {
+            std::tie(at, problem) = check(read);
+        }
+        if (!problem.empty()) {
+            complain(fmt::format(".{}{}", name, at), problem);
+        } else {
+            out = std::move(read);
+        }
+    };
+    auto noCheck = [](const auto&) { return std::pair<std::string, std::string>(); };
+    object(
+        "sunlight", sunlight,
+        [](Sun& sun, const std::string& key, const Json::Value& value) -> std::string {
+            if (key == "towards") {
+                return DirectionFault(value, sun.towards);
+            }
+            if (key == "colour") {
+                return SharesFault(value, sun.colour);
+            }
+            if (key == "intensity") {
+                return NumberFault(value, 0.0f, 10.0f, sun.intensity);
+            }
+            return "no such value of the sun";
+        },
+        noCheck);
+    object(
+        "haze", haze,
+        [](Haze& air, const std::string& key, const Json::Value& value) -> std::string {
+            if (key == "colour") {
+                return SharesFault(value, air.colour);
+            }
+            if (key == "start" || key == "end") {
+                return NumberFault(value, 0.0f, 100000.0f, key == "start" ? air.start : air.end);
+            }
+            return "no such value of the haze";
+        },
+        [](const Haze& air) {
+            return air.end > air.start ? std::pair<std::string, std::string>()
+                                       : std::pair<std::string, std::string>(
+                                             ".end", fmt::format("{} m is not beyond the start at {} m", air.end, air.start));
+        });
+    auto sky =
+        skyBox ? std::make_shared<Engine::Material>(*skyBox) : std::make_shared<Engine::Material>(Engine::Shading::Sky, "PreviewSky");
+    object(
+        "skyBox", *sky,
+        [](Engine::Material& material, const std::string& key, const Json::Value& value) -> std::string {
+            if (std::ranges::find(kSkyColours, key) != std::end(kSkyColours)) {
+                glm::vec3 colour(0.0f);
+                std::string problem = SharesFault(value, colour);
+                material.SetColour(key, glm::vec4(colour, 1.0f));
+                return problem;
+            }
+            if (std::ranges::find(kSkyNumbers, key) != std::end(kSkyNumbers)) {
+                float number = 0.0f;
+                std::string problem = NumberFault(value, 0.0f, 100.0f, number);
+                material.SetFloat(key, number);
+                return problem;
+            }
+            return "no such value of the sky";
+        },
+        noCheck);
+    if (skyBox) {
+        skyBox->values = sky->values;  // those who hold the sky see the new one
+    } else {
+        skyBox = sky;
     }
     return whole;
 }

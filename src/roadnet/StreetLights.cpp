@@ -13,6 +13,9 @@ void StreetLights::LateUpdate() {
     for (const auto& pool : pools) {
         pool->SetColour("_Color", glm::vec4(0.0f, 0.0f, 0.0f, poolStrength * on));
     }
+    for (const auto& lamp : lamps) {
+        lamp->SetFloat(AutoLightsManager::kEmissionToggle, on);
+    }
 }
 
 }  // namespace Taviq::Kelvor

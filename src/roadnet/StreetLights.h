@@ -8,8 +8,9 @@
 
 namespace Taviq::Kelvor {
 
-/// The pools of light that one city cell's street lamps throw on the ground, and the glow round their heads: shown
-/// while the street lamps' switch (the "_EmissionToggle" of `AutoLightsManager::streetLights`) is on, hidden by day.
+/// The pools of light that one city cell's street lamps throw on the ground, the glow round their heads and their
+/// lenses: shown while the street lamps' switch (the "_EmissionToggle" of `AutoLightsManager::streetLights`) is on,
+/// hidden by day.
 /// The lamps' light sources are the cell's `AutoLights`.
 class StreetLights : public Engine::Component {
 public:
@@ -19,6 +20,9 @@ public:
     /// They cost a few triangles for each lamp and no light source, so every lamp near the camera has one.
     std::vector<std::shared_ptr<Engine::Material>> pools;
     float poolStrength = 1.0f;  ///< 0 to 1, the pools' opacity while lit
+    /// The cell's lamp heads and lit signs: the materials whose glow the same switch turns on (their
+    /// `Engine::Material::emissionSwitch` names "_EmissionToggle"), dark by day.
+    std::vector<std::shared_ptr<Engine::Material>> lamps;
 
     void LateUpdate() override;
 

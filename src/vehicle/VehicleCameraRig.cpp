@@ -153,7 +153,29 @@ void CameraThirdPerson::SetViewConfig(const VehicleViewConfig& config) {
     isAtDefaultPosition = true;
 }
 
-void CameraThirdPerson::Initialize(Engine::Transform& self) { camera = self.Owner().GetComponentInChildren<Engine::Camera>(true); }
+void CameraThirdPerson::Initialize(Engine::Transform& self) {
+    camera = self.Owner().GetComponentInChildren<Engine::Camera>(true);
+    orbitX = orbitTarget = sideAngle;
+}
+
+void CameraThirdPerson::FitLens(float pulledIn) {
+    if (!camera || !ownFov) {
+        return;
+    }
+    const float reach = reachNow - pulledIn;
+    float fov = *ownFov;
+    if (reach > 0.1f && reach < fullReach - 0.01f) {
+        const float opened = glm::degrees(2.0f * std::atan(std::tan(glm::radians(*ownFov) * 0.5f) * fullReach / reach));
+        fov = std::clamp(opened, *ownFov, std::max(maxPulledInFov, *ownFov));
+    }
+    camera->fieldOfView = fov;
+}
+
+void CameraThirdPerson::OnEnable(Engine::Transform& /*self*/, Engine::Transform* /*target*/) {
+    if (camera && !ownFov) {
+        ownFov = camera->fieldOfView;
+    }
+}
 
 float CameraThirdPerson::WantedAngle(const Engine::Transform& target) const {
     glm::vec3 v = target.Forward() * targetDistance - kUp * targetHeight;
@@ -194,10 +216,10 @@ void CameraThirdPerson::Update(Engine::Transform& self, Engine::Transform* targe
     lastPos = position;
     float t = orbitReturnSpeed * dt;
     if (goToDefaultPosition) {
-        orbitTarget = 0.0f;
+        orbitTarget = sideAngle;
         targetDistance = std::clamp(distance, minDistance, maxDistance);
         targetHeight = height;
-        orbitX = Engine::Maths::Lerp(orbitX, 0.0f, t);
+        orbitX = Engine::Maths::Lerp(orbitX, orbitTarget, t);
         orbitY = Engine::Maths::Lerp(orbitY, WantedAngle(*target), t);
         currentDistance = Engine::Maths::Lerp(currentDistance, targetDistance, distanceDamping * deltaTime);
         isAtDefaultPosition = std::abs(orbitX - orbitTarget) <= 1.0f && std::abs(orbitY - WantedAngle(*target)) <= 1.0f;
@@ -210,7 +232,7 @@ void CameraThirdPerson::Update(Engine::Transform& self, Engine::Transform* targe
                 targetDistance = rearDistance;
                 targetHeight = rearHeight;
             } else {
-                orbitTarget = 0.0f;
+                orbitTarget = sideAngle;
                 targetDistance = distance;
                 targetHeight = height;
             }
@@ -236,6 +258,10 @@ void CameraThirdPerson::Update(Engine::Transform& self, Engine::Transform* targe
     self.SetPose(wanted, Engine::Maths::LookRotation(position - wanted));
     if (camera) {
         camera->keepInView = position;  // the trees between the camera and the bus make way for it
+        // Unobstructed, the camera stands its near plane short of the full distance.
+        fullReach = std::max(currentDistance - (collides ? camera->nearClip : 0.0f), 0.1f);
+        reachNow = glm::distance(wanted, position);
+        FitLens(0.0f);
     }
 }
 
@@ -288,7 +314,11 @@ void CameraThirdPerson::Lift(const glm::vec3& from, VehicleController& vehicle, 
 void CameraThirdPerson::OnDisable(Engine::Transform& /*self*/, Engine::Transform* /*target*/) {
     if (camera) {
         camera->keepInView.reset();
+        if (ownFov) {
+            camera->fieldOfView = *ownFov;
+        }
     }
+    ownFov.reset();
 }
 
 // ---- Free camera -----------------------------------------------------------------------------------------------
@@ -521,6 +551,7 @@ void TaviqVehicleCameraController::KeepViewClear() {
         return;
     }
     eye.SetPosition(from + unit * std::max(length - clearancePull, 0.0f));
+    thirdPerson.FitLens(clearancePull);
 }
 
 }  // namespace Taviq::Kelvor

@@ -127,6 +127,12 @@ public:
     float orbitReturnSpeed = 4.0f;
     float orbitReturnDelay = 2.0f;  ///< s
     float audioListenerDistance = 0.6f;
+    /// Degrees the view stands off to the bus's left of straight behind it (negative: its right), so that one side
+    /// shows with the rear; also where it eases back to after the player has looked round.
+    float sideAngle = 0.0f;
+    /// Degrees the lens may open to when something behind the bus pulls the camera in: it opens as the camera draws
+    /// in, so that the bus keeps its size in the picture; the camera's own field of view holds at full distance.
+    float maxPulledInFov = 60.0f;
     /// Share of the view distance: a wall nearer than that behind the bus lifts the camera over it, until it keeps
     /// that share, or stands `roofClearance` over the look-at point and `liftLeast` from it.
     float liftBelow = 0.6f;
@@ -139,11 +145,16 @@ public:
 
     void SetViewConfig(const VehicleViewConfig& config) override;
     void Initialize(Engine::Transform& self) override;
+    void OnEnable(Engine::Transform& self, Engine::Transform* target) override;
     void Reset(Engine::Transform& self, Engine::Transform* target) override;
     void Update(Engine::Transform& self, Engine::Transform* target, float deltaTime, IVehicleInput* input, VehicleController* vehicle,
                 bool blockPlayerInput) override;
-    /// The crowns between it and the bus stop keeping clear once another view takes over.
+    /// The crowns between it and the bus stop keeping clear once another view takes over, and the camera gets its
+    /// own field of view back.
     void OnDisable(Engine::Transform& self, Engine::Transform* target) override;
+    /// Opens the lens for a camera that stands `pulledIn` m nearer the bus than this view put it, and as much again
+    /// as this view's own reach falls short of its distance: up to `maxPulledInFov`, so that the bus keeps its size.
+    void FitLens(float pulledIn);
     void GoToDefaultPosition(bool go) override { goToDefaultPosition = go; }
     [[nodiscard]] bool HasReachedDefaultPosition() const override { return isAtDefaultPosition; }
     [[nodiscard]] float OrbitX() const { return orbitX; }
@@ -173,7 +184,10 @@ private:
     glm::quat baseRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool goToDefaultPosition = false;
     bool isAtDefaultPosition = true;
-    float lift = 0.0f;  // degrees
+    float lift = 0.0f;            // degrees
+    std::optional<float> ownFov;  // the camera's, while this view widens it
+    float fullReach = 0.0f;       // m from the bus the camera stands with nothing in the way
+    float reachNow = 0.0f;        // m it stands this frame
 };
 
 /// A free-flying camera for looking round.

@@ -45,6 +45,7 @@
 #include "vehicle/BendyBusRear.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusArmatureHookup.h"
+#include "vehicle/BusAudio.h"
 #include "vehicle/BusData.h"
 #include "vehicle/BusFixture.h"
 #include "vehicle/Transmission.h"
@@ -353,16 +354,30 @@ TEST_P(BusTemplateTest, TheChaseViewShowsTheWholeBusAndTheRoadOverItsRoofAndSwin
             each();
         }
     };
-    auto trail = [&] { return Wrapped(Heading(front.Forward()) - Heading(camera->GetTransform().Forward())); };
+    // Degrees the view's heading trails the bus's, beyond the side it stands off to at rest.
+    const float side = rig->thirdPerson.sideAngle;
+    auto trail = [&] { return Wrapped(Heading(front.Forward()) - Heading(camera->GetTransform().Forward()) + side); };
 
     drive(8.0f, 0.0f, 8.0f, [] {});
-    EXPECT_LT(std::abs(trail()), 1.0f) << "on a straight the view settles square behind the bus";
+    EXPECT_LT(std::abs(trail()), 1.0f) << "on a straight the view settles behind the bus";
     wholeInPicture("on a straight");
     const glm::vec3 eye = camera->GetTransform().Position();
     EXPECT_LT(glm::dot(eye - front.Position(), front.Forward()), bounds.min.z) << "behind the tail";
     const float hidden = HiddenBeyond(eye, front.TransformPoint({0.0f, bounds.max.y, bounds.max.z}),
                                       front.TransformPoint({0.0f, 0.0f, bounds.max.z}), front.Forward());
-    EXPECT_LT(hidden, rear ? 25.0f : 18.0f) << "the road ahead reads over the roof close before the nose";
+    const float tall = std::max(bounds.max.y - 3.4f, 0.0f);  // a double-decker hides more and is seen from further back
+    EXPECT_LT(hidden, (rear ? 17.5f : 16.5f) + 4.0f * tall) << "the road ahead reads over the roof close before the nose";
+    // The rear stands about as tall in the picture as the roof behind it is deep, and one flank shows beside it.
+    auto seen = [&](float x, float y, float z) { return glm::vec2(camera->WorldToViewportPoint(front.TransformPoint({x, y, z}))); };
+    const float middle = (bounds.min.y + bounds.max.y) * 0.5f;
+    const float rearFace = seen(0.0f, bounds.max.y, bounds.min.z).y - seen(0.0f, bounds.min.y, bounds.min.z).y;
+    const float roof = seen(0.0f, bounds.max.y, bounds.max.z).y - seen(0.0f, bounds.max.y, bounds.min.z).y;
+    EXPECT_GT(rearFace, (rear ? 0.65f : 0.95f) * roof) << "the rear, not the roof, fills the bus's picture";
+    // Seen from beyond the flank, its far end stands further out in the picture than the rear's corner.
+    const float flank = seen(bounds.min.x, middle, bounds.min.z).x - seen(bounds.min.x, middle, bounds.max.z).x;
+    const float width = std::abs(seen(bounds.max.x, middle, bounds.min.z).x - seen(bounds.min.x, middle, bounds.min.z).x);
+    EXPECT_LT(front.InverseTransformPoint(eye).x, bounds.min.x) << "the camera stands off beyond the left flank";
+    EXPECT_GT(flank, 0.3f * width) << "so that the flank shows beside the rear";
 
     // A turn at a junction: the view trails the bus's heading so far that the bus turns in the picture and its
     // side shows, and no further than keeps the whole of it in sight, an articulated one's rear too.
@@ -574,26 +589,33 @@ TEST_P(BusTemplateTest, ItsWipersSweepWhileSwitchedOnAndParkAfter) {
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
+/// Fills `folder` with links to the baked data but for the file `file` in its folder `sub`, which the caller writes;
+/// returns the baked data's folder.
+std::filesystem::path LinkBakedDataBut(const std::filesystem::path& folder, const std::string& sub, const std::string& file) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    fs::remove_all(folder);
+    fs::create_directories(folder / sub);
+    for (const auto& entry : fs::directory_iterator(data)) {
+        if (entry.path().filename() != sub) {
+            fs::create_symlink(entry.path(), folder / entry.path().filename());
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(data / sub)) {
+        if (entry.path().filename() != file) {
+            fs::create_symlink(entry.path(), folder / sub / entry.path().filename());
+        }
+    }
+    return data;
+}
+
 /// The baked data with the look of bus `model` grown: the meshes of its body parts 4 % wider, 10 % taller and 5 %
 /// longer. Everything else is the baked data itself, linked.
 class GrownLook {
 public:
     explicit GrownLook(const std::string& model)
         : folder(std::filesystem::temp_directory_path() / ("kelvor-grown-look-" + std::to_string(::getpid()) + "-" + model)) {
-        namespace fs = std::filesystem;
-        const fs::path data = fs::path(KELVOR_SOURCE_DIR) / "build" / "data";
-        fs::remove_all(folder);
-        fs::create_directories(folder / "buses");
-        for (const auto& entry : fs::directory_iterator(data)) {
-            if (entry.path().filename() != "buses") {
-                fs::create_symlink(entry.path(), folder / entry.path().filename());
-            }
-        }
-        for (const auto& entry : fs::directory_iterator(data / "buses")) {
-            if (entry.path().filename() != model + ".gltf") {
-                fs::create_symlink(entry.path(), folder / "buses" / entry.path().filename());
-            }
-        }
+        const std::filesystem::path data = LinkBakedDataBut(folder, "buses", model + ".gltf");
         std::ifstream in(data / "buses" / (model + ".gltf"));
         auto gltf = nlohmann::json::parse(in);
         for (auto& node : gltf["nodes"]) {
@@ -693,6 +715,59 @@ TEST(BusTemplate, AChangeToTheLookLeavesHowTheBusMeetsTheWorld) {
         EXPECT_EQ(baked.numbers, changed.numbers) << model;
         EXPECT_EQ(Engine::Log::ErrorCount(), 0) << model;
     }
+}
+
+TEST(BusTemplate, WhatABusRunsOnAndSoundsLikeComeFromTheCatalogue) {
+    ASSERT_TRUE(BakedData("Aldern12"));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kelvor-bus-catalogue-" + std::to_string(::getpid()));
+    const std::filesystem::path data = LinkBakedDataBut(folder, "catalogues", "BusData.json");
+    const auto original = nlohmann::ordered_json::parse(std::ifstream(data / "catalogues" / "BusData.json"));
+    Engine::Assets::SetDataFolder(folder);
+    // The catalogue with `model`'s engine written `engine`, and the sound bank to match.
+    auto withEngine = [&](const std::string& model, const std::string& engine) {
+        auto catalogue = original;
+        for (auto& record : catalogue["busData"]) {
+            if (record["assetReference"] == model) {
+                record["busEngineType"] = engine;
+                record["soundBank"] = "Bus_" + engine;
+            }
+        }
+        std::ofstream(folder / "catalogues" / "BusData.json") << catalogue.dump();
+    };
+    std::vector<std::string> errors;
+    const int hook = Engine::Log::AddHook([&](Engine::LogLevel level, std::string_view message) {
+        if (level == Engine::LogLevel::Error) {
+            errors.emplace_back(message);
+        }
+    });
+    struct Built {
+        bool electric = false;
+        std::string engineSound;
+    };
+    auto build = [&](const std::string& model) {
+        Engine::World world;
+        Engine::Object& bus = BusOnGround(world, model, 0.0f).Child(0);
+        return Built{bus.GetComponent<BusArmatureHookup>()->electric, bus.GetComponent<BusAudio>()->VehicleSoundEvent.SoundRef};
+    };
+
+    withEngine("Aldern12", "Electric");
+    Built built = build("Aldern12");
+    EXPECT_TRUE(built.electric) << "the cockpit of a bus the catalogue sells as electric shows power and charge";
+    EXPECT_EQ(built.engineSound, "event:/Bus/Engine/Electric");
+    withEngine("Lumera12", "CNG");
+    built = build("Lumera12");
+    EXPECT_FALSE(built.electric);
+    EXPECT_EQ(built.engineSound, "event:/Bus/Engine/CNG");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    withEngine("Lumera12", "Steam");
+    built = build("Lumera12");
+    ASSERT_EQ(errors.size(), 1u) << "a bad engine is reported once";
+    EXPECT_NE(errors[0].find("catalogues/BusData.json"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("\"Steam\""), std::string::npos) << errors[0];
+    EXPECT_FALSE(built.electric) << "and the bus is still built";
+    Engine::Log::RemoveHook(hook);
+    std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Buses, BusTemplateTest,

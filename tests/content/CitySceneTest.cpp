@@ -31,7 +31,9 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Model.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
@@ -180,6 +182,14 @@ TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
                 if (material && material->name == "LampPool" && std::ranges::find(pools, material) == pools.end())
                     pools.push_back(material);
     ASSERT_FALSE(pools.empty()) << "the lamps throw no light on the ground";
+    // The lamps' lenses carry the street lamps' switch from the bake.
+    std::vector<std::shared_ptr<Engine::Material>> lenses;
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        for (auto& renderer : scene.Root(i).GetComponentsInChildren<Engine::MeshRenderer>(true))
+            for (const auto& material : renderer->materials)
+                if (material && material->emissionSwitch == AutoLightsManager::kEmissionToggle)
+                    lenses.push_back(material);
+    ASSERT_FALSE(lenses.empty()) << "no lamp of the cell switches with the street lamps";
     for (float t : {0.9f, 0.5f, 0.8f}) {
         const bool night = t > manager.offHours.y;
         environment.timeOfDay = t;
@@ -193,6 +203,9 @@ TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
         for (const auto& pool : pools) {
             EXPECT_TRUE(pool->IsBlended());
             EXPECT_FLOAT_EQ(pool->GetColour("_Color").a, night ? 1.0f : 0.0f) << "at time of day " << t;
+        }
+        for (const auto& lens : lenses) {
+            EXPECT_EQ(lens->GetFloat(AutoLightsManager::kEmissionToggle, -1.0f), night ? 1.0f : 0.0f) << "at time of day " << t;
         }
     }
     Engine::ResetGlobals();

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "framework/binding/BindBase.h"
 #include "framework/binding/UISoundPlayer.h"
 #include "input/InputMethodManager.h"
@@ -167,6 +168,56 @@ TEST(DriveScreen, TheRadialMenuIsClosedAndControlledFromOutsideItself) {
     EXPECT_NE(&control->Owner(), &menu->Owner());
     EXPECT_NE(&drag->Owner(), &menu->Owner());
     EXPECT_TRUE(menu->blueprint4Options != nullptr && menu->blueprint8Options != nullptr && menu->blueprintSubmenu != nullptr);
+}
+
+// A pad opens the menu in the middle of the screen's width, and the doors' submenu of a four-door bus, fanned out
+// straight up, stays under the stop strip and on the screen: at 16:9 it covered the strip's dots, and at 4:3 and
+// 21:9 the menu stood off the middle.
+TEST(DriveScreen, ThePadsRadialMenuAndItsDoorsKeepClearOfTheTopBarOnEveryScreen) {
+    for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{1440, 1080}, glm::ivec2{2520, 1080}}) {
+        ScreenFixture f;
+        Engine::UiSystem::Of(f.world).SetScreenSize(screen);
+        auto hud = f.root->GetComponentInChildren<Hud>(true);
+        hud->SetEnabled(false);
+        hud->Container->SetActive(true);
+        auto config = std::make_shared<RadialMenuConfig>();
+        for (int i = 0; i < 8; ++i) {
+            if (i == 2) {
+                auto doors = config->AddOptionWithSubmenu("Doors", "IconDoor");
+                config->AddOptionToSubmenu(doors, "All", "IconDoorAll", [] {});
+                for (int door = 1; door <= 4; ++door) {
+                    config->AddOptionToSubmenu(doors, "Door", "IconDoor0" + std::to_string(door), [] {});
+                }
+            } else {
+                config->AddOption("Option", "IconHorn", [] {});
+            }
+        }
+        auto menu = f.root->GetComponentInChildren<RadialMenu>(true);
+        auto control = f.root->GetComponentInChildren<RadialMenuControl>(true);
+        menu->SetConfig(config);
+        f.world.Tick(1.0f / 60.0f);  // laid out for the new screen
+        f.world.Tick(1.0f / 60.0f);  // and the spot follows it
+        menu->Show(RadialMenu::OpenContext::Input, control->screenPos, false);
+        menu->AngleSelect(RadialMenu::OpenContext::Input, 90.0f, true);   // the stick up, onto the doors
+        menu->AngleSelect(RadialMenu::OpenContext::Input, 90.0f, false);  // and back: their submenu opens
+        f.world.Tick(1.0f / 60.0f);
+        ASSERT_EQ(menu->Submenu().size(), 5u) << screen.x;
+        menu->AngleSelect(RadialMenu::OpenContext::Input, 90.0f, true);  // the middle door highlighted
+        f.world.Tick(1.0f / 60.0f);
+        auto rectOf = [](const Engine::Object& o) { return o.GetComponent<Engine::RectTransform>()->ScreenRect(); };
+        const Engine::Rect strip = rectOf(*f.root->FindDescendant("StopStrip"));
+        const Engine::Rect disc = rectOf(*menu->Owner().FindChild("Disc"));
+        EXPECT_NEAR((disc.min.x + disc.max.x) / 2, screen.x / 2.0f, 1.0f) << screen.x;
+        EXPECT_LT(disc.max.y, strip.min.y) << screen.x;
+        for (const auto& option : menu->Submenu()) {
+            for (const char* part : {"Button", "Selected"}) {
+                const Engine::Rect r = rectOf(*option->Owner().FindChild(part));
+                EXPECT_LT(r.max.y, strip.min.y) << screen.x << " " << part;
+                EXPECT_GE(r.min.x, 0.0f);
+                EXPECT_LE(r.max.x, float(screen.x));
+            }
+        }
+    }
 }
 
 TEST(DriveScreen, TheSplashSeenFromBehindTheBusIsASmallViewAtTheSideOverNoControl) {

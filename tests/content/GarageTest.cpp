@@ -15,23 +15,29 @@
 
 #include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
+#include "app/common/MoneyText.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/States.h"
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
+#include "career/UnlockManager.h"
 #include "content/Game.h"
 #include "content/Theme.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/text/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "framework/binding/DataContext.h"
+#include "persistence/EnumNames.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/TestSupport.h"
 #include "ui/PopupManager.h"
@@ -152,6 +158,29 @@ TEST_F(BusScreens, TheDealershipOpensOnTheModelTheCompanyDrives) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->busID, Get<BusManager>()->ActiveBus().ID);
     EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+}
+
+TEST_F(BusScreens, FromAModelInTheGaragesYardTheDealershipOpensOnThatModel) {
+    Found(3, 300000);
+    ASSERT_FALSE(HasFatalFailure());
+    // What the dealership shows first, entered from the garage with `model` in the yard (none: the fleet's bus).
+    auto shownAfter = [&](std::optional<BusID> model) -> std::optional<BusID> {
+        auto* garage = OpenGarage();
+        if (garage == nullptr) {
+            return std::nullopt;
+        }
+        if (model) {
+            auto preview = garage->UserSetPreviewBus(Model(*model));
+            RunUntil([&] { return preview.IsDone(); });
+        }
+        auto* dealer = Open<StateBusDealership>();
+        if (dealer == nullptr || dealer->GetBusSelection() == nullptr || !dealer->GetBusSelection()->SelectedBusData()) {
+            return std::nullopt;
+        }
+        return dealer->GetBusSelection()->SelectedBusData()->busID;
+    };
+    EXPECT_EQ(shownAfter(BusID::Corvane10), BusID::Corvane10);
+    EXPECT_EQ(shownAfter(std::nullopt), BusID::Aldern12) << "an owned bus in the yard: the model the company drives";
 }
 
 TEST_F(BusScreens, AFaultOfAPurchaseFromTheBuyButtonIsLogged) {
@@ -650,6 +679,60 @@ TEST_F(BusScreens, AModelPreviewedInTheGarageIsNoOwnedBusToSellOrPaint) {
     EXPECT_EQ(garage->CustomisationColorPopup(), CustomisationColor::None);
     EXPECT_EQ(Get<BusManager>()->FleetBusCount(), 1);
     EXPECT_FALSE(Get<UserActionManager>()->IsActionPending());
+}
+
+TEST_F(BusScreens, TheGaragesOtherModelsSayWhatEachIsAndWhatItCostsOrWhatOpensIt) {
+    // At level 1 most models are closed: their tiles say in one short line what opens them.
+    Found(1, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
+    auto* unlocks = Get<UnlockManager>();
+    // What a label of the tile says while it shows, and whether it stays inside the tile on one line.
+    auto said = [](Engine::Object& tile, const char* name, bool& fits) {
+        auto label = tile.FindDescendant(name);
+        if (!label || !label->ActiveInHierarchy()) {
+            return std::string();
+        }
+        auto text = label->GetComponent<Engine::Text>();
+        const Engine::Rect box = tile.GetComponent<Engine::RectTransform>()->ScreenRect();
+        const Engine::Rect line = label->GetComponent<Engine::RectTransform>()->ScreenRect();
+        fits = fits && text->Layout().lines.size() == 1 && line.min.x >= box.min.x && line.max.x <= box.max.x && line.min.y >= box.min.y &&
+               line.max.y <= box.max.y;
+        return text->text;
+    };
+    for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(1024, 768)}) {
+        ui.SetScreenSize(size);
+        Frames(5);
+        Engine::Ref<Engine::Object> grid = garage->Owner().FindDescendant("Models");
+        ASSERT_TRUE(grid);
+        int closed = 0;
+        for (size_t i = 0; i < grid->ChildCount(); ++i) {
+            Engine::Object& tile = grid->Child(i);
+            auto held = Taviq::Application::UI::DataContext::FindDataContext<BusData>(tile);
+            ASSERT_TRUE(held && held->Value().As<BusData>());
+            const BusData model = *held->Value().As<BusData>();
+            SCOPED_TRACE(EnumText(model.busID) + " at " + std::to_string(size.x) + " x " + std::to_string(size.y));
+            bool fits = true;
+            EXPECT_EQ(said(tile, "Name", fits), Engine::Localization::Get(BusData::GetBusNameShort(model.busID), {}, "BusData"));
+            EXPECT_EQ(said(tile, "Price", fits), MoneyText(static_cast<double>(model.cost)));
+            const std::string opens = said(tile, "Opens", fits);
+            if (unlocks->IsUnlocked(model.busID)) {
+                EXPECT_EQ(opens, "");
+            } else {
+                ++closed;
+                EXPECT_TRUE(opens.starts_with("Driver level ")) << opens;
+            }
+            EXPECT_TRUE(fits) << "a line of the tile wraps or leaves it";
+        }
+        EXPECT_GE(closed, 5);
+        // With one bus in the fleet the models take the panel down to its foot: no empty band under them.
+        auto scroll = grid->GetComponentInParent<Engine::ScrollView>();
+        ASSERT_TRUE(scroll);
+        const Engine::Rect view = scroll->Owner().GetComponent<Engine::RectTransform>()->ScreenRect();
+        EXPECT_LE(grid->GetComponent<Engine::RectTransform>()->ScreenRect().min.y, view.min.y);
+    }
 }
 
 TEST_F(BusScreens, LeavingTheStandsPickDuringAPreviewLetsTheNextVisitShowBuses) {

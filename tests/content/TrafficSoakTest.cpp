@@ -162,6 +162,8 @@ struct Findings {
     int spawned = 0;
     int mostActive = 0;
     float mostOff = 0.0f;            ///< m, the farthest any car strayed from its lane
+    float mostBeside = 0.0f;         ///< m, the farthest any car drove beside the lanes it follows, turns included
+    double wideSeconds = 0.0;        ///< s that cars spent, together, more than a metre beside them
     std::array<int, 4> lifetimes{};  ///< cars taken off the road within 1 s, 5 s, 30 s of coming, and later
     void Add(const std::string& kind, const std::string& detail) {
         if (counts[kind]++ < 3) {
@@ -224,6 +226,7 @@ Findings Soak(int seed, int minutes) {
 
     const int cars = controller.CarCount();
     std::vector<bool> wasActive(static_cast<size_t>(cars), false);
+    std::vector<Flowmere::AITrafficCarState> lastSeen(static_cast<size_t>(cars));  // each car as it was the frame before
     std::vector<int> lastRoute(static_cast<size_t>(cars), -1);
     std::vector<std::optional<double>> offSince(static_cast<size_t>(cars));
     std::vector<double> activeSince(static_cast<size_t>(cars), 0.0);
@@ -249,7 +252,14 @@ Findings Soak(int seed, int minutes) {
             const std::string where = fmt::format("car {} at ({:.0f}, {:.0f}) at {:.0f} s", i, car.position.x, car.position.z, now);
             if (car.isActive != wasActive[index]) {
                 if (inSight && frame > 0) {
-                    found.Add(car.isActive ? "appeared in sight" : "vanished in sight", where);
+                    const auto& was = lastSeen[index];
+                    found.Add(car.isActive ? "appeared in sight" : "vanished in sight",
+                              car.isActive ? where
+                                           : where + fmt::format(", it was on route {} at point {} of {}, {:.0f} m from its lane's end, "
+                                                                 "stood {:.0f} s, unseen {:.0f} s",
+                                                                 was.routeIndex, was.currentWaypoint, was.waypointCount,
+                                                                 glm::distance(was.position, was.finalPointPosition),
+                                                                 now - was.lastMovedTime, was.timeInvisible));
                 }
                 found.spawned += car.isActive ? 1 : 0;
                 if (car.isActive) {
@@ -261,10 +271,14 @@ Findings Soak(int seed, int minutes) {
                 wasActive[index] = car.isActive;
                 lastRoute[index] = car.routeIndex;
             }
+            lastSeen[index] = car;
             if (!car.isActive || car.carStatic) {
                 continue;
             }
             ++active;
+            const float beside = std::abs(controller.LaneOffset(i));
+            found.mostBeside = std::max(found.mostBeside, beside);
+            found.wideSeconds += beside > 1.0f ? kFrame : 0.0f;
             if (car.routeIndex >= 0 && car.routeIndex < static_cast<int>(controller.Routes().size())) {
                 const auto& route = *controller.Routes()[static_cast<size_t>(car.routeIndex)];
                 const float off = DistanceToLane(route, car.currentWaypoint, car.position);
@@ -326,6 +340,8 @@ TEST(TrafficSoak, TheCityTrafficRunsForMinutesWithoutACarGoingWrong) {
             "seed {}: {} min of game time in {:.0f} s, {} cars put on the road, at most {} at once, {:.1f} m off "
             "a lane at most; {}\n",
             seed, minutes, wall, found.spawned, found.mostActive, found.mostOff, summary.empty() ? "nothing went wrong" : summary);
+        std::cout << fmt::format("  {:.1f} m beside the lanes at most, {:.0f} car-seconds over a metre beside them\n", found.mostBeside,
+                                 found.wideSeconds);
         std::cout << fmt::format("  lived under 1 s {}, under 5 s {}, under 30 s {}, longer {}\n", found.lifetimes[0], found.lifetimes[1],
                                  found.lifetimes[2], found.lifetimes[3]);
         for (const auto& first : found.firsts) {

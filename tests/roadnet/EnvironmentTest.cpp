@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "engine/text/Json.h"
+#include "roadnet/AutoLights.h"
 #include "roadnet/Environment.h"
 
 namespace Taviq::Kelvor {
@@ -68,10 +70,17 @@ TEST_F(EnvironmentTest, TheShippedPresetsAreMorningAfternoonAndEveningInThatOrde
     EXPECT_GT(presets[2], 0.75f);
     EXPECT_LT(presets[2], 0.85f) << "dusk, not night";
     EXPECT_FLOAT_EQ(environment->TimeOfDay(), presets[1]) << "the component starts at the afternoon";
+    // The evening preset lies in a block of its own, whose lamps bleed more light; the afternoon in none.
+    auto blockAt = [this](float t) {
+        return std::ranges::find_if(environment->blockLooks, [t](const auto& b) { return b.Time.x <= t && t <= b.Time.y; });
+    };
+    ASSERT_NE(blockAt(presets[2]), environment->blockLooks.end());
+    EXPECT_TRUE(blockAt(presets[2])->look.glow.has_value());
+    EXPECT_EQ(blockAt(presets[1]), environment->blockLooks.end());
 }
 
 TEST_F(EnvironmentTest, TheTownsLightsAreOffFromNineToSixAndOnOutside) {
-    // Street lamps and car lamps come on above a glow of 0.05; the span in which they are off includes its ends.
+    // The span in which windows and lamps are dark includes its ends.
     for (float t : {0.375f, 0.5f, 0.62f, 0.75f}) {
         environment->Apply(t);
         EXPECT_EQ(environment->Settings().nightGlow, 0.0f) << t;
@@ -79,6 +88,15 @@ TEST_F(EnvironmentTest, TheTownsLightsAreOffFromNineToSixAndOnOutside) {
     for (float t : {0.0f, 0.3749f, 0.7501f, 0.79f, 0.95f}) {
         environment->Apply(t);
         EXPECT_GT(environment->Settings().nightGlow, 0.05f) << t;
+    }
+    // The scene's automatic lights hold the rule: with a later dusk the rooms stay dark for as long as the lamps do,
+    // whatever the glow's curve says.
+    auto& lights = environment->Owner().AddChild("Lights").AddComponent<AutoLightsManager>();
+    lights.offHours = {0.3f, 0.8f};
+    for (auto [t, lit] : {std::pair{0.79f, false}, {0.8001f, true}, {0.32f, false}, {0.29f, true}}) {
+        environment->Apply(t);
+        EXPECT_EQ(environment->Settings().nightGlow > 0.05f, lit) << t;
+        EXPECT_EQ(lights.LightsOnAt(t), lit) << t;
     }
 }
 
@@ -105,9 +123,23 @@ TEST_F(EnvironmentTest, ABadValueOfTheLookIsNamedAndKeepsWhatItHad) {
          "Environment.sunLightColour: no such value"},
         {"a missing curve", J::array({{{"op", "remove"}, {"path", "/Environment/stylizedFogSpread"}}}),
          "Environment.stylizedFogSpread: is missing"},
+        {"a block past the day", replace("/Environment/blocks/1/Time", J::array({0.72, 1.2})),
+         "Environment.blocks[1].Time: the span 0.72 to 1.2 is not within 0 to 1"},
+        {"a block that ends before it starts", replace("/Environment/blocks/1/Time", J::array({0.9, 0.72})),
+         "Environment.blocks[1].Time: the span starts at 0.9, after its end at 0.72"},
+        {"a block without its span", J::array({{{"op", "remove"}, {"path", "/Environment/blocks/0/Time"}}}),
+         "Environment.blocks[0].Time: is missing"},
+        {"a vignette past the edge", replace("/Environment/blocks/0/vignette", 1.5),
+         "Environment.blocks[0].vignette: 1.5 is not from 0 to 1"},
+        {"a glow as text", replace("/Environment/blocks/1/glow", "bright"), "Environment.blocks[1].glow: expected a number"},
+        {"a misspelt grade", J::array({{{"op", "add"}, {"path", "/Environment/ppVolume/saturaton"}, {"value", 1}}}),
+         "Environment.ppVolume.saturaton: no such value of a look"},
+        {"a negative tint", replace("/Environment/ppVolume/tint/2", -1), "Environment.ppVolume.tint: -1 is not 0 or more"},
     };
     environment->SetTimeOfDayWithIndex(2);
     const Engine::SceneRenderSettings shipped = environment->Settings();
+    const auto shippedBlocks = environment->blockLooks;
+    const float shippedSaturation = environment->baseLook.grade.saturation;
     const J file = J::parse(ShippedLook());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,6 +156,13 @@ TEST_F(EnvironmentTest, ABadValueOfTheLookIsNamedAndKeepsWhatItHad) {
         EXPECT_FLOAT_EQ(read.sunIntensity, shipped.sunIntensity);
         EXPECT_FLOAT_EQ(read.nightGlow, shipped.nightGlow);
         EXPECT_FLOAT_EQ(environment->TimeOfDay(), environment->TimeOfDayArray[2]);
+        ASSERT_EQ(environment->blockLooks.size(), shippedBlocks.size()) << "the time blocks keep what they had";
+        for (size_t i = 0; i < shippedBlocks.size(); ++i) {
+            EXPECT_EQ(environment->blockLooks[i].Time, shippedBlocks[i].Time);
+            EXPECT_FLOAT_EQ(environment->blockLooks[i].look.grade.vignette, shippedBlocks[i].look.grade.vignette);
+            EXPECT_EQ(environment->blockLooks[i].look.glow, shippedBlocks[i].look.glow);
+        }
+        EXPECT_FLOAT_EQ(environment->baseLook.grade.saturation, shippedSaturation);
     }
 
     // A good value beside a bad one is read.
@@ -197,15 +236,18 @@ TEST_F(EnvironmentTest, TheEveningSunStandsLowAndTheNightHasNone) {
     EXPECT_LT(height, 20.0f) << "a low evening sun";
     EXPECT_GT(evening.sunIntensity, 0.0f);
     EXPECT_GT(evening.sunColour.r, 1.6f * evening.sunColour.b) << "and a warm one";
-    EXPECT_GT(evening.skyColour.b, 2.0f * evening.skyColour.r) << "over a deep blue shade";
     EXPECT_GT(evening.nightGlow, 0.9f) << "with the lamps lit";
     environment->SetTimeOfDayWithIndex(1);
     const Engine::SceneRenderSettings afternoon = environment->Settings();
     EXPECT_GT(glm::degrees(std::asin(-afternoon.sunDirection.y)), 30.0f) << "the afternoon sun stands high";
-    // The blue hour, not a dimmed day: the lamps and windows glow against a shade under a third of the
-    // afternoon's, and the sun gives less than a quarter of its light.
+    // The blue hour, not a dimmed day: the lamps and windows glow against a cool shade under half the afternoon's,
+    // and the sun gives less than a quarter of its light. Yet the shade is not black: it keeps over a third of the
+    // afternoon's, with enough red beside its blue that a brick front in it keeps its colour.
     auto luma = [](const glm::vec3& c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); };
-    EXPECT_LT(luma(evening.skyColour), luma(afternoon.skyColour) / 3.0f);
+    EXPECT_GT(evening.skyColour.b, 1.5f * evening.skyColour.r) << "a cool shade";
+    EXPECT_GT(evening.skyColour.r, 0.5f * evening.skyColour.b) << "that leaves the fronts their colours";
+    EXPECT_LT(luma(evening.skyColour), luma(afternoon.skyColour) / 2.0f);
+    EXPECT_GT(luma(evening.skyColour), luma(afternoon.skyColour) / 3.0f);
     EXPECT_LT(luma(evening.sunColour) * evening.sunIntensity, 0.25f * luma(afternoon.sunColour) * afternoon.sunIntensity);
 }
 

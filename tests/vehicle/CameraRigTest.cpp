@@ -94,7 +94,14 @@ TEST_F(CameraRigTest, AFlownViewIsKeptOutOfAWallBesideTheBusAndLetGoAfter) {
 
 TEST_F(CameraRigTest, TheChaseViewDrawsInBeforeAWallBesideItFillsThePicture) {
     Engine::Object& eye = CarriedEye();
+    auto lens = eye.GetComponent<Engine::Camera>();
+    rig->SetEnabled(false);
+    lens->fieldOfView = 33.0f;  // the chase view's long lens
+    rig->thirdPerson.maxPulledInFov = 90.0f;
+    rig->SetEnabled(true);
     Frame();
+    const glm::vec3 lookAt = Position() + glm::vec3(0.0f, 2.5f, 0.0f);
+    const float full = glm::distance(eye.GetTransform().Position(), lookAt);
     const float open = glm::distance(eye.GetTransform().Position(), Position());
     // A lamp post on the pavement right beside the bus is in plain view, not in the way: the camera stays out.
     Engine::Object& post = Scene().CreateObject("post");
@@ -117,6 +124,18 @@ TEST_F(CameraRigTest, TheChaseViewDrawsInBeforeAWallBesideItFillsThePicture) {
     EXPECT_LT(glm::distance(last, Position()), open - 2.0f) << "drawn in towards the bus";
     EXPECT_GT(std::abs(last.z - Position().z), 4.0f) << "and still behind it";
     EXPECT_LT(largestStep, 0.4f) << "gliding in, not in one jump";
+    // Drawn in, the long lens opens so that the bus keeps its size in the picture, and closes again once clear.
+    const float reach = glm::distance(last, lookAt);
+    EXPECT_GT(lens->fieldOfView, 36.0f);
+    EXPECT_NEAR(std::tan(glm::radians(lens->fieldOfView) / 2) * reach / full, std::tan(glm::radians(33.0f) / 2), 0.01f);
+    corner.Destroy();
+    Run(5.0f);
+    EXPECT_FLOAT_EQ(lens->fieldOfView, 33.0f);
+    rig->SetCameraMode(Mode::FirstPerson);
+    Frame();
+    rig->SetCameraMode(Mode::ThirdPerson);
+    Frame();
+    EXPECT_FLOAT_EQ(lens->fieldOfView, 33.0f) << "the driver's view and back leave the chase view's own";
 }
 
 TEST_F(CameraRigTest, AWallRightBehindTheBusLiftsTheViewOverItsRoofAndLetsItDownAfter) {
@@ -173,6 +192,22 @@ TEST_F(CameraRigTest, InATurnTheChaseViewTrailsTheBusByWhatItsDampingGivesAtAnyF
         input->brake = 0.0f;
         Run(1.0f);
     }
+}
+
+TEST_F(CameraRigTest, AChaseViewStoodOffToOneSideComesBackThereAndSaysSo) {
+    rig->thirdPerson.sideAngle = 9.0f;
+    rig->SetEnabled(false);
+    rig->SetEnabled(true);
+    // The scripted moves of the drive's start wait for the view to report its default position.
+    rig->GoToDefaultPosition(true);
+    RunUntil([&] { return rig->HasReachedDefaultPosition(); }, 5.0f);
+    EXPECT_TRUE(rig->HasReachedDefaultPosition());
+    rig->GoToDefaultPosition(false);
+    input->throttle = 0.5f;
+    Run(6.0f);
+    const glm::vec3 ahead = body->GetTransform().Forward();
+    EXPECT_NEAR(Wrapped(Yaw(rig->GetTransform().Forward()) - Yaw(ahead)), 9.0f, 1.0f) << "looking a little across the bus";
+    EXPECT_LT(body->GetTransform().InverseTransformPoint(CameraPosition()).x, -1.5f) << "from beyond its left side";
 }
 
 TEST_F(CameraRigTest, ModesCycleThroughTheEnabledOnesAndLockHolds) {

@@ -331,7 +331,11 @@ BakeReport BakeAll(const BakeOptions& options) {
         if (job.source.parent_path().filename() != "buses")
             continue;
         try {
-            for (auto& error : CheckMakerAgainstTexts(ReadBusDescription(job.source), options.assets / "text"))
+            const BusDescription bus = ReadBusDescription(job.source);
+            for (auto& error : CheckMakerAgainstTexts(bus, options.assets / "text"))
+                report.errors.push_back(std::move(error));
+            // What the model is built to run on and what the catalogue sells it as must be the same engine.
+            for (auto& error : CheckEngineAgainstCatalogue(bus, options.assets / "catalogues" / "BusData.json"))
                 report.errors.push_back(std::move(error));
         } catch (const BakeError&) {
             // a bus file that cannot be read was reported by its own job

@@ -554,8 +554,29 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
     float across = shift;
     float lastWheel = 0.0f;
     bool first = true;
-    for (float rolled = 0.0f; rolled <= horizon && index < end; rolled += kStep) {
+    for (float rolled = 0.0f; rolled <= horizon && index + 1 < path.size(); rolled += kStep) {
         const float wheel = WheelFor(shape, at, speed, across, index);
+        // Into the stop the bus goes close by the kerb, past the posts and the shelter, and the cars' rules are
+        // the traffic's: there it looks out for people alone. It looked nowhere there, and its nose caught a walker
+        // at the kerb as it pulled in.
+        if (index >= end) {
+            if (rolled > 0.0f) {
+                for (const FlatBox& part : PartsOf(shape, at, kSolidMargin)) {
+                    const glm::vec3 centre{part.centre.x, height + 1.5f, part.centre.y};
+                    const glm::quat turn = Engine::Maths::LookRotation({part.forward.x, 0.0f, part.forward.y});
+                    for (const auto& collider : Engine::Physics::OverlapBox(centre, {part.half.x, 1.1f, part.half.y}, turn, solids)) {
+                        if (collider && collider->Owner().Layer() == 0 &&
+                            collider->Owner().GetComponentInParent<IBusCollisionPedestrian>()) {
+                            sweep.meets = Sweep::Meets::Person;
+                            sweep.clear = rolled;
+                            return sweep;
+                        }
+                    }
+                }
+            }
+            at = Advance(shape, at, wheel, kStep);
+            continue;
+        }
         sweep.steerWork += first ? 0.0f : std::abs(wheel - lastWheel);
         lastWheel = wheel;
         first = false;
@@ -589,7 +610,9 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                 if (!car.shown || FlatDistance(car.position, path[nearest]) > horizon + 30.0f) {
                     continue;
                 }
-                const bool moving = std::abs(car.speed) > 1.0f;
+                // One that backs out of the bus's way makes room at a walk, slower than the bus closes in: it is waited
+                // for where it stands. Foreseen going back along its lane, it let the bus roll on into it.
+                const bool moving = car.speed > 1.0f;
                 // One in the bus's lane ahead, going its way, the traffic limit queues behind.
                 const glm::vec2 lane = Flat2(path[std::min(index + 1, path.size() - 1)]) - Flat2(path[index]);
                 const float apart = FlatDistance(car.position, path[std::min(index, path.size() - 1)]);
@@ -606,6 +629,7 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                     if (std::ranges::any_of(parts, [&](const FlatBox& part) { return part.Overlaps(box); })) {
                         sweep.meets = Sweep::Meets::StandingCar;
                         sweep.clear = rolled;
+                        sweep.car = static_cast<int>(c);
                         // Its brake lamps lit, it waits to go on: at a junction, at a light or in a queue.
                         sweep.carWaits = car.braking;
                         return sweep;
@@ -755,8 +779,9 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
     }
     if (debug && (bestShift != shiftTarget || best.meets != sweepMeets)) {
         const glm::vec3 p = bus.GetTransform().Position();
-        std::fprintf(stderr, "autopilot: sweep at %.1f %.1f: shift %.1f, meets %d at %.1f m, a moving car at %.1f m, off road %.1f\n", p.x,
-                     p.z, bestShift, static_cast<int>(best.meets), best.clear, best.movingClear, best.offRoad);
+        std::fprintf(stderr,
+                     "autopilot: sweep at %.1f %.1f: shift %.1f, meets %d (car %d) at %.1f m, a moving car at %.1f m, off road %.1f\n", p.x,
+                     p.z, bestShift, static_cast<int>(best.meets), best.car, best.clear, best.movingClear, best.offRoad);
     }
     if (debug && best.foreseenNose && !checkNose) {
         checkNose = best.foreseenNose;

@@ -74,6 +74,7 @@ private:
         Meets meets = Meets::Nothing;
         float clear = 1e9f;                     ///< m the bus rolls before it meets that
         bool carWaits = false;                  ///< the standing car waits to come out of a junction or at a light
+        int car = -1;                           ///< which car it meets, as the traffic numbers them
         float movingClear = 1e9f;               ///< m it rolls before it meets a moving car where that will be
         float offRoad = 0.0f;                   ///< m² or so: outline points off the carriageway, weighted by how soon
         float steerWork = 0.0f;                 ///< rad: how much the wheel turns along the way

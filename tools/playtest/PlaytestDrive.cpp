@@ -92,6 +92,41 @@ int WheelsRunOffAsphalt(const Bus& bus, std::vector<bool>& off, bool trace) {
     return ran;
 }
 
+/// Tells, once, of every car that has stood half a minute in sight near the bus, with what holds it, and how it ended:
+/// drove on, or left the road. `told` keeps, per car, the game time it was told at (0 for none).
+void TraceStandingCars(const glm::vec3& bus, std::vector<double>& told) {
+    constexpr double kStood = 30.0;  // s
+    constexpr float kNear = 130.0f;  // m
+    const auto controller = Pellacor::Flowmere::AITrafficController::Instance();
+    if (!controller) {
+        return;
+    }
+    const double now = Engine::Time::GameTime();
+    told.resize(static_cast<size_t>(controller->CarCount()), 0.0);
+    for (int i = 0; i < controller->CarCount(); ++i) {
+        const auto& car = controller->CarState(i);
+        double& at = told[static_cast<size_t>(i)];
+        const bool standing = car.isActive && !car.carStatic && now - car.lastMovedTime > kStood;
+        if (at > 0.0 && !standing) {
+            fmt::print(stderr, "drive: car {} {} after {:.0f} s standing, at {:.1f} s\n", i, car.isActive ? "drove on" : "left the road",
+                       now - at + kStood, now);
+            at = 0.0;
+        } else if (at == 0.0 && standing && car.visible && glm::distance(car.position, bus) < kNear) {
+            at = now;
+            const glm::vec3 local = glm::inverse(car.rotation) * (bus - car.position);
+            fmt::print(stderr,
+                       "drive: car {} stands in sight at ({:.1f}, {:.1f}), {:.0f} m from the bus ({:.1f} right, {:.1f} ahead), route {} "
+                       "point {}/{}, front {} {} {:.1f} m, yield {}, hold {}, light {}, bus nose {:.1f} turning {:.1f} beside {:.1f}, "
+                       "backing {} backed {:.1f}, {:.2f} m off its lane, waits for room {}, its lane in junction {}, at {:.1f} s\n",
+                       i, car.position.x, car.position.z, glm::distance(car.position, bus), local.x, local.z, car.routeIndex,
+                       car.currentWaypoint, car.waypointCount, car.frontHit, car.frontCar, car.frontHitDistance,
+                       car.yieldForCrossingTraffic, car.holdAtJunction, car.stopForTrafficLight, car.busNose, car.busTurning, car.busBeside,
+                       car.backingOff, car.backedOff, controller->LaneOffset(i), car.waitsForRoom,
+                       car.routeIndex >= 0 ? controller->Routes()[static_cast<size_t>(car.routeIndex)]->junctionId : -2, now);
+        }
+    }
+}
+
 }  // namespace
 
 bool Playtest::GivenEvent(const std::vector<std::string>& w) {
@@ -314,6 +349,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     float lastFadeIn = drive->ResetHandler() ? drive->ResetHandler()->FadeInValue() : 0.0f;
     bool resetKeyDown = false;
     bool seen = false;
+    std::vector<double> standingTold;
     // The same drive, whichever drive state plays it (the route drive or the developers' one).
     const std::string driveState = StateName();
     for (int i = 0; i < frames && !Engine::App::IsQuitting() && StateName() == driveState; ++i) {
@@ -376,6 +412,9 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
             last = at;
             lastFadeIn = fadeIn;
             kerbs += WheelsRunOffAsphalt(*now->PlayerBus(), offAsphalt, traceFaults);
+            if (traceFaults && i % 60 == 0) {
+                TraceStandingCars(at, standingTold);
+            }
         }
         timeLeft = kept->GetRemainingTimeForCurrentStop();
         // Touching a control runs its own frames; a screen that does not offer the sale yet is no failure.

@@ -143,6 +143,12 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         }
     }
     if (options.night) {
+        // The lenses that the street lamps' switch lights, on as after dusk.
+        for (size_t i = 0; i < scene.RootCount(); ++i) {
+            for (const auto& part : scene.Root(i).GetComponentsInChildren<MeshRenderer>(true)) {
+                part->Values().SetFloat("_EmissionToggle", 1.0f);
+            }
+        }
         // The street lamps, as a city cell lights them after dusk.
         for (const glm::vec3& head : options.lamps) {
             Object& lamp = scene.CreateObject("Lamp");

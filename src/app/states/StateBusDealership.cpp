@@ -6,6 +6,7 @@
 #include "app/common/MoneyText.h"
 #include "app/states/FleetProgress.h"
 #include "app/states/MenuFeedback.h"
+#include "app/states/StateBusGarage.h"
 #include "career/BusManager.h"
 #include "career/CompanyManager.h"
 #include "career/GameProgressionTracker.h"
@@ -33,10 +34,17 @@ void StateBusDealership::Enter(ITypeStateBase* from) {
 void StateBusDealership::InitializeUIData(ITypeStateBase* from) {
     Application::UI::DataContext::AssignReference<StateBusDealership>(Owner(), *this);
     busSelection = std::make_unique<BusSelection>(buses, actions);
-    // The screen opens on a model, never on an empty panel: the one the company drives, or the catalogue's first.
+    // The screen opens on a model, never on an empty panel: the one the player was looking at in the garage's yard,
+    // else the one the company drives, or the catalogue's first.
     std::optional<BusData> first;
     if (buses != nullptr) {
-        first = buses->HasActiveBus() ? buses->GetBusData(buses->ActiveBus().ID) : std::nullopt;
+        auto* garage = dynamic_cast<StateBusGarage*>(from);
+        if (garage != nullptr && garage->ModelShownOnLeaving()) {
+            first = buses->GetBusData(*garage->ModelShownOnLeaving());
+        }
+        if (!first && buses->HasActiveBus()) {
+            first = buses->GetBusData(buses->ActiveBus().ID);
+        }
         if (!first && !buses->BusList().empty()) {
             first = buses->BusList().front();
         }

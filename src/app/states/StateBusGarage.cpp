@@ -25,6 +25,7 @@ namespace Taviq::Kelvor {
 void StateBusGarage::Enter(ITypeStateBase* from) {
     ++entryNumber;
     ready = false;
+    modelShownOnLeaving.reset();
     customizeMode = false;
     (void)AsyncHelper::LogExceptionIfFaulted(InitializeUIData(from, entryNumber));
     ShowYard();
@@ -53,6 +54,10 @@ Engine::Task<> StateBusGarage::InitializeUIData(ITypeStateBase* from, int entry)
 void StateBusGarage::Exit(ITypeStateBase* to) {
     ++entryNumber;
     ready = false;
+    modelShownOnLeaving.reset();
+    if (busSelection && busSelection->SelectedBusGuid().IsEmpty() && busSelection->SelectedBusData()) {
+        modelShownOnLeaving = busSelection->SelectedBusData()->busID;
+    }
     LeaveYard();
     busLoadOperations.clear();
     busSelection.reset();

@@ -36,6 +36,9 @@ public:
     [[nodiscard]] bool IsReady() const { return ready; }
     /// Spawns waiting: at most the running one and the latest request.
     [[nodiscard]] size_t PendingSpawns() const { return busLoadOperations.size(); }
+    /// The catalogue model that stood in the yard when the player last left, none when it was an owned bus: the
+    /// dealership opens on it, so that "To the dealership" leads to the bus the player was looking at.
+    [[nodiscard]] std::optional<BusID> ModelShownOnLeaving() const { return modelShownOnLeaving; }
 
     /// Shows a catalogue model in the manufacturer's paint; no owned bus stays selected.
     Engine::Task<> UserSetPreviewBus(BusData data);
@@ -65,6 +68,7 @@ private:
     Engine::Ref<Engine::Object> spawnPoint;
     std::vector<FleetBus> busLoadOperations;
     CustomisationColor colorPopup = CustomisationColor::None;
+    std::optional<BusID> modelShownOnLeaving;
     bool ready = false;
     bool customizeMode = false;
     int entryNumber = 0;

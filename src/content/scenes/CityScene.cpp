@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -54,30 +55,28 @@ constexpr int kReach = 1;              ///< the full cells: 3 x 3 round the came
 constexpr int kDistantReach = 2;       ///< and their distant level in the ring beyond, to 5 x 5
 constexpr float kPropEasesOut = 1.5f;  ///< m/s, the fastest a knocked prop is pushed out of the bus
 
-/// A post volume with its quality switch, holding a colour grade and, at dusk, a stronger glow of the lamps.
-Engine::Ref<Engine::PostVolume> AddPostVolume(Engine::Scene& scene, const char* name, const Engine::ColourGrading& grade,
-                                              std::optional<float> glow = std::nullopt) {
+/// A post volume with its quality switch, holding a colour grade and, where its look says so, a stronger glow of the
+/// lamps.
+Engine::Ref<Engine::PostVolume> AddPostVolume(Engine::Scene& scene, const std::string& name, const Environment::VolumeLook& look) {
     Engine::Object& object = scene.CreateObject(name);
     auto& volume = object.AddComponent<Engine::PostVolume>();
     volume.profile = std::make_shared<Engine::PostProfile>();
-    volume.profile->grading = Engine::ProfileEntry<Engine::ColourGrading>{true, grade};
-    if (glow) {
-        volume.profile->bloom = Engine::ProfileEntry<Engine::EffectStrength>{true, {true, *glow}};
+    volume.profile->grading = Engine::ProfileEntry<Engine::ColourGrading>{true, look.grade};
+    if (look.glow) {
+        volume.profile->bloom = Engine::ProfileEntry<Engine::EffectStrength>{true, {true, *look.glow}};
     }
     object.AddComponent<PostProcessOption>().volume = Engine::Ref<Engine::PostVolume>(volume);
     return Engine::Ref<Engine::PostVolume>(volume);
 }
 
-/// The day's grade, and the morning's and the evening's over it: a pale, soft morning off the sea, and a cool blue
-/// hour of more contrast, against which the warm lamps and windows stand out and bleed more light.
+/// The day's grade, and each time block's over it, as the light of the day describes them (a pale, soft morning off
+/// the sea, and a cool blue hour against which the warm lamps and windows stand out and bleed more light).
 void AddTimeBlocks(Engine::Scene& scene, Environment& environment) {
-    // saturation, contrast, vignette, brightness, on, tint
-    environment.ppVolume = AddPostVolume(scene, "PostVolume Day", {1.08f, 1.04f, 0.25f, 1.0f, true, {1.0f, 1.0f, 1.0f}});
-    Engine::Ref<Engine::PostVolume> morning =
-        AddPostVolume(scene, "PostVolume Morning", {1.02f, 1.0f, 0.22f, 1.03f, true, {1.04f, 1.0f, 0.95f}});
-    Engine::Ref<Engine::PostVolume> evening =
-        AddPostVolume(scene, "PostVolume Evening", {1.12f, 1.1f, 0.38f, 0.97f, true, {0.97f, 0.97f, 1.05f}}, 0.85f);
-    environment.blocks = {{{0.3f, 0.47f}, morning, {}, {}}, {{0.72f, 0.9f}, evening, {}, {}}};
+    environment.ppVolume = AddPostVolume(scene, "PostVolume Day", environment.baseLook);
+    environment.blocks.clear();
+    for (const Environment::TimeBlockLook& block : environment.blockLooks) {
+        environment.blocks.push_back({block.Time, AddPostVolume(scene, "PostVolume " + block.name, block.look), {}, {}});
+    }
 }
 
 /// The lamp heads of every cell, as the bake listed them, and the data folder they were read from.
@@ -114,11 +113,27 @@ const std::map<std::pair<int, int>, std::vector<glm::vec3>>& LampsByCell() {
 }
 
 /// The cell's street lamps as light sources, shining down on the road, which the drive's `AutoLightsManager`
-/// switches with the time of day; its distant level (`sources` false) has only the glow round their heads, which
-/// follows the street lamps' switch as well. Without a manager they stay dark.
+/// switches with the time of day; its distant level (`sources` false) has only the glow round their heads. The glow,
+/// the pools on the ground and every lens that the bake gave the street lamps' switch follow that switch. Without a
+/// manager they stay dark.
 void AddStreetLights(Engine::Scene& scene, int x, int y, bool sources) {
+    std::vector<std::shared_ptr<Engine::Material>> pools, lamps;
+    for (size_t i = 0; i < scene.RootCount(); ++i) {
+        for (const auto& renderer : scene.Root(i).GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+            for (const auto& material : renderer->materials) {
+                auto* list = !material                                                        ? nullptr
+                             : material->name == "LampPool"                                   ? &pools
+                             : material->emissionSwitch == AutoLightsManager::kEmissionToggle ? &lamps
+                                                                                              : nullptr;
+                if (list != nullptr && std::ranges::find(*list, material) == list->end()) {
+                    list->push_back(material);
+                }
+            }
+        }
+    }
     auto found = LampsByCell().find({x, y});
-    if (found == LampsByCell().end() || found->second.empty()) {
+    const bool posts = found != LampsByCell().end() && !found->second.empty();
+    if (!posts && pools.empty() && lamps.empty()) {
         return;
     }
     Engine::Object& holder = scene.CreateObject("StreetLights");
@@ -126,33 +141,32 @@ void AddStreetLights(Engine::Scene& scene, int x, int y, bool sources) {
     if (auto manager = AutoLightsManager::Instance()) {
         lights.streetLights = manager->streetLights;
     }
-    if (sources) {
-        std::vector<Engine::Ref<Engine::Light>> lamps;
-        for (const glm::vec3& head : found->second) {
-            Engine::Object& lamp = holder.AddChild("Lamp");
-            lamp.GetTransform().SetPosition(head);
-            lamp.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // looking straight down
-            auto& light = lamp.AddComponent<Engine::Light>();
-            light.type = Engine::Light::Type::Spot;
-            light.colour = {1.0f, 0.7f, 0.42f};  // sodium-warm, so that a pool reads as lamplight, not as a white patch
-            light.intensity = 2.2f;
-            light.range = 16.0f;
-            light.spotAngle = 120.0f;
-            light.SetEnabled(false);
-            lamps.emplace_back(light);
-        }
-        holder.AddComponent<AutoLights>([&](AutoLights& a) { a.lights = lamps; });
+    for (const auto& pool : pools) {
+        pool->SetColour("_Color", glm::vec4(0.0f));  // dark until the first frame says otherwise
     }
-    for (size_t i = 0; i < scene.RootCount(); ++i) {
-        for (const auto& renderer : scene.Root(i).GetComponentsInChildren<Engine::MeshRenderer>(true)) {
-            for (const auto& material : renderer->materials) {
-                if (material && material->name == "LampPool" && std::ranges::find(lights.pools, material) == lights.pools.end()) {
-                    material->SetColour("_Color", glm::vec4(0.0f));  // dark until the first frame says otherwise
-                    lights.pools.push_back(material);
-                }
-            }
-        }
+    for (const auto& lamp : lamps) {
+        lamp->SetFloat(AutoLightsManager::kEmissionToggle, 0.0f);
     }
+    lights.pools = std::move(pools);
+    lights.lamps = std::move(lamps);
+    if (!sources || !posts) {
+        return;
+    }
+    std::vector<Engine::Ref<Engine::Light>> sourcesOfLight;
+    for (const glm::vec3& head : found->second) {
+        Engine::Object& lamp = holder.AddChild("Lamp");
+        lamp.GetTransform().SetPosition(head);
+        lamp.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // looking straight down
+        auto& light = lamp.AddComponent<Engine::Light>();
+        light.type = Engine::Light::Type::Spot;
+        light.colour = {1.0f, 0.7f, 0.42f};  // sodium-warm, so that a pool reads as lamplight, not as a white patch
+        light.intensity = 2.2f;
+        light.range = 16.0f;
+        light.spotAngle = 120.0f;
+        light.SetEnabled(false);
+        sourcesOfLight.emplace_back(light);
+    }
+    holder.AddComponent<AutoLights>([&](AutoLights& a) { a.lights = sourcesOfLight; });
 }
 
 /// Somebody at a spot of a cell, standing or seated, or a car parked there, as the bake placed them.

@@ -10,15 +10,17 @@
 
 #include "app/loading/LoadingAwareCamera.h"
 #include "content/scenes/CityScene.h"
+#include "content/services/Catalogues.h"
 #include "content/vehicles/BusTemplateLooks.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Maths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Model.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
-#include "roadnet/Environment.h"
+#include "roadnet/EnvironmentBusPreview.h"
 #include "ui/widgets/ScreenWidgets.h"
 
 namespace Taviq::Kelvor::Content {
@@ -105,7 +107,12 @@ void RegisterDepotScene() {
                 AddCityModel(scene, data / fmt::format("cell_{}_{}.gltf", x, z));
             }
         }
-        UseTownLook(scene.CreateObject("Environment").AddComponent<Environment>());
+        // The yard's own light, the same whatever the hour of the drives, under the town's sky.
+        auto& sky = scene.CreateObject("Sky").AddComponent<Engine::Skybox>();
+        scene.CreateObject("EnvironmentBusPreview").AddComponent<EnvironmentBusPreview>([&sky](EnvironmentBusPreview& preview) {
+            preview.ReadLook(ReadCatalogue("Environment.json"), "catalogues/Environment.json");
+            preview.skybox = Engine::Ref<Engine::Skybox>(sky);
+        });
 
         const Frame frame = HallFrame();
         const glm::vec3 front = kHall + frame.out * kHallHalfDepth;

@@ -100,7 +100,7 @@ Flowmere::AITrafficSettings TrafficTuning() {
     tuning.simpleProcessingDistance = 60;
     tuning.stopThreshold = 4;
     tuning.creepSpeed = 1;
-    tuning.steerSensitivity = 0.02f;
+    tuning.steerSensitivity = 0.0385f;
     tuning.maxSteerAngle = 37;
     tuning.unmovingDespawnTime = 60;
     tuning.invisibleDespawnTime = 30;

@@ -46,19 +46,6 @@ void WithInvert(T& b) {
     b.invert = true;
 }
 
-/// What a card says under its name: the price, a mark while the fleet holds one, and for a closed model a lock and
-/// what opens it.
-Ui::Node Offer() {
-    return Ui::Column(
-        Theme::Tight,
-        Ui::Row(
-            Theme::Tight, Ui::Icon("payments", 36, Theme::kTextMuted), Ui::Label(Theme::Heading).With<BindText_BusData_Cost>(),
-            Ui::Spacer(), Ui::ShownBy<BindActive_BusData_InFleet>(Ui::Icon("check_circle", 36, Theme::kSelection).Name("InFleet")),
-            Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Icon("lock", 36, Theme::kTextMuted), WithInvert<BindActive_BusData_IsUnlocked>)),
-        Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Label(Theme::Caption).With<BindText_BusData_UnlockRequirements>().Do(Muted),
-                                                   WithInvert<BindActive_BusData_IsUnlocked>));
-}
-
 /// What kind of bus a model is, "Articulated", in the muted caption of a card; the engine is on the panel.
 Ui::Node Kind() { return Ui::Label(Theme::Caption).Name("Kind").With<BindText_BusData_BusType>().Do(Muted); }
 
@@ -76,7 +63,7 @@ Ui::Node ModelCard() {
                kCardBody, std::move(picture),
                Ui::Row(Theme::Tight, Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameShort>(), Kind()),
                        Ui::Spacer(), BusMissionMarks()),
-               Ui::Column(Theme::Tight, Offer()).Name("Offer"),
+               Ui::Column(Theme::Tight, ModelOffer(Theme::Heading, 36)).Name("Offer"),
                Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).With<BindText_BusData_UnlockRequirements>()).Name("Unlock").Hidden(),
                // Unseen (the reveal has not shown it yet) or seen and not yet looked at: the two never hold together.
                Ui::ShownBy<BindActive_UnlockManager_Bus_IsNew>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new"))
@@ -170,32 +157,6 @@ Ui::Node NoModel() {
     return Ui::Column(Theme::Dialog, Ui::Icon("directions_bus", 120, Theme::kSelection).Do(Centred),
                       Ui::Label(Theme::Heading).Key("ui_dealer_none_title").Do(Centred),
                       Ui::Label(Theme::Body).Key("ui_dealer_none_text").Do(Muted).Do(Centred));
-}
-
-/// Makes the ends of a built scrolling list fade over `length` units: the panel's colour, solid, over the outer
-/// `solid` units where the chevron stands, so that no cut edge of an entry shows there, and the gradient inside it.
-void FadeEnds(Engine::Object& list, float solid, float length) {
-    for (const bool top : {true, false}) {
-        auto fade = list.FindChild(top ? "MoreAbove" : "MoreBelow");
-        if (!fade) {
-            continue;
-        }
-        auto& image = *fade->GetComponent<Engine::UiImage>();
-        Engine::Object& ramp = fade->AddChild("Ramp");
-        auto rampRect = ramp.GetComponent<Engine::RectTransform>();
-        Engine::RectTransform& rect = rampRect ? *rampRect : ramp.AddComponent<Engine::RectTransform>();
-        auto& gradient = ramp.AddComponent<Engine::UiImage>();
-        gradient.sprite = image.sprite;
-        gradient.colour = image.colour;
-        gradient.raycastTarget = false;
-        image.sprite = Engine::Sprite{};
-        fade->GetComponent<Engine::RectTransform>()->SetOffsets({0.0f, top ? -solid : 0.0f}, {0.0f, top ? 0.0f : solid});
-        // The gradient hangs from the solid part's inner edge into the list.
-        const float inner = top ? 0.0f : 1.0f;
-        rect.SetAnchors({0.0f, inner}, {1.0f, inner});
-        rect.SetPivot({0.5f, top ? 1.0f : 0.0f});
-        rect.SetOffsets({0.0f, top ? -(length - solid) : 0.0f}, {0.0f, top ? 0.0f : length - solid});
-    }
 }
 
 Ui::Node DealershipScreen() {

@@ -14,6 +14,7 @@
 #include "ui/bindings/CompanyCreationBindings.h"
 #include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/HeaderBindings.h"
+#include "ui/navigation/NavigationList.h"
 #include "ui/widgets/GeneralBindings.h"
 
 namespace Taviq::Kelvor::Content {
@@ -22,10 +23,16 @@ namespace {
 using Color = CustomisationColor;
 
 /// A model of the catalogue under the fleet, three to a row across the panel: large enough to tell the buses apart
-/// at a glance.
-constexpr glm::vec2 kThumb{248.0f, 140.0f};
+/// at a glance, and to say under the picture what each is and what it costs or needs. Four rows fill a 4:3 screen's
+/// panel under one bus of the fleet.
+constexpr glm::vec2 kThumb{248.0f, 256.0f};
+constexpr glm::vec2 kThumbPicture{216.0f, 100.0f};
 constexpr float kThumbGap = 1.5f * Theme::kGrid;  ///< between the rows of the grid
-constexpr glm::vec2 kTilePicture{144.0f, 80.0f};  ///< a fleet bus's picture on its tile
+/// A tile's inside, hung from its top so that names and prices keep one line across a row.
+constexpr BoxStyle kThumbBody{Shape::None,  {},   {2 * Theme::kGrid, 2 * Theme::kGrid, 2 * Theme::kGrid, 2 * Theme::kGrid},
+                              Theme::kGrid, 0.0f, Engine::Alignment::TopLeft};
+constexpr LabelStyle kThumbName{Theme::Body.size, Engine::FontWeight::SemiBold, Theme::kText};  ///< the body's size: a tile is narrow
+constexpr glm::vec2 kTilePicture{144.0f, 80.0f};                                                ///< a fleet bus's picture on its tile
 
 struct Look {
     std::shared_ptr<const Engine::Template> tile, panel, swatch, thumb;
@@ -176,12 +183,19 @@ Ui::Node SelectionPanel() {
         .FocusStart();
 }
 
-/// A model of the catalogue under the yard: a tap rolls it out in its manufacturer's paint.
+/// A model of the catalogue under the fleet: its picture, its name and its price or, while it is closed, what opens
+/// it; a tap rolls it out in its manufacturer's paint.
 Ui::Node ModelThumb() {
-    // The icons leave a margin round the bus: drawn a little larger than the tile, the bus itself fills it.
-    const glm::vec2 picture = kThumb * 1.1f;
+    // The icons leave a margin round the bus: drawn a little larger than their box, the bus itself fills it.
+    Ui::Node picture = Ui::Panel(BoxStyle{}, {Ui::Picture(kThumbPicture * 1.3f, Theme::kText, Shape::None)
+                                                  .With<BindImage_BusData_IconSmall>()
+                                                  .At({0.5f, 0.5f}, kThumbPicture * 1.3f)})
+                           .Width(kThumbPicture.x)
+                           .Height(kThumbPicture.y);
     return Ui::Panel(Theme::TileBox,
-                     {Ui::Picture(picture, Theme::kText, Shape::None).With<BindImage_BusData_IconSmall>().At({0.5f, 0.5f}, picture)})
+                     {Ui::Column(kThumbBody, std::move(picture), Ui::Label(kThumbName).Name("Name").With<BindText_BusData_BusNameShort>(),
+                                 ModelOffer(Theme::Body, 32, true))
+                          .Fill()})
         .Name("ModelThumb")
         .Fill()
         .Do([](Engine::Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = true; })
@@ -274,6 +288,12 @@ Ui::Node Screen() {
         Ui::ScrollList({Ui::Grid(kThumb, 3).Name("Models").With<BindList_BusManager_BusData>([thumb](auto& list) { list.prefab = thumb; })})
             .Grow()
             .After([](Engine::Object& o) {
+                // Scrolled to the picked tile, the list keeps a third of a tile of its neighbours in view, which
+                // fades into the panel: no cut edge of a tile shows at the list's ends, as in the dealership.
+                auto& list = *o.GetComponent<Orbin::Input::NavigationList>();
+                list.paddingStart = kThumb.y / 3.0f;
+                list.paddingEnd = kThumb.y / 3.0f;
+                FadeEnds(o, 5 * Theme::kGrid, kThumb.y / 3.0f);
                 // A notch of the wheel moves the grid by a row.
                 o.GetComponent<Engine::ScrollView>()->scrollSensitivity = kThumb.y + kThumbGap;
             });

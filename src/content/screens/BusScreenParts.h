@@ -10,6 +10,7 @@
 #include "content/screens/PromptBar.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/assets/Template.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/bindings/FleetBindings.h"
@@ -50,6 +51,49 @@ inline Ui::Node StageFoot() {
             rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
             rect.SetOffsets({Theme::kSidePanelWidth + Theme::kMargin, kClearOfPromptBar}, {-Theme::kMargin, kClearOfPromptBar});
         });
+}
+
+/// Makes the ends of a built scrolling list fade over `length` units: the panel's colour, solid, over the outer
+/// `solid` units where the chevron stands, so that no cut edge of an entry shows there, and the gradient inside it.
+inline void FadeEnds(Engine::Object& list, float solid, float length) {
+    for (const bool top : {true, false}) {
+        auto fade = list.FindChild(top ? "MoreAbove" : "MoreBelow");
+        if (!fade) {
+            continue;
+        }
+        auto& image = *fade->GetComponent<Engine::UiImage>();
+        Engine::Object& ramp = fade->AddChild("Ramp");
+        auto rampRect = ramp.GetComponent<Engine::RectTransform>();
+        Engine::RectTransform& rect = rampRect ? *rampRect : ramp.AddComponent<Engine::RectTransform>();
+        auto& gradient = ramp.AddComponent<Engine::UiImage>();
+        gradient.sprite = image.sprite;
+        gradient.colour = image.colour;
+        gradient.raycastTarget = false;
+        image.sprite = Engine::Sprite{};
+        fade->GetComponent<Engine::RectTransform>()->SetOffsets({0.0f, top ? -solid : 0.0f}, {0.0f, top ? 0.0f : solid});
+        // The gradient hangs from the solid part's inner edge into the list.
+        const float inner = top ? 0.0f : 1.0f;
+        rect.SetAnchors({0.0f, inner}, {1.0f, inner});
+        rect.SetPivot({0.5f, top ? 1.0f : 0.0f});
+        rect.SetOffsets({0.0f, top ? -(length - solid) : 0.0f}, {0.0f, top ? 0.0f : length - solid});
+    }
+}
+
+/// What a model of the catalogue costs, in `price` beside a money mark of `icon` units, with a tick while the fleet
+/// holds one and a lock while it is closed; under it, for a closed model, what opens it (`brief`: in short, for a
+/// narrow tile).
+inline Ui::Node ModelOffer(const LabelStyle& price, float icon, bool brief = false) {
+    auto closed = [](BindActive_BusData_IsUnlocked& b) { b.invert = true; };
+    return Ui::Column(
+        Theme::Tight,
+        Ui::Row(Theme::Tight, Ui::Icon("payments", icon, Theme::kTextMuted), Ui::Label(price).Name("Price").With<BindText_BusData_Cost>(),
+                Ui::Spacer(), Ui::ShownBy<BindActive_BusData_InFleet>(Ui::Icon("check_circle", icon, Theme::kSelection).Name("InFleet")),
+                Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Icon("lock", icon, Theme::kTextMuted).Name("Locked"), closed)),
+        Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Label(Theme::Caption)
+                                                       .Name("Opens")
+                                                       .With<BindText_BusData_UnlockRequirements>([brief](auto& b) { b.brief = brief; })
+                                                       .Do(Muted),
+                                                   closed));
 }
 
 /// What a model is: its build, its engine and its price.

@@ -17,12 +17,14 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "input/OnScreenControls.h"
+#include "input/PlayerInputManager.h"
 #include "ui/bindings/DriveEventBindings.h"
 #include "ui/bindings/DriveHudBindings.h"
 #include "ui/bindings/HeaderBindings.h"
@@ -68,7 +70,13 @@ constexpr int kPauseCanvasOrder = 460;  ///< above the guide's cards (450), belo
 /// The pause menu takes the focus from the guide's cards (their roots stand at the menu tutorial's 120) and gives it to
 /// the popups (200).
 constexpr int kPauseZOrder = 140;
-constexpr float kRadialRadius = 260.0f;  ///< units from the menu's centre to an option's centre
+constexpr float kRadialRadius = 230.0f;                   ///< units from the menu's centre to an option's centre
+constexpr float kSubmenuRadius = kRadialRadius + 128.0f;  ///< units: the ring a submenu fans out on, outside the top one
+constexpr float kSubmenuReach = kSubmenuRadius + 54.0f;   ///< units from the centre to a submenu's highlight's outer edge
+constexpr float kStopStripTop = 144.0f;                   ///< units from the top edge, under the top bar
+constexpr float kStopStripHeight = 48.0f;
+constexpr float kStopStripFoot = kStopStripTop + kStopStripHeight;
+constexpr float kRadialBelowTop = kStopStripFoot + kSubmenuReach + Theme::kGap;  ///< see `RadialMenuSpot`
 
 std::string OnScreen(const std::string& control) { return "<OnScreenInputDevice>/" + control; }
 
@@ -116,6 +124,25 @@ Ui::Node HoldButton(const std::string& icon, const std::string& control) {
         .Width(kButton)
         .Height(kButton)
         .With<OnScreenButton>([control](OnScreenButton& b) { b.SetControlPath(OnScreen(control)); });
+}
+
+/// The button that answers a notice: its picture by touch, and on keys or a pad the key or button that answers it as
+/// well (Space, the pad's A), which a pad player could not otherwise tell. Built as a notice comes, once the player's
+/// actions are read.
+Ui::Node AnswerButton(const std::string& icon) {
+    Ui::Node glyph = Ui::ShownBy<BindActive_InputMethodManager_CurrentInputMethod>(Ui::Icon(icon, 52.0f), [](auto& b) {
+                         b.displayWithInputMethod = InputMethod::Touch;
+                     }).At({0.5f, 0.5f}, {52, 52});
+    // Nothing by touch: the binding names no control there.
+    Ui::Node prompt = HintIcon<BindImage_InputActionReference>("AnswerKey", [](BindImage_InputActionReference& b) {
+                          auto players = Engine::World::Current().FindComponent<PlayerInputManager>(true);
+                          b.action = players && players->Input() ? players->Input()->FindAction("InGame/EventInteract") : nullptr;
+                          b.scale = 1.5f;
+                      }).At({0.5f, 0.5f}, {80, 48});
+    return Ui::Panel(kKnob, {std::move(glyph), std::move(prompt)})
+        .Width(kButton)
+        .Height(kButton)
+        .With<OnScreenButton>([](OnScreenButton& b) { b.SetControlPath(OnScreen("EventInteract")); });
 }
 
 /// A bus button whose blue fill shows the function on: the HUD keeps its toggle on the bus's state.
@@ -175,7 +202,7 @@ Ui::Node DriveEventNotice() {
                    Ui::Column(Theme::Stack, Ui::Label(Theme::Body).With<BindText_DriveEventInstance_Title>(),
                               Ui::Label(Theme::Caption).With<BindText_DriveEventInstance_Description>())
                        .Grow(),
-                   Ui::ShownBy<BindActive_DriveEventInstance_InteractButton>(HoldButton("front_hand", "EventInteract").Name("Interact")));
+                   Ui::ShownBy<BindActive_DriveEventInstance_InteractButton>(AnswerButton("front_hand").Name("Interact")));
 }
 
 /// A passenger asking for a ticket; the button opens the sale. Closing the doors on them makes the request pulse
@@ -187,7 +214,7 @@ Ui::Node TicketRequestNotice() {
     return Ui::Column(kRequest,
                       Ui::Row(kLine, Ui::Icon("confirmation_number", 44.0f, Theme::kAction),
                               Ui::Label(Theme::Body).With<BindText_TicketRequest_Description>().Grow(),
-                              HoldButton("point_of_sale", "EventInteract").Name("Sell")),
+                              AnswerButton("point_of_sale").Name("Sell")),
                       Ui::ShownBy<BindActive_TicketGameplay_Reminded>(
                           Ui::Row(Theme::Tight, Ui::Icon("door_sliding", 32.0f, Theme::kAction),
                                   Text(Theme::Caption, "TicketSale_DoorsHeld").Name("DoorsHeld").Grow())))
@@ -343,7 +370,7 @@ Ui::Node RadialMenuNode() {
             auto& menu = o.AddComponent<RadialMenu>();
             menu.optionContainer = o.FindChild("Options");
             menu.selectetText = o.FindChild("Title")->GetComponent<Engine::Text>();
-            menu.saveArea = 360.0f;
+            menu.saveArea = kSubmenuReach + Theme::kGrid;  // a submenu opened by a finger at the edge stays on the screen
             menu.positionSelectMinMaxDis = {60.0f, 420.0f};
             menu.blueprint4Options = templates->option90.get();
             menu.blueprint8Options = templates->option45.get();
@@ -552,14 +579,24 @@ Ui::Node PauseButton(const char* key, bool primary, std::function<void(T&)> init
     });
 }
 
-/// One page of the pause menu, shown while the drive is on that page, `shift` units right of the screen's middle.
-Ui::Node PausePage(DrivePauseMenuPopupState page, std::vector<Ui::Node> content, float shift = 0.0f) {
+/// The pause menu's first page: the menu and, for keys and pads, what they do in a drive beside it, the two together
+/// in the middle of the screen with their tops level; by touch the menu stands there alone.
+Ui::Node GeneralPage(std::vector<Ui::Node> content) {
+    constexpr float kControlsWidth = 544.0f;
+    constexpr BoxStyle kPair{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, 0.0f, Engine::Alignment::Top};
+    Ui::Node pair =
+        Ui::Row(kPair, Ui::Column(Theme::Dialog, std::move(content)).Name("PauseButtons").Width(kPauseWidth), ControlsCard(kControlsWidth))
+            .Name("PausePair")
+            .At({0.5f, 0.5f}, {0.0f, 0.0f})
+            .Do([](Object& o) {
+                o.GetComponent<Engine::HorizontalLayout>()->forceExpandHeight = false;
+                auto& fit = o.AddComponent<Engine::SizeFitter>();
+                fit.horizontal = Engine::SizeFitter::Fit::Preferred;
+                fit.vertical = Engine::SizeFitter::Fit::Preferred;
+            });
     return Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
-               Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f},
-                         {Ui::Column(Theme::Dialog, std::move(content)).At({0.5f, 0.5f}, {kPauseWidth, 0.0f}, {shift, 0.0f}).FitHeight()})
-                   .Fill()
-                   .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
-               [page](auto& b) { b.targetState = page; })
+               Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {std::move(pair)}).Fill().NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
+               [](auto& b) { b.targetState = DrivePauseMenuPopupState::General; })
         .Fill();
 }
 
@@ -590,20 +627,7 @@ Ui::Node PauseMenu() {
                                 .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                             [](auto& b) { b.targetState = Page::Settings; })
                             .Fill();
-    // Beside the menu, what the keys or the pad do in a drive: next to it on a wide screen as on a narrow one, the two
-    // together in the middle of the screen.
-    constexpr float kControlsWidth = 544.0f;
-    constexpr float kPairShift = (kControlsWidth + Theme::kGap) / 2;  // units the menu stands left of the middle
-    Ui::Node controls =
-        Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
-            ControlsCard()
-                .At({0.5f, 0.5f}, {kControlsWidth, 0.0f}, {(kPauseWidth + kControlsWidth) / 2 + Theme::kGap - kPairShift, 0.0f})
-                .FitHeight(),
-            [](auto& b) { b.targetState = Page::General; })
-            .Fill();
-    return Ui::Panel(kClear, {PausePage(Page::General, std::move(general), -kPairShift), std::move(controls), std::move(settings)})
-        .Name("PauseMenu")
-        .Fill();
+    return Ui::Panel(kClear, {GeneralPage(std::move(general)), std::move(settings)}).Name("PauseMenu").Fill();
 }
 
 /// What a passenger aboard is saying, who speaks over their words, a little under the stop strip: bare, the line
@@ -643,6 +667,15 @@ Ui::Node CameraFlash() {
 
 }  // namespace
 
+void RadialMenuSpot::LateUpdate() {
+    auto rect = GetComponent<Engine::RectTransform>();
+    if (!control || !rect) {
+        return;
+    }
+    const glm::vec2 size = rect->Size();
+    control->screenPos = {size.x * 0.5f, size.y - belowTop};
+}
+
 void BuildDriveScreen(Engine::Object& stateRoot) {
     if (!templates->stopDot) {
         templates->stopDot = TemplateOf("StopDot", StopDot);
@@ -657,9 +690,10 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
             root.AddComponent<Engine::RectTransform>().Stretch();
             Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {TicketSale()}).Fill().NavigationRoot(Ui::ZOrder::GameMenu).Build(root);
         });
-        templates->option90 = OptionTemplate("RadialOption4", 90.0f, 132.0f);
-        templates->option45 = OptionTemplate("RadialOption8", 45.0f, 124.0f);
-        templates->option20 = OptionTemplate("RadialOptionSubmenu", 20.0f, 96.0f, kRadialRadius + 130.0f);
+        templates->option90 = OptionTemplate("RadialOption4", 90.0f, 120.0f);
+        templates->option45 = OptionTemplate("RadialOption8", 45.0f, 112.0f);
+        // 20 degrees apart on their ring: a finger's size, with room between the highlights.
+        templates->option20 = OptionTemplate("RadialOptionSubmenu", 20.0f, Theme::kTouchTarget, kSubmenuRadius);
     }
     Engine::Ref<Object> canvas = stateRoot.FindChild("Canvas");
     Object& parent = canvas ? *canvas : stateRoot;
@@ -669,7 +703,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                            // On the panels' navy, as wide as its dots: bare, they were lost against a bright sky.
                            Ui::Row(kStopStrip, std::vector<Ui::Node>{})
                                .Name("StopStrip")
-                               .At({0.5f, 1.0f}, {1000.0f, 48.0f}, {0.0f, -144.0f})
+                               .At({0.5f, 1.0f}, {1000.0f, kStopStripHeight}, {0.0f, -kStopStripTop})
                                .Do([](Object& o) { o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred; })
                                .With<BindList_HUD_BusStops>([](auto& list) { list.prefab = templates->stopDot.get(); }),
                            Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
@@ -740,7 +774,9 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 auto menu = o.FindChild("RadialMenu")->GetComponent<RadialMenu>();
                 auto& control = o.AddComponent<RadialMenuControl>();
                 control.menu = menu;
-                control.screenPos = {960.0f, 540.0f};
+                auto& spot = o.AddComponent<RadialMenuSpot>();
+                spot.control = Engine::Ref<RadialMenuControl>(control);
+                spot.belowTop = kRadialBelowTop;
                 auto& generator = o.AddComponent<RadialMenuGenerator>();
                 generator.menu = menu;
                 Engine::Ref<Object> lookArea = o.FindDescendant("LookArea");

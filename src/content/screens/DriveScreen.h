@@ -1,10 +1,20 @@
 #pragma once
 
-namespace Engine {
-class Object;
-}
+#include "engine/scene/Component.h"
+#include "ui/drive/RadialMenu.h"
 
 namespace Taviq::Kelvor::Content {
+
+/// Keeps the spot where a pad or the keys open the radial menu in the middle of the screen's width and a fixed way
+/// below its top edge, on a screen of any shape: the doors' submenu, fanned out straight up, then clears the stop
+/// strip under the top bar, and the menu stands over the road rather than under the top bar at 4:3.
+class RadialMenuSpot final : public Engine::Component {
+public:
+    Engine::Ref<RadialMenuControl> control;
+    float belowTop = 540.0f;  ///< canvas units from the top edge to the menu's centre
+
+    void LateUpdate() override;
+};
 
 /// The drive's screen, built under the drive state's object: the HUD along the edges (next stop and time at the top,
 /// notices and satisfaction at the sides, speed and limit at the bottom, steering and pedals under the thumbs), the

@@ -1,8 +1,8 @@
 #include "content/vehicles/BusSounds.h"
 
-#include <algorithm>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Object.h"
 #include "vehicle/Bus.h"
@@ -15,22 +15,20 @@ namespace Taviq::Kelvor {
 
 namespace {
 
-constexpr std::string_view kElectric[] = {"Voltara18", "Lumera12"};
-constexpr std::string_view kCng[] = {"Pellby9", "Brenner18", "Nordvik12"};
+/// The engine event of a bank: the three banks name their engine after its kind, "Bus_CNG" plays
+/// "event:/Bus/Engine/CNG".
+std::string EngineEvent(std::string_view bank) {
+    constexpr std::string_view kPrefix = "Bus_";
+    if (!bank.starts_with(kPrefix) || bank.size() == kPrefix.size()) {
+        Engine::Log::Error("The bus sound bank \"{}\" names no engine: a bank is \"Bus_\" and the engine's kind", bank);
+        return "event:/Bus/Engine/Diesel";
+    }
+    return "event:/Bus/Engine/" + std::string(bank.substr(kPrefix.size()));
+}
 
 }  // namespace
 
-std::string_view EngineSoundBank(std::string_view model) {
-    if (std::ranges::find(kElectric, model) != std::end(kElectric)) {
-        return "Bus_Electric";
-    }
-    if (std::ranges::find(kCng, model) != std::end(kCng)) {
-        return "Bus_CNG";
-    }
-    return "Bus_Diesel";
-}
-
-void AddBusSounds(Engine::Object& bus, std::string_view model) {
+void AddBusSounds(Engine::Object& bus, std::string_view soundBank) {
     bus.AddComponent<BusAudio>([&](BusAudio& sound) {
         sound.bus = bus.GetComponent<Bus>();
         sound.vehicleController = bus.GetComponent<VehicleController>();
@@ -39,8 +37,7 @@ void AddBusSounds(Engine::Object& bus, std::string_view model) {
         sound.dashboard = bus.FindDescendant("SoundDashboard");
         sound.engine = bus.FindDescendant("SoundEngine");
         sound.ticketAudio = bus.FindDescendant("SoundTicket");
-        // The three banks name their engine after its kind: "Bus_CNG" plays "event:/Bus/Engine/CNG".
-        sound.VehicleSoundEvent.SoundRef = "event:/Bus/Engine/" + std::string(EngineSoundBank(model).substr(4));
+        sound.VehicleSoundEvent.SoundRef = EngineEvent(soundBank);
         using Source = BusAudio::ParamSource;
         sound.VehicleSoundEvent.Params = {
             {Source::RPM, "RPM", {}}, {Source::Load, "Load", {}}, {Source::Speed, "Speed", {}}, {Source::Headlight, "Headlight", {}}};

@@ -549,8 +549,9 @@ void BuildCameraRig(Engine::Object& root) {
     Engine::Object& eye = root.AddChild("CameraOffset").AddChild("Camera");
     eye.AddComponent<Engine::Camera>([](Engine::Camera& camera) {
         camera.isMain = true;
-        // The chase view's: a little long, so that the bus stands big in the picture with the street round it.
-        camera.fieldOfView = 52.0f;
+        // The chase view's: a long lens from well back, so that the bus stands big in the picture with its rear
+        // about as tall as its roof is deep, and the street round it. The driver's view sets its own.
+        camera.fieldOfView = 33.0f;
         camera.nearClip = 0.1f;
         camera.farClip = 1500.0f;
     });
@@ -558,6 +559,8 @@ void BuildCameraRig(Engine::Object& root) {
         rig.firstPerson.enabled = true;
         rig.thirdPerson.enabled = true;
         rig.thirdPerson.audioListenerDistance = 0.6f;
+        // Off to the bus's left of straight behind, the driver's side shows with the oncoming lane beyond it.
+        rig.thirdPerson.sideAngle = 12.0f;
         rig.freeCam.enableMovement = true;
         rig.freeCam.movementSpeed = 15.0f;
     });

@@ -24,6 +24,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
+#include "engine/text/Json.h"
 #include "vehicle/BendyBusRear.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusArmatureHookup.h"
@@ -44,8 +45,9 @@ constexpr const char* kWheels[] = {"WheelFrontLeft", "WheelFrontRight", "WheelRe
 /// The front part of an articulated bus runs on its front and middle axles.
 constexpr const char* kFrontPartWheels[] = {"WheelFrontLeft", "WheelFrontRight", "WheelMiddleLeft", "WheelMiddleRight"};
 constexpr const char* kRearPartWheels[] = {"WheelRearLeft", "WheelRearRight"};
-/// The models with an electric motor, as in the catalogue.
-constexpr std::string_view kElectricModels[] = {"Voltara18", "Lumera12"};
+/// The bus catalogue: what each model runs on and which engine it sounds like.
+constexpr const char* kCatalogueName = "BusData.json";
+constexpr const char* kCatalogueFile = "catalogues/BusData.json";
 
 /// The buses' drive: springs, forces and gearbox for every model, and each model's own changes to them.
 constexpr const char* kDriveTuningName = "BusDriveTuning.json";
@@ -73,6 +75,28 @@ VehicleControllerSettings SettingsFor(const BusDriveTuning& tuning, float driven
     settings.maxBrakeForce *= braked;
     settings.brakeForceToMaxSlip *= braked;
     return settings;
+}
+
+/// The catalogue's record of `model`; a Diesel one, with an error naming the file, when the catalogue cannot be read
+/// or holds no record of it.
+BusData CatalogueRecord(const std::string& model) {
+    BusData fallback;
+    fallback.assetReference = model;
+    fallback.soundBank = "Bus_Diesel";
+    const std::string text = Content::ReadCatalogue(kCatalogueName);
+    if (text.empty()) {
+        return fallback;  // the reader has logged why
+    }
+    const std::optional<BusDatabase> catalogue = Engine::Json::Read<BusDatabase>(text, kCatalogueFile);
+    if (!catalogue) {
+        return fallback;
+    }
+    auto record = std::ranges::find(catalogue->busData, model, &BusData::assetReference);
+    if (record == catalogue->busData.end()) {
+        Engine::Log::Error("{}: no record has the template \"{}\"", kCatalogueFile, model);
+        return fallback;
+    }
+    return *record;
 }
 
 /// A part's collider and rigid body, as its model file gives them.
@@ -271,10 +295,11 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
     }
     AddBusAnimator(root, logic, extent.motions);
     AddSeats(bus, rearPart ? rearPart.Get() : nullptr);
-    const bool electric = std::ranges::find(kElectricModels, modelName) != std::end(kElectricModels);
+    const BusData record = CatalogueRecord(modelName);
+    const bool electric = record.busEngineType == BusEngineType::Electric;
     bus.AddComponent<Transmission>([&](Transmission& gearbox) { gearbox.settings = drive.transmission; });
     AddBusLooks(bus, modelName);
-    AddBusSounds(bus, modelName);
+    AddBusSounds(bus, record.soundBank);
     bus.AddComponent<EffectHookup>();
     Content::AddDriveEventEffects(bus, extent.max.z, extent.max.y, logic.firstPersonCameraPos.Get());
     bus.AddComponent<BusArmatureHookup>([&](BusArmatureHookup& cockpit) {
@@ -345,15 +370,16 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         views.lookAtPoint = bus.FindDescendant("LookAtPoint");
         views.driverView = bus.FindDescendant("DriverView");
         views.driverRearView = bus.FindDescendant("DriverRearView");
-        // The chase view looks 22 degrees down at the look-at point from 16 m off, 21 m at an articulated bus: high
-        // enough that the road ahead reads over the roof some 12 m before the nose, far enough back that the whole bus
-        // stands in the lower half of the picture, bumper and all, and low enough that the street's far end shows
-        // over it; a taller bus is seen from further back. Its heading trails the bus's at a second's ease: in a bend
-        // the view swings out and the bus turns in the picture, showing its side and the road it turns into; on a
-        // straight it settles behind it.
+        // The chase view looks 18 degrees down at the look-at point from 24 m off, 31 m at an articulated bus, through
+        // the rig's long lens: from that far back the rear stands as tall in the picture as the roof behind it is
+        // deep, where a wide lens from close in showed mostly roof, and the road ahead still reads over the roof
+        // some 15 m before the nose, with the street's far end over that; a taller bus is seen from further back.
+        // Its heading trails the bus's at a second's ease: in a bend the view swings out and the bus turns in the
+        // picture, showing its side and the road it turns into; on a straight it settles behind it, a little off
+        // to one side.
         const float tall = std::max(extent.max.y - 3.4f, 0.0f);
-        views.viewDistance = (rearPart ? 21.0f : 16.0f) + 2.0f * tall;
-        views.viewHeight = views.viewDistance * std::tan(glm::radians(22.0f));
+        views.viewDistance = (rearPart ? 31.0f : 24.0f) + 2.0f * tall;
+        views.viewHeight = views.viewDistance * std::tan(glm::radians(18.0f));
         views.viewDamping = 1.2f;
         // Backing up, it swings round over the nose and looks steeply down past the tail, so that the bus hides as
         // little as may be of what is right behind it.

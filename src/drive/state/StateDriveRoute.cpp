@@ -261,9 +261,6 @@ Engine::Routine StateDriveRoute::PrepareDrive() {
     } else {
         PaintPlayerBus(*root);
         SetPlayerBus(root, stops);
-        if (auto environment = GetWorld().FindComponent<Environment>(); environment && environment->Settings().nightGlow > 0.5f) {
-            playerBus->SetVehicleLightState(Vehicle::VehicleLight::LowBeam);
-        }
         if (!DrivesRoute()) {
             if (cameraRig) {
                 cameraRig->ResetCamera();

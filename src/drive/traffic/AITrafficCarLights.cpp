@@ -11,7 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
-#include "engine/scene/Scene.h"
+#include "roadnet/AutoLights.h"
 
 namespace Pellacor::Flowmere {
 
@@ -71,7 +71,7 @@ void AITrafficCarLights::LateUpdate() {
     int lamps = 0;
     if (car && car->IsActive() && !car->IsStatic()) {
         lamps |= kPosition;
-        lamps |= Owner().GetScene().renderSettings.nightGlow > headLightGlow ? kHead : 0;
+        lamps |= Taviq::Kelvor::AutoLightsManager::TownLightsOn() ? kHead : 0;
         lamps |= car->IsBraking() ? kBrake : 0;
     }
     if (HazardsOn() && car && car->IsActive()) {

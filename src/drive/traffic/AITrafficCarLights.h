@@ -15,7 +15,8 @@ namespace Pellacor::Flowmere {
 class AITrafficCar;
 
 /// Lights a traffic car's lamps from its drive: the brake lamps while it brakes, the position lamps while it is out
-/// on the road, the head and tail lamps from dusk on, and the hazard lights while asked for. A parked car stands dark
+/// on the road, the head and tail lamps while the town's lights are on (`AutoLightsManager`), and the hazard lights
+/// while asked for. A parked car stands dark
 /// but for its hazards. Cars whose lamps show the same share one set of values, so they are still drawn together.
 class AITrafficCarLights : public Engine::Component {
 public:
@@ -27,7 +28,6 @@ public:
     /// `beamMaterial` when left empty.
     std::vector<Engine::Ref<Engine::MeshRenderer>> beams;
     std::string beamMaterial = "HeadlightBeam";
-    float headLightGlow = 0.05f;       ///< the scene's night glow (0 by day, 1 at night) from which the head lamps are on
     float hazardBlinkDuration = 0.5f;  ///< s of game time, one lit or dark phase
 
     static constexpr const char* shaderPropertyBrake = "_isBreakActive";

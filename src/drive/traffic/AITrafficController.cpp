@@ -66,32 +66,34 @@ float PathDistance(const std::vector<AITrafficWaypoint>& a, const std::vector<AI
 
 // Giving way to the bus, which needs more room than a car: it swings its nose over the lane beside in a tight turn,
 // and the careful driver waits for a car that stands where it will swing.
-constexpr float kBusRoom = 7.0f;         // m a car leaves before a bus that does not go its way
-constexpr float kBusPatience = 2.0f;     // s a car stands with such a bus closer than that before it backs off
-constexpr float kBackSpeed = 1.5f;       // m/s reversing
-constexpr float kBackOffMost = 10.0f;    // m a car reverses at most before it next reaches a point of its lane
-constexpr float kBackOffLong = 30.0f;    // m once it has stood a long while before the bus
-constexpr float kRearRoom = 2.0f;        // m a reversing car keeps behind its tail
-constexpr float kLookBehind = 12.0f;     // m behind its tail that a car looks before it reverses
-constexpr float kPassSpeed = 3.0f;       // m/s past a bus that stands close beside its way
-constexpr float kPassReach = 10.0f;      // m ahead within which a bus beside its way slows a car to that
-constexpr float kWayMargin = 0.5f;       // m clear of the car's sides that its way must be past a moving bus
-constexpr float kStandingMargin = 0.4f;  // m past a standing one, which swings nothing out but may start off
-constexpr float kBusMoves = 0.5f;        // m/s above which the bus counts as on the move
-constexpr float kTailRoom = 2.0f;        // m a car keeps from a bus that turns beside or ahead of it
-constexpr float kSwingReach = 1.5f;      // m beside a car within which a bus coming towards it may swing its nose into it
-constexpr float kEaseDown = 3.0f;        // m/s², a driver's braking for what is ahead
-constexpr float kMakeRoom = 0.6f;        // m a car moves over to the right of its lane for a bus coming the other way
-constexpr float kMakeRoomRate = 1.0f;    // m/s sideways that it moves over and back
-constexpr float kMakeRoomReach = 45.0f;  // m ahead within which a bus in the lane beside makes it move over
-constexpr float kBusTurns = 0.05f;       // rad/s of yaw above which the bus counts as turning, its nose and tail swinging out
-constexpr float kMakeRoomBeside = 6.0f;  // m beside the car within which the bus is in the lane next to its own
-constexpr float kUnderBusRoom = 3.0f;    // m before and behind a car within which a bus that is put down counts as on it
-constexpr float kSwingAtEnd = 6.0f;      // m beyond a part of the bus within which a car's stop line counts as in its swing
-constexpr float kSwingSetback = 6.0f;    // m back from its stop line that a car waits while the bus is at the line
-constexpr float kBodyReach = 1.0f;       // m beyond its stopping distance that a car looks along its own arc for the bus
-constexpr float kBodyReachMost = 4.0f;   // m at most
-constexpr float kBodyBraking = 6.0f;     // m/s² that distance is reckoned with, short of the car's full brake
+constexpr float kBusRoom = 7.0f;           // m a car leaves before a bus that does not go its way
+constexpr float kBusPatience = 2.0f;       // s a car stands with such a bus closer than that before it backs off
+constexpr float kBackSpeed = 1.5f;         // m/s reversing
+constexpr float kBackOffMost = 10.0f;      // m a car reverses at most before it next reaches a point of its lane
+constexpr float kBackOffLong = 30.0f;      // m once it has stood a long while before the bus
+constexpr float kRearRoom = 2.0f;          // m a reversing car keeps behind its tail
+constexpr float kLookBehind = 12.0f;       // m behind its tail that a car looks before it reverses
+constexpr float kChainGap = 4.0f;          // m to a car ahead that makes room for the bus within which a car makes room too
+constexpr float kPassSpeed = 3.0f;         // m/s past a bus that stands close beside its way
+constexpr float kPassReach = 10.0f;        // m ahead within which a bus beside its way slows a car to that
+constexpr float kWayMargin = 0.5f;         // m clear of the car's sides that its way must be past a moving bus
+constexpr float kStandingMargin = 0.4f;    // m past a standing one, which swings nothing out but may start off
+constexpr float kBusMoves = 0.5f;          // m/s above which the bus counts as on the move
+constexpr float kTailRoom = 2.0f;          // m a car keeps from a bus that turns beside or ahead of it
+constexpr float kSwingReach = 1.5f;        // m beside a car within which a bus coming towards it may swing its nose into it
+constexpr float kEaseDown = 3.0f;          // m/s², a driver's braking for what is ahead
+constexpr float kMakeRoom = 0.6f;          // m a car moves over to the right of its lane for a bus coming the other way
+constexpr float kMakeRoomRate = 0.1f;      // m sideways per m driven that it moves over and back by
+constexpr float kMakeRoomRateMost = 1.0f;  // m/s sideways at most
+constexpr float kMakeRoomReach = 45.0f;    // m ahead within which a bus in the lane beside makes it move over
+constexpr float kBusTurns = 0.05f;         // rad/s of yaw above which the bus counts as turning, its nose and tail swinging out
+constexpr float kMakeRoomBeside = 6.0f;    // m beside the car within which the bus is in the lane next to its own
+constexpr float kUnderBusRoom = 3.0f;      // m before and behind a car within which a bus that is put down counts as on it
+constexpr float kSwingAtEnd = 6.0f;        // m beyond a part of the bus within which a car's stop line counts as in its swing
+constexpr float kSwingSetback = 6.0f;      // m back from its stop line that a car waits while the bus is at the line
+constexpr float kBodyReach = 1.0f;         // m beyond its stopping distance that a car looks along its own arc for the bus
+constexpr float kBodyReachMost = 4.0f;     // m at most
+constexpr float kBodyBraking = 6.0f;       // m/s² that distance is reckoned with, short of the car's full brake
 // A standing car keeps its place. Its box resting on the road slid it a few centimetres a second, so that a car
 // waiting out a light or a queue ended a metre or two over the middle of a narrow road, where a turning bus met it.
 constexpr float kKnockedAside = 0.25f;  // m from where it rests beyond which a car has been pushed there, and stays
@@ -150,6 +152,61 @@ std::optional<float> InTheWay(const AITrafficCarState& car, const std::vector<st
         return met;
     }
     return std::nullopt;
+}
+
+/// The point `reach` m ahead of the car along its way, `right` m right of it: to its next point, on along its lane
+/// and into the one it has chosen next. A car steering for its next point, nearer or farther as it went, ran up to
+/// 1.4 m wide of the city's tight right turns; aiming a fixed distance ahead on its lane, it follows the bend.
+glm::vec3 PointAhead(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, float reach,
+                     float right) {
+    glm::vec3 from = car.position;
+    glm::vec3 along = Flat(car.rotation * glm::vec3(0, 0, 1));
+    float left = reach;
+    auto walk = [&](const std::vector<AITrafficWaypoint>& points, int first) -> std::optional<glm::vec3> {
+        for (size_t i = static_cast<size_t>(std::max(first, 0)); i < points.size(); ++i) {
+            const glm::vec3 to = points[i].pos;
+            const float length = glm::length(Flat(to - from));
+            if (length < 1e-3f) {
+                continue;
+            }
+            along = Flat(to - from) / length;
+            if (length >= left) {
+                return from + (to - from) * (left / length);
+            }
+            left -= length;
+            from = to;
+        }
+        return std::nullopt;
+    };
+    std::optional<glm::vec3> found;
+    if (car.routeIndex < 0) {
+        found = car.routePointPosition;
+    } else {
+        // From beside the car on its lane: a car beside its lane, moved over for the bus, aims as far along it as one
+        // in the middle, rather than cutting across to its next point.
+        // The nearest point on the pieces of lane round its next point: it counts a point as reached a few metres
+        // short of it, and may be level with the one before.
+        const auto& points = routes[static_cast<size_t>(car.routeIndex)]->waypointDataList;
+        int first = car.currentWaypoint;
+        float nearest = std::numeric_limits<float>::max();
+        for (int i = std::max(car.currentWaypoint - 1, 1); i <= car.currentWaypoint + 1 && i < static_cast<int>(points.size()); ++i) {
+            const glm::vec3 a = points[static_cast<size_t>(i - 1)].pos;
+            const glm::vec3 piece = points[static_cast<size_t>(i)].pos - a;
+            const float lengthSq = glm::dot(Flat(piece), Flat(piece));
+            const float t = lengthSq > 1e-6f ? std::clamp(glm::dot(Flat(car.position - a), Flat(piece)) / lengthSq, 0.0f, 1.0f) : 0.0f;
+            const glm::vec3 beside = a + piece * t;
+            if (const float distance = glm::length(Flat(beside - car.position)); distance < nearest) {
+                nearest = distance;
+                from = beside;
+                first = i;
+            }
+        }
+        found = walk(points, first);
+        if (!found && car.nextRoute >= 0) {
+            found = walk(routes[static_cast<size_t>(car.nextRoute)]->waypointDataList, car.nextRoutePoint);
+        }
+    }
+    return found.value_or(from) + glm::vec3(along.z, 0.0f, -along.x) * right;
 }
 
 /// Whether a part of the bus that does not go the car's way is at the end of the car's lane, where it waits to come
@@ -272,31 +329,42 @@ float BusNoseAhead(const AITrafficCarState& car) {
 
 /// A car that stands close before a bus coming towards it backs off a few metres, when it has room behind, so that
 /// the bus can swing past: the bus's driver waits for a car that stands where its nose will go, and the car waited
-/// for the bus. True while it reverses; its inputs are then set here.
+/// for the bus. One queued close behind a car that makes room so backs off with it: the first car of a queue that
+/// stood before a bus's nose in a bend could not back off, and the bus, the car and the queue stood until the cars
+/// were taken off the road before the player's eyes. `chained`: the car ahead makes room for the bus and is near.
+/// True while it reverses; its inputs are then set here.
 bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, float maxSteerAngle,
-                  float step, bool longWait) {
+                  float step, bool longWait, bool chained) {
     const float near = BusNoseAhead(car);
     const bool busClose = near < 1e8f;
     // One that has stood a long while before the bus, whose driver waits for it as it waits for the bus, makes more
     // room, out of the junction if need be: it cannot vanish before the player's eyes to let the bus by.
     const float room = BusRoom(longWait);
     const float most = longWait ? kBackOffLong : kBackOffMost;
+    car.wantsRoom = false;
     if (!car.isDriving || car.carStatic) {
         car.backingOff = false;
         car.busWait = 0.0f;
         return false;
     }
+    const bool roomBehind = car.rearClearance > kRearRoom + 1.0f && car.backedOff < most;
     if (car.backingOff) {
         // Back far enough to leave the bus its room, as far as there is room behind.
-        const bool done = !busClose || near > room + 0.5f || car.rearClearance < kRearRoom || car.backedOff > most;
+        const bool made = !chained && (!busClose || near > room + 0.5f);
+        const bool done = made || car.rearClearance < kRearRoom || car.backedOff > most;
         if (done) {
             car.backingOff = false;
             car.busWait = 0.0f;
         }
+    } else if (chained && std::abs(car.speed) < 0.3f) {
+        car.backingOff = roomBehind;
+        car.wantsRoom = !roomBehind;
     } else if (busClose && near < room - 1.0f && std::abs(car.speed) < 0.3f) {
         // It waits a moment first: a bus that is only passing by needs no room made.
         car.busWait += step;
-        car.backingOff = car.busWait > kBusPatience && car.rearClearance > kRearRoom + 1.0f && car.backedOff < most;
+        car.backingOff = car.busWait > kBusPatience && roomBehind;
+        // Without room, it asks the car behind it for some.
+        car.wantsRoom = car.busWait > kBusPatience && !roomBehind && car.backedOff < most;
     } else if (!busClose) {
         car.busWait = 0.0f;
     }
@@ -566,7 +634,9 @@ void AITrafficController::MoveCarToPool(int index) {
     state.crossingJunction = -1;
     state.nextRoute = -1;
     state.holdAtJunction = false;
+    state.waitsForRoom = false;
     state.backingOff = false;
+    state.wantsRoom = false;
     state.backedOff = 0;
     state.busWait = 0;
     state.keepRight = 0;
@@ -649,6 +719,7 @@ void AITrafficController::EnableOnRoute(int index, int routeIndex, int waypointI
     state.nextRoute = -1;
     state.previousRoute = -1;
     state.holdAtJunction = false;
+    state.waitsForRoom = false;
 }
 
 // ---- Game operations ----
@@ -1068,10 +1139,14 @@ void AITrafficController::OnReachedWaypoint(int index) {
     AITrafficCarState& state = states[static_cast<size_t>(index)];
     const AITrafficWaypointRoute& route = *routes[static_cast<size_t>(state.routeIndex)];
     const AITrafficWaypoint& point = route.waypointDataList[static_cast<size_t>(state.currentWaypoint)];
+    // One waiting at its lane's end for room on the next asks again every step; waiting is not moving.
+    const bool waited = state.waitsForRoom;
     state.speedLimit = point.speedLimit;
-    state.lastMovedTime = Engine::Time::GameTime();
-    state.lastWaypointDistance = std::numeric_limits<float>::max();
-    state.backedOff = 0;
+    if (!waited) {
+        state.lastMovedTime = Engine::Time::GameTime();
+        state.lastWaypointDistance = std::numeric_limits<float>::max();
+        state.backedOff = 0;
+    }
     if (point.stopDriving) {
         MoveCarToPool(index);
         return;
@@ -1092,6 +1167,12 @@ void AITrafficController::OnReachedWaypoint(int index) {
         chosen = AITrafficRoutePoint{routes[static_cast<size_t>(state.nextRoute)], state.nextRoutePoint};
     } else {
         chosen = ChooseOnward(state);
+    }
+    // Every lane on full: a car in sight near the bus waits at its lane's end for room, as the spawning keeps cars
+    // from appearing there; out of sight it leaves the road.
+    if (!chosen && !point.newRoutePoints.empty() && state.visible && state.distanceToCentre < settings.actizeZone) {
+        state.waitsForRoom = true;
+        return;
     }
     if (!chosen) {
         MoveCarToPool(index);
@@ -1292,10 +1373,15 @@ void AITrafficController::RunDrivingJob(float step) {
     const float bus = busSpeed;
     const std::vector<OrientedBox>& busBoxes = busBoundingBoxes;
     const bool busTurning = busRb && std::abs(busRb->AngularVelocity().y) > kBusTurns;
+    // Degrees of wheel per radian of bearing. A car aims where that bearing turns its wheel just as far as the circle
+    // through the point needs: 2 wheelbases over the gain, in radians.
+    const float steerGain = 52.29578f * tuning.steerSensitivity * tuning.maxSteerAngle;
     const std::vector<AITrafficCarState>& snapshot = states;
     std::vector<float> aheadSpeeds(states.size());
+    std::vector<char> makingRoom(states.size());  // backs off for the bus, or asks the car behind for room to
     for (size_t i = 0; i < states.size(); ++i) {
         aheadSpeeds[i] = snapshot[i].speed;
+        makingRoom[i] = snapshot[i].isActive && (snapshot[i].backingOff || snapshot[i].wantsRoom) ? 1 : 0;
     }
     ForEachCar(states.size(), [&](size_t i) {
         AITrafficCarState& car = states[i];
@@ -1333,6 +1419,8 @@ void AITrafficController::RunDrivingJob(float step) {
         if (car.stopForTrafficLight && redLightCase) {
             car.lastStoppedForRouteIndex = car.routeIndex;
         }
+        const float steerReach =
+            steerGain > 0.0f ? std::clamp(2.0f * car.wheelbase * glm::degrees(1.0f) / steerGain, 3.0f, 15.0f) : car.frontSensorLength;
         // A bus coming the other way in the lane beside, a car moves over to the right of its own to give it room:
         // on a narrow road its swing, or its line round a kerb, takes it over the middle.
         bool busOncomingBeside = false;
@@ -1343,13 +1431,17 @@ void AITrafficController::RunDrivingJob(float step) {
                                                       offset.x < 0.0f && offset.x > -kMakeRoomBeside);
         }
         const float wantedRight = busOncomingBeside && car.isDriving ? kMakeRoom : 0.0f;
-        car.keepRight += std::clamp(wantedRight - car.keepRight, -kMakeRoomRate * step, kMakeRoomRate * step);
-        const glm::vec3 aim = car.routePointPosition + car.rotation * glm::vec3(car.keepRight, 0.0f, 0.0f);
+        // As a driver edges over: by little, at a crawl, where turning off the lane's heading buys little room.
+        const float makeRoom = std::min(kMakeRoomRate * std::abs(car.speed), kMakeRoomRateMost) * step;
+        car.keepRight += std::clamp(wantedRight - car.keepRight, -makeRoom, makeRoom);
+        const glm::vec3 aim = PointAhead(car, routes, steerReach, car.keepRight);
         glm::vec3 local = glm::inverse(car.rotation) * (aim - car.position);
         float bearing = std::atan2(local.x, local.z) * 52.29578f;
         float steer = std::clamp(bearing * tuning.steerSensitivity, -1.0f, 1.0f) * (car.speed < 0 ? -1.0f : 1.0f) * tuning.maxSteerAngle;
         const bool longWait = now - car.lastMovedTime > 0.5 * tuning.unmovingDespawnTime;
-        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait)) {
+        const bool chained =
+            car.frontHit && car.frontCar >= 0 && car.frontHitDistance < kChainGap && makingRoom[static_cast<size_t>(car.frontCar)] != 0;
+        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait, chained)) {
             return;
         }
         float accel = 0;
@@ -1394,7 +1486,7 @@ void AITrafficController::RunDrivingJob(float step) {
             if (car.finalSpeedLimit < target) {
                 target = std::min(target, std::sqrt(car.finalSpeedLimit * car.finalSpeedLimit + 2.0f * kEaseDown * finalDistance));
             }
-            if (car.holdAtJunction) {
+            if (car.holdAtJunction || car.waitsForRoom) {
                 target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, finalDistance - 1.0f)));
             }
             // A bus at the junction it comes up to: the car waits back from its line until the bus is through.
@@ -1417,6 +1509,11 @@ void AITrafficController::RunDrivingJob(float step) {
             }
         }
         car.brakeInput = car.isDriving ? std::clamp(-accel, 0.0f, 1.0f) : 1.0f;
+        // Come to a stop where it waits, it holds the brake rather than a trace of throttle that the road's grip
+        // eats up: with that on and its wheel turned, it swung round on the spot.
+        if (car.isDriving && car.targetSpeed <= 0.05f && std::abs(car.speed) < 0.3f) {
+            car.brakeInput = 1.0f;
+        }
         if (car.overrideInput) {
             car.accelerationInput = car.overrideAcceleration;
             car.brakeInput = car.overrideBrake;

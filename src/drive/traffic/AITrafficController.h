@@ -61,7 +61,7 @@ private:
 /// Tuning of the traffic, set with the scene.
 struct AITrafficSettings {
     float speedMultiplier = 1;             ///< measured speed × this is the speed the rules use
-    float steerSensitivity = 0.02f;        ///< per degree of bearing to the drive target
+    float steerSensitivity = 0.0385f;      ///< per degree of bearing to the drive target: the wheel follows a bend round a point 4 m ahead
     float maxSteerAngle = 37;              ///< degrees
     float stopThreshold = 4;               ///< m: an obstacle closer than this stops a car
     float creepSpeed = 1;                  ///< m/s behind an obstacle farther than the stop threshold
@@ -101,6 +101,7 @@ struct AITrafficCarState {
     int previousRoute = -1;       ///< the lane it came along into this one; -1 when it was put on this one
     float finalSpeedLimit = 0;    ///< m/s from its route's last point on: it slows down for it on the way there
     bool holdAtJunction = false;  ///< stops short of the junction ahead: a car in it, or one with the right of way, crosses its path
+    bool waitsForRoom = false;    ///< stands at its route's end, in sight, until a lane on from there has room for it
     float keepRight = 0;          ///< m right of its lane that it keeps while the bus comes towards it in the lane beside
     // Driving.
     bool isActive = false;
@@ -140,6 +141,7 @@ struct AITrafficCarState {
     // Giving way to the bus.
     float busWait = 0;        ///< s stood with the bus coming towards it, closer than the room it needs
     bool backingOff = false;  ///< reversing out of the way of the bus's nose
+    bool wantsRoom = false;   ///< would back off for the bus but for the car close behind it
     float backedOff = 0;      ///< m reversed since the car last reached a point of its lane
     // Pose of the last step.
     glm::vec3 position{0.0f};

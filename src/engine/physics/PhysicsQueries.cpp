@@ -28,24 +28,33 @@ public:
     }
 };
 
-bool ContainsPoint(const btCollisionShape& shape, const btTransform& pose, const btVector3& world) {
+/// How far `world` lies outside a box, sphere or capsule, 0 inside it; nothing for other shapes.
+std::optional<btScalar> DistanceOutside(const btCollisionShape& shape, const btTransform& pose, const btVector3& world) {
     btVector3 p = pose.invXform(world);
     switch (shape.getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {
             btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-            return std::abs(p.x()) <= half.x() && std::abs(p.y()) <= half.y() && std::abs(p.z()) <= half.z();
+            btVector3 q(std::max(btScalar(0), std::abs(p.x()) - half.x()), std::max(btScalar(0), std::abs(p.y()) - half.y()),
+                        std::max(btScalar(0), std::abs(p.z()) - half.z()));
+            return q.length();
         }
         case SPHERE_SHAPE_PROXYTYPE:
-            return p.length() <= static_cast<const btSphereShape&>(shape).getRadius();
+            return std::max(btScalar(0), p.length() - static_cast<const btSphereShape&>(shape).getRadius());
         case CAPSULE_SHAPE_PROXYTYPE: {
             const auto& capsule = static_cast<const btCapsuleShape&>(shape);
             int axis = capsule.getUpAxis();
             btVector3 q = p;
             q[axis] = std::max(btScalar(0), std::abs(p[axis]) - capsule.getHalfHeight());
-            return q.length() <= capsule.getRadius();
+            return std::max(btScalar(0), q.length() - capsule.getRadius());
         }
         default:
-            break;
+            return std::nullopt;
+    }
+}
+
+bool ContainsPoint(const btCollisionShape& shape, const btTransform& pose, const btVector3& world) {
+    if (auto outside = DistanceOutside(shape, pose, world)) {
+        return *outside <= 0;
     }
     if (!shape.isConvex()) {
         return false;  // a mesh has no inside
@@ -261,8 +270,18 @@ std::optional<RaycastHit> PhysicsWorld::Cast(const btConvexShape& shape, const b
     maxA.setMax(maxB);
     CandidateCollector collector;
     broadphase->aabbTest(minA, maxA, collector);
+    // A sphere that starts well inside a plain shape (a walker's sweep starts inside its own body) meets it at once,
+    // which the sweep leaves out below; told so here, it skips the costly search for how deep the two overlap.
+    constexpr btScalar kSurelyInside = 0.01f;
+    const bool sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+    const btScalar reach = sphere ? static_cast<const btSphereShape&>(shape).getRadius() - kSurelyInside : 0;
     std::optional<RaycastHit> best;
     for (ColliderState* part : PartsOf(collector.found, mask, triggers, nullptr)) {
+        if (sphere) {
+            if (auto outside = DistanceOutside(*part->shape, part->WorldTransform(), from.getOrigin()); outside && *outside < reach) {
+                continue;
+            }
+        }
         btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
         btCollisionObject* object = part->object ? part->object.get() : part->body->rigid.get();
         btCollisionWorld::objectQuerySingle(&shape, from, to, object, part->shape.get(), part->WorldTransform(), result, 0);

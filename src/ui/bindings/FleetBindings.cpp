@@ -227,7 +227,9 @@ std::string BindText_BusData_UnlockRequirements::LocalizedText() {
         }
         Engine::TextArgs args;
         args.With("amount", objective.Data().TargetValue);
-        text += (text.empty() ? "" : "\n") + Engine::Localization::Get(objective.Data().TextKey() + "_description", args);
+        const std::string shortKey = objective.Data().TextKey() + "_short";
+        const std::string key = brief && Engine::Localization::Has(shortKey) ? shortKey : objective.Data().TextKey() + "_description";
+        text += (text.empty() ? "" : "\n") + Engine::Localization::Get(key, args);
     }
     return text;
 }

@@ -182,6 +182,10 @@ private:
 
 /// What the tile's locked model still needs, one line each; empty once it is unlocked.
 class BindText_BusData_UnlockRequirements final : public Bindings::BindTMPText {
+public:
+    /// A narrow tile's line: each goal's short form ("Driver level 4") where its text has one, else the whole sentence.
+    bool brief = false;
+
 protected:
     void BindData() override;
     std::string LocalizedText() override;

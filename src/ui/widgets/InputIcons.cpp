@@ -43,10 +43,16 @@ std::optional<Engine::Sprite> Find(std::string_view name, float pixelsPerUnit) {
     return found->second;
 }
 
-std::optional<Engine::Sprite> FindFor(std::string_view name, const Engine::Component& shownBy) {
+std::optional<Engine::Sprite> FindFor(std::string_view name, const Engine::Component& shownBy, float scale) {
     auto rect = shownBy.Owner().GetComponent<Engine::RectTransform>();
     auto canvas = rect ? rect->GetCanvas() : Engine::Ref<Engine::Canvas>();
-    return Find(name, canvas ? canvas->RasterScale() : 1.0f);
+    const float raster = canvas ? canvas->RasterScale() : 1.0f;
+    // Drawn with as many more pixels as it is shown larger, so it stays as sharp.
+    std::optional<Engine::Sprite> icon = Find(name, raster * scale);
+    if (icon && scale != 1.0f) {
+        icon->pixelsPerUnit /= scale;
+    }
+    return icon;
 }
 
 }  // namespace Taviq::Kelvor::InputIcons

@@ -22,7 +22,7 @@ void SetDrawer(Drawer drawer);
 /// The icon at the given raster scale, drawn once and kept.
 [[nodiscard]] std::optional<Engine::Sprite> Find(std::string_view name, float pixelsPerUnit = 1.0f);
 
-/// The icon as sharp as the canvas of `shownBy` shows it.
-[[nodiscard]] std::optional<Engine::Sprite> FindFor(std::string_view name, const Engine::Component& shownBy);
+/// The icon as sharp as the canvas of `shownBy` shows it, `scale` times its usual size.
+[[nodiscard]] std::optional<Engine::Sprite> FindFor(std::string_view name, const Engine::Component& shownBy, float scale = 1.0f);
 
 }  // namespace Taviq::Kelvor::InputIcons

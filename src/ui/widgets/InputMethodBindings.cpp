@@ -56,7 +56,7 @@ std::optional<Engine::Sprite> BindImage_InputActionReference::Sprite() {
     if (sprite.empty()) {
         return std::nullopt;
     }
-    return InputIcons::FindFor(sprite, *this);
+    return InputIcons::FindFor(sprite, *this, scale);
 }
 
 void BindText_InputActionReference::BindData() { action = Application::UI::GetData<Engine::InputAction>(*this); }

@@ -40,6 +40,7 @@ class BindImage_InputActionReference final : public Bindings::BindImage {
 public:
     Engine::InputAction* action = nullptr;  ///< the action asset outlives the screens
     bool pairedKey = false;                 ///< shows the other key of a pair (right beside left), else nothing
+    float scale = 1.0f;                     ///< times the usual size of a hint's picture
 
 protected:
     void BindData() override;

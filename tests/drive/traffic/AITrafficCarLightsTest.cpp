@@ -2,6 +2,8 @@
 #include "drive/traffic/AITrafficCarLights.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "roadnet/AutoLights.h"
+#include "roadnet/Environment.h"
 
 namespace {
 
@@ -60,6 +62,14 @@ TEST_F(TrafficTest, BrakeAndTailLampsFollowTheBrakesAndTheDuskAndAParkedCarShows
     EXPECT_EQ(Lamp(controller, driving, AITrafficCarLights::shaderPropertyBrake), 1.0f);
 
     Scene().renderSettings.nightGlow = 1.0f;
+    Run(1.0f / 60.0f);
+    EXPECT_FALSE(lights.HeadLightsOn()) << "the picture's glow is no switch: the town's lights are";
+    // Dusk in the town: its lights come on, and the cars' head lamps with them.
+    Engine::Object& town = Scene().CreateObject("Environment");
+    auto& environment = town.AddComponent<Taviq::Kelvor::Environment>();
+    environment.UsePlainDay();
+    environment.timeOfDay = 0.8f;
+    town.AddChild("AutoLights").AddComponent<Taviq::Kelvor::AutoLightsManager>();
     Run(1.0f / 60.0f);
     EXPECT_TRUE(lights.HeadLightsOn()) << "head lamps after dusk";
     EXPECT_EQ(Lamp(controller, driving, AITrafficCarLights::shaderPropertyNear), 1.0f);

@@ -23,6 +23,33 @@ TEST_F(TrafficTest, ACarKeepsToItsLaneAtTheSpeedLimit) {
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
+// Tight junction turns with a point every few metres, and a wide bend at town speed: a car steering for its next
+// point alone ran up to 1.4 m wide of the lane in the city's sharp right turns.
+struct Turn {
+    float radius;  // m
+    int pieces;    // of the arc between its points
+    float limit;   // m/s
+};
+
+class TurnTest : public TrafficTest, public ::testing::WithParamInterface<Turn> {};
+
+TEST_P(TurnTest, ACarKeepsToItsLaneRoundARightTurn) {
+    const Turn turn = GetParam();
+    auto lane = RoundTheCorner(0.0f, turn.radius, turn.limit, turn.pieces);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    float worst = 0.0f;
+    for (int frame = 0; frame < 60 * 14; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        worst = std::max(worst, std::abs(controller.LaneOffset(0)));
+    }
+    EXPECT_GT(controller.CarState(0).position.x, turn.radius + 20.0f) << "it came round";
+    EXPECT_LT(worst, 0.5f) << "m off its lane at worst";
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, TurnTest, ::testing::Values(Turn{6.0f, 3, 7.0f}, Turn{10.0f, 4, 7.0f}, Turn{25.0f, 4, 13.0f}));
+
 TEST_F(TrafficTest, CarsQueueBehindAStandingCarWithoutTouching) {
     auto lane = Lane(0.0f, 0.0f, 400.0f, 12.0f);
     lane->spawnPoints.push_back({0});
@@ -186,6 +213,42 @@ TEST_F(TrafficTest, ACarThatHasStoodTooLongLeavesOnlyOutOfSight) {
     Run(0.5f);
     EXPECT_FALSE(controller.CarState(stuck).isActive) << "out of sight it goes";
     EXPECT_TRUE(controller.CarState(parked).isActive) << "the parked car stays";
+}
+
+TEST_F(TrafficTest, ACarWhoseNextLaneIsFullWaitsAtItsEndInSightAndLeavesTheRoadOutOfIt) {
+    // The lane on from the end of the car's is full; the car reached its end near the bus, in view, and vanished.
+    auto lane = Lane(0.0f, 0.0f, 80.0f, 10.0f);
+    auto next = Lane(0.0f, 80.0f, 400.0f, 10.0f);
+    next->maxCongestion = 8.0f;  // one car fills it
+    lane->waypointDataList.back().newRoutePoints.push_back({next, 1});
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane, next}, 2);
+    controller.settings.density = 0;
+    controller.settings.actizeZone = 130.0f;  // the car's lane's end is well within it
+    bool inSight = true;
+    controller.isVisible = [&](const glm::vec3&, float) { return inSight; };
+    const int parked = controller.PlaceStationaryVehicle({0.0f, 0.0f, 90.0f}, {0.0f, 0.0f, 1.0f}, next);
+    ASSERT_GE(parked, 0);
+    const std::vector<int> coming = CarsOn(controller, *lane);
+    ASSERT_EQ(coming.size(), 1u);
+    const auto& car = controller.CarState(coming[0]);
+    Run(20.0f);
+    ASSERT_TRUE(car.isActive) << "in sight it stays";
+    EXPECT_LT(car.speed, 0.3f);
+    EXPECT_LT(car.position.z, 80.0f) << "it waits at its lane's end";
+    EXPECT_EQ(car.routeIndex, lane->routeIndex);
+    next->maxCongestion = 320.0f;
+    Run(5.0f);
+    EXPECT_TRUE(car.isActive);
+    EXPECT_EQ(car.routeIndex, next->routeIndex) << "on once there is room";
+    // Where there is no room and nobody sees it, it goes.
+    next->maxCongestion = 8.0f;
+    controller.settings.density = 1;
+    inSight = false;
+    Run(20.0f);
+    for (int i : CarsOn(controller, *lane)) {
+        EXPECT_GT(controller.CarState(i).position.z, 40.0f) << "none stands long at the end out of sight";
+    }
 }
 
 TEST_F(TrafficTest, PlacingWithAnEmptyPoolTakesTheFarthestCarOrNone) {

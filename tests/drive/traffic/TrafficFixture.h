@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "drive/traffic/AITrafficController.h"
 #include "engine/core/Global.h"
@@ -51,6 +54,39 @@ protected:
         }
         route->maxCongestion = z1 - z0;
         return route;
+    }
+
+    /// A lane through the given points, all at `limit`.
+    static std::shared_ptr<Flowmere::AITrafficWaypointRoute> Through(const std::vector<glm::vec3>& points, float limit = 8.0f) {
+        auto route = std::make_shared<Flowmere::AITrafficWaypointRoute>();
+        float length = 0.0f;
+        for (size_t i = 0; i < points.size(); ++i) {
+            Flowmere::AITrafficWaypoint point;
+            point.pos = points[i];
+            point.speedLimit = limit;
+            route->waypointDataList.push_back(point);
+            length += i > 0 ? glm::distance(points[i - 1], points[i]) : 0.0f;
+        }
+        route->maxCongestion = length;
+        return route;
+    }
+
+    /// A lane north along x up to z = 40 that turns right round `radius` m in `arcSteps` pieces and runs east, a point
+    /// every 4 m on the straights, all at `limit`.
+    static std::shared_ptr<Flowmere::AITrafficWaypointRoute> RoundTheCorner(float x, float radius, float limit = 8.0f, int arcSteps = 9) {
+        std::vector<glm::vec3> points;
+        for (float z = 0.0f; z < 40.0f; z += 4.0f) {
+            points.push_back({x, 0.0f, z});
+        }
+        const glm::vec3 bend{x + radius, 0.0f, 40.0f};
+        for (int step = 0; step <= arcSteps; ++step) {
+            const float angle = glm::radians(90.0f) * static_cast<float>(step) / static_cast<float>(arcSteps);
+            points.push_back(bend + glm::vec3(-radius * std::cos(angle), 0.0f, radius * std::sin(angle)));
+        }
+        for (float east = bend.x + 4.0f; east < 200.0f; east += 4.0f) {
+            points.push_back({east, 0.0f, 40.0f + radius});
+        }
+        return Through(points, limit);
     }
 
     /// A controller with `cars` box cars, none spawned until a route has spawn points.

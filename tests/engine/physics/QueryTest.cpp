@@ -101,6 +101,32 @@ TEST_F(QueryTest, RaysMeetEveryShapeWhereItIs) {
     }
 }
 
+TEST_F(QueryTest, ASphereSweepLeavesOutTheShapesItStartsInOrTouches) {
+    // A walker's sweep starts inside its own body: the body is left out whether the sweep's centre lies in it or only
+    // its sphere reaches into it, and what stands ahead is found as far off as ever.
+    struct Case {
+        const char* what;
+        float startX;  // the body stands at x = 0
+    };
+    float z = 0.0f;
+    for (const Case& c : {Case{"centre in the body", 0.0f}, Case{"sphere well into it", 0.55f}, Case{"sphere barely into it", 0.645f}}) {
+        z += 10.0f;  // each case in a street of its own
+        Object& walker = Scene().CreateObject("walker");
+        walker.GetTransform().SetPosition({0.0f, 1.0f, z});
+        walker.AddComponent<Engine::CapsuleCollider>([](Engine::CapsuleCollider& body) {
+            body.SetRadius(0.3f);
+            body.SetHeight(1.8f);
+        });
+        Object& other = Scene().CreateObject("other");
+        other.GetTransform().SetPosition({4.0f, 1.0f, z});
+        auto& ahead = other.AddComponent<Engine::SphereCollider>([](Engine::SphereCollider& ball) { ball.SetRadius(0.5f); });
+        auto hit = Physics::SphereCast({c.startX, 1.0f, z}, 0.35f, {1.0f, 0.0f, 0.0f}, 10.0f);
+        ASSERT_TRUE(hit) << c.what;
+        EXPECT_TRUE(hit->collider == ahead) << c.what;
+        EXPECT_NEAR(hit->distance, 4.0f - 0.85f - c.startX, 0.02f) << c.what;
+    }
+}
+
 TEST_F(QueryTest, TriggersAnswerOnlyWhenAskedFor) {
     BoxCollider& volume = Wall("volume", {4.0f, 1.0f, 0.0f});
     volume.SetTrigger(true);

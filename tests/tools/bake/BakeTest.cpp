@@ -158,6 +158,26 @@ TEST(Bake, EveryBusNamesTheSameMakerOnItsBadgeAndOnTheScreens) {
     EXPECT_NE(errors[0].find("en/BusData.json"), std::string::npos) << errors[0];
 }
 
+TEST(Bake, EveryBusRunsOnTheEngineTheCatalogueSellsItWith) {
+    const fs::path assets = fs::path(KELVOR_SOURCE_DIR) / "assets";
+    const fs::path catalogue = assets / "catalogues" / "BusData.json";
+    for (const auto& entry : fs::directory_iterator(assets / "buses")) {
+        auto bus = Bake::ReadBusDescription(entry.path());
+        EXPECT_EQ(Bake::CheckEngineAgainstCatalogue(bus, catalogue), std::vector<std::string>{}) << bus.name;
+    }
+    // A diesel model sold as electric is named with the catalogue and the entry.
+    TempFolder folder("engine");
+    auto spoilt = nlohmann::json::parse(Bytes(catalogue));
+    for (auto& record : spoilt["busData"])
+        if (record["assetReference"] == "Aldern12")
+            record["busEngineType"] = "Electric";
+    std::ofstream(folder.path / "BusData.json") << spoilt.dump();
+    auto errors = Bake::CheckEngineAgainstCatalogue(Bake::ReadBusDescription(kBusSource), folder.path / "BusData.json");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("BusData.json: busData["), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("\"Electric\""), std::string::npos) << errors[0];
+}
+
 TEST(Bake, TheStreetsBakeAndABadBuildingIsNamed) {
     const fs::path source = fs::path(KELVOR_SOURCE_DIR) / "assets" / "city" / "buildings.json";
     TempFolder folder("city");

@@ -392,6 +392,51 @@ TEST_F(CityBake, AMolesClutterStandsOnItAndNotAfloat) {
     EXPECT_GT(onLand, 200u) << "the quay and the mole are dressed";
 }
 
+// The old town's setts and flags keep their picture's size on every piece, square and unstretched: the fish quay's
+// setts were laid as plain quads, each carrying the picture once over a piece 2 m wide and as deep as the quay, a
+// smear that read as bare paving.
+TEST_F(CityBake, TheOldTownsSettsAndFlagsAreNowhereStretched) {
+    auto source = SmallPlan();
+    source["water"] = nlohmann::json::parse(R"([{"name": "Harbour", "outline": [
+        {"x": 150, "z": 100}, {"x": 450, "z": 100}, {"x": 450, "z": 170}, {"x": 150, "z": 170}]}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    size_t pieces = 0, quay = 0;
+    for (const auto& [cell, set] : cells.near) {
+        const auto setts = set.find("Cobbles");
+        if (setts == set.end())
+            continue;
+        const auto& mesh = setts->second;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const Bake::Vertex& a = mesh.vertices[mesh.indices[i]];
+            const Bake::Vertex& b = mesh.vertices[mesh.indices[i + 1]];
+            const Bake::Vertex& c = mesh.vertices[mesh.indices[i + 2]];
+            const glm::vec2 e1(b.position.x - a.position.x, b.position.z - a.position.z),
+                e2(c.position.x - a.position.x, c.position.z - a.position.z);
+            const float area = e1.x * e2.y - e1.y * e2.x;
+            if (std::abs(area) < 0.05f || std::abs(b.normal.y) < 0.9f)
+                continue;  // a sliver, or a face that is not laid on the ground
+            // The picture's rate of change over the ground, and its stretch: the singular values of that map.
+            const glm::vec2 f1 = b.uv - a.uv, f2 = c.uv - a.uv;
+            const glm::vec2 du = glm::vec2(f1.x * e2.y - f2.x * e1.y, f2.x * e1.x - f1.x * e2.x) / area;
+            const glm::vec2 dv = glm::vec2(f1.y * e2.y - f2.y * e1.y, f2.y * e1.x - f1.y * e2.x) / area;
+            const float sum = glm::dot(du, du) + glm::dot(dv, dv), det = std::abs(du.x * dv.y - du.y * dv.x);
+            const float spread = std::sqrt(std::max(sum * sum - 4.0f * det * det, 0.0f));
+            const float most = std::sqrt((sum + spread) * 0.5f), least = std::sqrt(std::max((sum - spread) * 0.5f, 0.0f));
+            const glm::vec3 at = glm::vec3(static_cast<float>(cell.first) * Bake::kCellSize - a.position.x, 0.0f,
+                                           static_cast<float>(cell.second) * Bake::kCellSize + a.position.z);
+            ++pieces;
+            quay += at.z < 185.0f ? 1 : 0;
+            ASSERT_LT(most, least * 1.3f) << "setts stretched at " << at.x << ", " << at.z;
+            const float setts = most * Bake::kSettsTile, flags = most * Bake::kFlagsTile;
+            ASSERT_LT(std::min(std::abs(setts - 1.0f), std::abs(flags - 1.0f)), 0.2f)
+                << "setts or flags of the wrong size at " << at.x << ", " << at.z << ": the picture repeats every " << 1.0f / most << " m";
+        }
+    }
+    EXPECT_GT(pieces, 1000u) << "the streets and junctions are laid in setts and flags";
+    EXPECT_GT(quay, 50u) << "the quay below the street is laid in setts";
+}
+
 TEST_F(CityBake, AStreetWithoutALimitTakesTheOneItsKindAsks) {
     struct Case {
         const char* what;
@@ -1054,8 +1099,8 @@ TEST_F(CityBake, NoLampPostStandsInATree) {
 
 // Where two roads part at a narrow angle the junction is widened for the buses turning between them: its broad
 // asphalt carries dashed lines round the nose for those turns, plain junction or not, where a junction of the
-// usual size has no paint in its middle. On the old town's setts the junction is a paved square, and the same fork
-// carries no dashes at all.
+// usual size has no paint in its middle. On the old town's setts the same fork carries no dashes at all, which read
+// there as loose litter: only the streets' edge lines, which run on round its kerbs.
 TEST_F(CityBake, AWidenedForkIsPaintedRoundItsNoseOnAsphaltOnly) {
     for (const auto& [district, painted] : {std::pair{"Linden", true}, std::pair{"OldTown", false}}) {
         auto source = SmallPlan();
@@ -1063,7 +1108,17 @@ TEST_F(CityBake, AWidenedForkIsPaintedRoundItsNoseOnAsphaltOnly) {
         auto plan = Bake::ReadCityPlan(Write(source.dump()));
         const auto city = Bake::BuildCityNetwork(plan);
         const auto cells = Bake::BuildCityCells(plan, city);
-        // Painted white within a junction's edge, short of where its roads begin; the file holds the town mirrored in x.
+        // The kerbs' faces, which stand upright; the file holds the town mirrored in x.
+        std::vector<glm::vec2> kerbs;
+        for (const auto& [cell, set] : cells.near) {
+            const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+            if (const auto stone = set.find("Stone"); stone != set.end())
+                for (const auto& v : stone->second.vertices)
+                    if (std::abs(v.normal.y) < 0.1f)
+                        kerbs.push_back(origin + glm::vec2(-v.position.x, v.position.z));
+        }
+        auto byAKerb = [&](glm::vec2 p) { return std::ranges::any_of(kerbs, [&](glm::vec2 k) { return glm::distance(k, p) < 0.6f; }); };
+        // Painted white within a junction's edge, short of where its roads begin, and away from its kerbs.
         auto paintInside = [&](size_t j) {
             size_t found = 0;
             for (const auto& [cell, set] : cells.near) {
@@ -1071,10 +1126,11 @@ TEST_F(CityBake, AWidenedForkIsPaintedRoundItsNoseOnAsphaltOnly) {
                 if (paint == set.end())
                     continue;
                 const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-                for (const auto& v : paint->second.vertices)
-                    if (v.colour.r > 0.6f &&
-                        glm::distance(origin + glm::vec2(-v.position.x, v.position.z), plan.junctions[j].at) < city.junctionEdges[j] - 1.5f)
+                for (const auto& v : paint->second.vertices) {
+                    const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);
+                    if (v.colour.r > 0.6f && glm::distance(p, plan.junctions[j].at) < city.junctionEdges[j] - 1.5f && !byAKerb(p))
                         ++found;
+                }
             }
             return found;
         };

@@ -22,9 +22,10 @@ namespace BakeTest {
 class Paving {
 public:
     explicit Paving(const Bake::CityCells& cells) {
-        // The harbour's aprons and quays are paved in slabs of their own material.
+        // The harbour's aprons and quays are paved in slabs of their own material, the old town's pavements in flags
+        // and its aprons in setts of the cobbles' own.
         for (const auto& [cell, set] : cells.near)
-            for (const char* paving : {"Stone", "Quay"})
+            for (const char* paving : {"Stone", "Quay", "Cobbles"})
                 Add(cell, set, paving);
     }
 

@@ -122,16 +122,92 @@ void ExpectSoftCrown(const Bake::Mesh& mesh, glm::vec3 middle, const std::string
     }
 }
 
+/// A tree of `kind`, `scale` times a street tree's size, with the small differences of `seed`.
+Bake::TreeMeshes MakeTree(Bake::TreeKind kind, float scale, uint32_t seed) {
+    Bake::TreeLook look;
+    look.kind = kind;
+    look.scale = scale;
+    look.spread = 2.4f * scale;
+    look.seed = seed;
+    return Bake::MakeTree(look, Picture);
+}
+
+/// Where the shadow of `p` falls on the ground under a sun that stands `towardsSun` from it (m, x and z).
+glm::vec2 ShadowOf(glm::vec3 p, glm::vec3 towardsSun) {
+    return glm::vec2(p.x, p.z) - glm::vec2(towardsSun.x, towardsSun.z) * (p.y / towardsSun.y);
+}
+
+/// The ground that `meshes` shade under a sun that stands `towardsSun` from them: a grid of `kShadowGrid` squares
+/// either way over the rectangle from `low` to `high` (m, x and z), each marked when a triangle's shadow covers its
+/// middle.
+constexpr int kShadowGrid = 160;
+std::vector<bool> ShadowOnGround(std::initializer_list<const Bake::Mesh*> meshes, glm::vec3 towardsSun, glm::vec2 low, glm::vec2 high) {
+    std::vector<bool> shade(kShadowGrid * kShadowGrid, false);
+    const glm::vec2 square = (high - low) / static_cast<float>(kShadowGrid);
+    auto side = [](glm::vec2 p, glm::vec2 q, glm::vec2 r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+    for (const Bake::Mesh* mesh : meshes)
+        for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3) {
+            const glm::vec2 a = ShadowOf(mesh->vertices[mesh->indices[i]].position, towardsSun);
+            const glm::vec2 b = ShadowOf(mesh->vertices[mesh->indices[i + 1]].position, towardsSun);
+            const glm::vec2 c = ShadowOf(mesh->vertices[mesh->indices[i + 2]].position, towardsSun);
+            const glm::ivec2 from = glm::clamp(glm::ivec2((glm::min(a, glm::min(b, c)) - low) / square), 0, kShadowGrid - 1);
+            const glm::ivec2 to = glm::clamp(glm::ivec2((glm::max(a, glm::max(b, c)) - low) / square), 0, kShadowGrid - 1);
+            for (int z = from.y; z <= to.y; ++z)
+                for (int x = from.x; x <= to.x; ++x) {
+                    const glm::vec2 p = low + (glm::vec2(x, z) + 0.5f) * square;
+                    const float ab = side(a, b, p), bc = side(b, c, p), ca = side(c, a, p);
+                    if ((ab >= 0.0f && bc >= 0.0f && ca >= 0.0f) || (ab <= 0.0f && bc <= 0.0f && ca <= 0.0f))
+                        shade[static_cast<size_t>(z * kShadowGrid + x)] = true;
+                }
+        }
+    return shade;
+}
+
+// The sun's shadow of a tree is cast from a plain stand-in, which the shadow pass draws in place of the leaves and
+// bark: at each of the day's three times its shadow on the ground is the tree's own, the crown's rounded outline
+// on the trunk's thin line, and not a box of about that size, as the plain clumps of before cast.
+TEST(Trees, TheShadowOfTheStandInIsTheShadowOfTheTree) {
+    using Bake::TreeKind;
+    // The sun of the morning, the afternoon and the evening, as the town's latitude and midsummer set it.
+    const glm::vec3 suns[] = {glm::normalize(glm::vec3(0.54f, 0.73f, -0.43f)), glm::normalize(glm::vec3(-0.63f, 0.69f, -0.36f)),
+                              glm::normalize(glm::vec3(-0.89f, 0.22f, 0.40f))};
+    for (TreeKind kind : {TreeKind::Broadleaf, TreeKind::Birch, TreeKind::Poplar, TreeKind::Conifer}) {
+        for (auto [scale, seed] : {std::pair{0.8f, 3u}, std::pair{1.2f, 901u}}) {
+            const Bake::TreeMeshes tree = MakeTree(kind, scale, seed);
+            for (const glm::vec3& sun : suns) {
+                const std::string what =
+                    "kind " + std::to_string(static_cast<int>(kind)) + " seed " + std::to_string(seed) + " sun " + std::to_string(sun.y);
+                // The rectangle the tree's shadow falls in.
+                glm::vec2 low(1e9f), high(-1e9f);
+                for (const Bake::Mesh* mesh : {&tree.leaves, &tree.bark, &tree.crownShadow})
+                    for (const auto& v : mesh->vertices) {
+                        low = glm::min(low, ShadowOf(v.position, sun));
+                        high = glm::max(high, ShadowOf(v.position, sun));
+                    }
+                const std::vector<bool> full = ShadowOnGround({&tree.leaves, &tree.bark}, sun, low, high);
+                const std::vector<bool> stand = ShadowOnGround({&tree.crownShadow}, sun, low, high);
+                int both = 0, either = 0;
+                for (size_t i = 0; i < full.size(); ++i) {
+                    both += full[i] && stand[i] ? 1 : 0;
+                    either += full[i] || stand[i] ? 1 : 0;
+                }
+                ASSERT_GT(either, 0) << what;
+                const float overlap = static_cast<float>(both) / static_cast<float>(either);
+                EXPECT_GT(overlap, 0.7f) << what << ": the shadow is not the tree's";
+                // The trunk's shadow reaches the foot, so that no crown's shadow lies on the lawn apart from its tree.
+                const glm::vec2 byFoot = -glm::normalize(glm::vec2(sun.x, sun.z)) * 0.3f;
+                const glm::ivec2 at((byFoot - low) / (high - low) * static_cast<float>(kShadowGrid));
+                EXPECT_TRUE(stand[static_cast<size_t>(at.y * kShadowGrid + at.x)]) << what << ": no shadow by the foot";
+            }
+        }
+    }
+}
+
 TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
     using Bake::TreeKind;
     for (TreeKind kind : {TreeKind::Broadleaf, TreeKind::Birch, TreeKind::Poplar, TreeKind::Conifer}) {
         for (auto [scale, seed] : {std::pair{0.7f, 1u}, std::pair{1.0f, 77u}, std::pair{2.0f, 4242u}}) {
-            Bake::TreeLook look;
-            look.kind = kind;
-            look.scale = scale;
-            look.spread = 2.4f * scale;
-            look.seed = seed;
-            const Bake::TreeMeshes tree = Bake::MakeTree(look, Picture);
+            const Bake::TreeMeshes tree = MakeTree(kind, scale, seed);
             const std::string what = "kind " + std::to_string(static_cast<int>(kind)) + " seed " + std::to_string(seed);
             // Every vertex, bark and leaves near and far, finds one and the same middle inside the crown, so that
             // the whole tree gives way together. The way there is packed as the file holds it, x mirrored, as the
@@ -182,9 +258,9 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
             // A street holds many trees, each drawn close by and cast in the sun's shadow from a plain stand-in,
             // and the ring of distant cells holds many more: the frame's share for them holds at these counts. A
             // broad crown of four masses on a trunk that forks into a limb for each takes the most close by.
-            EXPECT_LE(tree.leaves.TriangleCount() + tree.bark.TriangleCount(), 110u) << what;
-            EXPECT_LE(tree.leavesFar.TriangleCount() + tree.barkFar.TriangleCount(), 22u) << what;
-            EXPECT_LE(tree.crownShadow.TriangleCount(), 9u) << what;
+            EXPECT_LE(tree.leaves.TriangleCount() + tree.bark.TriangleCount(), 140u) << what;
+            EXPECT_LE(tree.leavesFar.TriangleCount() + tree.barkFar.TriangleCount(), 24u) << what;
+            EXPECT_LE(tree.crownShadow.TriangleCount(), 33u) << what;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -1183,7 +1184,13 @@ private:
                 if (glm::dot(liner.vertices[liner.indices[0]].normal, glm::vec3(0, d.wheelRadius, axle) - glm::vec3(0, probe.y, probe.z)) <
                     0)
                     liner.Flip();
-                body["Trim"].Append(liner.Colour({0.015f, 0.015f, 0.015f, 1}));
+                // Grained dark plastic, a shade lighter at the edge where the daylight reaches in and deeper towards
+                // the body: with the baked shading it reads as the arch's shaded inside, never as a hole.
+                for (auto& v : liner.vertices) {
+                    const float in = 1.0f - Smooth(half - 0.42f, half - 0.03f, std::abs(v.position.x));
+                    v.colour = Rgba(glm::mix(glm::vec3(0.2f, 0.2f, 0.21f), glm::vec3(0.1f, 0.1f, 0.105f), in));
+                }
+                body["Trim"].Append(liner);
                 // A rubber lip round the arch.
                 std::vector<glm::vec3> lip;
                 lip.reserve(rim.size());
@@ -2511,16 +2518,40 @@ private:
                            Rgba(d.interior));
         }
         // Wheel housings, from the floor up over the tyres and in past a twin tyre's inner side, so that from the
-        // saloon and the seat no tyre shows beside or under them. Their undersides show through the arches from outside: dark, so that they
-        // stay dark there when the saloon is lit at night.
+        // saloon and the seat no tyre shows beside or under them. Open towards the arch: its outer face stood in
+        // front of the wheel's upper half, a black plate in the arch. Seen from outside, the arch's inside is the
+        // housing's own walls turned outwards, a shaded dark grey, deeper at the top, and dark at night too.
         for (float axle : shape.arches)
             for (float side : {1.0f, -1.0f}) {
                 const float top = d.wheelRadius + shape.archRadius + 0.1f, bottom = std::min(FloorAt(axle), top - 0.42f);
-                Mesh housing = Box({0.62f, top - bottom, shape.archRadius * 2 + 0.16f}).Colour(Rgba(d.interior * 0.55f));
-                for (auto& v : housing.vertices)
-                    if (v.normal.y < -0.5f || v.normal.x * side > 0.5f)
-                        v.colour = {0.015f, 0.015f, 0.015f, 1};
-                in.Append(housing, Translate({side * (wall - 0.31f), (top + bottom) / 2, axle}));
+                const glm::vec3 size(0.62f, top - bottom, shape.archRadius * 2 + 0.16f);
+                const glm::mat4 at = Translate({side * (wall - 0.31f), (top + bottom) / 2, axle});
+                Mesh box = Box(size).Colour(Rgba(d.interior * 0.55f));
+                Mesh housing, arch;
+                for (size_t i = 0; i + 2 < box.indices.size(); i += 3) {
+                    const Vertex& a = box.vertices[box.indices[i]];
+                    if (a.normal.x * side > 0.5f)
+                        continue;                                      // the face over the arch
+                    Mesh& into = a.normal.y < -0.5f ? arch : housing;  // its underside shows only from outside
+                    into.AddTriangle(into.AddVertex(box.vertices[box.indices[i]]), into.AddVertex(box.vertices[box.indices[i + 1]]),
+                                     into.AddVertex(box.vertices[box.indices[i + 2]]));
+                    if (&into == &housing) {
+                        Vertex inside[3] = {box.vertices[box.indices[i]], box.vertices[box.indices[i + 2]],
+                                            box.vertices[box.indices[i + 1]]};
+                        for (auto& v : inside) {
+                            v.normal = -v.normal;
+                            v.position += v.normal * 0.005f;  // clear of the saloon's face, which hides it from inside
+                            const float high = Smooth(-size.y / 2, size.y / 2, v.position.y);
+                            v.colour = Rgba(glm::mix(glm::vec3(0.16f, 0.16f, 0.17f), glm::vec3(0.08f, 0.08f, 0.085f), high));
+                        }
+                        arch.AddTriangle(arch.AddVertex(inside[0]), arch.AddVertex(inside[1]), arch.AddVertex(inside[2]));
+                    }
+                }
+                for (auto& v : arch.vertices)
+                    if (v.normal.y < -0.5f)
+                        v.colour = {0.05f, 0.05f, 0.052f, 1};
+                in.Append(housing, at);
+                body["Trim"].Append(arch, at);
             }
         Seats();
         Poles();
@@ -2694,8 +2725,12 @@ private:
     Mesh CockpitProfile(const std::vector<glm::vec2>& profile, float x0, float x1, const glm::vec3& top, const glm::vec3& face,
                         const glm::vec3& sides) const {
         Mesh prism = Extrude(profile, x1 - x0, 0.0f);
-        for (auto& v : prism.vertices)
-            v.colour = Rgba(std::abs(v.normal.z) > 0.9f ? sides : v.normal.y > 0.6f ? top : face);
+        for (auto& v : prism.vertices) {
+            // A moulding's top is shaded as the light through the windscreen falls on it: dim where it runs under
+            // the glass, brighter towards the driver, so that it reads as a shape and not a flat plate.
+            const float lit = glm::mix(0.7f, 1.35f, Smooth(-0.1f, -0.95f, v.position.x));
+            v.colour = Rgba(std::abs(v.normal.z) > 0.9f ? sides : v.normal.y > 0.6f ? top * lit : face);
+        }
         return Across(std::move(prism), {x0, 0.0f, front});
     }
 
@@ -2743,11 +2778,13 @@ private:
     void SteeringWheel(Node& wheel) {
         const float radius = 0.245f, grip = 0.018f, dish = 0.045f, boss = 0.07f;
         std::vector<glm::vec2> ring;
-        for (int k = 0; k <= 8; ++k) {
-            const float a = glm::two_pi<float>() * static_cast<float>(k) / 8.0f;
+        // Held in the middle of the picture, it is the nearest thing the driver sees: a ring of 36 steps round a grip
+        // of 10 reads round, where 24 round 8 read as a polygon.
+        for (int k = 0; k <= 10; ++k) {
+            const float a = glm::two_pi<float>() * static_cast<float>(k) / 10.0f;
             ring.push_back({radius + std::cos(a) * grip, std::sin(a) * grip * 1.15f});
         }
-        Mesh rim = Revolve(ring, 24).Colour({0.075f, 0.075f, 0.08f, 1});
+        Mesh rim = Revolve(ring, 36).Colour({0.075f, 0.075f, 0.08f, 1});
         std::vector<float> spokes;  // degrees in the wheel's plane from the driver's right, towards the far side
         switch (d.wheelSpokes) {
             case 2:
@@ -2772,13 +2809,13 @@ private:
             rim.Append(Blade(from + dir * 0.03f + lift, to - dir * 0.03f + lift, 0.018f, 0.012f, 0.002f, bright));
         }
         // The boss under the pad: a short dark drum that the spokes run into.
-        rim.Append(Cylinder(boss, 0.035f, 12).Colour({0.05f, 0.05f, 0.055f, 1}), Translate({0, -dish - 0.03f, 0}));
+        rim.Append(Cylinder(boss, 0.035f, 24).Colour({0.05f, 0.05f, 0.055f, 1}), Translate({0, -dish - 0.03f, 0}));
         wheel.meshes["Dashboard"].Append(rim);
         // The horn is the pad itself: soft, rounded, a little smaller than the boss.
         Node& horn = wheel.Child("ButtonHorn", {0, -dish + 0.008f, 0});
         std::vector<glm::vec2> pad;
-        for (int k = 0; k < 12; ++k) {
-            const float a = glm::two_pi<float>() * static_cast<float>(k) / 12.0f;
+        for (int k = 0; k < 24; ++k) {
+            const float a = glm::two_pi<float>() * static_cast<float>(k) / 24.0f;
             pad.push_back({std::cos(a) * (boss - 0.008f), std::sin(a) * (boss - 0.008f) * 0.86f});
         }
         Mesh cushion = Extrude(pad, 0.022f, 0.008f);
@@ -2831,10 +2868,18 @@ private:
         // The binnacle, as wide as the instruments, so that the screens on the shelves show past it, and compact, so
         // that from the seat it stays in the middle of the picture, clear of the touch controls along its edges.
         dash.Append(CockpitProfile({{-0.86f, 0.97f}, {-0.5f, wsb + 0.02f}, {-0.6f, 1.27f}, {-0.68f, 1.27f}}, driverX - 0.3f, driverX + 0.3f,
-                                   black, anthracite, anthracite));
+                                   anthracite * 1.5f, anthracite, anthracite));
         const std::vector<glm::vec2> shelfProfile = {{-1.02f, 0.6f}, {-0.45f, 0.6f}, {-0.45f, shelf}, {-1.02f, shelf}};
         dash.Append(CockpitProfile(shelfProfile, driverX - podHalf - 0.42f, driverX - podHalf, panel, lower, anthracite));
         dash.Append(CockpitProfile(shelfProfile, driverX + podHalf, wall, panel, lower, anthracite));
+        // A rounded lip along each shelf's edge towards the driver, over a dark shadow line, so that the mouldings
+        // read as shapes and not as flat plates.
+        for (const auto& [x0, x1] : {std::pair{driverX - podHalf - 0.42f, driverX - podHalf}, std::pair{driverX + podHalf, wall}}) {
+            const std::vector<glm::vec3> edge = {{x0 + 0.01f, shelf - 0.004f, front - 1.02f}, {x1 - 0.01f, shelf - 0.004f, front - 1.02f}};
+            dash.Append(Tube(edge, 0.011f, 6).Colour(Rgba(panel * 1.9f)));
+            dash.Append(Box({x1 - x0 - 0.02f, 0.008f, 0.004f}).Colour(Rgba(black * 0.5f)),
+                        Translate({(x0 + x1) / 2, shelf - 0.022f, front - 1.022f}));
+        }
         // A bright edge where the binnacle meets the knee panel.
         dash.Append(Box({2.0f * podHalf, 0.012f, 0.012f}).Colour(Rgba(silver)), Translate({driverX, 0.99f, front - 0.835f}));
 
@@ -2888,6 +2933,32 @@ private:
             needle.meshes["Dashboard"].Append(blade.Colour({1.0f, 0.35f, 0.05f, 1}));
             needle.extras = {{"axis", {0.0f, 0.0f, -1.0f}}, {"maxRotation", dial.sweep}, {"maxValue", dial.max}};
         }
+        // Each dial sits in a raised bezel, bevelled so that its rim catches the light, and the cluster under a
+        // cowl whose shade, baked in, falls over the dials' tops.
+        {
+            const glm::mat4 facing = glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0));
+            for (const auto& dial : dials) {
+                const float r = dial.radius, w = dial.radius > 0.05f ? 0.011f : 0.006f;
+                const std::vector<glm::vec2> ring = {{r + w, 0.0f}, {r + w * 0.45f, 0.009f}, {r, 0.005f}};
+                Mesh bezel = Revolve(ring, r > 0.05f ? 28 : 16).Colour(Rgba(glm::mix(anthracite, silver, 0.55f)));
+                dash.Append(bezel, pod * Translate({dial.x, dial.y, 0.004f}) * facing);
+            }
+            std::vector<glm::vec2> cowl;
+            const int steps = 6;
+            const float span = 0.31f, foot = 0.105f, crown = 0.04f, thick = 0.03f;
+            for (int k = 0; k <= steps; ++k) {  // the upper edge, right to left
+                const float x = span - 2.0f * span * static_cast<float>(k) / steps;
+                cowl.push_back({x, foot + thick + crown * (1.0f - (x / span) * (x / span))});
+            }
+            for (int k = 0; k <= steps; ++k) {  // the lower edge, left to right
+                const float x = -span + 2.0f * span * static_cast<float>(k) / steps;
+                cowl.push_back({x, foot + crown * (1.0f - (x / span) * (x / span))});
+            }
+            Mesh hood = Extrude(cowl, 0.05f, 0.006f);  // shallow: from the seat it hides no dial
+            for (auto& v : hood.vertices)              // its top a shade lighter than its underside, as the binnacle's is
+                v.colour = Rgba(v.normal.y > 0.3f ? anthracite * 1.3f : black);
+            dash.Append(hood, pod * Translate({0.0f, 0.0f, -0.01f}));
+        }
         // Between the dials, the driver's display, and the tell-tales in a row over it.
         {
             Mesh screen = FacingQuad(0.12f, 0.085f);
@@ -2897,11 +2968,15 @@ private:
             Uv(telltales, "Telltales", true);
             body["Instruments"].Append(telltales, pod * Translate({0, 0.094f, 0.006f}));
         }
-        // Round air vents at the binnacle's corners.
+        // Round air vents at the binnacle's corners, each in a raised ring.
         for (float side : {1.0f, -1.0f}) {
+            const glm::mat4 at = Frame({driverX + side * (podHalf - 0.07f), 0.9f, front - 0.9f - 0.081f}, {0, 0.25f, -1.0f});
             Mesh vent = FacingQuad(0.09f, 0.09f);
             Uv(vent, "RoofFan", true);
-            body["Instruments"].Append(vent, Frame({driverX + side * (podHalf - 0.07f), 0.9f, front - 0.9f - 0.081f}, {0, 0.25f, -1.0f}));
+            body["Instruments"].Append(vent, at);
+            const std::vector<glm::vec2> ring = {{0.056f, 0.0f}, {0.05f, 0.012f}, {0.044f, 0.006f}};
+            dash.Append(Revolve(ring, 16).Colour(Rgba(anthracite * 1.6f)),
+                        at * glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0)));
         }
         // The route computer stands on the ledge under the windscreen, and the console on the door side's shelf
         // beside the binnacle: from the seat both show between the binnacle and the touch controls along the
@@ -3052,7 +3127,7 @@ private:
     /// m under the windscreen's top edge: the header rail's underside, over the sun band.
     static constexpr float kHeaderDrop = 0.1f;
     /// m over the driver's eye: the header console's underside, which frames the top of the seat's view.
-    static constexpr float kConsoleOverEye = 0.16f;
+    static constexpr float kConsoleOverEye = 0.24f;
 
     /// The inside of the glass round the nose at height y, from the driver's corner pillar round the windscreen to
     /// the door side's corner pillar: each point on the skin, with the skin's normal laid level.
@@ -3408,6 +3483,10 @@ private:
         scene.SetGround(0.0f);
         std::function<void(const Node&, glm::mat4)> occluders = [&](const Node& node, glm::mat4 parent) {
             glm::mat4 m = parent * Translate(node.translation) * glm::mat4_cast(node.rotation);
+            // A wheel darkens nothing: it turns and steers, and the arch round it baked as dark as the tyre read as
+            // a black hole over it rather than as the arch's shaded inside.
+            if (node.name.starts_with("Wheel"))
+                return;
             for (const auto& [material, mesh] : node.meshes)
                 if (!bus.materials.at(material).blend && material != "Mirror")
                     scene.Add(mesh, m);
@@ -3453,6 +3532,8 @@ private:
                 const Mesh& baked = world[k++];
                 for (size_t i = 0; i < mesh.vertices.size(); ++i)
                     mesh.vertices[i].occlusion = baked.vertices[i].occlusion;
+                if (node.name.starts_with("Wheel"))
+                    EvenRoundTheAxle(mesh);
             }
             for (auto& child : node.children)
                 back(child);
@@ -3498,6 +3579,26 @@ private:
         PaintByMask(bus.root);
         LeaveOutWhatNobodyAboardSees();
         ShadowForm();
+    }
+
+    /// A wheel turns, so the shade baked into it must not hang on one side: the arch darkens its top at rest, which
+    /// would roll round to the road once it turned. Every ring of its vertices (one distance out from the axle, x,
+    /// and one place along it) takes the ring's mean, which keeps the dark of the hub's recess and the arch's share
+    /// all round.
+    static void EvenRoundTheAxle(Mesh& wheel) {
+        std::map<std::pair<int, int>, std::pair<float, int>> rings;
+        auto key = [](const glm::vec3& p) {
+            return std::pair{static_cast<int>(std::lround(p.x * 200.0f)), static_cast<int>(std::lround(std::hypot(p.y, p.z) * 200.0f))};
+        };
+        for (const auto& v : wheel.vertices) {
+            auto& [sum, count] = rings[key(v.position)];
+            sum += v.occlusion;
+            ++count;
+        }
+        for (auto& v : wheel.vertices) {
+            const auto& [sum, count] = rings[key(v.position)];
+            v.occlusion = sum / static_cast<float>(count);
+        }
     }
 
     // ---- the shadow ------------------------------------------------------------------------------------------

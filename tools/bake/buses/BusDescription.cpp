@@ -279,4 +279,30 @@ std::vector<std::string> CheckMakerAgainstTexts(const BusDescription& bus, const
     return errors;
 }
 
+std::vector<std::string> CheckEngineAgainstCatalogue(const BusDescription& bus, const std::filesystem::path& catalogue) {
+    std::vector<std::string> errors;
+    std::error_code error;
+    if (!std::filesystem::exists(catalogue, error))
+        return errors;
+    std::ifstream in(catalogue);
+    auto data = nlohmann::json::parse(in, nullptr, false);
+    if (!data.is_object() || !data.contains("busData") || !data["busData"].is_array())
+        return errors;
+    const char* expected = bus.engine == BusDescription::Engine::Electric ? "Electric"
+                           : bus.engine == BusDescription::Engine::Gas    ? "CNG"
+                                                                          : "Diesel";
+    for (size_t i = 0; i < data["busData"].size(); ++i) {
+        const auto& record = data["busData"][i];
+        if (!record.is_object() || record.value("assetReference", "") != bus.name)
+            continue;
+        const std::string engine = record.contains("busEngineType") && record["busEngineType"].is_string()
+                                       ? record["busEngineType"].get<std::string>()
+                                       : std::string("Diesel");
+        if (engine != expected)
+            errors.push_back(fmt::format("{}: busData[{}].busEngineType: \"{}\" but the bus file gives {} an engine that is \"{}\"",
+                                         catalogue.string(), i, engine, bus.name, expected));
+    }
+    return errors;
+}
+
 }  // namespace Bake

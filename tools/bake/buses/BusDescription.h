@@ -158,4 +158,10 @@ struct BusDescription {
 /// no tables.
 [[nodiscard]] std::vector<std::string> CheckMakerAgainstTexts(const BusDescription& bus, const std::filesystem::path& textFolder);
 
+/// The bus file's engine shapes the model (an electric one has no tailpipe) and the catalogue's record
+/// ("busEngineType" of the entry whose "assetReference" is the bus) what the game does with it: its cockpit, its
+/// sound. Returns a message naming the catalogue and the entry when they disagree; none when they agree or when the
+/// catalogue or the record is missing (the game names those).
+[[nodiscard]] std::vector<std::string> CheckEngineAgainstCatalogue(const BusDescription& bus, const std::filesystem::path& catalogue);
+
 }  // namespace Bake

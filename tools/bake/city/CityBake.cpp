@@ -483,8 +483,8 @@ constexpr float kShadowLevelOnly = 1.0e5f;
 
 /// Puts a cell's meshes under `root`: "Town", everything but the vegetation, drawn by the cameras alone, with its
 /// casters in a mesh of their own ("TownShadow"); and "Vegetation", which the game switches as a whole and which casts its
-/// own shadows: the trees from their stand-ins in `distant`, the crowns as one plain clump each, which the sun's
-/// shadow map cannot tell from the full ones at a fraction of their triangles, and the hedges as plain boxes. The full
+/// own shadows: the trees from their stand-ins in `distant`, each crown a lumpy ball traced round its leaves, which
+/// casts the crown's outline at a fraction of its triangles, and the hedges as plain boxes. The full
 /// cells round the camera cast shadows; the distant ring (`shadows` false) casts none and draws in fewer materials.
 void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, const MeshSet& distant = {}) {
     auto town = [](const std::string& material) { return !IsVegetation(material) && !CastsOnly(material); };

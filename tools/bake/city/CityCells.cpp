@@ -481,9 +481,9 @@ private:
                 std::clamp(static_cast<int>(std::floor(p.z / kCellSize)), 0, kCellRows - 1)};
     }
 
-    /// The pavement's stone, warmer in the old town and greyer by the harbour.
+    /// The pavement's stone: the old town's pale flags, greyer by the harbour.
     static glm::vec4 PavingOf(District::Kind kind) {
-        return kind == District::OldTown ? Rgb(0xb59f86) : kind == District::Harbor ? Rgb(0x9a958c) : Rgb(0xa8a49b);
+        return kind == District::OldTown ? Rgb(0xbab3a6) : kind == District::Harbor ? Rgb(0x9a958c) : Rgb(0xa8a49b);
     }
     /// m of paving behind a street's kerb: a pavement by the gardens and the park, and out to the house fronts in the
     /// towns, where it goes on as a broad apron a shade darker.
@@ -498,15 +498,23 @@ private:
     }
     /// A dark, faintly blue grey under the asphalt's grain, which keeps it reading as asphalt and not as earth in the
     /// warm sun; browner on the old town's setts (as their picture averages out from afar).
-    static glm::vec4 AsphaltOf(District::Kind kind) { return kind == District::OldTown ? Rgb(0x7a6f62) : Rgb(0x5d6064); }
-    /// What tints the setts' light picture close by.
+    static glm::vec4 AsphaltOf(District::Kind kind) { return kind == District::OldTown ? Rgb(0x736d66) : Rgb(0x5d6064); }
+    /// What tints the setts' light picture close by: warm on the squares, the aprons and the quay.
     static glm::vec4 SettsTint() { return Rgb(0xa39886); }
+    /// The carriageway's setts are of a darker, greyer stone than the squares' and the aprons', and the pavements
+    /// of pale flags: a street of the old town reads as a carriageway between its kerbs, not as one paved square.
+    static glm::vec4 LaneSettsTint() { return Rgb(0x8c8782); }
+    static glm::vec4 FlagsTint() { return Rgb(0xdcd6ca); }
+    /// The quay walk's flags, a shade darker than the pavement's, which the kerb's stone sets apart.
+    static glm::vec4 QuayWalkTint() { return FlagsTint() * 0.93f; }
+    /// What the fish quay's setts stand for from afar.
+    static glm::vec4 SettsFar() { return Rgb(0x8d8072); }
 
     /// The carriageway's triangles go where they are drawn and into what the bus drives on. The old town's lanes are
     /// cobbled close by, and a plain surface of their colour from afar.
     void Carriageway(District::Kind kind, const std::function<void(Mesh&, const glm::vec4&)>& draw) {
         if (kind == District::OldTown) {
-            draw(Near("Cobbles"), SettsTint());
+            draw(Near("Cobbles"), LaneSettsTint());
             draw(Far("Asphalt"), AsphaltOf(kind));
         } else {
             draw(Both("Asphalt"), AsphaltOf(kind));
@@ -563,9 +571,17 @@ private:
             std::ranges::transform(clear, limit.begin(), [&](float each) { return half + each; });
             PavingStrip(Near("Stone"), c, side, half, half + 0.25f, limit, kerb);
             Wall(Both("Stone"), c, side * half, 0.0f, kKerbHeight, kerb * 0.8f, -side);
-            PavingStrip(Near("Stone"), c, side, half + 0.25f, half + kSidewalkWidth, limit, paving);
+            if (kind == District::OldTown)  // flags: the setts' picture at a flagstone's size
+                PavingStrip(Near("Cobbles"), c, side, half + 0.25f, half + kSidewalkWidth, limit, FlagsTint(), kFlagsTile);
+            else
+                PavingStrip(Near("Stone"), c, side, half + 0.25f, half + kSidewalkWidth, limit, paving);
             if (kind == District::Meadowside || kind == District::Park)
                 Wall(Near("Stone"), c, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
+            else if (kind == District::OldTown && OverTheQuay(r, side))
+                // Along the fish quay the flags run on as a quay walk out to the bollards, where the quay's
+                // darker setts begin (`FishQuayApron`).
+                PavingStrip(Near("Cobbles"), c, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit, QuayWalkTint(),
+                            kFlagsTile);
             else  // the harbour's apron is of the quay's slabs, the old town's of setts
                 PavingStrip(Near(ApronOf(kind)), c, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit,
                             kind == District::OldTown ? SettsTint() * 1.12f : paving * 0.92f);
@@ -609,11 +625,8 @@ private:
             float at = static_cast<float>(i) * kLaneWidth;
             Strip(paint, c, at - 0.07f, at + 0.07f, kPaint, white, 3, 2);
         }
-        // Setts need no edge lines: the gutter shows where the lane ends.
-        if (kind != District::OldTown) {
-            Strip(paint, c, half - 0.45f, half - 0.3f, kPaint, white);
-            Strip(paint, c, -half + 0.3f, -half + 0.45f, kPaint, white);
-        }
+        Strip(paint, c, half - 0.45f, half - 0.3f, kPaint, white);
+        Strip(paint, c, -half + 0.3f, -half + 0.45f, kPaint, white);
 
         // Where the lanes arrive at a junction where anybody waits, a line across each lane at the point its cars wait
         // (back where a turning bus swings past them): solid at lights, a row of give-way teeth where the lane gives
@@ -822,20 +835,48 @@ private:
     /// which each point keeps what lies within `limit` m of the centre. Both its edges are held in: where another
     /// street comes near between two points, a strip held only at its far edge would reach over it from the point
     /// where it still starts at its full distance.
+    /// With a `tile`, the strip carries a picture that repeats every `tile` m along the street and across it.
     static void PavingStrip(Mesh& mesh, std::span<const glm::vec3> centre, float side, float from, float to, std::span<const float> limit,
-                            const glm::vec4& colour) {
+                            const glm::vec4& colour, float tile = 0.0f) {
         auto a = OffsetSplineInXAxis(centre, side * from), b = OffsetSplineInXAxis(centre, side * to);
         const glm::vec3 up(0.0f, kKerbHeight, 0.0f);
         // A point at `offset` m from the centre, on the line through the strip's two edges there.
-        auto at = [&](size_t i, float offset) { return glm::mix(a[i], b[i], (std::min(offset, limit[i]) - from) / (to - from)) + up; };
+        auto offsetAt = [&](size_t i, float offset) { return std::min(offset, limit[i]); };
+        auto at = [&](size_t i, float offset) { return glm::mix(a[i], b[i], (offsetAt(i, offset) - from) / (to - from)) + up; };
+        float along = 0.0f;
         for (size_t i = 0; i + 1 < centre.size(); ++i) {
-            if (limit[i] < from + 0.02f && limit[i + 1] < from + 0.02f)
+            const float next = along + glm::length(centre[i + 1] - centre[i]);
+            if (limit[i] < from + 0.02f && limit[i + 1] < from + 0.02f) {
+                along = next;
                 continue;
+            }
             const glm::vec3 a0 = at(i, from), a1 = at(i + 1, from), b0 = at(i, to), b1 = at(i + 1, to);
+            const size_t first = mesh.vertices.size();
             Triangle(mesh, a0, b0, b1, colour, {0.0f, 1.0f, 0.0f});
             Triangle(mesh, a0, b1, a1, colour, {0.0f, 1.0f, 0.0f});
+            if (tile > 0.0f) {
+                // Each corner by where it lies: across from the centre line, and along the street.
+                for (size_t k = first; k < mesh.vertices.size(); ++k) {
+                    Vertex& v = mesh.vertices[k];
+                    const bool second = glm::distance(v.position, a1) < 1e-4f || glm::distance(v.position, b1) < 1e-4f;
+                    const bool outer = glm::distance(v.position, b0) < 1e-4f || glm::distance(v.position, b1) < 1e-4f;
+                    const size_t point = second ? i + 1 : i;
+                    v.uv = glm::vec2(offsetAt(point, outer ? to : from), second ? next : along) / tile;
+                }
+            }
+            along = next;
         }
     }
+
+    /// Whether a street's side looks out over a quay close behind its paving, as a waterfront street's does.
+    bool OverTheQuay(size_t road, float side) const {
+        const auto& c = city.roads[road].centre;
+        const glm::vec3 mid = c[c.size() / 2], d = glm::normalize(c[c.size() / 2 + 1] - c[c.size() / 2 - 1]);
+        const glm::vec3 behind = mid + Left(d) * side * (city.roads[road].width * 0.5f + kSidewalkWidth + kApronWidth + 2.0f);
+        return NearQuay({behind.x, behind.z}, kQuayWalkReach);
+    }
+    /// m from just behind a street's paving to a quay's edge within which the paving is a quay walk
+    static constexpr float kQuayWalkReach = 25.0f;
 
     /// m of ground clear beside each point of a road's kerb, out to `most`: up to where another street's carriageway
     /// or a junction begins.
@@ -1034,6 +1075,25 @@ private:
         return std::clamp(static_cast<int>(reach / 2.5f), 3, 8);
     }
 
+    /// One triangle of a junction corner's paving, on the pavement by the kerb or behind it, on the apron or by the
+    /// fish quay the quay walk: the old town's flags and setts close by, as its streets have them, and plain stone
+    /// from afar; plain stone elsewhere.
+    enum class Paving { Pavement, Apron, QuayWalk };
+    void Pave(bool oldTown, Paving paving, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& colour) {
+        if (!oldTown) {
+            Triangle(Both("Stone"), a, b, c, colour, {0, 1, 0});
+            return;
+        }
+        Mesh& near = Near("Cobbles");
+        const size_t first = near.vertices.size();
+        const bool flags = paving != Paving::Apron;
+        Triangle(near, a, b, c, paving == Paving::Pavement ? FlagsTint() : flags ? QuayWalkTint() : SettsTint() * 1.12f, {0, 1, 0});
+        // The flags lie square to the world round a corner; the apron's setts take theirs when the cells are cut.
+        for (size_t k = first; flags && k < near.vertices.size(); ++k)
+            near.vertices[k].uv = glm::vec2(near.vertices[k].position.x, near.vertices[k].position.z) / kFlagsTile + glm::vec2(1e-3f);
+        Triangle(Far("Stone"), a, b, c, colour, {0, 1, 0});
+    }
+
     /// The junction's asphalt between its road ends, and the pavement round each corner: a kerb that curves from one
     /// road's edge into the next, and the pavement behind it as wide as the streets' own.
     void Junction(size_t j) {
@@ -1064,7 +1124,9 @@ private:
         }
         std::ranges::sort(ends, {}, &End::angle);
         District::Kind kind = KindAt(centre);
+        const bool oldTown = kind == District::OldTown;
         const glm::vec4 paving = PavingOf(kind), apron = paving * 0.92f, kerbFace = Rgb(0xc9c5bb) * 0.8f;
+        const glm::vec4 edgeWhite = glm::mix(Rgb(0xe8e6df), AsphaltOf(kind), 0.2f);
         const glm::vec3 up(0.0f, kKerbHeight, 0.0f);
         // The asphalt's rim runs round the road ends and their corners, in order; it is seen whole from the middle.
         std::vector<glm::vec3> rim;
@@ -1150,9 +1212,12 @@ private:
                                          : outer.round || outer.sweep > 0.0f || !kerb.round ? outer.At(t)
                                                                                             : glm::mix(ao, bo, t));
             };
+            // By the fish quay the corner's apron is of the quay walk's flags, as its streets' is.
+            const glm::vec3 behind = outerAt(0.5f) + glm::normalize(outerAt(0.5f) - kerb.At(0.5f) + glm::vec3(1e-4f, 0.0f, 0.0f)) * 2.0f;
+            const Paving behindKerb = oldTown && NearQuay({behind.x, behind.z}, kQuayWalkReach) ? Paving::QuayWalk : Paving::Apron;
             if (point) {
-                Triangle(Both("Stone"), a + up, *point + up, clear(a, ao) + up, apron, {0, 1, 0});
-                Triangle(Both("Stone"), b + up, clear(b, bo) + up, *point + up, apron, {0, 1, 0});
+                Pave(oldTown, behindKerb, a + up, *point + up, clear(a, ao) + up, apron);
+                Pave(oldTown, behindKerb, b + up, clear(b, bo) + up, *point + up, apron);
             }
             for (int k = 1; k <= steps; ++k) {
                 const float t0 = static_cast<float>(k - 1) / static_cast<float>(steps),
@@ -1164,11 +1229,11 @@ private:
                 // pavement's stone by the kerb and the apron's darker shade behind it, as the streets do.
                 const float share = width > kSidewalkWidth + 0.1f ? kSidewalkWidth / width : 1.0f;
                 const glm::vec3 m0 = glm::mix(k0, o0, share), m1 = glm::mix(k1, o1, share);
-                Triangle(Both("Stone"), k0 + up, k1 + up, m0 + up, paving, {0, 1, 0});
-                Triangle(Both("Stone"), k1 + up, m1 + up, m0 + up, paving, {0, 1, 0});
+                Pave(oldTown, Paving::Pavement, k0 + up, k1 + up, m0 + up, paving);
+                Pave(oldTown, Paving::Pavement, k1 + up, m1 + up, m0 + up, paving);
                 if (share < 1.0f) {
-                    Triangle(Both("Stone"), m0 + up, m1 + up, o0 + up, apron, {0, 1, 0});
-                    Triangle(Both("Stone"), m1 + up, o1 + up, o0 + up, apron, {0, 1, 0});
+                    Pave(oldTown, behindKerb, m0 + up, m1 + up, o0 + up, apron);
+                    Pave(oldTown, behindKerb, m1 + up, o1 + up, o0 + up, apron);
                 }
                 // The kerb's face looks into the junction: away from the pavement behind it.
                 const glm::vec3 along = k1 - k0;
@@ -1176,6 +1241,13 @@ private:
                 if (glm::dot(facing, (o0 + o1) * 0.5f - (k0 + k1) * 0.5f) > 0.0f)
                     facing = -facing;
                 Quad(Both("Stone"), k0, k1, k1 + up, k0 + up, kerbFace, facing);
+                // On the old town's setts the streets' edge lines run on round the corner, or the carriageway
+                // would open into one paved square with the pavements; elsewhere the asphalt's rim shows it.
+                if (oldTown && glm::length(along) > 1e-3f) {
+                    const glm::vec3 in = glm::normalize(facing), lift(0.0f, 0.012f, 0.0f);
+                    Quad(Near("Markings"), k0 + in * 0.3f + lift, k1 + in * 0.3f + lift, k1 + in * 0.45f + lift, k0 + in * 0.45f + lift,
+                         edgeWhite, {0, 1, 0});
+                }
                 rim.push_back(k1);
             }
         }
@@ -1587,7 +1659,7 @@ private:
 
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
     /// whose size, green and turn differ from its neighbours'. Close by it is drawn in full; from afar it is a
-    /// rounded crown on a post, and in the sun's shadow one plain clump.
+    /// rounded crown on a post, and in the sun's shadow a lumpy ball traced round its leaves.
     /// A tree on the pavement, of any kind.
     bool Tree(glm::vec3 at, float scale) { return Tree(at, scale, std::nullopt, kKerbHeight); }
     /// A tree of `kind` (or of any), its foot at `ground` m. One that no street comes `detailed` near is drawn as from
@@ -2071,6 +2143,16 @@ private:
         return InOutline(rim, p);
     }
 
+    /// A quad of setts whose picture lies square to the world, as a square's does. A plain quad's corners would
+    /// carry the picture once across the whole piece, stretched into a smear of flat colour over a deep quay.
+    void SettsQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const glm::vec4& colour) {
+        Mesh& mesh = Near("Cobbles");
+        const size_t first = mesh.vertices.size();
+        Quad(mesh, a, b, c, d, colour, {0, 1, 0});
+        for (size_t k = first; k < mesh.vertices.size(); ++k)
+            mesh.vertices[k].uv = glm::vec2(mesh.vertices[k].position.x, mesh.vertices[k].position.z) / kSettsTile + glm::vec2(1e-3f);
+    }
+
     /// The old town's fish quay behind its paved edge, out to the street: the open ground between the edge and the
     /// street's own apron laid in setts as well, so that the quay reads as one working yard up to the street; and on
     /// it, as deep as it is, fishermen's tarred sheds with their doors to the water, the fish trade's vans parked
@@ -2107,7 +2189,7 @@ private:
         for (float s = 0.0f; s <= length + 1e-3f; s += kStep)
             depth.push_back(reach(std::min(s, length)));
         const glm::vec3 level(0.0f, kKerbHeight - 0.004f, 0.0f);
-        const glm::vec4 setts = SettsTint() * 1.12f, far = PavingOf(District::OldTown);
+        const glm::vec4 setts = SettsTint() * 0.95f, far = SettsFar();
         for (size_t i = 0; i + 1 < depth.size(); ++i) {
             if (depth[i] < kEdge + 0.3f && depth[i + 1] < kEdge + 0.3f)
                 continue;
@@ -2115,7 +2197,7 @@ private:
             const glm::vec3 p0 = a + d * s0 + level, p1 = a + d * s1 + level;
             const std::array<glm::vec3, 4> piece = {p0 + outward * kEdge, p1 + outward * kEdge,
                                                     p1 + outward * std::max(depth[i + 1], kEdge), p0 + outward * std::max(depth[i], kEdge)};
-            Quad(Near("Cobbles"), piece[0], piece[1], piece[2], piece[3], setts, {0, 1, 0});
+            SettsQuad(piece[0], piece[1], piece[2], piece[3], setts);
             Quad(Far("Stone"), piece[0], piece[1], piece[2], piece[3], far, {0, 1, 0});
         }
         // Where the land runs on seaward past the edge's start, at the root of a mole, the setts run on across it,
@@ -2127,7 +2209,7 @@ private:
         for (float s0 = -lead; s0 < -0.01f; s0 += kStep) {
             const float s1 = std::min(s0 + kStep, 0.0f), r0 = reach(s0), r1 = reach(s1);
             const glm::vec3 p0 = a + d * s0 + level, p1 = a + d * s1 + level;
-            Quad(Near("Cobbles"), p0, p1, p1 + outward * r1, p0 + outward * r0, setts, {0, 1, 0});
+            SettsQuad(p0, p1, p1 + outward * r1, p0 + outward * r0, setts);
             Quad(Far("Stone"), p0, p1, p1 + outward * r1, p0 + outward * r0, far, {0, 1, 0});
         }
         auto deepAt = [&](float s) { return depth[std::min(depth.size() - 1, static_cast<size_t>(std::lround(s / kStep)))] - kEdge; };
@@ -5767,7 +5849,8 @@ private:
         lit.emissive = {1.0f, 0.6f, 0.26f};  // shows at dusk, when the night glow is up
         cells.materials["GlassLit"] = lit;
         Material lamp = plain(0.3f);
-        lamp.emissive = {2.6f, 2.1f, 1.3f};  // bright enough to read as a light, and to bleed
+        lamp.emissive = {2.6f, 2.1f, 1.3f};                 // bright enough to read as a light, and to bleed
+        lamp.extras["emissionSwitch"] = "_EmissionToggle";  // lit with the street lamps, dark by day
         cells.materials["LampGlow"] = lamp;
         // The lamps' pools of light: no colour of their own, only their glow, blended over the ground as far as their
         // alpha says, which the time of day scales from nothing by day to full at night.

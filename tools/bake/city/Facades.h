@@ -127,6 +127,8 @@ private:
 /// stones of uneven width with dark joints between them, `kSettsTile` m a side.
 [[nodiscard]] Image Setts();
 inline constexpr float kSettsTile = 2.4f;  ///< m
+/// m a side of the same picture where it is laid as the old town's pavement flags, some 40 by 50 cm each
+inline constexpr float kFlagsTile = kSettsTile * 2.5f;
 inline constexpr const char* kSettsFile = "CitySetts.png";
 
 /// The streets' asphalt, light for the vertex colour to tint, for a material of its own that repeats: fine chippings

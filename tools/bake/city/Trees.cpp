@@ -1,6 +1,7 @@
 #include "city/Trees.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -52,6 +53,9 @@ public:
     }
 
 private:
+    /// Corners of each ring of a crown's shadow.
+    static constexpr size_t kShadowRim = 8;
+
     float Between(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
 
     /// The way out from the trunk at `angle` radians past the tree's own turn, level.
@@ -123,7 +127,7 @@ private:
         // A tall clump (a poplar's column) keeps its width further up and down.
         const bool tall = reach.y > 1.5f * reach.x;
         const std::vector<uint32_t> belt = ring(0.0f, rounded ? (tall ? -0.4f : -0.2f) : -0.02f, 1.0f, 1.0f);
-        const std::vector<uint32_t> shoulder = rounded ? ring(0.5f, tall ? 0.5f : 0.45f, tall ? 0.86f : 0.74f, 1.06f) : belt;
+        const std::vector<uint32_t> shoulder = rounded ? ring(0.5f, tall ? 0.5f : 0.42f, tall ? 0.86f : 0.84f, 1.06f) : belt;
         // The belly's corners stand between the belt's, like the shoulder's, and hang in and out by turns, so that
         // the underside is lumpy rather than a cone of one shade.
         const std::vector<uint32_t> under = belly ? ring(0.5f, -0.62f, 0.7f, 0.8f) : belt;
@@ -131,7 +135,11 @@ private:
         const glm::vec3 crest =
             lean({reach.x * Between(-0.15f, 0.15f), reach.y * (rounded ? 0.95f : 0.8f), reach.z * Between(-0.15f, 0.15f)});
         const uint32_t up = Leaf(into, crest, heart, reach, green, shade * top);
-        const glm::vec3 bottom(reach.x * Between(-0.12f, 0.12f), -reach.y * (belly ? 0.88f : 0.7f), reach.z * Between(-0.12f, 0.12f));
+        const glm::vec3 bottom(reach.x * Between(-0.12f, 0.12f),
+                               -reach.y * (belly     ? 0.88f
+                                           : rounded ? 0.85f
+                                                     : 0.7f),
+                               reach.z * Between(-0.12f, 0.12f));
         const uint32_t down =
             Leaf(into, belly ? lean(bottom) : heart + bottom * glm::vec3(0.0f, 1.0f, 0.0f), heart, reach, green, shade * foot);
         for (int k = 0; k < sides; ++k) {
@@ -178,7 +186,7 @@ private:
     void FarCrown(glm::vec3 low, glm::vec3 high, const glm::vec4& green, const glm::vec4& bark, float girth) {
         const glm::vec3 heart = (low + high) * 0.5f, reach = (high - low) * 0.5f;
         middle = heart;
-        ShadowCrown(heart, reach * 0.92f, green);
+        ShadowCrown(heart, reach, green);
         Soften(heart, reach, green);
         DistantCrown(heart, reach * 0.95f, green);
         FarTrunk(heart.y, girth, bark);
@@ -197,18 +205,61 @@ private:
         tree.crownShadow.AddTriangle(base, base + 1, base + 2);
     }
 
-    /// The sun's shadow of the crown: one clump of eight faces, which the shadow map cannot tell from the full
-    /// crown at a fraction of its triangles.
+    /// The sun's shadow of the crown, traced from the leaves close by: a lumpy ball of two rings of `kShadowRim`
+    /// corners each between a crest and a keel. Round the crown's middle, each corner of the lower ring stands at the
+    /// leaf that reaches out furthest its way, and each of the upper ring, half a step round, at the one that
+    /// reaches out furthest above the middle; the crest and the keel at the highest and the lowest leaf. So whatever
+    /// the time of day its shadow on the lawn is the crown's own outline, rounded and broken where its masses stand
+    /// out and the gaps between them bite in, a fir's a spire with ragged sides: the upper ring draws the far side,
+    /// the lower one and the keel the side towards the sun and the trunk. 4 x `kShadowRim` triangles.
     void ShadowCrown(glm::vec3 heart, glm::vec3 reach, const glm::vec4& green) {
-        const glm::vec3 corners[6] = {heart + glm::vec3(reach.x, 0, 0), heart - glm::vec3(reach.x, 0, 0), heart + glm::vec3(0, reach.y, 0),
-                                      heart - glm::vec3(0, reach.y, 0), heart + glm::vec3(0, 0, reach.z), heart - glm::vec3(0, 0, reach.z)};
-        uint32_t index[6];
-        for (int k = 0; k < 6; ++k)
-            index[k] = Leaf(tree.crownShadow, corners[k], heart, reach, green, 0.8f);
-        for (int x : {0, 1})
-            for (int y : {2, 3})
-                for (int z : {4, 5})
-                    Outward(tree.crownShadow, index[x], index[y], index[z], heart);
+        Mesh& into = tree.crownShadow;
+        const float step = glm::two_pi<float>() / static_cast<float>(kShadowRim);
+        // The leaf furthest out in each of the rim's sectors, starting `turn` steps round and only from `above` m up.
+        auto ring = [&](float turn, float above) {
+            std::array<glm::vec3, kShadowRim> furthest{};
+            std::array<float, kShadowRim> out{};
+            out.fill(-1.0f);
+            for (const Vertex& v : tree.leaves.vertices) {
+                const glm::vec2 away(v.position.x - heart.x, v.position.z - heart.z);
+                if (v.position.y < above || glm::length(away) < 1e-3f)
+                    continue;
+                const float angle = std::atan2(away.y, away.x) / step - turn + 0.5f;
+                const auto sector = static_cast<size_t>(
+                    std::fmod(std::floor(angle) + static_cast<float>(kShadowRim) * 2.0f, static_cast<float>(kShadowRim)));
+                if (glm::length(away) > out[sector]) {
+                    out[sector] = glm::length(away);
+                    furthest[sector] = v.position;
+                }
+            }
+            std::array<uint32_t, kShadowRim> corners{};
+            for (size_t k = 0; k < corners.size(); ++k) {
+                // A sector with no leaf of its own, in a crown too small for its corners, stands on its middle.
+                const float a = step * (static_cast<float>(k) + turn);
+                const glm::vec3 at =
+                    out[k] >= 0.0f ? furthest[k] : heart + glm::vec3(std::cos(a) * reach.x * 0.5f, 0.0f, std::sin(a) * reach.z * 0.5f);
+                corners[k] = Leaf(into, at, heart, reach, green, 0.8f);
+            }
+            return corners;
+        };
+        const auto rim = ring(0.0f, -1e9f);
+        const auto shoulder = ring(0.5f, heart.y);
+        glm::vec3 top = heart;
+        for (const Vertex& v : tree.leaves.vertices)
+            top = v.position.y > top.y ? v.position : top;
+        const uint32_t crest = Leaf(into, top, heart, reach, green, 0.8f);
+        glm::vec3 bottom = heart;
+        for (const Vertex& v : tree.leaves.vertices)
+            bottom = v.position.y < bottom.y ? v.position : bottom;
+        const uint32_t keel = Leaf(into, bottom, heart, reach, green, 0.8f);
+        // The shoulder's corner k stands between the rim's corners k and k + 1.
+        for (size_t k = 0; k < rim.size(); ++k) {
+            const size_t next = (k + 1) % rim.size();
+            Outward(into, rim[k], rim[next], keel, heart);
+            Outward(into, rim[k], rim[next], shoulder[k], heart);
+            Outward(into, rim[next], shoulder[next], shoulder[k], heart);
+            Outward(into, shoulder[k], shoulder[next], crest, heart);
+        }
     }
 
     /// Shades the clumps close by as one crown round `heart`, `reach` its half size: each leaf's normal points out
@@ -251,15 +302,16 @@ private:
         }
     }
 
-    /// The crown from afar: a rounded mass, broadest a little below its middle, over a flat underside, so that its
-    /// outline reads as a tree's top and not as a gem. 16 triangles.
+    /// The crown from afar: a rounded mass, broadest a little below its middle, over an underside that rounds in to
+    /// a keel, so that its outline reads as a tree's crown and neither as a gem nor, from above, as a plate. 18
+    /// triangles.
     void DistantCrown(glm::vec3 heart, glm::vec3 reach, const glm::vec4& green) {
         Mesh& into = tree.leavesFar;
         const float third = glm::pi<float>() / 3.0f;
         uint32_t belt[6], shoulder[3];
         for (int k = 0; k < 6; ++k) {
             const glm::vec3 out = Out(third * static_cast<float>(k) + Between(-0.15f, 0.15f));
-            belt[k] = Leaf(into, heart + glm::vec3(out.x * reach.x, -0.3f * reach.y, out.z * reach.z), heart, reach, green, 0.72f);
+            belt[k] = Leaf(into, heart + glm::vec3(out.x * reach.x, -0.2f * reach.y, out.z * reach.z), heart, reach, green, 0.72f);
         }
         for (int k = 0; k < 3; ++k) {
             const glm::vec3 out = Out(third * static_cast<float>(2 * k + 1));
@@ -277,9 +329,10 @@ private:
             Outward(into, c, next, here, heart);
             Outward(into, here, next, top, heart);
         }
-        const glm::vec3 above = heart + glm::vec3(0.0f, 2.0f * reach.y, 0.0f);
-        for (int k = 1; k < 5; ++k)
-            Outward(into, belt[0], belt[k], belt[k + 1], above);
+        // Under the belt the leaves round in to a keel, so that from the side the crown's lower edge is no plate's.
+        const uint32_t keel = Leaf(into, heart + glm::vec3(0.0f, -0.85f * reach.y, 0.0f), heart, reach, green, 0.5f);
+        for (int k = 0; k < 6; ++k)
+            Outward(into, belt[k], belt[(k + 1) % 6], keel, heart);
     }
 
     /// The trunk from afar: a post of three faces up into the crown, `top` m high.
@@ -303,13 +356,13 @@ private:
         const glm::vec4 green = look.tint > 0.92f ? glm::mix(Linear(0x5e3431), Linear(0x7a4a3c), (look.tint - 0.92f) / 0.08f)
                                                   : glm::mix(Linear(0x4f7338), Linear(0x7d8f45), look.tint / 0.92f);
         const bool spreading = Between(0.0f, 1.0f) < 0.4f;
-        const float wide = spreading ? 1.1f : 0.94f, tall = spreading ? 0.86f : 1.0f;
+        const float wide = spreading ? 1.1f : 0.94f, tall = spreading ? 0.92f : 1.0f;
         const float crownFoot = (spreading ? 2.3f : 2.6f) * s;
         const float girth = 0.2f * s;
         tree.trunkHeight = 2.6f * s;
         const glm::vec3 lean(Between(-0.15f, 0.15f) * s, 0.0f, Between(-0.15f, 0.15f) * s);
         const glm::vec3 main = glm::vec3(0.0f, crownFoot + 1.12f * r * tall, 0.0f) + lean;
-        const glm::vec3 mainReach = glm::vec3(0.66f * wide, 0.58f * tall, 0.66f * wide) * r;
+        const glm::vec3 mainReach = glm::vec3(0.66f * wide, 0.64f * tall, 0.66f * wide) * r;
         Clump(tree.leaves, main, mainReach, 6, green, 1.04f, 1.12f, 0.72f, true);
         Grow(main, mainReach);
         const glm::vec4 bark = Linear(0x5b4636), barkFoot = Linear(0x3a2e25);
@@ -321,9 +374,9 @@ private:
         for (int k = 0; k < 3; ++k) {
             const float a = start + glm::two_pi<float>() / 3.0f * static_cast<float>(k) + Between(-0.4f, 0.4f);
             const glm::vec3 heart = Out(a) * (Between(0.5f, 0.62f) * r * wide) +
-                                    glm::vec3(0.0f, crownFoot + Between(0.38f, 0.6f) * r * tall, 0.0f) + lean * 0.5f;
-            const glm::vec3 reach = glm::vec3(0.5f * wide, 0.44f * tall, 0.5f * wide) * r * Between(0.86f, 1.08f);
-            Clump(tree.leaves, heart, reach, 5, green, Between(0.8f, 0.94f), 1.1f, 0.62f, true);
+                                    glm::vec3(0.0f, crownFoot + Between(0.46f, 0.66f) * r * tall, 0.0f) + lean * 0.5f;
+            const glm::vec3 reach = glm::vec3(0.5f * wide, 0.5f * tall, 0.5f * wide) * r * Between(0.86f, 1.08f);
+            Clump(tree.leaves, heart, reach, 5, green, Between(0.8f, 0.94f), 1.1f, 0.62f, true, true);
             Grow(heart, reach);
             Limb(tree.bark, fork, heart, 0.55f * girth, 0.2f * girth, 3, bark * 0.85f, bark);
         }
@@ -439,7 +492,7 @@ private:
             Outward(tree.leavesFar, rim[k], rim[(k + 1) % 4], apex, heart);
             Outward(tree.leavesFar, rim[k], rim[(k + 1) % 4], under, glm::vec3(0.0f, high.y + height, 0.0f));
         }
-        tree.crownShadow = tree.leavesFar;
+        ShadowCrown(heart, reach, green);
         FarTrunk(crownFoot + 0.3f * height, girth, Linear(0x5b4636));
         ShadowTrunk(crownFoot + 0.3f * height, girth);
     }

@@ -40,7 +40,8 @@ struct TreeMeshes {
     Mesh leaves;                ///< close by: the crown in several clumps, lit and shaded as one
     Mesh leavesFar;             ///< from afar: the crown's outline in one rounded mass, which sits on `barkFar`
     Mesh barkFar;               ///< from afar: the trunk as a thin post
-    Mesh crownShadow;           ///< what the sun's shadow is cast from: the crown in one plain clump of 8 faces
+    Mesh crownShadow;           ///< what the sun's shadow is cast from: a lumpy ball traced round the crown's leaves, on a
+                                ///< sliver of trunk
     Mesh bark;                  ///< close by: the trunk and its branches
     float trunkRadius = 0.16f;  ///< m: the collider's half width round the trunk
     float trunkHeight = 2.6f;   ///< m: the collider's height
