@@ -171,8 +171,8 @@ TEST(Bake, EveryBusRunsOnTheEngineTheCatalogueSellsItWith) {
     for (auto& record : spoilt["busData"])
         if (record["assetReference"] == "Aldern12")
             record["busEngineType"] = "Electric";
-    std::ofstream(folder.path / "BusData.json") << spoilt.dump();
-    auto errors = Bake::CheckEngineAgainstCatalogue(Bake::ReadBusDescription(kBusSource), folder.path / "BusData.json");
+    std::ofstream(folder.Dir() / "BusData.json") << spoilt.dump();
+    auto errors = Bake::CheckEngineAgainstCatalogue(Bake::ReadBusDescription(kBusSource), folder.Dir() / "BusData.json");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("BusData.json: busData["), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("\"Electric\""), std::string::npos) << errors[0];
