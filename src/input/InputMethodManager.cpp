@@ -187,6 +187,7 @@ void InputMethodManager::Init(InputMethod defaultMethod, InputDisplayType defaul
     sensitivities.gamePad = standIn(given.gamePad, MakeSettingsOption<InputSteerGamePadSensitivityOptions>());
     sensitivities.digital = standIn(given.digital, MakeSettingsOption<InputSteerDigitalSensitivityOptions>());
     sensitivities.gyro = standIn(given.gyro, MakeSettingsOption<InputSteerGyroSensitivityOptions>());
+    announced = CurrentInputMethod();  // what the hints show from the start needs no news
 }
 
 void InputMethodManager::OnDeviceEvent(const Engine::InputDevice& device) {
