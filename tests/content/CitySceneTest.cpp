@@ -9,10 +9,10 @@
 #include <memory>
 #include <optional>
 
-#include <unistd.h>
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "TempFolder.h"
 #include "content/PhysicsLayers.h"
 #include "content/people/CharacterTemplates.h"
 #include "content/scenes/BusStops.h"
@@ -280,7 +280,8 @@ TEST(CityScene, ACellsPeopleComeAndGoWithTheCameraAndItsParkedCarsStandDarkWhere
 }
 
 TEST(CityScene, ADamagedSpotOfTheTownsLifeIsReportedNamingTheFileAndTheRestStands) {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("kelvor-life-" + std::to_string(getpid()));
+    const Taviq::Kelvor::Testing::TempFolder folder("life");
+    const std::filesystem::path& data = folder.Dir();
     std::filesystem::create_directories(data / "city");
     std::ofstream(data / "city" / "life.json") << R"({"cells": [{"x": 2, "y": 3, "figures": [
         {"at": [210, 0.15, 320], "facing": [1, 0], "seated": false, "pick": 0.3},
@@ -289,7 +290,7 @@ TEST(CityScene, ADamagedSpotOfTheTownsLifeIsReportedNamingTheFileAndTheRestStand
     Engine::ResetGlobals();
     Engine::Assets::SetDataFolder(data);
     Content::RegisterCityScenes();
-    Testing::LogCapture log;
+    ::Testing::LogCapture log;
     Engine::World world;
     Engine::AssetLoader loader(world);
     Engine::Ref<Engine::Scene> scene = LoadCell(world, 2, 3);
@@ -303,7 +304,6 @@ TEST(CityScene, ADamagedSpotOfTheTownsLifeIsReportedNamingTheFileAndTheRestStand
     EXPECT_NE(log.errors.front().find("life.json"), std::string::npos) << log.errors.front();
     EXPECT_NE(log.errors.front().find("3 entries"), std::string::npos) << log.errors.front();
     Engine::ResetGlobals();
-    std::filesystem::remove_all(data);
 }
 
 TEST(CityScene, ACellsTreesTheirShadowsAndTheirTrunksFollowTheVegetationOption) {

@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
+#include "TempFolder.h"
 #include "engine/LogCapture.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/MainThread.h"
@@ -74,8 +73,8 @@ TEST(Host, RunsFramesOnAVirtualClockWithTheDateDerivedFromIt) {
 }
 
 TEST(Host, OnAVirtualClockAFileReadCompletesInTheFrameAfterItsRequest) {
-    const fs::path data = fs::temp_directory_path() / ("kelvor-host-" + std::to_string(getpid()));
-    fs::create_directories(data);
+    const Taviq::Kelvor::Testing::TempFolder folder("host");
+    const fs::path& data = folder.Dir();
     { std::ofstream(data / "slow.txt") << "read"; }
     Engine::HostSettings settings;
     settings.virtualClock = true;
@@ -91,12 +90,11 @@ TEST(Host, OnAVirtualClockAFileReadCompletesInTheFrameAfterItsRequest) {
     EXPECT_TRUE(file.Succeeded());
     EXPECT_EQ(file.Result(), "read");
     EXPECT_TRUE(after.Succeeded()) << "the requests behind it completed in the same frame";
-    fs::remove_all(data);
 }
 
 TEST(Host, OnAVirtualClockWorkersFinishInTheFrameThatStartedThemHoweverFastTheyAre) {
-    const fs::path data = fs::temp_directory_path() / ("kelvor-host-workers-" + std::to_string(getpid()));
-    fs::create_directories(data);
+    const Taviq::Kelvor::Testing::TempFolder folder("host-workers");
+    const fs::path& data = folder.Dir();
     { std::ofstream(data / "file.txt") << "read"; }
     Engine::HostSettings settings;
     settings.virtualClock = true;
@@ -131,7 +129,6 @@ TEST(Host, OnAVirtualClockWorkersFinishInTheFrameThatStartedThemHoweverFastTheyA
     EXPECT_EQ(posted, (std::vector<int64_t>{1, 1}));
     EXPECT_TRUE(quick.Succeeded());
     EXPECT_TRUE(slow.Succeeded());
-    fs::remove_all(data);
 }
 
 TEST(Host, StartsAfreshAfterAnotherHostInTheSameProcess) {
@@ -207,8 +204,8 @@ TEST(Host, PauseAndFocusAreRaisedOnlyWhenTheyChange) {
 }
 
 TEST(Host, TheSaveFolderIsMadeWhenFirstAskedFor) {
-    fs::path home = fs::temp_directory_path() / ("kelvor-host-" + std::to_string(getpid()));
-    fs::remove_all(home);
+    const Taviq::Kelvor::Testing::TempFolder folder("host-home");
+    const fs::path& home = folder.Dir();
     const char* before = std::getenv("XDG_DATA_HOME");
     std::string saved = before ? before : "";
     setenv("XDG_DATA_HOME", home.c_str(), 1);
@@ -231,7 +228,6 @@ TEST(Host, TheSaveFolderIsMadeWhenFirstAskedFor) {
     } else {
         unsetenv("XDG_DATA_HOME");
     }
-    fs::remove_all(home);
 }
 
 TEST(App, LinksGoToTheOpenerAndOnlyPlainOnesAreOpened) {

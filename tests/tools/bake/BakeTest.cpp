@@ -13,8 +13,6 @@
 #include <sstream>
 #include <tuple>
 
-#include <unistd.h>
-
 #include <fmt/format.h>
 #include <tbb/global_control.h>
 #include <glm/geometric.hpp>

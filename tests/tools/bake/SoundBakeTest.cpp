@@ -1,13 +1,13 @@
 // Sounds synthesised from recipes: loops without a click, nothing clipping, and faults that name the entry.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "kit/BakeError.h"
 #include "sound/MusicBake.h"
 #include "sound/SoundBake.h"
@@ -178,8 +178,8 @@ TEST(SoundBake, FaultsNameTheFileAndTheEntry) {
 }
 
 TEST(SoundBake, AnEventWithoutItsSoundFailsTheBake) {
-    auto folder = std::filesystem::temp_directory_path() / ("kelvor-sound-bake-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const Taviq::Kelvor::Testing::TempFolder scratch("sound-bake");
+    const std::filesystem::path& folder = scratch.Dir();
     const auto source = folder / "door.json";
     std::ofstream(source) << R"({"sounds": [{"name": "hiss", "seconds": 0.5, "noise": 1}],
         "bank": {"name": "Door", "events": [{"path": "event:/Door", "sounds": [{"file": "hiss.wav"}]},
@@ -197,7 +197,6 @@ TEST(SoundBake, AnEventWithoutItsSoundFailsTheBake) {
     EXPECT_TRUE(std::filesystem::exists(folder / "out" / "door" / "hiss.wav"));
     std::ifstream baked(folder / "out" / "door.json");
     EXPECT_EQ(nlohmann::json::parse(baked)["events"][0]["sounds"][0]["file"], "door/hiss.wav");
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

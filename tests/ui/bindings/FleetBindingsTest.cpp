@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
-#include <unistd.h>
-
+#include "TempFolder.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
@@ -25,19 +25,17 @@ class BusIcons : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Time::Reset();
-        // A folder of this run's own: test programs run side by side, and each one's tear-down empties its folder.
-        folder = std::filesystem::temp_directory_path() / ("kelvor-bus-icons-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
+        folder.emplace("bus-icons");
         Engine::Image picture{4, 4, std::vector<uint8_t>(64, 200)};
-        ASSERT_TRUE(picture.SavePng((folder / "icon.png").string()));
-        Engine::Assets::SetDataFolder(folder);
+        ASSERT_TRUE(picture.SavePng(folder->File("icon.png")));
+        Engine::Assets::SetDataFolder(folder->Dir());
         loader = std::make_unique<Engine::AssetLoader>(world);
         world.PersistentScene().CreateObject("Updater").AddComponent<Taviq::Bindings::BindBaseUpdater>();
     }
     void TearDown() override {
         loader.reset();
         Engine::ResetGlobals();
-        std::filesystem::remove_all(folder);
+        folder.reset();
     }
     /// A tile of a bus model whose large icon is the test's picture, built inactive.
     BindImage_BusData_IconBig& Tile() {
@@ -58,7 +56,8 @@ protected:
         world.Tick(1.0f / 60.0f);
     }
 
-    std::filesystem::path folder;
+    /// A fresh one at each set-up.
+    std::optional<Testing::TempFolder> folder;
     Engine::World world;
     std::unique_ptr<Engine::AssetLoader> loader;
 };
