@@ -27,6 +27,14 @@ namespace {
 
 using namespace Taviq::Kelvor;
 
+/// Starts afresh on the baked data, in which the car models are.
+void UseBakedData() {
+    const std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "cars" / "Firra.gltf")) << "bake the data first";
+    Engine::ResetGlobals();
+    Engine::Assets::SetDataFolder(data);
+}
+
 /// The values that paint a car's body, or none where it keeps the maker's colour.
 const Engine::MaterialValues* PaintOf(const Engine::Object& car) {
     for (const auto& renderer : car.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
@@ -43,10 +51,7 @@ const Engine::MaterialValues* PaintOf(const Engine::Object& car) {
 // A street of cars of one model is not all of one colour; cars of the same paint share its values, so that they
 // still draw together, and the paint reaches the body alone, not its glass or tyres.
 TEST(TrafficCars, CarsOfOneModelWearSeveralPaintsAndShareEach) {
-    const std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
-    ASSERT_TRUE(std::filesystem::exists(data / "cars" / "Firra.gltf")) << "bake the data first";
-    Engine::ResetGlobals();
-    Engine::Assets::SetDataFolder(data);
+    ASSERT_NO_FATAL_FAILURE(UseBakedData());
     Engine::World world;
     const auto templates = Content::TrafficCarTemplates();
     ASSERT_FALSE(templates.empty());
@@ -86,10 +91,7 @@ TEST(TrafficCars, CarsOfOneModelWearSeveralPaintsAndShareEach) {
 // row costs the calls of one car, the paints read from one picture by each car's offset into it.
 TEST(TrafficCars, ParkedCarsOfOneModelKeepTheirPaintsAndDrawTogether) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
-    ASSERT_TRUE(std::filesystem::exists(data / "cars" / "Firra.gltf")) << "bake the data first";
-    Engine::ResetGlobals();
-    Engine::Assets::SetDataFolder(data);
+    ASSERT_NO_FATAL_FAILURE(UseBakedData());
     std::string error;
     auto device = OpenHiddenDevice(error);
     ASSERT_TRUE(device) << error;
@@ -149,10 +151,7 @@ TEST(TrafficCars, ParkedCarsOfOneModelKeepTheirPaintsAndDrawTogether) {
 // A car left to settle on level ground stands on its wheels: their lowest points touch the road, neither sunk into
 // it (its body's box began above the wheels' feet, so each car sat that much into the road) nor held above it.
 TEST(TrafficCars, CarsSettleOnTheirWheelsOnLevelGround) {
-    const std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
-    ASSERT_TRUE(std::filesystem::exists(data / "cars" / "Firra.gltf")) << "bake the data first";
-    Engine::ResetGlobals();
-    Engine::Assets::SetDataFolder(data);
+    ASSERT_NO_FATAL_FAILURE(UseBakedData());
     Engine::World world;
     Engine::Object& ground = world.PersistentScene().CreateObject("ground");
     ground.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});  // its top at y 0
