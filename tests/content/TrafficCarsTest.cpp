@@ -14,6 +14,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/core/Maths.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -25,6 +26,14 @@
 namespace {
 
 using namespace Taviq::Kelvor;
+
+/// Starts afresh on the baked data, in which the car models are.
+void UseBakedData() {
+    const std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    ASSERT_TRUE(std::filesystem::exists(data / "cars" / "Firra.gltf")) << "bake the data first";
+    Engine::ResetGlobals();
+    Engine::Assets::SetDataFolder(data);
+}
 
 /// The values that paint a car's body, or none where it keeps the maker's colour.
 const Engine::MaterialValues* PaintOf(const Engine::Object& car) {
@@ -42,10 +51,7 @@ const Engine::MaterialValues* PaintOf(const Engine::Object& car) {
 // A street of cars of one model is not all of one colour; cars of the same paint share its values, so that they
 // still draw together, and the paint reaches the body alone, not its glass or tyres.
 TEST(TrafficCars, CarsOfOneModelWearSeveralPaintsAndShareEach) {
-    const std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
-    ASSERT_TRUE(std::filesystem::exists(data / "cars" / "Firra.gltf")) << "bake the data first";
-    Engine::ResetGlobals();
-    Engine::Assets::SetDataFolder(data);
+    ASSERT_NO_FATAL_FAILURE(UseBakedData());
     Engine::World world;
     const auto templates = Content::TrafficCarTemplates();
     ASSERT_FALSE(templates.empty());
@@ -85,10 +91,7 @@ TEST(TrafficCars, CarsOfOneModelWearSeveralPaintsAndShareEach) {
 // row costs the calls of one car, the paints read from one picture by each car's offset into it.
 TEST(TrafficCars, ParkedCarsOfOneModelKeepTheirPaintsAndDrawTogether) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
-    ASSERT_TRUE(std::filesystem::exists(data / "cars" / "Firra.gltf")) << "bake the data first";
-    Engine::ResetGlobals();
-    Engine::Assets::SetDataFolder(data);
+    ASSERT_NO_FATAL_FAILURE(UseBakedData());
     std::string error;
     auto device = OpenHiddenDevice(error);
     ASSERT_TRUE(device) << error;
@@ -142,6 +145,39 @@ TEST(TrafficCars, ParkedCarsOfOneModelKeepTheirPaintsAndDrawTogether) {
     }
     EXPECT_GT(roofs[0].r + roofs[0].g + roofs[0].b, 3.0f * (roofs[3].r + roofs[3].g + roofs[3].b)) << "white over black";
     EXPECT_GT(roofs[5].r, roofs[5].b + 0.1f) << "the deep red";
+    Engine::ResetGlobals();
+}
+
+// A car left to settle on level ground stands on its wheels: their lowest points touch the road, neither sunk into
+// it (its body's box began above the wheels' feet, so each car sat that much into the road) nor held above it.
+TEST(TrafficCars, CarsSettleOnTheirWheelsOnLevelGround) {
+    ASSERT_NO_FATAL_FAILURE(UseBakedData());
+    Engine::World world;
+    Engine::Object& ground = world.PersistentScene().CreateObject("ground");
+    ground.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});  // its top at y 0
+    ground.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({100.0f, 1.0f, 100.0f}); });
+    const auto templates = Content::TrafficCarTemplates();
+    ASSERT_FALSE(templates.empty());
+    std::vector<Engine::Ref<Engine::Object>> cars;
+    for (size_t model = 0; model < templates.size(); ++model) {
+        Engine::Object& car = world.PersistentScene().CreateObject("car", false);
+        templates[model](car);
+        car.GetTransform().SetPosition({static_cast<float>(model) * 4.0f, 0.3f, 0.0f});  // dropped from a hand high
+        car.SetActive(true);
+        cars.emplace_back(car);
+    }
+    for (int frame = 0; frame < 120; ++frame) {
+        world.Tick(1.0f / 60.0f);
+    }
+    for (size_t model = 0; model < cars.size(); ++model) {
+        for (const char* name : {"WheelFrontLeft", "WheelFrontRight", "WheelRearLeft", "WheelRearRight"}) {
+            const auto wheel = cars[model]->FindDescendant(name);
+            ASSERT_TRUE(wheel && wheel->Parent() != cars[model]) << "model " << model << " has no " << name;
+            // The wheel's centre stands its radius over the model's foot.
+            const float foot = wheel->GetTransform().Position().y - wheel->GetTransform().LocalPosition().y;
+            EXPECT_NEAR(foot, 0.0f, 0.03f) << "model " << model << ", " << name << ": m of its foot above the road";
+        }
+    }
     Engine::ResetGlobals();
 }
 

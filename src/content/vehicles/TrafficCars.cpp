@@ -205,11 +205,12 @@ void BuildCar(Engine::Object& car, const std::string& name) {
             size = bounds.Size();
         }
     }
-    // The collider stands on the car object itself, from the sills up, so that the car rides on its body alone.
-    const float sill = 0.25f;
+    // The collider stands on the car object itself, one box from the wheels' feet to the roof: the car rides on its
+    // body alone, and the box's floor is where the tyres meet the road. A box begun at the sills would let the car
+    // settle until the box's floor lay on the road, its wheels sunk into it as deep as the sills stand above it.
     auto& box = car.AddComponent<Engine::BoxCollider>();
-    box.SetSize({size.x, size.y - sill, size.z});
-    box.SetCentre({centre.x, centre.y + sill * 0.5f, centre.z});
+    box.SetSize(size);
+    box.SetCentre(centre);
     car.AddComponent<Engine::RigidBody>([](Engine::RigidBody& body) { body.SetMass(kCarMass); });
     auto& traffic = car.AddComponent<Flowmere::AITrafficCar>([&](Flowmere::AITrafficCar& c) {
         c.halfExtents = size * 0.5f;
