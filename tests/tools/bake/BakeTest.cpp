@@ -469,6 +469,19 @@ TEST(Bake, FromTheDriversSeatThePillarsAreSlimTheCabIsClosedAndTheMirrorsShow) {
             EXPECT_FALSE(inside.Hits(from, glm::normalize(to), glm::length(to) - 0.02f))
                 << model << ": the " << side << " mirror is hidden";
         }
+        // The passenger mirror over the windscreen shows from the seat, and its top keeps under the strip along the
+        // picture's top, some 26 degrees over the view's middle, where the screen shows the next stop.
+        const Bake::Node* saloon = bus.model.root.Find("MirrorPassenger");
+        const Bake::Node* saloonGlass = bus.model.root.Find("MirrorPassengerSurface");
+        ASSERT_TRUE(saloon != nullptr && saloonGlass != nullptr) << model;
+        const glm::vec3 toGlass = saloon->translation + saloonGlass->translation - from;
+        EXPECT_FALSE(inside.Hits(from, glm::normalize(toGlass), glm::length(toGlass) - 0.02f))
+            << model << ": the passenger mirror is hidden";
+        const glm::vec3 ahead = eye->rotation * glm::vec3(0, 0, 1);
+        const glm::vec3 top = saloon->translation + glm::vec3(0, 0.07f, 0) - from;
+        const float over = glm::degrees(std::atan2(top.y, top.z) - std::atan2(ahead.y, ahead.z));
+        EXPECT_LT(over, 25.5f) << model << ": the passenger mirror's top stands " << over << " degrees over the view's middle";
+        EXPECT_GT(over, 15.0f) << model << ": the passenger mirror hangs down into the road ahead";
     }
 }
 

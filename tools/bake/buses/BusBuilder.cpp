@@ -2341,9 +2341,15 @@ private:
             camera.extras = {{"textureSize", {256, 512}}};
         }
         // The passenger mirror, hung under the header console over the windscreen, lets the driver see down the bus.
-        glm::vec3 at(0.25f, ConsoleBottom() - 0.09f, front - 0.6f);
+        // It hangs on a stem low enough that from the seat its top stands some 25 degrees over the middle of the
+        // picture: the strip above that is the screen's, where the next stop and the time to it are shown.
+        const float consoleBottom = ConsoleBottom();
+        glm::vec3 at(0.25f, std::min(consoleBottom - 0.09f, DriverEye().y + 0.06f), front - 0.6f);
         Node& node = bus.root.Child("MirrorPassenger", at);
         details["Trim"].Append(RoundedBox({0.4f, 0.14f, 0.04f}, 0.02f, 1).Colour({0.03f, 0.03f, 0.03f, 1}), Translate(at));
+        if (const float stem = consoleBottom - (at.y + 0.07f); stem > 0.005f)
+            details["Trim"].Append(Box({0.03f, stem + 0.01f, 0.02f}).Colour({0.03f, 0.03f, 0.03f, 1}),
+                                   Translate({at.x, at.y + 0.07f + stem / 2, at.z}));
         Node& surface = node.Child("MirrorPassengerSurface", {0, 0, -0.022f});
         surface.meshes["Mirror"].Append(MirrorQuad(0.36f, 0.11f), Frame(glm::vec3(0), {0, 0, -1}));
         // Its camera looks down the aisle over the seats' backs, as wide as the glass, at the saloon and the
