@@ -34,6 +34,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// m from `p` to the nearest edge of a closed `outline`.
+float ToOutline(std::span<const glm::vec2> outline, glm::vec2 p) {
+    float nearest = 1e9f;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const glm::vec2 a = outline[i], ab = outline[(i + 1) % outline.size()] - a;
+        nearest = std::min(nearest, glm::distance(p, a + ab * std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f)));
+    }
+    return nearest;
+}
+
 /// Three junctions joined in a triangle, with a fourth in the middle so that every way can be turned into from
 /// every other; a stop on two of its sides and a route between them.
 nlohmann::json SmallPlan() {
@@ -275,15 +285,7 @@ TEST_F(CityBake, AParksPondStandsFullWithNothingOnItsEdge) {
         {"x": 496, "z": 334}]}])");
     auto plan = Bake::ReadCityPlan(Write(source.dump()));
     const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
-    const auto& outline = plan.water.front().outline;
-    auto toEdge = [&](glm::vec2 p) {
-        float nearest = 1e9f;
-        for (size_t i = 0; i < outline.size(); ++i) {
-            const glm::vec2 a = outline[i], ab = outline[(i + 1) % outline.size()] - a;
-            nearest = std::min(nearest, glm::distance(p, a + ab * std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f)));
-        }
-        return nearest;
-    };
+    auto toEdge = [&](glm::vec2 p) { return ToOutline(plan.water.front().outline, p); };
     size_t water = 0, lip = 0;
     for (const auto& [cell, set] : cells.near) {
         const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
@@ -402,15 +404,7 @@ TEST_F(CityBake, AMolesClutterStandsOnItAndNotAfloat) {
     auto plan = Bake::ReadCityPlan(Write(source.dump()));
     const auto city = Bake::BuildCityNetwork(plan);
     const auto cells = Bake::BuildCityCells(plan, city);
-    const auto& outline = plan.water.front().outline;
-    auto toEdge = [&](glm::vec2 p) {
-        float nearest = 1e9f;
-        for (size_t i = 0; i < outline.size(); ++i) {
-            const glm::vec2 a = outline[i], ab = outline[(i + 1) % outline.size()] - a;
-            nearest = std::min(nearest, glm::distance(p, a + ab * std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f)));
-        }
-        return nearest;
-    };
+    auto toEdge = [&](glm::vec2 p) { return ToOutline(plan.water.front().outline, p); };
     // The boats moored along the walls lie within some 5 m of them.
     constexpr float kMoored = 5.5f;
     size_t onLand = 0;
