@@ -34,6 +34,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+/// m from `p` to the nearest edge of a closed `outline`.
+float ToOutline(std::span<const glm::vec2> outline, glm::vec2 p) {
+    float nearest = 1e9f;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const glm::vec2 a = outline[i], ab = outline[(i + 1) % outline.size()] - a;
+        nearest = std::min(nearest, glm::distance(p, a + ab * std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f)));
+    }
+    return nearest;
+}
+
 /// Three junctions joined in a triangle, with a fourth in the middle so that every way can be turned into from
 /// every other; a stop on two of its sides and a route between them.
 nlohmann::json SmallPlan() {
@@ -265,6 +275,37 @@ TEST_F(CityBake, NoGroundLiesOverASmallPond) {
     EXPECT_GT(looked, 500);
 }
 
+// A pond in the park stands nearly full, inside a low lip of stone at the lawn's level, and nothing stands on its
+// edge: it was laid as a harbour's basin, its water 1.4 m down inside quay walls and bollards and fenders round it.
+TEST_F(CityBake, AParksPondStandsFullWithNothingOnItsEdge) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Park";
+    source["water"] = nlohmann::json::parse(R"([{"name": "Pond", "outline": [{"x": 486, "z": 320}, {"x": 494, "z": 308},
+        {"x": 512, "z": 302}, {"x": 532, "z": 306}, {"x": 542, "z": 316}, {"x": 536, "z": 328}, {"x": 516, "z": 336},
+        {"x": 496, "z": 334}]}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    auto toEdge = [&](glm::vec2 p) { return ToOutline(plan.water.front().outline, p); };
+    size_t water = 0, lip = 0;
+    for (const auto& [cell, set] : cells.near) {
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        for (const auto& [material, mesh] : set)
+            for (const auto& v : mesh.vertices) {
+                const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
+                if (material == "Water") {
+                    ++water;
+                    EXPECT_GT(v.position.y, -0.3f) << "the pond's water stands low at " << p.x << ", " << p.y;
+                } else if (toEdge(p) < 1.0f) {
+                    EXPECT_EQ(material, "Stone") << "something of " << material << " on the pond's edge at " << p.x << ", " << p.y;
+                    EXPECT_LT(v.position.y, 0.1f) << "the pond's rim stands high at " << p.x << ", " << p.y;
+                    ++lip;
+                }
+            }
+    }
+    EXPECT_GT(water, 0u);
+    EXPECT_GT(lip, 0u) << "the pond has a lip";
+}
+
 // A harbour keeps its quays open, so that its water, its cranes and its ships are seen from the streets behind them;
 // elsewhere the town builds up to its streets.
 TEST_F(CityBake, TheHarbourBuildsNothingOnItsQuays) {
@@ -363,15 +404,7 @@ TEST_F(CityBake, AMolesClutterStandsOnItAndNotAfloat) {
     auto plan = Bake::ReadCityPlan(Write(source.dump()));
     const auto city = Bake::BuildCityNetwork(plan);
     const auto cells = Bake::BuildCityCells(plan, city);
-    const auto& outline = plan.water.front().outline;
-    auto toEdge = [&](glm::vec2 p) {
-        float nearest = 1e9f;
-        for (size_t i = 0; i < outline.size(); ++i) {
-            const glm::vec2 a = outline[i], ab = outline[(i + 1) % outline.size()] - a;
-            nearest = std::min(nearest, glm::distance(p, a + ab * std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f)));
-        }
-        return nearest;
-    };
+    auto toEdge = [&](glm::vec2 p) { return ToOutline(plan.water.front().outline, p); };
     // The boats moored along the walls lie within some 5 m of them.
     constexpr float kMoored = 5.5f;
     size_t onLand = 0;

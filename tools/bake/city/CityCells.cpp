@@ -49,6 +49,8 @@ constexpr float kShelterFasciaLow = 2.12f;
 constexpr float kShelterFasciaHigh = 2.74f;
 constexpr float kQuayApron = 42.0f;   ///< m of open quay the harbour keeps between its water and its warehouses
 constexpr float kWaterLevel = -1.4f;  ///< m below the street
+constexpr float kPondLevel = -0.2f;   ///< m below the lawn: a park's pond stands nearly full to its lip
+constexpr float kPondLip = 0.45f;     ///< m of stone along a pond's edge, between the water and the grass
 // A junction's zebra crossing runs across its roads from `kCrossingFrom` to `kCrossingFrom + kCrossingDepth` m from the
 // junction's edge, inside the setback behind which the traffic waits; the stop lines stand `kLineGap` m further
 // back than the waiting cars' mark, just ahead of their noses. Where the cars wait nearer the junction than that,
@@ -1833,11 +1835,15 @@ private:
             for (float z = 0.0f; z < 2000.0f; z += 25.0f) {
                 if (!Wet(x, z, 25.0f))
                     continue;
-                glm::vec3 a(x, kWaterLevel, z);
+                glm::vec3 a(x, Wet(x, z, 25.0f, true) ? kPondLevel : kWaterLevel, z);
                 Quad(Both("Water"), a, a + glm::vec3(25, 0, 0), a + glm::vec3(25, 0, 25), a + glm::vec3(0, 0, 25), deep, {0, 1, 0});
             }
         }
         for (const auto& body : plan.water) {
+            if (Pond(body)) {
+                PondLip(body);
+                continue;
+            }
             for (size_t i = 0; i < body.outline.size(); ++i) {
                 glm::vec2 a2 = body.outline[i], b2 = body.outline[(i + 1) % body.outline.size()];
                 glm::vec3 a(a2.x, 0.0f, a2.y), b(b2.x, 0.0f, b2.y);
@@ -1889,6 +1895,64 @@ private:
                 }
                 QuayFurniture(a, b, outward, static_cast<int>(i));
             }
+        }
+    }
+
+    /// The middle of a water's outline, the mean of its points.
+    static glm::vec2 Middle(const PlanWater& body) {
+        glm::vec2 middle(0.0f);
+        for (glm::vec2 p : body.outline)
+            middle += p / static_cast<float>(body.outline.size());
+        return middle;
+    }
+
+    /// Whether `body` is a park's pond: still water inland, with its middle in the park. It stands nearly level with
+    /// the lawn inside a low stone lip, and has no quay wall, bollards nor fenders.
+    [[nodiscard]] bool Pond(const PlanWater& body) const {
+        const auto open = [](glm::vec2 p) { return p.x <= 20.0f || p.x >= 1480.0f || p.y <= 20.0f || p.y >= 1980.0f; };
+        const glm::vec2 middle = Middle(body);
+        return body.outline.size() >= 3 && std::ranges::none_of(body.outline, open) && KindAt({middle.x, 0.0f, middle.y}) == District::Park;
+    }
+
+    /// True in one of the park's ponds.
+    [[nodiscard]] bool InPond(glm::vec2 p) const {
+        return std::ranges::any_of(plan.water, [&](const PlanWater& body) { return Pond(body) && InOutline(body.outline, p); });
+    }
+
+    /// A pond's edge: a narrow lip of stone flags laid round it in one ring, a hand's breadth over the lawn, whose
+    /// inner side drops a little way into the water. It starts just out over the water, so that it covers the land's
+    /// edge wherever that is cut; its corners are mitred, so that its outline follows the water's without steps.
+    void PondLip(const PlanWater& body) {
+        const glm::vec4 flags = Rgb(0xa8a195), face = Rgb(0x736d62);
+        const size_t n = body.outline.size();
+        // The outward side of each edge, towards the land.
+        std::vector<glm::vec2> out(n);
+        for (size_t i = 0; i < n; ++i) {
+            const glm::vec2 a = body.outline[i], b = body.outline[(i + 1) % n];
+            const glm::vec2 d = glm::normalize(b - a + glm::vec2(1e-6f, 0.0f));
+            out[i] = glm::vec2(-d.y, d.x);
+            if (InWater(plan, (a + b) * 0.5f + out[i] * 0.5f))
+                out[i] = -out[i];
+        }
+        constexpr float kOver = 0.15f, kTop = 0.06f;
+        std::vector<glm::vec3> inner(n), outer(n), under(n);
+        for (size_t i = 0; i < n; ++i) {
+            const glm::vec2 before = out[(i + n - 1) % n], after = out[i];
+            glm::vec2 mitre = glm::normalize(before + after + glm::vec2(1e-6f, 0.0f));
+            mitre /= std::max(glm::dot(mitre, after), 0.5f);
+            const glm::vec2 p = body.outline[i];
+            inner[i] = glm::vec3(p.x - mitre.x * kOver, kTop, p.y - mitre.y * kOver);
+            outer[i] = glm::vec3(p.x + mitre.x * kPondLip, kTop, p.y + mitre.y * kPondLip);
+            under[i] = glm::vec3(inner[i].x, kPondLevel - 0.15f, inner[i].z);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n;
+            const glm::vec3 towards(-out[i].x, 0.0f, -out[i].y);
+            Quad(Both("Stone"), inner[i], inner[j], outer[j], outer[i], flags, {0, 1, 0});
+            Quad(Both("Stone"), under[i], under[j], inner[j], inner[i], face, towards);
+            // Its outer side, down to the lawn.
+            Quad(Both("Stone"), outer[i], outer[j], outer[j] - glm::vec3(0.0f, kTop + 0.02f, 0.0f),
+                 outer[i] - glm::vec3(0.0f, kTop + 0.02f, 0.0f), face, -towards);
         }
     }
 
@@ -2421,12 +2485,14 @@ private:
         return false;
     }
 
-    /// True when any of a square's samples lies in water.
-    bool Wet(float x, float z, float step) const {
+    /// True when any of a square's samples lies in water; with `pond`, in one of the park's ponds.
+    bool Wet(float x, float z, float step, bool pond = false) const {
         for (float u : {0.02f, 0.5f, 0.98f})
-            for (float v : {0.02f, 0.5f, 0.98f})
-                if (InWater(plan, {x + step * u, z + step * v}))
+            for (float v : {0.02f, 0.5f, 0.98f}) {
+                const glm::vec2 p(x + step * u, z + step * v);
+                if (pond ? InPond(p) : InWater(plan, p))
                     return true;
+            }
         return false;
     }
 
@@ -2851,9 +2917,7 @@ private:
     void ParkPaths(const PlanDistrict& district) {
         const glm::vec4 gravel = Rgb(0xb9a888), edge = Rgb(0x9c8e72);
         for (const auto& body : plan.water) {
-            glm::vec2 middle(0.0f);
-            for (glm::vec2 p : body.outline)
-                middle += p / static_cast<float>(body.outline.size());
+            const glm::vec2 middle = Middle(body);
             if (body.outline.size() < 3 || middle.x < district.min.x || middle.x > district.max.x || middle.y < district.min.y ||
                 middle.y > district.max.y)
                 continue;
@@ -5654,7 +5718,7 @@ private:
                         for (float pz = z; pz < z + kStep; pz += kPiece) {
                             glm::vec4 colour = colourAt(px + kPiece * 0.5f, pz + kPiece * 0.5f);
                             if (Wet(px, pz, kPiece)) {
-                                glm::vec3 a(px, kWaterLevel, pz);
+                                glm::vec3 a(px, Wet(px, pz, kPiece, true) ? kPondLevel : kWaterLevel, pz);
                                 Quad(ground["Water"], a, a + glm::vec3(kPiece, 0, 0), a + glm::vec3(kPiece, 0, kPiece),
                                      a + glm::vec3(0, 0, kPiece), Rgb(0x27505e), {0, 1, 0});
                                 for (float qx = px; qx < px + kPiece; qx += kPiece * 0.5f)
