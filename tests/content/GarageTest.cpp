@@ -34,6 +34,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/binding/DataContext.h"
@@ -444,6 +445,30 @@ TEST_F(BusScreens, APaintedBusShowsItsNewColoursOnItsTile) {
         }
     }
     EXPECT_EQ(dots, 1);
+}
+
+TEST_F(BusScreens, AFleetTileNamesItsBussLevelBesideTheBarAndFollowsWhatTheModelEarns) {
+    Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    Frames(30);
+    Engine::Ref<Engine::Object> fleet = garage->Owner().FindDescendant("Fleet");
+    ASSERT_TRUE(fleet && fleet->ChildCount() > 0);
+    auto level = fleet->Child(0).GetComponentInChildren<BindText_FleetBus_ModelLevel>();
+    auto bar = fleet->Child(0).GetComponentInChildren<Engine::Slider>();
+    ASSERT_TRUE(level && bar);
+    auto text = level->GetComponent<Engine::Text>();
+    EXPECT_EQ(text->text, "Level 1") << "an empty bar of a fresh bus is named";
+    EXPECT_EQ(bar->Value(), 0.0f);
+    // Enough for the second level and some way into it: the label and the bar follow without the list being rebuilt.
+    const int64_t first = Get<ExperienceManager>()->GetBusExperienceInfo(BusID::Aldern12).NextLevelXP();
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(Get<ExperienceManager>()->ApplyXP(BusID::Aldern12, first + 1));
+    Frames(5);
+    EXPECT_EQ(text->text, "Level 2");
+    EXPECT_GT(bar->Value(), 0.0f);
+    EXPECT_LT(bar->Value(), 1.0f);
 }
 
 TEST_F(BusScreens, SellingTheFirstBusTakesItsTileOffTheList) {

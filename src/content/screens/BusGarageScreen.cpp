@@ -66,9 +66,12 @@ Ui::Node FleetTile() {
                                               .At({0.5f, 0.5f}, kTilePicture * 1.15f)})
                        .Width(kTilePicture.x)
                        .Height(kTilePicture.y),
-                   // Its name and how far it has come: the maker and the kind stand once, in the panel below.
+                   // Its name and how far it has come, the level named beside the bar so that an empty bar reads
+                   // as a fresh start: the maker and the kind stand once, in the panel below.
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_FleetBus_Name>(),
-                              Ui::ProgressBar().Height(Theme::kGrid).With<BindProgressSlider_FleetBus_Experience>())
+                              Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre},
+                                      Ui::ProgressBar().Height(Theme::kGrid).Grow().With<BindProgressSlider_FleetBus_Experience>(),
+                                      Ui::Label(Theme::Caption).Name("FleetBusLevel").With<BindText_FleetBus_ModelLevel>().Do(Muted)))
                        .Grow(),
                    Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre}, PaintDot(Color::Primary),
                            PaintDot(Color::Secondary)),

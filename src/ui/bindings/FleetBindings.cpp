@@ -276,6 +276,18 @@ float BindProgressSlider_FleetBus_Experience::Value() {
                                   : 0.0f;
 }
 
+void BindText_FleetBus_ModelLevel::BindData() { bus = FleetBusOf(*this); }
+void BindText_FleetBus_ModelLevel::Bindings() {
+    BindTMPTextLocalized::Bindings();
+    BindExternal<ExperienceManager>([this](ExperienceManager* manager) { experience = manager; });
+}
+std::string BindText_FleetBus_ModelLevel::LocalizedText() {
+    if (!bus || !bus->IsValid() || experience == nullptr) {
+        return {};
+    }
+    return Engine::Localization::Get(LocalizedKey(), {std::to_string(experience->GetBusExperienceInfo(bus->ID).Level())});
+}
+
 void BindPrefab_BusManager_ActiveBus::Bindings() {
     BindPrefabValueType::Bindings();
     BindExternal<BusManager>([this](BusManager* manager) { buses = manager; });

@@ -238,6 +238,20 @@ private:
     ExperienceManager* experience = nullptr;  // a service that outlives the screens
 };
 
+/// The level of the tile's bus beside its bar, in the words of "ui_level_with_label" ("Level 3"): the model's level,
+/// as the bar shows the model's way to the next one. Empty for no bus.
+class BindText_FleetBus_ModelLevel final : public Bindings::BindTMPTextLocalized {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    std::string LocalizedKey() override { return "ui_level_with_label"; }
+    std::string LocalizedText() override;
+
+private:
+    std::optional<FleetBus> bus;
+    ExperienceManager* experience = nullptr;  // a service that outlives the screens
+};
+
 /// One copy of its template for the active bus, with the bus, its model's data and the model's experience in its
 /// data context, made anew when the bus or its experience changes; the template for missing data without one.
 class BindPrefab_BusManager_ActiveBus final : public Bindings::BindPrefabValueType<FleetBus> {

@@ -5302,9 +5302,12 @@ private:
             Pane(Both("Walls"), P(u, d), along, out, doorWidth + 0.5f, doorHeight + 0.3f, 0.0f, trim);
             if (open) {
                 Pane(Both("Walls"), P(u, d), along, out, doorWidth, doorHeight, 0.01f, dark);
-                // The rolled-up door in its box, and the lit ceiling far inside.
+                Doorway(P(u, d), along, out, doorWidth, doorHeight);
+                // The door rolled up into its box, its last slats still hanging in the opening.
                 Block(Near("Metal"), P(u, d + 0.35f, doorHeight - 0.1f), along, {doorWidth + 0.2f, 0.6f, 0.6f}, slat);
-                Pane(Both("GlassLit"), P(u, d, doorHeight - 1.5f), along, out, doorWidth - 1.4f, 0.35f, 0.02f, Rgb(0xe8dcc0));
+                Pane(Near("Walls"), P(u, d, doorHeight - 0.75f), along, out, doorWidth, 0.75f, 0.08f, door);
+                for (float y : {0.25f, 0.5f})
+                    Pane(Near("Walls"), P(u, d, doorHeight - y - 0.04f), along, out, doorWidth, 0.08f, 0.1f, slat);
             } else {
                 Pane(Both("Walls"), P(u, d), along, out, doorWidth, doorHeight, 0.01f, door);
                 for (int r = 1; r < 9; ++r)  // the slats of a roller door
@@ -5337,6 +5340,39 @@ private:
         // see it whole, a few centimetres proud of the fascia so that it stays in front from across the yard.
         Picture(Near("Facade"), P(-14.0f, d + 0.36f, wallTop - 1.33f), out, 11.4f, 0.95f, facades.DepotSign({0, 1}),
                 facades.DepotSign({1, 0}), glm::vec4(1.0f));
+    }
+
+    /// The hall seen through an open door, drawn in the door's plane as a picture in depth: a concrete floor with
+    /// its yellow line, the side walls and the ceiling running in towards a back wall, lamps along the ceiling.
+    /// Lighter near the door, darker inside, so that it reads as a lit hall from the yard at the cost of a few
+    /// triangles. `foot` is the middle of the door's sill.
+    void Doorway(glm::vec3 foot, glm::vec3 along, glm::vec3 out, float width, float height) {
+        auto At = [&](float x, float y, float offset) { return foot + along * x + out * (0.02f + offset) + glm::vec3(0, y, 0); };
+        auto Face = [&](glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 e, const glm::vec4& nearColour, const glm::vec4& farColour,
+                        float offset) {
+            // a and b at the door, c and e inside
+            Triangle(Near("Walls"), At(a.x, a.y, offset), At(b.x, b.y, offset), At(c.x, c.y, offset), nearColour, nearColour, farColour,
+                     out);
+            Triangle(Near("Walls"), At(a.x, a.y, offset), At(c.x, c.y, offset), At(e.x, e.y, offset), nearColour, farColour, farColour,
+                     out);
+        };
+        const float x = width * 0.5f, backX = width * 0.3f, backFloor = 1.3f, backTop = 3.9f;
+        const glm::vec2 doorLo[2] = {{-x, 0.0f}, {x, 0.0f}}, doorHi[2] = {{-x, height}, {x, height}};
+        const glm::vec2 backLo[2] = {{-backX, backFloor}, {backX, backFloor}}, backHi[2] = {{-backX, backTop}, {backX, backTop}};
+        Face(doorLo[0], doorLo[1], backLo[1], backLo[0], Rgb(0x57534c), Rgb(0x262522), 0.02f);  // floor
+        Face(doorHi[0], doorHi[1], backHi[1], backHi[0], Rgb(0x2c3035), Rgb(0x1b1d21), 0.02f);  // ceiling
+        for (int side = 0; side < 2; ++side)
+            Face(doorLo[side], doorHi[side], backHi[side], backLo[side], Rgb(0x3d4247), Rgb(0x212428), 0.02f);
+        // The back wall, with a dark door of its own to the workshop.
+        Face(backLo[0], backLo[1], backHi[1], backHi[0], Rgb(0x3a3f46), Rgb(0x454b53), 0.02f);
+        Pane(Near("Walls"), At(-backX * 0.45f, backFloor, 0.0f) - out * 0.02f, along, out, 0.9f, 1.7f, 0.04f, Rgb(0x16181b));
+        // The yellow line down the middle of the floor.
+        Face({-0.09f, 0.0f}, {0.09f, 0.0f}, {0.035f, backFloor}, {-0.035f, backFloor}, Rgb(0xa88a2c), Rgb(0x4f4320), 0.04f);
+        // Two rows of lamps along the ceiling, the nearer one the larger.
+        for (float t : {0.3f, 0.7f}) {
+            float y = glm::mix(height, backTop, t), half = glm::mix(x, backX, t) * 0.55f, thick = glm::mix(0.16f, 0.07f, t);
+            Pane(Near("GlassLit"), At(0.0f, y - thick, 0.0f) - out * 0.02f, along, out, 2.0f * half, thick, 0.04f, Rgb(0xfff1cf));
+        }
     }
 
     /// Capital letters of the bake's 5 x 7 face, each run of lit pixels in a row one quad, `pixel` m a pixel, centred
