@@ -165,6 +165,9 @@ Program Link(const std::string& vertex, const std::string& fragment, const std::
     glAttachShader(program.id, vs);
     glAttachShader(program.id, fs);
     glLinkProgram(program.id);
+    // Detached, the stages' compiled forms are freed now; attached, the driver keeps them as long as the program.
+    glDetachShader(program.id, vs);
+    glDetachShader(program.id, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
@@ -1392,7 +1395,7 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
         shadowResolution = resolution;
         glGenTextures(1, &shadowMap);
         glBindTexture(GL_TEXTURE_2D, shadowMap);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, resolution, resolution, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

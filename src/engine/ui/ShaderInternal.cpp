@@ -28,6 +28,9 @@ GLuint LinkProgram(const char* vertex, const char* fragment, std::string_view wh
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    // Detached, the stages' compiled forms are freed now; attached, the driver keeps them as long as the program.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
