@@ -20,6 +20,18 @@ namespace Bake {
 
 namespace {
 
+/// A model's extras may hold anything: these answer a null value where the shape is not what was asked for, where
+/// tinygltf's own look-ups assert.
+const tinygltf::Value& Member(const tinygltf::Value& value, const char* key) {
+    static const tinygltf::Value kNone;
+    return value.IsObject() && value.Has(key) ? value.Get(key) : kNone;
+}
+
+const tinygltf::Value& Element(const tinygltf::Value& value, int index) {
+    static const tinygltf::Value kNone;
+    return value.IsArray() && index >= 0 && static_cast<size_t>(index) < value.ArrayLen() ? value.Get(index) : kNone;
+}
+
 struct Texture {
     int width = 0, height = 0;
     std::vector<glm::vec4> texels;  ///< linear
@@ -146,8 +158,8 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
         s.lamps = material.name == "Lamps";
         s.paint = material.name == "Paint";
         s.unlit = material.extensions.contains("KHR_materials_unlit");
-        const auto& glow = material.extras.Get("glowAlways");
-        s.thrownLight = material.extras.IsObject() && glow.IsBool() && glow.Get<bool>() && s.blend;
+        const auto& glow = Member(material.extras, "glowAlways");
+        s.thrownLight = glow.IsBool() && glow.Get<bool>() && s.blend;
         if (pbr.baseColorTexture.index >= 0)
             s.texture = model.textures[static_cast<size_t>(pbr.baseColorTexture.index)].source;
         scene->surfaces.push_back(s);
@@ -164,13 +176,13 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
         const auto& extras = node.extras;
         if (pose.openDoors && extras.IsObject() && extras.Has("openAngle") && extras.Has("axis")) {
             const auto& axis = extras.Get("axis");
-            glm::vec3 a(number(axis.Get(0)), number(axis.Get(1)), number(axis.Get(2)));
+            glm::vec3 a(number(Element(axis, 0)), number(Element(axis, 1)), number(Element(axis, 2)));
             local *= glm::rotate(glm::mat4(1.0f), glm::radians(number(extras.Get("openAngle"))), a);
         }
         if (pose.openDoors && extras.IsObject() && extras.Has("slide")) {
             const auto& slide = extras.Get("slide");
             // A sliding leaf first steps out of the opening, then runs along the side.
-            local = glm::translate(glm::mat4(1.0f), glm::vec3(-0.08f, 0.0f, number(slide.Get(2)))) * local;
+            local = glm::translate(glm::mat4(1.0f), glm::vec3(-0.08f, 0.0f, number(Element(slide, 2)))) * local;
         }
         if (pose.steer != 0.0f && extras.IsObject() && extras.Has("steers") && extras.Get("steers").IsBool() &&
             extras.Get("steers").Get<bool>())
@@ -186,7 +198,7 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
         if (pose.lod > 0 && extras.IsObject() && extras.Has("lods")) {
             const auto& levels = extras.Get("lods");
             int level = std::min(pose.lod, static_cast<int>(levels.ArrayLen())) - 1;
-            meshIndex = static_cast<int>(number(levels.Get(level).Get("mesh")));
+            meshIndex = static_cast<int>(number(Member(Element(levels, level), "mesh")));
         }
         int insideCasters = -1;
         // From inside, a node drawn otherwise there still casts its whole shadow, as in the game.
