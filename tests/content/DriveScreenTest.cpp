@@ -104,6 +104,29 @@ TEST(DriveScreen, EveryBusButtonIsAtLeastTheTouchSizeAndNoneOverlaps) {
     }
 }
 
+// From the driver's seat the lower two fifths of a wide screen are the dashboard; the bus buttons stood in a block of
+// two rows above the pedals, over the kerb the bus pulls in to. Only the pause button stands higher, in its corner.
+TEST(DriveScreen, TheThumbButtonsStayOverTheDashboardOnWideScreens) {
+    for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{2560, 1080}}) {
+        ScreenFixture f;
+        Engine::UiSystem::Of(f.world).SetScreenSize(screen);
+        auto hud = f.root->GetComponentInChildren<Hud>(true);
+        hud->SetEnabled(false);
+        hud->Container->SetActive(true);
+        f.world.Tick(1.0f / 60.0f);
+        size_t checked = 0;
+        for (const auto& button : f.root->GetComponentsInChildren<OnScreenButton>(false)) {
+            if (button->Owner().Name() == "MenuPause") {
+                continue;
+            }
+            const Engine::Rect rect = button->Owner().GetComponent<Engine::RectTransform>()->ScreenRect();
+            EXPECT_LE(rect.max.y, 0.42f * screen.y) << button->Owner().Name() << " at " << screen.x;
+            ++checked;
+        }
+        EXPECT_GE(checked, 5u) << "horn, doors, camera and both indicators";
+    }
+}
+
 TEST(DriveScreen, TheSpeedPanelKeepsClearOfTheThumbControlsAndTakesTheCornerWithoutThem) {
     ScreenFixture f(true);
     auto hud = f.root->GetComponentInChildren<Hud>(true);

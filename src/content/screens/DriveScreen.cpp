@@ -55,6 +55,8 @@ constexpr BoxStyle kOn{Shape::Pill, Theme::kSelection, {0, 0, 0, 0}, 0.0f};
 constexpr float kButton = 112.0f;                         ///< units: a bus button, above the touch size, for a thumb on the move
 constexpr float kPedalsTop = Theme::kMargin + 280.0f;     ///< units from the bottom: the top of the pedals' tracks
 constexpr float kPedalsWidth = 2 * 144.0f + Theme::kGap;  ///< units, both pedals side by side
+constexpr float kBusButtonsWidth = 4 * kButton + 3 * Theme::kGap;
+constexpr float kBusButtonsBottom = kPedalsTop + 3 * Theme::kGrid;  ///< units from the bottom
 constexpr float kSpeedPanelWidth = 480.0f;
 constexpr float kSpeedPanelHeight = 144.0f;
 constexpr float kLampsWidth = 8 * (56 + Theme::kGrid);  ///< units: room for every status light lit at once
@@ -64,7 +66,6 @@ constexpr float kLampsWidth = 8 * (56 + Theme::kGrid);  ///< units: room for eve
 /// pad player has neither, and the panel takes the corner: at 4:3 it would otherwise reach over the dashboard's dials.
 constexpr float kSliderRoom = 176.0f;
 constexpr float kClusterLeft = Theme::kMargin + kButton + Theme::kGap;
-constexpr float kClusterBottom = Theme::kMargin + kSliderRoom;
 constexpr float kPauseWidth = 720.0f;   ///< units
 constexpr int kPauseCanvasOrder = 460;  ///< above the guide's cards (450), below the popups (500)
 /// The pause menu takes the focus from the guide's cards (their roots stand at the menu tutorial's 120) and gives it to
@@ -394,34 +395,32 @@ Ui::Node RadialMenuNode() {
         });
 }
 
-/// The bus buttons a driver needs at every stop, above the pedals under the right thumb: doors and horn nearest,
-/// then the camera and the drawer of the rarer functions.
+/// The bus buttons a driver needs at every stop, in one row over the pedals under the right thumb: doors and horn
+/// nearest, then the drawer of the rarer functions and the camera. One row keeps them low, over the dashboard from the
+/// driver's seat, where a block of two rows stood over the kerb the bus pulls in to.
 Ui::Node BusButtons() {
     auto at = [](UserAction action) { return [action](UserActionPoint& point) { point.userAction = action; }; };
-    return Ui::Column(Theme::Stack,
-                      Ui::Row(Theme::Stack, HoldButton("videocam", "NextCamera"),
-                              Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 52.0f).At({0.5f, 0.5f}, {52, 52})})
-                                  .Name("More")
-                                  .Width(kButton)
-                                  .Height(kButton)
-                                  .After([](Object& o) {
-                                      auto& toggle = o.AddComponent<Engine::Toggle>();
-                                      toggle.checkmark = o.FindChild("On");
-                                  })),
-                      Ui::Row(Theme::Stack, HoldButton("campaign", "Horn").With<UserActionPoint>(at(UserAction::BusHorn)),
-                              ToggleButton("door_sliding", "OpenAllDoors").With<UserActionPoint>(at(UserAction::BusToggleDoor))))
+    return Ui::Row(Theme::Stack, HoldButton("videocam", "NextCamera"),
+                   Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 52.0f).At({0.5f, 0.5f}, {52, 52})})
+                       .Name("More")
+                       .Width(kButton)
+                       .Height(kButton)
+                       .After([](Object& o) {
+                           auto& toggle = o.AddComponent<Engine::Toggle>();
+                           toggle.checkmark = o.FindChild("On");
+                       }),
+                   HoldButton("campaign", "Horn").With<UserActionPoint>(at(UserAction::BusHorn)),
+                   ToggleButton("door_sliding", "OpenAllDoors").With<UserActionPoint>(at(UserAction::BusToggleDoor)))
         .Name("BusButtons")
-        .At({1.0f, 0.0f}, {2 * kButton + Theme::kGap, 2 * kButton + Theme::kGap},
-            {-Theme::kMargin - (kPedalsWidth - 2 * kButton - Theme::kGap) / 2, kPedalsTop + 3 * Theme::kGrid});
+        .At({1.0f, 0.0f}, {kBusButtonsWidth, kButton}, {-Theme::kMargin, kBusButtonsBottom});
 }
 
-/// The right indicator under the thumb, beside the pedals, so that it does not stand over the bus; the left one stands
-/// beside the speed panel.
+/// The right indicator under the thumb, beside the brake pedal and level with its foot, under the bus buttons rather
+/// than over the bus; the left one stands beside the speed panel.
 Ui::Node RightIndicator() {
-    const float y = kClusterBottom + (kSpeedPanelHeight - kButton) / 2;
     return ToggleButton("turn_right", "IndicatorRight")
         .With<UserActionPoint>([](UserActionPoint& point) { point.userAction = UserAction::BusIndicatorRight; })
-        .At({1.0f, 0.0f}, {kButton, kButton}, {-Theme::kMargin - kPedalsWidth - Theme::kGap, y});
+        .At({1.0f, 0.0f}, {kButton, kButton}, {-Theme::kMargin - kPedalsWidth - Theme::kGap, Theme::kMargin});
 }
 
 /// The pause button in the top left corner, away from the thumbs.
@@ -463,9 +462,8 @@ Ui::Node Drawer() {
                               fitter.vertical = Engine::SizeFitter::Fit::Preferred;
                           })})
         .Name("Drawer")
-        .At({1.0f, 0.0f}, {width, height},
-            {-Theme::kMargin - (kPedalsWidth - 2 * kButton - Theme::kGap) / 2,
-             kPedalsTop + 3 * Theme::kGrid + 2 * kButton + 2 * Theme::kGap});
+        // Its buttons right over the bus buttons': the drawer's own margin stands out beyond theirs.
+        .At({1.0f, 0.0f}, {width, height}, {-Theme::kMargin + Theme::kGap, kBusButtonsBottom + kButton + Theme::kGap});
 }
 
 /// The status lights over the speed panel, each lit only while its function is on: doors, horn, hazards, low and

@@ -86,6 +86,12 @@ Ui::Node NextButton(const char* key) {
 /// right), with a gap to either side.
 constexpr float kToasterWidth = 1920.0f - 2 * (Theme::kMargin + 560.0f + Theme::kGap);
 
+/// units from the top: the guide's cards begin under the drive's stop strip, which ends 192 units down.
+constexpr float kBelowStopStrip = 208.0f;
+
+/// The cards of a row keep their own heights, their tops level.
+void KeepTopsLevel(Object& row) { row.GetComponent<Engine::HorizontalLayout>()->forceExpandHeight = false; }
+
 /// A hint never stands in the way of the controls it talks about: taps go through it.
 void PassTouchesThrough(Object& o) {
     for (auto& image : o.GetComponentsInChildren<Engine::UiImage>(true)) {
@@ -143,24 +149,31 @@ Ui::Node Toaster() {
         });
 }
 
-/// The guide speaks: the screen dims, she stands beside her words, and the player answers.
+/// The guide speaks: the screen dims, she stands beside her words, and the player answers. Both stand high, under
+/// the drive's stop strip, clear of the speed panel and the bus buttons at the bottom that she talks about.
 Ui::Node Dialogue() {
+    constexpr BoxStyle kBeside{Shape::None, {}, {0, 0, 0, 0}, 3 * Theme::kGrid, 0.0f, Engine::Alignment::Top};
+    constexpr float kPortrait = 300.0f;
     return Ui::Panel(
                kScrimBox,
-               {Portrait(300).At({0.5f, 0.0f}, {300, 300}, {-560.0f, 300.0f}),
-                Ui::Column(Theme::Dialog, Ui::Label(Theme::Caption).Key("ui_guide_name"), StepTitle(Theme::Title), StepText(),
-                           Ui::Row(Theme::DialogButtons,
-                                   Ui::Button("").Key("ui_tutorial_skip").Name("TutorialSkip").With<BindButton_TutorialManager_Skip>(),
-                                   Ui::Spacer(), NextButton("ui_tutorial_next")))
-                    .At({0.5f, 0.0f}, {Theme::kDialogWidth, 0.0f}, {160.0f, 220.0f})
-                    .FitHeight()})
+               {Ui::Row(
+                    kBeside, Portrait(kPortrait),
+                    Ui::Column(Theme::Dialog, Ui::Label(Theme::Caption).Key("ui_guide_name"), StepTitle(Theme::Title), StepText(),
+                               Ui::Row(Theme::DialogButtons,
+                                       Ui::Button("").Key("ui_tutorial_skip").Name("TutorialSkip").With<BindButton_TutorialManager_Skip>(),
+                                       Ui::Spacer(), NextButton("ui_tutorial_next")))
+                        .Width(Theme::kDialogWidth))
+                    .At({0.5f, 1.0f}, {kPortrait + 3 * Theme::kGrid + Theme::kDialogWidth, 0.0f}, {0.0f, -kBelowStopStrip})
+                    .FitHeight()
+                    .Do(KeepTopsLevel)})
         .Name("TutorialDialogue")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
         .Fill()
         .NavigationRoot(Ui::ZOrder::MenuTutorial);
 }
 
-/// A page of its own: the guide explains what the screen around the player shows.
+/// A page of its own: the guide explains what the screen around the player shows, from under the stop strip, so
+/// that the speed panel she names at the bottom stays in sight.
 Ui::Node InfoPage() {
     return Ui::Panel(
                kScrimBox,
@@ -169,7 +182,7 @@ Ui::Node InfoPage() {
                         Ui::Column(Theme::Stack, StepTitle(Theme::Title), StepText(),
                                    Ui::Row(Theme::DialogButtons, Ui::Spacer(), NextButton("ui_tutorial_next")))
                             .Grow())
-                    .At({0.5f, 0.5f}, {1240.0f, 0.0f})
+                    .At({0.5f, 1.0f}, {1240.0f, 0.0f}, {0.0f, -kBelowStopStrip})
                     .FitHeight()})
         .Name("TutorialInfoPage")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
