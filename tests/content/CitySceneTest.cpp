@@ -1,5 +1,6 @@
-// The city scene before any cell has streamed in: every stop stands on a road collider on "RoadNetwork", the land
-// beside the roads is solid, and a bus put down at the intro route's first stop stays on the road.
+// The city scene before any cell has streamed in: every stop stands on a road collider on "RoadNetwork", of asphalt or
+// the old town's setts, the land beside the roads is solid grass, and a bus put down at the intro route's first stop
+// stays on the road.
 
 #include <gtest/gtest.h>
 
