@@ -14,7 +14,7 @@
 #include "content/Theme.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Sprite.h"
-#include "ui/widgets/InputIcons.h"
+#include "input/InputIcons.h"
 
 namespace Taviq::Kelvor::Content {
 namespace {

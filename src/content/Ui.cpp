@@ -1,10 +1,14 @@
 #include "content/Ui.h"
 
+#include <numbers>
+
+#include "content/ButtonIcons.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Selectable.h"
@@ -368,11 +372,37 @@ Node Node::FocusStartOnChosen() && {
 Node Node::BackButton() && {
     return std::move(*this).Do([](Object& o) { o.AddComponent<BackOfRoot>(); });
 }
-Node Node::Shortcut(std::string action, int order) && {
-    return std::move(*this).Do([action = std::move(action), order](Object& o) {
+Node Node::Shortcut(std::string action, int order, KeyPlace place) && {
+    // The key or pad button that presses it; by touch there is none. The picture stands centred in its box.
+    constexpr float kKeyHeight = Content::kIconHeight;
+    constexpr float kKeyWidth = 2.0f * kKeyHeight;
+    Node key = Node("ShortcutKey")
+                   .Do([place](Object& o) {
+                       auto& image = o.AddComponent<Engine::UiImage>();
+                       image.raycastTarget = false;
+                       image.preserveAspect = true;
+                       auto& rect = RectOf(o);
+                       ElementOf(o).ignoreLayout = true;
+                       if (place == KeyPlace::End) {
+                           // Inside the right end, clear of a centred label.
+                           rect.Place({1.0f, 0.5f}, {kKeyWidth, kKeyHeight}, {-Theme::kGrid, 0.0f});
+                       } else {
+                           // Where the rim of a round button crosses its lower right diagonal.
+                           const glm::vec2 rim(0.5f + 0.5f * std::numbers::sqrt2_v<float> / 2.0f,
+                                               0.5f - 0.5f * std::numbers::sqrt2_v<float> / 2.0f);
+                           rect.SetAnchors(rim, rim);
+                           rect.SetPivot({0.5f, 0.5f});
+                           rect.SetSizeDelta({kKeyWidth, kKeyHeight});
+                           rect.SetAnchoredPosition({0.0f, 0.0f});
+                       }
+                   })
+                   .Hidden();  // until the shortcut knows the control
+    return std::move(*this).Child(std::move(key)).After([action = std::move(action), order](Object& o) {
         auto name = [&](DirectBindBase& shortcut) {
             shortcut.actionName = action;
             shortcut.buttonPromptOrder = order;
+            shortcut.image = o.FindChild("ShortcutKey")->GetComponent<Engine::UiImage>();
+            shortcut.disableImageWhenNotBound = true;
         };
         if (o.GetComponent<Engine::Toggle>()) {
             o.AddComponent<DirectBindToggle>(name);

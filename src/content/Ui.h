@@ -21,6 +21,8 @@ namespace Taviq::Kelvor::Ui {
 
 /// How high a navigation root stands: the highest one shown has the focus.
 using ZOrder = Orbin::Input::NavigationContainer::ZOrderDef;
+/// Where a shortcut shows its key: inside the right end of a wide control, or on the rim of a round one.
+enum class KeyPlace { End, Rim };
 
 /// A piece of a screen, described before it is built: what it is, its children, and the components added to it.
 /// Screens are functions that put nodes together; `Build` makes the objects.
@@ -83,8 +85,8 @@ public:
     /// The back button of the root above: Escape and the pad's east button press it.
     Node BackButton() &&;
     /// A shortcut of this button or toggle: the player's action `action` ("UI/NextRoute") presses it while it can
-    /// take input, and the prompt bar lists it in `order`.
-    Node Shortcut(std::string action, int order = 100) &&;
+    /// take input, the prompt bar lists it in `order`, and the key or pad button that presses it shows at `place`.
+    Node Shortcut(std::string action, int order = 100, KeyPlace place = KeyPlace::End) &&;
     Node Child(Node child) &&;
     /// Runs `step` on the built object (for what the vocabulary has no word for), before its children are built.
     Node Do(Step step) &&;

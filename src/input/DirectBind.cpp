@@ -9,8 +9,11 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Slider.h"
 #include "framework/binding/BindBase.h"
+#include "input/InputIcons.h"
+#include "input/InputMethodManager.h"
 #include "input/PlayerInputManager.h"
 #include "ui/navigation/NavigationManager.h"
 
@@ -62,7 +65,21 @@ void DirectBindBase::Start() {
     if (action != nullptr) {
         action->Enable();
     }
+    defaultSprite = image ? image->sprite : Engine::Sprite{};
+    defaultSprites.clear();
+    for (const auto& each : images) {
+        defaultSprites.push_back(each ? each->sprite : Engine::Sprite{});
+    }
     Engine::Ref<DirectBindBase> self(*this);
+    Bindings::BindBase::GetExternal<InputMethodManager>([self](InputMethodManager* methods) {
+        if (self && methods != nullptr) {
+            self->inputMethodManager = Engine::Ref<InputMethodManager>(*methods);
+            methods->PropertyChanged().Add(*self, [target = self](const Application::INotifyPropertyChanged&, std::string_view) {
+                target->UpdateImages();  // dropped with the shortcut, never called after it
+            });
+            self->UpdateImages();
+        }
+    });
     Bindings::BindBase::GetExternal<DirectBindButtonManager>([self](DirectBindButtonManager* registry) {
         if (self && registry != nullptr) {
             self->directBindButtonManager = Engine::Ref<DirectBindButtonManager>(*registry);
@@ -86,6 +103,41 @@ void DirectBindBase::OnEnable() {
 void DirectBindBase::OnDisable() {
     if (directBindButtonManager) {
         directBindButtonManager->Unregister(*this);
+    }
+}
+
+void DirectBindBase::OnDestroy() {
+    if (inputMethodManager) {
+        inputMethodManager->PropertyChanged().RemoveAll(*this);
+    }
+}
+
+void DirectBindBase::UpdateImages() {
+    if ((!image && images.empty()) || action == nullptr || !inputMethodManager) {
+        return;
+    }
+    std::string key, name;
+    std::optional<Engine::Sprite> icon;
+    if (inputMethodManager->TryGetActionMappedInfo(action, key, name) && !name.empty()) {
+        const Engine::Component& shownBy = image ? static_cast<const Engine::Component&>(*image) : *this;
+        icon = InputIcons::FindFor(name, shownBy);
+    }
+    auto show = [&](const Engine::Ref<Engine::UiImage>& picture, const Engine::Sprite& own) {
+        if (!picture) {
+            return;
+        }
+        if (icon) {
+            picture->Owner().SetActive(true);
+            picture->sprite = *icon;
+        } else if (disableImageWhenNotBound) {
+            picture->Owner().SetActive(false);
+        } else {
+            picture->sprite = own;
+        }
+    };
+    show(image, defaultSprite);
+    for (size_t i = 0; i < images.size(); ++i) {
+        show(images[i], i < defaultSprites.size() ? defaultSprites[i] : Engine::Sprite{});
     }
 }
 

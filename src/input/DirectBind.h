@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Sprite.h"
 #include "framework/application/NotifyPropertyChangedComponent.h"
 
 namespace Engine {
@@ -17,10 +19,13 @@ class Slider;
 class Toggle;
 class Object;
 class Selectable;
+class UiImage;
 struct InputActionContext;
 }  // namespace Engine
 
 namespace Taviq::Kelvor {
+
+class InputMethodManager;
 
 /// A shortcut: one action that operates one interface element directly, and is listed among the input hints.
 class IDirectBind {
@@ -47,9 +52,10 @@ private:
 };
 
 /// Base of the shortcuts placed next to an interface element: registers with the registry while enabled, and
-/// tells it when it can act or not. Its handler on the action ends with it. Screens are built before the player's
-/// actions are read, so a shortcut may name its action and find it at its first frame; the registry comes from the
-/// binding layer, at once or once it is published.
+/// tells it when it can act or not; shows the picture of the control bound to its action on the input method in use.
+/// Its handler on the action ends with it. Screens are built before the player's actions are read, so a shortcut may
+/// name its action and find it at its first frame; the registry and the input method come from the binding layer, at
+/// once or once they are published.
 class DirectBindBase : public Engine::Component, public IDirectBind {
 public:
     /// When set, the shortcut acts, and is listed, only while this element has the focus.
@@ -58,9 +64,17 @@ public:
     Engine::InputAction* action = nullptr;
     /// "Map/Action": found among the player's actions at the first frame when `action` is not given.
     std::string actionName;
+    /// Shows the picture of the control bound to `action` on the present input method; optional.
+    Engine::Ref<Engine::UiImage> image;
+    /// Further pictures of the same control.
+    std::vector<Engine::Ref<Engine::UiImage>> images;
+    /// Where no control is bound on the present method (by touch), the pictures are hidden; otherwise they show the
+    /// sprites they had at the start again.
+    bool disableImageWhenNotBound = false;
     int buttonPromptOrder = 100;
     bool hideButtonPrompt = false;
     Engine::Ref<DirectBindButtonManager> directBindButtonManager;
+    Engine::Ref<InputMethodManager> inputMethodManager;
 
     [[nodiscard]] const Engine::InputAction* Action() const override { return action; }
     [[nodiscard]] Engine::Ref<Engine::Object> SceneObject() const override;
@@ -76,11 +90,17 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:
+    /// Shows the bound control's picture, or the pictures' own where none is bound.
+    void UpdateImages();
+
     Engine::Event<IDirectBind&> onActiveChanged;
     bool lastIsActiveAndEnabled = false;
+    Engine::Sprite defaultSprite;                ///< `image`'s at the start
+    std::vector<Engine::Sprite> defaultSprites;  ///< those of `images` at the start, index by index
 };
 
 /// Clicks the button on its object when its action is performed.

@@ -1,11 +1,13 @@
-// The city scene before any cell has streamed in: every stop stands on a road collider on "RoadNetwork", the land
-// beside the roads is solid, and a bus put down at the intro route's first stop stays on the road.
+// The city scene before any cell has streamed in: every stop stands on a road collider on "RoadNetwork", of asphalt or
+// the old town's setts, the land beside the roads is solid grass, and a bus put down at the intro route's first stop
+// stays on the road.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -46,6 +48,7 @@
 #include "settings/GraphicsOptions.h"
 #include "settings/VegetationSettings.h"
 #include "vehicle/Bus.h"
+#include "vehicle/GroundMaterialManager.h"
 #include "vehicle/VehicleController.h"
 
 namespace {
@@ -79,6 +82,15 @@ TEST(CityScene, StopsAndTheFirstDriveStandOnGroundThatNeverStreams) {
     const ERINetwork network = ERISerialization::LoadNetwork(data / "eri_network.json");
     int stopCount = 0;
     int stopsBesideSolids = 0;
+    auto grounds = world.FindComponent<GroundMaterialManager>(true);
+    ASSERT_TRUE(grounds);
+    // The surface under each stop, as the tyres feel it.
+    std::map<std::string, int> surfaces;
+    auto surfaceAt = [&](const Engine::RaycastHit& hit) {
+        const auto& material = hit.collider->Material();
+        EXPECT_TRUE(material && grounds->GetGroundMaterial(material.get())) << "a surface the tyres know nothing of";
+        return material ? material->name : std::string();
+    };
     // Held in a variable: a range over a member of a temporary would outlive the temporary.
     const nlohmann::json stopsFile = ReadJson(data / "city" / "stops.json");
     for (const auto& stop : stopsFile["stops"]) {
@@ -89,6 +101,7 @@ TEST(CityScene, StopsAndTheFirstDriveStandOnGroundThatNeverStreams) {
         ASSERT_TRUE(hit) << stop["name"] << ": no road under the stop";
         EXPECT_NEAR(hit->point.y, 0.0f, 0.05f) << stop["name"];
         EXPECT_EQ(hit->collider->Owner().Layer(), roadLayer) << stop["name"];
+        ++surfaces[surfaceAt(*hit)];
         // Nothing solid stands over a stop's lane.
         auto any = Engine::Physics::Raycast(at->pos + glm::vec3(0, 12, 0), {0, -1, 0}, 15.0f);
         ASSERT_TRUE(any) << stop["name"];
@@ -102,8 +115,13 @@ TEST(CityScene, StopsAndTheFirstDriveStandOnGroundThatNeverStreams) {
         ++stopCount;
     }
     EXPECT_GT(stopsBesideSolids * 2, stopCount) << "most stops stand between houses or trees";
+    EXPECT_GT(surfaces["Setts"], 0) << "the old town's stops stand on its cobbles";
+    EXPECT_GT(surfaces["Asphalt"], surfaces["Setts"]);
+    EXPECT_EQ(surfaces.size(), 2u) << "a stop stands on a carriageway";
     // Off the road the land holds a bus too (the heath west of the old town), and the sea does not.
-    EXPECT_TRUE(Engine::Physics::Raycast({130.0f, 20.0f, 700.0f}, {0, -1, 0}, 40.0f));
+    auto heath = Engine::Physics::Raycast({130.0f, 20.0f, 700.0f}, {0, -1, 0}, 40.0f);
+    ASSERT_TRUE(heath);
+    EXPECT_EQ(surfaceAt(*heath), "Grass");
     EXPECT_FALSE(Engine::Physics::Raycast({700.0f, 20.0f, 60.0f}, {0, -1, 0}, 40.0f));
 
     // The first stop of the first drive, where the bus is put down.

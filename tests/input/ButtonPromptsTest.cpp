@@ -3,10 +3,12 @@
 #include "DriveInputFixture.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Slider.h"
 #include "framework/binding/BindBase.h"
 #include "input/ButtonPromptManager.h"
 #include "input/DirectBind.h"
+#include "input/InputIcons.h"
 #include "ui/navigation/NavigationManager.h"
 
 namespace InputTests {
@@ -161,6 +163,61 @@ TEST_F(ButtonPrompts, ShortcutsNamedByTheirActionFindItAndTheRegistryOnceItIsPub
                                                "110 ui_gamepadHelp_LastRoute KeyQ", "112 ui_gamepadHelp_NextTimeOfDay KeyT"}));
     EXPECT_EQ(Engine::Log::ErrorCount(), 1) << "the shortcut that names no action says so";
     Engine::Log::ResetErrorCount();
+}
+
+TEST_F(ButtonPrompts, AShortcutShowsThePictureOfItsControlOnTheDeviceInUseAndByTouchHidesItOrShowsItsOwn) {
+    Taviq::Kelvor::InputIcons::SetDrawer([](std::string_view name, float) {
+        Engine::Sprite icon = Engine::Sprite::Of(std::make_shared<Engine::Bitmap>(4, 4));
+        icon.name = std::string(name);
+        return std::optional<Engine::Sprite>(icon);
+    });
+    // Two shortcuts of one action: the first hides its key by touch, the second shows the picture it was made with.
+    auto picture = [&](Engine::Object& on, const char* own) -> Engine::Ref<Engine::UiImage> {
+        auto& image = Element(on, "Key", {1.0f, 1.0f}, {64, 32}).AddComponent<Engine::UiImage>();
+        image.sprite.name = own;
+        return Engine::Ref<Engine::UiImage>(image);
+    };
+    Engine::Ref<Engine::UiImage> hidden = picture(nextButton->Owner(), "none");
+    nextButton->Owner().GetComponent<Taviq::Kelvor::DirectBindButton>()->image = hidden;
+    nextButton->Owner().GetComponent<Taviq::Kelvor::DirectBindButton>()->disableImageWhenNotBound = true;
+    Engine::Object& other = Element("AlsoNext", {0.2f, 0.5f}, {200, 88});
+    other.AddComponent<Engine::Button>();
+    Engine::Ref<Engine::UiImage> own = picture(other, "chevron");
+    auto& second = other.AddComponent<Taviq::Kelvor::DirectBindButton>([&](Taviq::Kelvor::DirectBindButton& bind) {
+        bind.action = &Action("UI/NextRoute");
+        bind.images = {own};
+    });
+    Taviq::Bindings::BindBase::SetExternal<Taviq::Kelvor::InputMethodManager>(*methods);
+    Frame();
+    auto shown = [](const Engine::Ref<Engine::UiImage>& image) {
+        return image->Owner().ActiveSelf() ? image->sprite.name : std::string("(hidden)");
+    };
+    EXPECT_EQ(shown(hidden), "(hidden)") << "by touch no control is bound";
+    EXPECT_EQ(shown(own), "chevron");
+
+    Send(Engine::KeyEvent{"w", true});
+    Send(Engine::KeyEvent{"w", false});
+    EXPECT_EQ(shown(hidden), "KeyW");
+    EXPECT_EQ(shown(own), "KeyW");
+
+    Send(Engine::PadConnectedEvent{0, "Test Pad"});
+    Send(Engine::PadControlEvent{0, "rightShoulder", 1.0f});
+    Send(Engine::PadControlEvent{0, "rightShoulder", 0.0f});
+    EXPECT_EQ(shown(hidden), "Pad_rightShoulder");
+    EXPECT_EQ(shown(own), "Pad_rightShoulder");
+
+    Send(Engine::TouchEvent{0, Engine::TouchPhase::Began, {100, 100}});
+    Send(Engine::TouchEvent{0, Engine::TouchPhase::Ended, {100, 100}});
+    ASSERT_EQ(Method(), Taviq::Kelvor::InputMethod::Touch);
+    EXPECT_EQ(shown(hidden), "(hidden)");
+    EXPECT_EQ(shown(own), "chevron") << "the picture it had at the start";
+
+    second.Destroy();
+    Frame();
+    Send(Engine::KeyEvent{"w", true});
+    Send(Engine::KeyEvent{"w", false});
+    EXPECT_EQ(shown(hidden), "KeyW");
+    EXPECT_EQ(shown(own), "chevron") << "a shortcut that is gone leaves its picture alone";
 }
 
 TEST_F(ButtonPrompts, AFocusedShortcutIsNamedOnceInTheBar) {

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "BusFixture.h"
 #include "engine/LogCapture.h"
@@ -113,14 +115,53 @@ TEST_F(Surfaces, TheFrontWheelsOnGrassAndTheRearOnAsphaltEachKnowTheirOwn) {
     }
 }
 
-TEST(GroundMaterials, TheTownsFileGivesAsphaltTheDefaultsAndBadEntriesAreNamedAndLeftOut) {
+std::vector<GroundMaterial> TheTownsGroundMaterials() {
     constexpr const char* kFile = "catalogues/GroundMaterials.json";
-    const auto shipped =
-        GroundMaterial::FromJson(Engine::Json::ReadFileText(KELVOR_SOURCE_DIR "/assets/catalogues/GroundMaterials.json", kFile), kFile);
-    auto asphalt = std::ranges::find(shipped, std::string("Asphalt"), &GroundMaterial::physicMaterial);
-    ASSERT_NE(asphalt, shipped.end());
+    return GroundMaterial::FromJson(Engine::Json::ReadFileText(KELVOR_SOURCE_DIR "/assets/catalogues/GroundMaterials.json", kFile), kFile);
+}
+
+std::optional<GroundMaterial> Record(const std::vector<GroundMaterial>& records, const std::string& surface) {
+    auto found = std::ranges::find(records, surface, &GroundMaterial::physicMaterial);
+    return found != records.end() ? std::optional<GroundMaterial>(*found) : std::nullopt;
+}
+
+TEST_F(Surfaces, OnTheOldTownsSettsTheTyresHoldWhatTheTownsRecordGivesThem) {
+    const auto town = TheTownsGroundMaterials();
+    const auto setts = Record(town, "Setts");
+    ASSERT_TRUE(setts);
+    ASSERT_LT(setts->grip, 1.0f) << "setts hold less than asphalt";
+    Manager(town);
+    Strip(0.0f, Surface("Setts"), Surface("Setts"));
+    Strip(100.0f, Surface("Asphalt"), Surface("Asphalt"));
+    const Driven cobbled = BusAt(0.0f);
+    const Driven paved = BusAt(100.0f);
+    Run(2.0f);
+    cobbled.input->throttle = paved.input->throttle = 1.0f;
+    Run(4.0f);
+    ASSERT_GT(paved.controller->Speed(), 3.0f);
+    float limit = 0.0f;
+    float pavedLimit = 0.0f;
+    for (size_t i = 0; i < cobbled.controller->wheelData().size(); ++i) {
+        const auto& wd = cobbled.controller->wheelData()[i];
+        ASSERT_TRUE(wd.groundMaterial) << "wheel " << i;
+        EXPECT_EQ(wd.groundMaterial->physicMaterial, "Setts");
+        EXPECT_FLOAT_EQ(wd.groundMaterial->grip, setts->grip);
+        limit += glm::length(wd.rawTireForce);
+        pavedLimit += glm::length(paved.controller->wheelData()[i].rawTireForce);
+    }
+    EXPECT_NEAR(limit / pavedLimit, setts->grip, 0.05f) << "the tyres' hold on the setts, as a share of theirs on asphalt";
+}
+
+TEST(GroundMaterials, TheTownsFileGivesAsphaltTheDefaultsAndBadEntriesAreNamedAndLeftOut) {
+    const auto shipped = TheTownsGroundMaterials();
+    const auto asphalt = Record(shipped, "Asphalt");
+    ASSERT_TRUE(asphalt);
     EXPECT_EQ(asphalt->grip, ShippedBusDrive().controller.defaultGroundGrip) << "a drive on asphalt stays as it was";
     EXPECT_EQ(asphalt->drag, ShippedBusDrive().controller.defaultGroundDrag);
+    const auto grass = Record(shipped, "Grass");
+    ASSERT_TRUE(grass);
+    EXPECT_FLOAT_EQ(grass->grip, 0.6f);
+    EXPECT_FLOAT_EQ(grass->drag, 0.5f);
 
     Testing::LogCapture log;
     const auto read = GroundMaterial::FromJson(R"({"GroundMaterialManager": {"groundMaterials": [

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -361,21 +363,46 @@ void AddTownLife(Engine::Scene& scene, int x, int y) {
     }
 }
 
+/// The part of `mesh` that one of its materials covers, with only the corners it uses.
+std::shared_ptr<Engine::CollisionMesh> CollisionPart(const Engine::Mesh& mesh, size_t subMesh) {
+    auto shape = std::make_shared<Engine::CollisionMesh>();
+    const Engine::Mesh::SubMesh range = mesh.SubMeshAt(subMesh);
+    std::map<uint32_t, uint32_t> kept;
+    for (uint32_t i = range.firstIndex; i < range.firstIndex + range.indexCount; ++i) {
+        auto [at, added] = kept.try_emplace(mesh.indices[i], static_cast<uint32_t>(shape->vertices.size()));
+        if (added) {
+            shape->vertices.push_back(mesh.positions[mesh.indices[i]]);
+        }
+        shape->indices.push_back(at->second);
+    }
+    return shape;
+}
+
 /// Colliders of what is driven on, from the baked surfaces: the carriageways, the junctions and the land beside them
 /// with its pavements on "RoadNetwork", so that a wheel over the kerb is no knock; and of what is driven into, the
 /// houses and tree trunks, on "Default", which also keeps the chase camera out of them (the trunks only while the vegetation shows); and
 /// of what only the camera keeps out of, the lamp posts, awnings and shelters, on "ViewBlocker", which nothing collides with. They
 /// stand in the city scene itself, never in a cell, so the bus has ground under it wherever it is placed, also while the cells are still
-/// streaming in.
-void AddSurfaceColliders(Engine::Scene& scene) {
+/// streaming in. What is driven on carries the material of its surface (asphalt, setts, quay, paving, grass), by which the wheels find
+/// its ground material, and whose friction, for what slides over it, is that material's grip.
+void AddSurfaceColliders(Engine::Scene& scene, const std::vector<GroundMaterial>& grounds) {
     auto file = Engine::Assets::DataFolder() / "city" / "city_surfaces.gltf";
     auto model = Engine::Model::Load(file.string());
     if (!model) {
         return;  // the load has logged which file
     }
-    static const auto asphalt = std::make_shared<const Engine::PhysicsMaterial>(Engine::PhysicsMaterial{"Asphalt", 1.0f, 0.0f});
-    static const auto grass = std::make_shared<const Engine::PhysicsMaterial>(Engine::PhysicsMaterial{"Grass", 0.6f, 0.0f});
     static const auto wall = std::make_shared<const Engine::PhysicsMaterial>(Engine::PhysicsMaterial{"Wall", 0.5f, 0.1f});
+    std::map<std::string, std::shared_ptr<const Engine::PhysicsMaterial>, std::less<>> surfaces;
+    auto surfaceOf = [&](const std::shared_ptr<Engine::Material>& drawn) {
+        const std::string name = drawn ? drawn->name : std::string();
+        auto& material = surfaces[name];
+        if (!material) {
+            auto record = std::ranges::find(grounds, name, &GroundMaterial::physicMaterial);
+            material = std::make_shared<const Engine::PhysicsMaterial>(
+                Engine::PhysicsMaterial{name, record != grounds.end() ? record->grip : Engine::PhysicsMaterial{}.friction});
+        }
+        return material;
+    };
     for (const auto& node : model->nodes) {
         bool road = node.name == "RoadSurface";
         bool trees = node.name == "TreeSolids";
@@ -384,10 +411,8 @@ void AddSurfaceColliders(Engine::Scene& scene) {
         if ((!road && !solid && !view && node.name != "Land") || node.mesh < 0) {
             continue;
         }
-        const Engine::Mesh& mesh = *model->meshes[static_cast<size_t>(node.mesh)];
-        auto shape = std::make_shared<Engine::CollisionMesh>();
-        shape->vertices = mesh.positions;
-        shape->indices = mesh.indices;
+        const auto meshIndex = static_cast<size_t>(node.mesh);
+        const Engine::Mesh& mesh = *model->meshes[meshIndex];
         Engine::Object& holder = trees ? scene.CreateObject("Trees").AddChild(node.name) : scene.CreateObject(node.name);
         if (trees) {
             // The trunks are there while the trees are: hidden by the graphics settings, they stop nothing.
@@ -396,17 +421,29 @@ void AddSurfaceColliders(Engine::Scene& scene) {
         if (int layer = Engine::Physics::LayerFromName(view ? "ViewBlocker" : solid ? "Default" : "RoadNetwork"); layer >= 0) {
             holder.SetLayer(layer);
         }
-        auto& collider = holder.AddComponent<Engine::MeshCollider>();
-        collider.SetMesh(std::move(shape));
-        collider.SetMaterial(road ? asphalt : solid ? wall : grass);
+        if (solid || view) {
+            auto shape = std::make_shared<Engine::CollisionMesh>();
+            shape->vertices = mesh.positions;
+            shape->indices = mesh.indices;
+            auto& collider = holder.AddComponent<Engine::MeshCollider>();
+            collider.SetMesh(std::move(shape));
+            collider.SetMaterial(wall);
+            continue;
+        }
+        const auto& drawn = model->meshMaterials[meshIndex];
+        for (size_t part = 0; part < mesh.SubMeshCount(); ++part) {
+            auto& collider = holder.AddComponent<Engine::MeshCollider>();
+            collider.SetMesh(CollisionPart(mesh, part));
+            collider.SetMaterial(surfaceOf(part < drawn.size() ? drawn[part] : nullptr));
+        }
     }
 }
 
-/// What each of those surfaces does to the tyres rolling on it, looked up by the name of its material.
-void AddGroundMaterials(Engine::Scene& scene) {
+/// What each of the town's surfaces does to the tyres rolling on it, by the name of its material: the records of
+/// the scene's ground materials.
+std::vector<GroundMaterial> ReadGroundMaterials() {
     constexpr const char* kFile = "GroundMaterials.json";
-    scene.CreateObject("GroundMaterials").AddComponent<GroundMaterialManager>().groundMaterials =
-        GroundMaterial::FromJson(Content::ReadCatalogue(kFile), std::string("catalogues/") + kFile);
+    return GroundMaterial::FromJson(Content::ReadCatalogue(kFile), std::string("catalogues/") + kFile);
 }
 
 }  // namespace
@@ -482,8 +519,9 @@ void RegisterCityScenes() {
     Engine::Assets::RegisterScene("City", [](Engine::Scene& scene) {
         // The ground, the sea and the hills stay loaded: only what stands on them streams.
         AddCityGround(scene);
-        AddSurfaceColliders(scene);
-        AddGroundMaterials(scene);
+        std::vector<GroundMaterial> grounds = ReadGroundMaterials();
+        AddSurfaceColliders(scene, grounds);
+        scene.CreateObject("GroundMaterials").AddComponent<GroundMaterialManager>().groundMaterials = std::move(grounds);
 
         // The town's hum and its distant traffic, under everything else.
         for (const char* loop : {"event:/Ambience/Town", "event:/Ambience/Traffic"}) {

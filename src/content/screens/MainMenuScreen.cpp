@@ -171,7 +171,7 @@ Ui::Node RouteCard() {
         return Ui::IconButton(icon)
             .Name(name)
             .With<BindButton_MainMenu_SetNextRouteActive>([previous](BindButton_MainMenu_SetNextRouteActive& b) { b.previous = previous; })
-            .Shortcut(previous ? "UI/LastRoute" : "UI/NextRoute", previous ? 110 : 111);
+            .Shortcut(previous ? "UI/LastRoute" : "UI/NextRoute", previous ? 110 : 111, Ui::KeyPlace::Rim);
     };
     return Ui::Column(
                Theme::Panel, Ui::Label(Theme::Caption).Key("ui_mainmenu_route"),
@@ -260,7 +260,7 @@ Ui::Node Screen() {
                    ColumnButton("support_agent", "Support", "ui_support_title").With<BindButton_ShowSupport>(),
                    ColumnButton("visibility", "HideMenu", "ui_mainmenu_hide")
                        .With<BindButton_MainMenu_ToggleMenuUI>()
-                       .Shortcut("UI/ToggleMenuBar", 120)
+                       .Shortcut("UI/ToggleMenuBar", 120, Ui::KeyPlace::Rim)
                        .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_hide"; }),
                    // A computer's game is left from its hub, by this button or by Escape, after a question; a phone's game is
                    // left by the system, so there the menu has neither.
@@ -285,7 +285,7 @@ Ui::Node Screen() {
                         .Name("ShowMenu")
                         .FocusStart()
                         .With<BindButton_MainMenu_ToggleMenuUI>()
-                        .Shortcut("UI/ToggleMenuBar", 120)
+                        .Shortcut("UI/ToggleMenuBar", 120, Ui::KeyPlace::Rim)
                         .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_show"; });
     // The career's popups stand beside the menu's root, never inside it.
     return Ui::Panel(

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/binding/DataContext.h"
-#include "ui/widgets/InputIcons.h"
+#include "input/InputIcons.h"
 
 namespace Taviq::Kelvor {
 

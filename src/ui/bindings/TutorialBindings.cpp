@@ -17,11 +17,11 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/binding/DataContext.h"
 #include "framework/binding/InOutAnimation.h"
+#include "input/InputIcons.h"
 #include "input/InputMethodManager.h"
 #include "input/PlayerInputManager.h"
 #include "persistence/EnumNames.h"
 #include "routes/RouteData.h"
-#include "ui/widgets/InputIcons.h"
 
 namespace Taviq::Kelvor {
 

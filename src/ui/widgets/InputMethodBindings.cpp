@@ -5,8 +5,8 @@
 
 #include "engine/input/InputAction.h"
 #include "framework/binding/DataContext.h"
+#include "input/InputIcons.h"
 #include "input/InputMethodManager.h"
-#include "ui/widgets/InputIcons.h"
 
 namespace Taviq::Kelvor {
 namespace {

@@ -178,6 +178,15 @@ TEST_F(CityBake, WritesANetworkTheGameLoadsWithStableCatalogues) {
     EXPECT_TRUE(fs::exists(root / "data" / "city" / "city_ground.gltf"));
 }
 
+/// The surfaces of the land, whatever the tyres feel on them, in one mesh.
+Bake::Mesh LandOf(const Bake::CityCells& cells) {
+    Bake::Mesh land;
+    for (const auto& [surface, mesh] : cells.surfaces)
+        if (!Bake::Surface::IsCarriageway(surface))
+            land.Append(mesh);
+    return land;
+}
+
 /// Whether a triangle of the ground's mesh `land` lies over the point `at` of the plan.
 bool GroundCovers(const Bake::Mesh& land, glm::vec2 at) {
     auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
@@ -236,10 +245,15 @@ TEST_F(CityBake, TheGroundReachesTheWatersEdge) {
             for (const auto& v : quay->second.vertices)
                 ASSERT_NEAR(glm::length(v.uv * Bake::kQuayTile - glm::vec2(-v.position.x, v.position.z)), 0.0f, 1e-3f) << c.what;
         }
-        const Bake::Mesh& land = cells.surfaces.at("Ground");
+        const Bake::Mesh land = LandOf(cells);
         auto covered = [&](glm::vec2 at) { return GroundCovers(land, at); };
-        for (glm::vec2 at : c.land)
+        for (glm::vec2 at : c.land) {
             EXPECT_TRUE(covered(at)) << c.what << ": no ground at " << at.x << ", " << at.y;
+            // To the tyres the harbour's land is its slabs; elsewhere it is grass.
+            const char* surface = c.district ? Bake::Surface::Quay : Bake::Surface::Grass;
+            ASSERT_TRUE(cells.surfaces.contains(surface)) << c.what;
+            EXPECT_TRUE(GroundCovers(cells.surfaces.at(surface), at)) << c.what << ": no " << surface << " at " << at.x << ", " << at.y;
+        }
         EXPECT_FALSE(covered(c.water)) << c.what << ": ground over the water at " << c.water.x << ", " << c.water.y;
     }
 }
@@ -253,7 +267,7 @@ TEST_F(CityBake, NoGroundLiesOverASmallPond) {
         {"x": 496, "z": 334}]}])");
     auto plan = Bake::ReadCityPlan(Write(source.dump()));
     auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
-    const Bake::Mesh& land = cells.surfaces.at("Ground");
+    const Bake::Mesh land = LandOf(cells);
     const auto& outline = plan.water.front().outline;
     int looked = 0;
     for (float x = 480.0f; x < 548.0f; x += 0.5f)

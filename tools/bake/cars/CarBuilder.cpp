@@ -88,10 +88,6 @@ public:
         drawn.lods.front().second["Wheel"] = farWheels;
         if (drawn.lods.size() > 1)
             drawn.lods[1].second["Wheel"] = std::move(distantWheels);
-        // The collider sits on the car object itself: one box round the body.
-        float colliderSill = o.sill * d.height * 0.5f;
-        model.root.extras["collider"] = {{"centre", {0.0f, (colliderSill + d.height) / 2, Along(d.length / 2)}},
-                                         {"size", {d.width, d.height - colliderSill, d.length}}};
         model.root.extras["length"] = d.length;
         model.root.extras["width"] = d.width;
         model.root.extras["wheelbase"] = d.wheelbase;

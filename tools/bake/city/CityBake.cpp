@@ -635,13 +635,13 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     CutIntoBlocks(ground.root, kGroundBlocks);
     WriteGltf(ground, cityDirectory / "city_ground.gltf");
     // The surfaces the scene makes its colliders of: never drawn, never streamed, so that a bus placed while the
-    // cells are still loading stands on the road.
+    // cells are still loading stands on the road. Each part's material names the surface that the tyres feel.
     Model surfaces;
     surfaces.name = "city_surfaces";
     surfaces.root.name = surfaces.name;
-    for (const auto& [material, mesh] : cells.surfaces) {
-        surfaces.root.Child(material == "Asphalt" ? "RoadSurface" : "Land").meshes[material] = mesh;
-        surfaces.materials[material] = cells.materials.at(material);
+    for (const auto& [surface, mesh] : cells.surfaces) {
+        surfaces.root.Child(Surface::IsCarriageway(surface) ? "RoadSurface" : "Land").meshes[surface] = mesh;
+        surfaces.materials[surface] = Material{};
     }
     surfaces.root.Child("Solids").meshes["Walls"] = cells.solids;
     surfaces.root.Child("TreeSolids").meshes["Walls"] = cells.trunks;

@@ -512,8 +512,8 @@ private:
     /// What the fish quay's setts stand for from afar.
     static glm::vec4 SettsFar() { return Rgb(0x8d8072); }
 
-    /// The carriageway's triangles go where they are drawn and into what the bus drives on. The old town's lanes are
-    /// cobbled close by, and a plain surface of their colour from afar.
+    /// The carriageway's triangles go where they are drawn and into what the bus drives on, under the surface the
+    /// tyres feel. The old town's lanes are cobbled close by, and a plain surface of their colour from afar.
     void Carriageway(District::Kind kind, const std::function<void(Mesh&, const glm::vec4&)>& draw) {
         if (kind == District::OldTown) {
             draw(Near("Cobbles"), LaneSettsTint());
@@ -521,7 +521,7 @@ private:
         } else {
             draw(Both("Asphalt"), AsphaltOf(kind));
         }
-        draw(drivable, AsphaltOf(kind));
+        draw(drivable[kind == District::OldTown ? Surface::Setts : Surface::Asphalt], AsphaltOf(kind));
     }
 
     /// A cobbled strip, its rows of setts running across the road.
@@ -5683,6 +5683,22 @@ private:
         return z <= 0.0f ? std::max(out * 0.09f, -8.0f) - 0.02f : -0.02f;
     }
 
+    /// The land as the tyres feel it: the harbour's slabs, Northgate's paved ground and the grass everywhere else.
+    void LandSurfaces(MeshSet& land, MeshSet& into) const {
+        into[Surface::Quay] = land["Quay"];
+        const Mesh& ground = land["Ground"];
+        for (size_t i = 0; i + 2 < ground.indices.size(); i += 3) {
+            const Vertex* v[3] = {&ground.vertices[ground.indices[i]], &ground.vertices[ground.indices[i + 1]],
+                                  &ground.vertices[ground.indices[i + 2]]};
+            const glm::vec3 centroid = (v[0]->position + v[1]->position + v[2]->position) / 3.0f;
+            Mesh& target = into[KindAt(centroid) == District::Northgate ? Surface::Paving : Surface::Grass];
+            const auto base = static_cast<uint32_t>(target.vertices.size());
+            for (const Vertex* each : v)
+                target.vertices.push_back(*each);
+            target.AddTriangle(base, base + 1, base + 2);
+        }
+    }
+
     void Ground() {
         constexpr float kStep = 100.0f;
         constexpr float kCoastStep = 25.0f;  ///< the squares that the waterline crosses, finer
@@ -5873,7 +5889,8 @@ private:
             for (auto& [cell, set] : *level)
                 for (auto& [material, mesh] : set)
                     mesh.Weld();
-        cells.surfaces["Asphalt"] = drivable;
+        cells.surfaces = std::move(drivable);
+        LandSurfaces(ground, cells.surfaces);
         for (auto& [material, mesh] : cells.surfaces) {
             for (auto& v : mesh.vertices)
                 v = ToFile(v);
@@ -5891,8 +5908,6 @@ private:
             for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
                 std::swap(mesh.indices[i + 1], mesh.indices[i + 2]);
         }
-        cells.surfaces["Ground"] = ground["Ground"];
-        cells.surfaces["Ground"].Append(ground["Quay"]);
         cells.ground = std::move(ground);
         for (Mesh* mesh : {&solids, &trunks, &viewBlockers}) {
             for (auto& v : mesh->vertices)
@@ -5987,7 +6002,7 @@ private:
     Mesh solids;        ///< never drawn: the colliders of houses
     Mesh trunks;        ///< and of the trees, which go with the vegetation
     Mesh viewBlockers;  ///< never drawn: what the chase camera keeps out of and walkers step round
-    Mesh drivable;      ///< never drawn: every carriageway and junction, for the colliders
+    MeshSet drivable;   ///< never drawn: every carriageway and junction, for the colliders, by surface
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth, anchoredFar;
     std::optional<std::pair<int, int>> anchor;
     MeshSet ground;

@@ -5,6 +5,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,17 @@ struct CityProp {
     glm::vec3 at{0.0f};      ///< m, its foot
     glm::vec3 facing{0.0f};  ///< level, the way its front looks
 };
+/// The surfaces of what is driven on, by the names the game's ground materials give them: the roads' and the land's.
+namespace Surface {
+inline constexpr const char* Asphalt = "Asphalt";
+inline constexpr const char* Setts = "Setts";
+inline constexpr const char* Quay = "Quay";
+inline constexpr const char* Paving = "Paving";
+inline constexpr const char* Grass = "Grass";
+/// The carriageways' surfaces.
+[[nodiscard]] inline bool IsCarriageway(std::string_view surface) { return surface == Asphalt || surface == Setts; }
+}  // namespace Surface
+
 inline constexpr const char* kStreetBinModel = "street_bin.gltf";
 inline constexpr const char* kStreetBollardModel = "street_bollard.gltf";
 
@@ -90,8 +102,9 @@ struct CityCells {
     std::map<std::pair<int, int>, MeshSet> far;
     std::map<std::string, Material> materials;
     MeshSet ground;  ///< the land, the sea and the hills round the city; never streamed
-    /// What is driven on, whole and never streamed, for the scene's colliders: "Asphalt" (every carriageway and
-    /// junction) and "Ground" (the land, without the sea).
+    /// What is driven on, whole and never streamed, for the scene's colliders, by the surface the tyres feel:
+    /// asphalt and setts (the carriageways and junctions, cobbled in the old town), and the quays, paving and grass
+    /// of the land (without the sea). See `Surface`.
     MeshSet surfaces;
     /// What the bus and the chase camera cannot pass through, whole and never streamed: a box round every house, and
     /// apart from them one round every tree trunk, which is there only while the vegetation is; in the game's frame.

@@ -1,4 +1,4 @@
-#include "ui/widgets/InputIcons.h"
+#include "input/InputIcons.h"
 
 #include <algorithm>
 #include <cmath>
