@@ -1697,6 +1697,10 @@ private:
         const glm::mat4 place = glm::translate(glm::mat4(1.0f), at);
         Near("Bark").Append(detailed ? tree.bark : tree.barkFar, place);
         Near("Crowns").Append(detailed ? tree.leaves : tree.leavesFar, place);
+        // A full cell reaches a hundred metres and more from the camera: past a few tens of them its trees too are
+        // drawn as from afar, square by square.
+        Near("BarkAfar").Append(tree.barkFar, place);
+        Near("CrownsAfar").Append(tree.leavesFar, place);
         Far("Crowns").Append(tree.leavesFar, place);
         // Among a grove far from the streets the trunks stand hidden under the crowns from afar.
         if (detailed)
@@ -4487,6 +4491,27 @@ private:
                                      into.AddVertex(mesh.vertices[mesh.indices[k + 2]]));
             }
         std::erase_if(shape, [](const auto& entry) { return entry.second.Empty(); });
+        // What stands over the roofs is seen from across the town, past the cells that stream round the camera.
+        static const std::set<std::string, std::less<>> tall = {"tower",   "clocktower", "station",    "church",
+                                                                "stadium", "crane",      "lighthouse", "watertower"};
+        // Its panes, its trees and what lies low on its square are lost at that distance, or would meet the ground.
+        static const std::set<std::string, std::less<>> skipped = {"Glass",   "Bark",  "Crowns",      "CrownsAfar", "BarkAfar",
+                                                                   "Foliage", "Hedge", "CrownShadow", "Cobbles"};
+        constexpr float kLow = 1.5f;  ///< m: what lies no higher all over stays out
+        if (tall.contains(landmark.kind))
+            for (const size_t l : {size_t{0}, size_t{2}})
+                for (const auto& [material, mesh] : *levels[l]) {
+                    if (skipped.contains(material))
+                        continue;
+                    Mesh& into = skyline[material];
+                    for (size_t k = before[l].contains(material) ? before[l].at(material) : 0; k + 2 < mesh.indices.size(); k += 3) {
+                        const Vertex &a = mesh.vertices[mesh.indices[k]], &b = mesh.vertices[mesh.indices[k + 1]],
+                                     &c = mesh.vertices[mesh.indices[k + 2]];
+                        if (std::max({a.position.y, b.position.y, c.position.y}) <= kLow)
+                            continue;
+                        into.AddTriangle(into.AddVertex(ToFile(a)), into.AddVertex(ToFile(c)), into.AddVertex(ToFile(b)));
+                    }
+                }
         return shape;
     }
 
@@ -5909,6 +5934,9 @@ private:
         cells.tables = std::move(tables);
         cells.parkedCars = std::move(parkedCars);
         cells.props = std::move(props);
+        cells.skyline = std::move(skyline);
+        for (auto& [material, mesh] : cells.skyline)
+            mesh.Weld();
 
         auto plain = [](float roughness) {
             Material m;
@@ -5989,6 +6017,7 @@ private:
     Mesh viewBlockers;  ///< never drawn: what the chase camera keeps out of and walkers step round
     Mesh drivable;      ///< never drawn: every carriageway and junction, for the colliders
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth, anchoredFar;
+    MeshSet skyline;  ///< see `CityCells::skyline`
     std::optional<std::pair<int, int>> anchor;
     MeshSet ground;
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
