@@ -260,7 +260,7 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
             // frame's share for them holds at these counts. A broad crown of five rounded masses on a trunk that
             // forks into a limb for each lower one takes the most close by.
             EXPECT_LE(tree.leaves.TriangleCount() + tree.bark.TriangleCount(), 240u) << what;
-            EXPECT_LE(tree.leavesFar.TriangleCount() + tree.barkFar.TriangleCount(), 24u) << what;
+            EXPECT_LE(tree.leavesFar.TriangleCount() + tree.barkFar.TriangleCount(), 30u) << what;
             EXPECT_LE(tree.crownShadow.TriangleCount(), 33u) << what;
         }
     }

@@ -310,36 +310,37 @@ private:
     }
 
     /// The crown from afar: a rounded mass, broadest a little below its middle, over an underside that rounds in to
-    /// a keel, so that its outline reads as a tree's crown and neither as a gem nor, from above, as a plate. 18
-    /// triangles.
+    /// a keel, so that its outline reads as a tree's crown and neither as a gem nor, from above, as a plate; shaded
+    /// as the crown close by is on the whole, since a full cell draws it from some 45 m on. 24 triangles.
     void DistantCrown(glm::vec3 heart, glm::vec3 reach, const glm::vec4& green) {
         Mesh& into = tree.leavesFar;
-        const float third = glm::pi<float>() / 3.0f;
-        uint32_t belt[6], shoulder[3];
-        for (int k = 0; k < 6; ++k) {
-            const glm::vec3 out = Out(third * static_cast<float>(k) + Between(-0.15f, 0.15f));
-            belt[k] = Leaf(into, heart + glm::vec3(out.x * reach.x, -0.2f * reach.y, out.z * reach.z), heart, reach, green, 0.72f);
+        constexpr int kBelt = 8, kShoulder = kBelt / 2;
+        const float step = glm::two_pi<float>() / static_cast<float>(kBelt);
+        uint32_t belt[kBelt], shoulder[kShoulder];
+        for (int k = 0; k < kBelt; ++k) {
+            const glm::vec3 out = Out(step * static_cast<float>(k) + Between(-0.12f, 0.12f));
+            belt[k] = Leaf(into, heart + glm::vec3(out.x * reach.x, -0.2f * reach.y, out.z * reach.z), heart, reach, green, 0.62f);
         }
-        for (int k = 0; k < 3; ++k) {
-            const glm::vec3 out = Out(third * static_cast<float>(2 * k + 1));
-            shoulder[k] =
-                Leaf(into, heart + glm::vec3(out.x * reach.x * 0.72f, 0.55f * reach.y, out.z * reach.z * 0.72f), heart, reach, green, 1.0f);
+        for (int k = 0; k < kShoulder; ++k) {
+            const glm::vec3 out = Out(step * static_cast<float>(2 * k + 1));
+            shoulder[k] = Leaf(into, heart + glm::vec3(out.x * reach.x * 0.74f, 0.55f * reach.y, out.z * reach.z * 0.74f), heart, reach,
+                               green, 0.86f);
         }
-        const uint32_t top = Leaf(into, heart + glm::vec3(0.0f, reach.y, 0.0f), heart, reach, green, 1.16f);
+        const uint32_t top = Leaf(into, heart + glm::vec3(0.0f, reach.y, 0.0f), heart, reach, green, 1.0f);
         // The shoulder's corner k stands over the belt's corner 2k + 1, between 2k and 2k + 2.
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < kShoulder; ++k) {
             const size_t corner = 2 * static_cast<size_t>(k);
-            const uint32_t a = belt[corner], b = belt[corner + 1], c = belt[(corner + 2) % 6];
-            const uint32_t here = shoulder[k], next = shoulder[(k + 1) % 3];
+            const uint32_t a = belt[corner], b = belt[corner + 1], c = belt[(corner + 2) % kBelt];
+            const uint32_t here = shoulder[k], next = shoulder[(k + 1) % kShoulder];
             Outward(into, a, b, here, heart);
             Outward(into, b, c, here, heart);
             Outward(into, c, next, here, heart);
             Outward(into, here, next, top, heart);
         }
         // Under the belt the leaves round in to a keel, so that from the side the crown's lower edge is no plate's.
-        const uint32_t keel = Leaf(into, heart + glm::vec3(0.0f, -0.85f * reach.y, 0.0f), heart, reach, green, 0.5f);
-        for (int k = 0; k < 6; ++k)
-            Outward(into, belt[k], belt[(k + 1) % 6], keel, heart);
+        const uint32_t keel = Leaf(into, heart + glm::vec3(0.0f, -0.85f * reach.y, 0.0f), heart, reach, green, 0.42f);
+        for (int k = 0; k < kBelt; ++k)
+            Outward(into, belt[k], belt[(k + 1) % kBelt], keel, heart);
     }
 
     /// The trunk from afar: a post of three faces up into the crown, `top` m high.
