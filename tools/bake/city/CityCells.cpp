@@ -4397,18 +4397,26 @@ private:
             }
             claim.half = {24.0f, 17.0f};
         } else if (landmark.kind == "lighthouse") {
-            std::vector<glm::vec2> profile = {{0.0f, 0.0f}, {3.2f, 0.0f}, {2.2f, 20.0f}, {0.0f, 20.0f}};
-            Mesh tower = Revolve(profile, 12);
-            for (auto& v : tower.vertices)
-                v.colour = (static_cast<int>(v.position.y / 5.0f) % 2 == 0) ? Rgb(0xf1eee6) : Rgb(0xc23b3b);
-            Both("Walls").Append(tower, glm::translate(glm::mat4(1.0f), at));
-            Mesh lantern = Cylinder(1.6f, 2.4f, 10, false);
+            // A tapering tower in bands of white and red, bold enough to be known from across the harbour, under a
+            // dark gallery, the lit lantern and its cap.
+            constexpr float kHeight = 28.0f, kBand = 4.0f, kFoot = 4.2f, kHead = 2.7f;
+            auto radius = [&](float y) { return kFoot + (kHead - kFoot) * y / kHeight; };
+            for (int band = 0; band * kBand < kHeight; ++band) {
+                const float y0 = static_cast<float>(band) * kBand, y1 = std::min(y0 + kBand, kHeight);
+                Mesh ring = Revolve(std::vector<glm::vec2>{{radius(y0), y0}, {radius(y1), y1}}, 14);
+                ring.Colour(band % 2 == 0 ? Rgb(0xf1eee6) : Rgb(0xc23b3b));
+                Both("Walls").Append(ring, glm::translate(glm::mat4(1.0f), at));
+            }
+            Mesh gallery = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {kHead + 0.9f, 0.0f}, {kHead + 0.9f, 0.6f}, {0.0f, 0.6f}}, 14);
+            gallery.Colour(Rgb(0x2b3b42));
+            Both("Roofs").Append(gallery, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, kHeight, 0)));
+            Mesh lantern = Cylinder(1.9f, 2.8f, 10, false);
             lantern.Colour(Rgb(0xfff0c0));
-            Both("GlassLit").Append(lantern, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 20.0f, 0)));
-            Mesh cap = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {2.3f, 0.0f}, {0.0f, 2.2f}}, 10);
+            Both("GlassLit").Append(lantern, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, kHeight + 0.6f, 0)));
+            Mesh cap = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {2.5f, 0.0f}, {0.0f, 2.4f}}, 10);
             cap.Colour(Rgb(0x2b3b42));
-            Both("Roofs").Append(cap, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 22.4f, 0)));
-            claim.half = {5.0f, 5.0f};
+            Both("Roofs").Append(cap, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, kHeight + 3.4f, 0)));
+            claim.half = {6.0f, 6.0f};
         } else if (landmark.kind == "crane") {
             Crane(at, along, out);
             claim.half = {10.0f, 10.0f};
