@@ -432,8 +432,9 @@ private:
         const float girth = 0.15f * s;
         tree.trunkHeight = 2.0f * s;
         const glm::vec3 lower(Between(-0.1f, 0.1f) * r, crownFoot + 1.5f * r, Between(-0.1f, 0.1f) * r), lowerReach(r, 1.55f * r, r);
-        const glm::vec3 upper = lower + glm::vec3(Between(-0.15f, 0.15f) * r, 1.85f * r, Between(-0.15f, 0.15f) * r);
-        const glm::vec3 upperReach(0.78f * r, 1.5f * r, 0.78f * r);
+        // The upper layer sinks well into the lower, so that the column runs on without a waist between them.
+        const glm::vec3 upper = lower + glm::vec3(Between(-0.1f, 0.1f) * r, 1.5f * r, Between(-0.1f, 0.1f) * r);
+        const glm::vec3 upperReach(0.82f * r, 1.6f * r, 0.82f * r);
         Limb(tree.bark, {0, 0, 0}, lower + glm::vec3(0.0f, 0.4f * r, 0.0f), girth, 0.05f * s, 4, Linear(0x3d342c), Linear(0x6a5a48));
         Clump(tree.leaves, lower, lowerReach, 7, green, 0.92f, 1.08f, 0.66f, true, true);
         Grow(lower, lowerReach);
