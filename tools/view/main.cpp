@@ -63,6 +63,10 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        // The tall landmarks past the streamed cells.
+        if (std::filesystem::exists(city + "/city_skyline.gltf")) {
+            also.push_back(city + "/city_skyline.gltf");
+        }
         // The lamps of the full cells, which light the street at night.
         std::ifstream in(city + "/lamps.json");
         auto lamps = nlohmann::json::parse(in, nullptr, false);

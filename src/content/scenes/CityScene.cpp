@@ -476,12 +476,15 @@ void AddCityModel(Engine::Scene& scene, const std::filesystem::path& file) {
 }
 
 void AddCityGround(Engine::Scene& scene) {
-    const auto file = Engine::Assets::DataFolder() / "city" / "city_ground.gltf";
-    if (auto model = Engine::Model::Load(file.string())) {
-        for (const auto& renderer : InstantiateCityModel(scene, *model).GetComponentsInChildren<Engine::MeshRenderer>(true)) {
-            renderer->toFarPlane = true;
-        }
-    }  // else the load has logged which file
+    // The land, the sea and the hills, and the tall landmarks that show over the roofs past the streamed cells.
+    for (const char* name : {"city_ground.gltf", "city_skyline.gltf"}) {
+        const auto file = Engine::Assets::DataFolder() / "city" / name;
+        if (auto model = Engine::Model::Load(file.string())) {
+            for (const auto& renderer : InstantiateCityModel(scene, *model).GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+                renderer->toFarPlane = true;
+            }
+        }  // else the load has logged which file
+    }
 }
 
 void UseTownLook(Environment& environment) {

@@ -64,6 +64,9 @@ private:
 ///   clump of leaves may come before the clump shrinks into it, whole and smoothly, as the tree crowns between the
 ///   chase camera and the bus do. A clump's normals point away from its heart, and its vertex colour's alpha is the
 ///   heart's distance over 16 m; an alpha of 1 marks what is no clump and stays.
+/// - "_DrawWithin" and "_DrawBeyond" (m, 0 for no limit): a camera draws a mesh cut in blocks only block by block
+///   whose nearest point lies within the one and beyond the other, so that two materials of a merged mesh can be one
+///   object's near and distant level square by square, as a cell's trees are.
 /// - "_Ripple" (0 to 1, 0): small waves that drift over the surface lean its normal that far, as water's do.
 /// - "_PaintMask" (texture): its red marks where "_PrimaryColor" replaces the colour, its green "_SecondaryColor";
 ///   without a mask, "_PrimaryColor" paints the whole surface.

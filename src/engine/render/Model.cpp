@@ -277,7 +277,9 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
                               {"windowLight", "_WindowLight"},
                               {"reflection", "_Reflection"},
                               {"ripple", "_Ripple"},
-                              {"fadeNear", "_FadeDistanceClose"}}) {
+                              {"fadeNear", "_FadeDistanceClose"},
+                              {"drawWithin", "_DrawWithin"},
+                              {"drawBeyond", "_DrawBeyond"}}) {
         if (source.extras.IsObject() && source.extras.Has(key) && source.extras.Get(key).IsNumber()) {
             material->SetFloat(value, static_cast<float>(source.extras.Get(key).GetNumberAsDouble()));
         }

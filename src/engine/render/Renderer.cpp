@@ -265,7 +265,8 @@ struct DrawItem {
 struct IndexRun {
     uint32_t firstIndex;
     uint32_t indexCount;
-    Bounds bounds;  // world
+    Bounds bounds;        // world
+    bool sealed = false;  // a block that must not be drawn lies between it and the next run
 };
 
 /// A hidden stretch of a mesh's blocks shorter than this many triangles is drawn with the blocks on either side of
@@ -282,36 +283,49 @@ constexpr size_t kMostMergedVertices = 60000;
 
 /// The blocks that `visible` passes, at `matrix`, as index runs into `runs`: joined across the hidden stretches that
 /// are not worth a call of their own, and then across the shortest ones until at most `kMostRunsOfBlocks` are left.
-template <class Visible>
-void BlockRuns(std::span<const Mesh::Block> blocks, const glm::mat4& matrix, Visible&& visible, std::vector<IndexRun>& runs) {
+/// A block that `allowed` fails is never drawn, not even inside a joined run: it is another level's square.
+template <class Visible, class Allowed>
+void BlockRuns(std::span<const Mesh::Block> blocks, const glm::mat4& matrix, Visible&& visible, Allowed&& allowed,
+               std::vector<IndexRun>& runs) {
     runs.clear();
     uint32_t hidden = 0;  // indices since the end of the last run
+    bool barred = false;  // whether a block that must not be drawn lies since the end of the last run
     for (const Mesh::Block& block : blocks) {
         const Bounds box = block.bounds.Transformed(matrix);
+        if (!allowed(box)) {
+            barred = !runs.empty();
+            continue;
+        }
         if (!visible(box)) {
             hidden += runs.empty() ? 0 : block.indexCount;
             continue;
         }
-        if (!runs.empty() && hidden / 3 < kHiddenWorthACall) {
+        if (!runs.empty() && !barred && hidden / 3 < kHiddenWorthACall) {
             runs.back().indexCount += hidden + block.indexCount;
             runs.back().bounds.Encapsulate(box);
         } else {
+            if (!runs.empty())
+                runs.back().sealed = barred;
             runs.push_back({block.firstIndex, block.indexCount, box});
         }
         hidden = 0;
+        barred = false;
     }
     while (runs.size() > kMostRunsOfBlocks) {
-        size_t join = 0;
+        size_t join = runs.size();
         uint32_t least = UINT32_MAX;
         for (size_t i = 0; i + 1 < runs.size(); ++i) {
             const uint32_t gap = runs[i + 1].firstIndex - (runs[i].firstIndex + runs[i].indexCount);
-            if (gap < least) {
+            if (!runs[i].sealed && gap < least) {
                 least = gap;
                 join = i;
             }
         }
+        if (join == runs.size())
+            break;  // every gap holds another level's square
         runs[join].indexCount = runs[join + 1].firstIndex + runs[join + 1].indexCount - runs[join].firstIndex;
         runs[join].bounds.Encapsulate(runs[join + 1].bounds);
+        runs[join].sealed = runs[join + 1].sealed;
         runs.erase(runs.begin() + static_cast<ptrdiff_t>(join) + 1);
     }
 }
@@ -913,9 +927,15 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             if (shadowPass && (!material->castShadows || material->IsBlended())) {
                 continue;
             }
+            // A camera draws a material's near or distant level by how far it is: a mesh cut in blocks, block by
+            // block.
+            const float within = shadowPass ? 0.0f : material->GetFloat("_DrawWithin");
+            const float beyond = shadowPass ? 0.0f : material->GetFloat("_DrawBeyond");
             const Mesh::SubMesh range = renderer.mesh->SubMeshAt(sub);
             if (range.blockCount == 0) {
-                add(material.get(), range.firstIndex, range.indexCount, bounds, distance, sub);
+                if ((within <= 0.0f || distance <= within) && distance > beyond) {
+                    add(material.get(), range.firstIndex, range.indexCount, bounds, distance, sub);
+                }
                 continue;
             }
             // A large mesh cut in blocks: only the blocks in view, and in reach, or whose shadows fall into it.
@@ -924,6 +944,12 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
                 [&](const Bounds& box) {
                     const float away = nearestOf(box);
                     return frustum.Intersects(box) && shadowFallsInView(box) && (!reachCuts || away <= reach) && away <= casts;
+                },
+                [&](const Bounds& box) {
+                    if (within <= 0.0f && beyond <= 0.0f)
+                        return true;
+                    const float away = nearestOf(box);
+                    return (within <= 0.0f || away <= within) && away > beyond;
                 },
                 blockRuns);
             for (const IndexRun& run : blockRuns) {

@@ -129,6 +129,46 @@ TEST_F(RenderFeatures, AMeshCutInBlocksDrawsOnlyTheBlocksInView) {
     EXPECT_EQ(renderer->LastFrame().drawCalls, 1 + 2);
 }
 
+// Two materials of a mesh cut in blocks are its near and its far level, square by square: each block is drawn by one
+// of them, by how far it is, and a block of the other level is never drawn with a run, however small it is.
+TEST_F(RenderFeatures, TwoMaterialsOfABlockedMeshAreItsNearAndFarLevelBlockByBlock) {
+    auto mesh = std::make_shared<Mesh>();
+    auto box = Mesh::Box({1.0f, 1.0f, 1.0f});
+    std::vector<uint32_t> blocks;
+    // The same three boxes in each level, side by side, the far one between the near ones in the indices.
+    for (int level = 0; level < 2; ++level) {
+        const auto first = static_cast<uint32_t>(mesh->indices.size());
+        for (float z : {10.0f, 60.0f, 30.0f}) {
+            const auto base = static_cast<uint32_t>(mesh->positions.size());
+            for (size_t i = 0; i < box->positions.size(); ++i) {
+                mesh->positions.push_back(box->positions[i] + glm::vec3(z * 0.1f - 2.0f, 0.0f, z));
+                mesh->normals.push_back(box->normals[i]);
+            }
+            for (uint32_t index : box->indices) {
+                mesh->indices.push_back(base + index);
+            }
+            blocks.push_back(static_cast<uint32_t>(box->indices.size()));
+        }
+        mesh->AddSubMesh(first, static_cast<uint32_t>(mesh->indices.size()) - first);
+        ASSERT_TRUE(mesh->SetBlocks(std::span<const uint32_t>(blocks).last(3)));
+    }
+    mesh->MarkChanged();
+    auto nearLevel = Colour({0.9f, 0.1f, 0.1f, 1.0f}, Shading::Unlit), farLevel = Colour({0.1f, 0.1f, 0.9f, 1.0f}, Shading::Unlit);
+    nearLevel->SetFloat("_DrawWithin", 40.0f);
+    farLevel->SetFloat("_DrawBeyond", 40.0f);
+    auto& cell = Box("Cell", {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, nearLevel);
+    cell.mesh = mesh;
+    cell.materials = {nearLevel, farLevel};
+
+    renderer->mergeSmallItems = false;
+    Image picture = Frame();
+    EXPECT_EQ(renderer->LastFrame().triangles, 3 * 12 + 2) << "each box once";
+    for (auto [z, red] : {std::pair{10.0f, true}, std::pair{30.0f, true}, std::pair{60.0f, false}}) {
+        const glm::vec4 seen = At(picture, {z * 0.1f - 2.0f, 0.0f, z - 0.5f});
+        EXPECT_EQ(seen.r > seen.b, red) << "the box " << z << " m ahead";
+    }
+}
+
 // Blended surfaces draw back to front; copies of one batch still draw together where nothing blended between them
 // overlaps them on screen, since there the order shows nowhere.
 // The quality's draw distance cuts what lies past a share of the far plane, block by block; the land and the hills

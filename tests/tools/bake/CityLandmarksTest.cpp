@@ -61,7 +61,7 @@ constexpr glm::vec3 kBus{2.55f, 3.05f, 12.0f};  ///< m: width, height, length of
 /// What the street fronts are made of; trees are left out, as the quality setting thins them.
 const std::set<std::string, std::less<>> kBuilt = {"Walls", "Facade", "Plinth", "Roofs", "RoofTiles", "Glass", "GlassLit", "Stone"};
 /// What of a landmark is not the landmark itself: the trees on its square and its lawns.
-const std::set<std::string, std::less<>> kPlanted = {"Foliage", "Crowns", "Bark", "Hedge"};
+const std::set<std::string, std::less<>> kPlanted = {"Foliage", "Crowns", "Bark", "CrownsAfar", "BarkAfar", "Hedge"};
 constexpr float kStanding = 1.5f;  ///< m: what lies lower, a playground or a square's paving, is not looked for
 /// The landmarks that are looked out for: the buildings that a district is known by, not the harbour's boats, piers and
 /// stacks of containers.

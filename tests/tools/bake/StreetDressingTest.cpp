@@ -255,11 +255,12 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
                     EXPECT_LE(glm::length(middleOf(v) - middle), 0.16f) << what;
                     EXPECT_NEAR(v.colour.a * Bake::kTreeMiddleReach, middle.y, 0.16f) << what << ": the middle's height over the foot";
                 }
-            // A street holds many trees, each drawn close by and cast in the sun's shadow from a plain stand-in,
-            // and the ring of distant cells holds many more: the frame's share for them holds at these counts. A
-            // broad crown of four masses on a trunk that forks into a limb for each takes the most close by.
-            EXPECT_LE(tree.leaves.TriangleCount() + tree.bark.TriangleCount(), 140u) << what;
-            EXPECT_LE(tree.leavesFar.TriangleCount() + tree.barkFar.TriangleCount(), 24u) << what;
+            // A street holds many trees, each cast in the sun's shadow from a plain stand-in, drawn in full only
+            // within some tens of metres and from afar beyond, and the ring of distant cells holds many more: the
+            // frame's share for them holds at these counts. A broad crown of five rounded masses on a trunk that
+            // forks into a limb for each lower one takes the most close by.
+            EXPECT_LE(tree.leaves.TriangleCount() + tree.bark.TriangleCount(), 240u) << what;
+            EXPECT_LE(tree.leavesFar.TriangleCount() + tree.barkFar.TriangleCount(), 30u) << what;
             EXPECT_LE(tree.crownShadow.TriangleCount(), 33u) << what;
         }
     }

@@ -261,8 +261,12 @@ bool CastsOnly(const std::string& material) { return material == "Casters" || ma
 
 /// Trees, hedges and bushes: the graphics settings can leave them out, so they are baked apart from the rest.
 bool IsVegetation(const std::string& material) {
-    return material == "Foliage" || material == "Hedge" || material == "Crowns" || material == "Bark";
+    return material == "Foliage" || material == "Hedge" || material == "Crowns" || material == "Bark" || material == "CrownsAfar" ||
+           material == "BarkAfar";
 }
+
+/// What of the vegetation a full cell draws the same near and far: its hedges and bushes, which are plain already.
+bool PlainVegetation(const std::string& material) { return material == "Foliage" || material == "Hedge"; }
 
 /// Surfaces that differ only in their vertex colours and a little in roughness are drawn with one material, which
 /// saves a draw call a cell for each one merged. The asphalt keeps its own grain close by, where it is seen; from the
@@ -272,8 +276,11 @@ std::string DrawMaterial(const std::string& material, bool distant) {
         (distant && (material == "Asphalt" || material == "Quay")))
         return "Matte";
     // The trees are drawn apart anyway, as the vegetation the settings switch: their own material costs no draw, and
-    // thins them out where they come between the chase camera and the bus.
-    if (material == "Bark" || material == "Foliage" || material == "Hedge" || material == "Crowns" || material == "CrownShadow")
+    // thins them out where they come between the chase camera and the bus. A full cell's trees past
+    // `kLeavesDetailReach` and the distant ring's are drawn as from afar, which no camera comes near.
+    if (material == "CrownsAfar" || material == "BarkAfar" || (distant && (IsVegetation(material) || material == "CrownShadow")))
+        return "LeavesAfar";
+    if (IsVegetation(material) || material == "CrownShadow")
         return "Leaves";
     // The poles, frames, street furniture and cranes lose only a little of their sheen to the props' satin; from the
     // distant ring, where a sheen is a pixel or two, they are matte, which saves each of its cells a draw.
@@ -287,6 +294,10 @@ std::string DrawMaterial(const std::string& material, bool distant) {
 /// shrinks away, giving way over a few metres more: a crown of up to 3 m round a heart this near would hide the bus.
 constexpr float kLeavesFadeNear = 4.0f;
 
+/// m from the eye within which a full cell's trees are drawn in full, a square of the cell at a time (from the square's
+/// nearest point); past it they are drawn as from afar, their crowns a few pixels across at the Medium render scale.
+constexpr float kLeavesDetailReach = 45.0f;
+
 /// The materials a cell's nodes are drawn with, the merged ones among them. Both carry the pictures of the house fronts
 /// and the roofs; what else they draw samples the pictures' white corner.
 void AddDrawMaterials(Model& model, const std::map<std::string, Material>& materials) {
@@ -299,8 +310,12 @@ void AddDrawMaterials(Model& model, const std::map<std::string, Material>& mater
                     Material merged;
                     merged.roughness = name == "Satin" ? 0.65f : 0.85f;
                     merged.texture = FacadeAtlas::kFile;
-                    if (name == "Leaves")
+                    if (name == "Leaves") {
                         merged.extras["fadeNear"] = kLeavesFadeNear;
+                        merged.extras["drawWithin"] = kLeavesDetailReach;
+                    }
+                    if (name == "LeavesAfar")
+                        merged.extras["drawBeyond"] = kLeavesDetailReach;
                     // The house fronts' windows show lit rooms after dark, in a warm lamplight.
                     if (name == "Matte")
                         merged.extras["windowGlow"] = {0.95f, 0.56f, 0.24f};
@@ -324,15 +339,13 @@ MeshSet DrawShare(const MeshSet& set, const std::function<bool(const std::string
         if (!wanted(material))
             continue;
         const std::string drawn = DrawMaterial(material, distant);
-        if ((drawn == "Matte" || drawn == "Satin" || drawn == "Leaves") && material != "Facade" && material != "RoofTiles" &&
-            material != "Crowns" && material != "Hedge" && material != "Cargo") {
-            Mesh plain = mesh;
-            for (auto& v : plain.vertices)
+        Mesh copy = mesh;
+        if ((drawn == "Matte" || drawn == "Satin" || drawn == "Leaves" || drawn == "LeavesAfar") && material != "Facade" &&
+            material != "RoofTiles" && material != "Crowns" && material != "CrownsAfar" && material != "Hedge" && material != "Cargo") {
+            for (auto& v : copy.vertices)
                 v.uv = white;
-            part[drawn].Append(plain);
-        } else {
-            part[drawn].Append(mesh);
         }
+        part[drawn].Append(copy);
     }
     return part;
 }
@@ -363,6 +376,14 @@ struct BlockGrid {
 /// The ground's squares, over the land, the sea and the hills round the town (from 800 m west of it and 2.8 km
 /// south, 6.4 km each way).
 constexpr BlockGrid kGroundBlocks{400.0f, 16, {-800.0f, -2800.0f}};
+
+/// The town's skyline in squares of a cell, from the town's corner.
+constexpr BlockGrid kSkylineBlocks{kCellSize, 32, {0.0f, 0.0f}};
+
+/// m from the eye beyond which a square of the skyline is drawn: the distant ring of cells reaches at least this far
+/// each way from the camera, two cells past its own, so that no landmark is missing in between; nearer, the ring
+/// draws it.
+constexpr float kSkylineFrom = 200.0f;
 
 /// Orders the triangles of every mesh under `node` by block and records the blocks.
 void CutIntoBlocks(Node& node, const BlockGrid& grid = {}) {
@@ -498,6 +519,12 @@ void LayOutCell(Node& root, const MeshSet& near, glm::vec2 white, bool shadows, 
     };
     Node buildings = drawn("Town", town);
     Node vegetation = drawn("Vegetation", IsVegetation);
+    // A full cell's hedges and bushes are drawn in both of its trees' levels, whichever its square shows.
+    if (shadows) {
+        const MeshSet plain = DrawShare(near, PlainVegetation, white);
+        if (auto found = plain.find("Leaves"); found != plain.end())
+            vegetation.meshes["LeavesAfar"].Append(found->second);
+    }
     // The crowns and hedges cast from their stand-ins, and the trunks with them.
     vegetation.extras["castShadows"] = shadows;
     if (shadows && !vegetation.meshes.empty()) {
@@ -634,6 +661,19 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     // view rather than the whole of it, the half behind it too.
     CutIntoBlocks(ground.root, kGroundBlocks);
     WriteGltf(ground, cityDirectory / "city_ground.gltf");
+    // The tall landmarks over the town's roofs, drawn where the streamed cells end: square by square, a cell's
+    // landmarks show once the camera is further from them than the distant ring reaches from it.
+    Model skyline;
+    skyline.name = "city_skyline";
+    skyline.root.name = skyline.name;
+    skyline.root.extras["castShadows"] = false;
+    skyline.root.meshes = DrawShare(
+        cells.skyline, [](const std::string&) { return true; }, cells.facadeWhite, true);
+    CutIntoBlocks(skyline.root, kSkylineBlocks);
+    AddDrawMaterials(skyline, cells.materials);
+    for (auto& [name, material] : skyline.materials)
+        material.extras["drawBeyond"] = kSkylineFrom;
+    WriteGltf(skyline, cityDirectory / "city_skyline.gltf");
     // The surfaces the scene makes its colliders of: never drawn, never streamed, so that a bus placed while the
     // cells are still loading stands on the road. Each part's material names the surface that the tyres feel.
     Model surfaces;

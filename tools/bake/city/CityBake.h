@@ -7,8 +7,8 @@ namespace Bake {
 
 /// Bakes the city plan into `dataDirectory`: "eri_network.json" beside the other data, the career's route catalogue
 /// with its routes' stops under catalogues/, and under city/ the stop and route catalogues, one glTF a 100 m cell
-/// ("cell_X_Y"), its distant level ("cell_X_Y_lod"), the ground ("city_ground") and the surfaces that the scene makes
-/// its colliders of ("city_surfaces"). Throws a BakeError on a fault.
+/// ("cell_X_Y"), its distant level ("cell_X_Y_lod"), the ground ("city_ground"), the tall landmarks past the streamed
+/// cells ("city_skyline") and the surfaces that the scene makes its colliders of ("city_surfaces"). Throws a BakeError on a fault.
 /// Returns a note for the log.
 std::string BakeCityPlan(const std::filesystem::path& source, const std::filesystem::path& dataDirectory);
 

@@ -1697,6 +1697,10 @@ private:
         const glm::mat4 place = glm::translate(glm::mat4(1.0f), at);
         Near("Bark").Append(detailed ? tree.bark : tree.barkFar, place);
         Near("Crowns").Append(detailed ? tree.leaves : tree.leavesFar, place);
+        // A full cell reaches a hundred metres and more from the camera: past a few tens of them its trees too are
+        // drawn as from afar, square by square.
+        Near("BarkAfar").Append(tree.barkFar, place);
+        Near("CrownsAfar").Append(tree.leavesFar, place);
         Far("Crowns").Append(tree.leavesFar, place);
         // Among a grove far from the streets the trunks stand hidden under the crowns from afar.
         if (detailed)
@@ -4393,18 +4397,26 @@ private:
             }
             claim.half = {24.0f, 17.0f};
         } else if (landmark.kind == "lighthouse") {
-            std::vector<glm::vec2> profile = {{0.0f, 0.0f}, {3.2f, 0.0f}, {2.2f, 20.0f}, {0.0f, 20.0f}};
-            Mesh tower = Revolve(profile, 12);
-            for (auto& v : tower.vertices)
-                v.colour = (static_cast<int>(v.position.y / 5.0f) % 2 == 0) ? Rgb(0xf1eee6) : Rgb(0xc23b3b);
-            Both("Walls").Append(tower, glm::translate(glm::mat4(1.0f), at));
-            Mesh lantern = Cylinder(1.6f, 2.4f, 10, false);
+            // A tapering tower in bands of white and red, bold enough to be known from across the harbour, under a
+            // dark gallery, the lit lantern and its cap.
+            constexpr float kHeight = 28.0f, kBand = 4.0f, kFoot = 4.2f, kHead = 2.7f;
+            auto radius = [&](float y) { return kFoot + (kHead - kFoot) * y / kHeight; };
+            for (int band = 0; band * kBand < kHeight; ++band) {
+                const float y0 = static_cast<float>(band) * kBand, y1 = std::min(y0 + kBand, kHeight);
+                Mesh ring = Revolve(std::vector<glm::vec2>{{radius(y0), y0}, {radius(y1), y1}}, 14);
+                ring.Colour(band % 2 == 0 ? Rgb(0xf1eee6) : Rgb(0xc23b3b));
+                Both("Walls").Append(ring, glm::translate(glm::mat4(1.0f), at));
+            }
+            Mesh gallery = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {kHead + 0.9f, 0.0f}, {kHead + 0.9f, 0.6f}, {0.0f, 0.6f}}, 14);
+            gallery.Colour(Rgb(0x2b3b42));
+            Both("Roofs").Append(gallery, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, kHeight, 0)));
+            Mesh lantern = Cylinder(1.9f, 2.8f, 10, false);
             lantern.Colour(Rgb(0xfff0c0));
-            Both("GlassLit").Append(lantern, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 20.0f, 0)));
-            Mesh cap = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {2.3f, 0.0f}, {0.0f, 2.2f}}, 10);
+            Both("GlassLit").Append(lantern, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, kHeight + 0.6f, 0)));
+            Mesh cap = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {2.5f, 0.0f}, {0.0f, 2.4f}}, 10);
             cap.Colour(Rgb(0x2b3b42));
-            Both("Roofs").Append(cap, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 22.4f, 0)));
-            claim.half = {5.0f, 5.0f};
+            Both("Roofs").Append(cap, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, kHeight + 3.4f, 0)));
+            claim.half = {6.0f, 6.0f};
         } else if (landmark.kind == "crane") {
             Crane(at, along, out);
             claim.half = {10.0f, 10.0f};
@@ -4487,6 +4499,27 @@ private:
                                      into.AddVertex(mesh.vertices[mesh.indices[k + 2]]));
             }
         std::erase_if(shape, [](const auto& entry) { return entry.second.Empty(); });
+        // What stands over the roofs is seen from across the town, past the cells that stream round the camera.
+        static const std::set<std::string, std::less<>> tall = {"tower",   "clocktower", "station",    "church",
+                                                                "stadium", "crane",      "lighthouse", "watertower"};
+        // Its panes, its trees and what lies low on its square are lost at that distance, or would meet the ground.
+        static const std::set<std::string, std::less<>> skipped = {"Glass",   "Bark",  "Crowns",      "CrownsAfar", "BarkAfar",
+                                                                   "Foliage", "Hedge", "CrownShadow", "Cobbles"};
+        constexpr float kLow = 1.5f;  ///< m: what lies no higher all over stays out
+        if (tall.contains(landmark.kind))
+            for (const size_t l : {size_t{0}, size_t{2}})
+                for (const auto& [material, mesh] : *levels[l]) {
+                    if (skipped.contains(material))
+                        continue;
+                    Mesh& into = skyline[material];
+                    for (size_t k = before[l].contains(material) ? before[l].at(material) : 0; k + 2 < mesh.indices.size(); k += 3) {
+                        const Vertex &a = mesh.vertices[mesh.indices[k]], &b = mesh.vertices[mesh.indices[k + 1]],
+                                     &c = mesh.vertices[mesh.indices[k + 2]];
+                        if (std::max({a.position.y, b.position.y, c.position.y}) <= kLow)
+                            continue;
+                        into.AddTriangle(into.AddVertex(ToFile(a)), into.AddVertex(ToFile(c)), into.AddVertex(ToFile(b)));
+                    }
+                }
         return shape;
     }
 
@@ -5924,6 +5957,9 @@ private:
         cells.tables = std::move(tables);
         cells.parkedCars = std::move(parkedCars);
         cells.props = std::move(props);
+        cells.skyline = std::move(skyline);
+        for (auto& [material, mesh] : cells.skyline)
+            mesh.Weld();
 
         auto plain = [](float roughness) {
             Material m;
@@ -6004,6 +6040,7 @@ private:
     Mesh viewBlockers;  ///< never drawn: what the chase camera keeps out of and walkers step round
     MeshSet drivable;   ///< never drawn: every carriageway and junction, for the colliders, by surface
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth, anchoredFar;
+    MeshSet skyline;  ///< see `CityCells::skyline`
     std::optional<std::pair<int, int>> anchor;
     MeshSet ground;
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;

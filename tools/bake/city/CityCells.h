@@ -134,6 +134,9 @@ struct CityCells {
     /// What each of the plan's landmarks is made of, near and afar, by material, in the game's frame: what a
     /// driver may see of it over the street fronts.
     std::vector<MeshSet> landmarks;
+    /// The tall landmarks as from afar (towers, the station, the church, the stadium, the cranes and the lighthouse),
+    /// by material, as the file holds them: what the town's skyline shows past the streamed cells.
+    MeshSet skyline;
     /// The ground plan of every building and landmark, for the map: four corners each, plan x and z, m.
     std::vector<std::array<glm::vec2, 4>> footprints;
 };

@@ -878,7 +878,7 @@ Image RoofTile(FacadeLook look, int seed) {
 Image LeavesTile() {
     constexpr int w = 128, h = 128;
     // The dark between the clumps first: the shade deep inside the leaves.
-    Image tile(w, h, glm::vec4(0.3f, 0.33f, 0.28f, 1.0f));
+    Image tile(w, h, glm::vec4(0.4f, 0.43f, 0.37f, 1.0f));
     for (int k = 0; k < 260; ++k) {
         float x = Grain(k, 1, 91) * w, y = Grain(k, 2, 91) * h, r = 3.5f + 6.5f * Grain(k, 3, 91);
         for (int dy = -static_cast<int>(r) - 1; dy <= static_cast<int>(r) + 1; ++dy)
@@ -890,8 +890,9 @@ Image LeavesTile() {
                 int px = ((static_cast<int>(x) + dx) % w + w) % w;
                 // Each clump is lit on its upper side and falls into shade below, broken by single leaves; its rim
                 // darkens into the gap round it, so that the clumps stand apart.
-                float light = 0.56f + 0.44f * std::clamp(-static_cast<float>(dy) / r + 0.3f, 0.0f, 1.0f) * (1.0f - d * 0.5f);
-                light *= 1.0f - 0.28f * std::clamp((d - 0.7f) / 0.3f, 0.0f, 1.0f);
+                // Softly, though: the crown's own light and shade carry its shape, and the leaves only break it up.
+                float light = 0.66f + 0.34f * std::clamp(-static_cast<float>(dy) / r + 0.3f, 0.0f, 1.0f) * (1.0f - d * 0.5f);
+                light *= 1.0f - 0.22f * std::clamp((d - 0.7f) / 0.3f, 0.0f, 1.0f);
                 float leaf = Grain(px, py, 17);
                 light *= 0.84f + 0.22f * leaf;
                 glm::vec4 c(light * 0.93f, light, light * 0.8f, 1.0f);

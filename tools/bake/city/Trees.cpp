@@ -74,12 +74,18 @@ private:
         c.r *= 0.92f + 0.16f * rise;
         c.b *= 1.12f - 0.2f * rise;
         v.colour = c;
-        // The picture is laid on across the crown and sheared by its depth, so that no face, whichever way it
-        // turns, draws it out into streaks: one square to `across` still has the picture's height and depth.
-        const float side = glm::dot(glm::vec2(away.x, away.z), across) / std::max(reach.x, 1e-3f);
-        const float depth = glm::dot(glm::vec2(away.x, away.z), glm::vec2(-across.y, across.x)) / std::max(reach.z, 1e-3f);
-        v.uv = leavesUv(
-            {std::clamp(0.5f + 0.3f * side + 0.12f * depth, 0.0f, 1.0f), std::clamp(0.15f + 0.7f * rise + 0.15f * depth, 0.0f, 1.0f)});
+        // The picture is wrapped round the clump: across by the way round from `across`, the same either side, so
+        // that it has no seam, and up by how high the corner stands. A face turned any way then shows the leaves at
+        // about their own size, where a picture laid flat across the crown drew them out into streaks on the faces
+        // that turn along it.
+        const glm::vec2 round(away.x, away.z);
+        const float way =
+            glm::length(round) > 1e-4f ? std::acos(std::clamp(glm::dot(round / glm::length(round), across), -1.0f, 1.0f)) : 0.0f;
+        // A crest or a keel over the middle takes the middle of the picture, so that the faces round it do not fan
+        // out across it.
+        const float outward = std::clamp(glm::length(round) / std::max(0.5f * reach.x, 1e-3f), 0.0f, 1.0f);
+        const float u = 0.5f + (0.08f + 0.84f * way / glm::pi<float>() - 0.5f) * outward;
+        v.uv = leavesUv({std::clamp(u, 0.0f, 1.0f), std::clamp(0.1f + 0.8f * rise, 0.0f, 1.0f)});
         return into.AddVertex(v);
     }
 
@@ -116,11 +122,12 @@ private:
                 const float a = start + step * (static_cast<float>(k) + turn + Between(-0.2f, 0.2f));
                 // Lumpy: the corners stand in and out by turns and rise and fall round the clump, so that its
                 // outline is no gem's, and the ones that stand out catch more light.
+                // Gently, though: close by, corners pushed far in and out read as a crumpled rock's facets.
                 const bool out = k % 2 == 0;
-                const float push = width * (out ? Between(1.0f, 1.12f) : Between(0.82f, 0.94f));
+                const float push = width * (out ? Between(1.0f, 1.06f) : Between(0.91f, 0.97f));
                 const glm::vec3 at =
-                    lean({std::cos(a) * reach.x * push, reach.y * (height + Between(-0.12f, 0.12f)), std::sin(a) * reach.z * push});
-                corners.push_back(Leaf(into, at, heart, reach, green, shade * light * (out ? 1.04f : 0.9f)));
+                    lean({std::cos(a) * reach.x * push, reach.y * (height + Between(-0.06f, 0.06f)), std::sin(a) * reach.z * push});
+                corners.push_back(Leaf(into, at, heart, reach, green, shade * light * (out ? 1.02f : 0.95f)));
             }
             return corners;
         };
@@ -303,36 +310,37 @@ private:
     }
 
     /// The crown from afar: a rounded mass, broadest a little below its middle, over an underside that rounds in to
-    /// a keel, so that its outline reads as a tree's crown and neither as a gem nor, from above, as a plate. 18
-    /// triangles.
+    /// a keel, so that its outline reads as a tree's crown and neither as a gem nor, from above, as a plate; shaded
+    /// as the crown close by is on the whole, since a full cell draws it from some 45 m on. 24 triangles.
     void DistantCrown(glm::vec3 heart, glm::vec3 reach, const glm::vec4& green) {
         Mesh& into = tree.leavesFar;
-        const float third = glm::pi<float>() / 3.0f;
-        uint32_t belt[6], shoulder[3];
-        for (int k = 0; k < 6; ++k) {
-            const glm::vec3 out = Out(third * static_cast<float>(k) + Between(-0.15f, 0.15f));
-            belt[k] = Leaf(into, heart + glm::vec3(out.x * reach.x, -0.2f * reach.y, out.z * reach.z), heart, reach, green, 0.72f);
+        constexpr int kBelt = 8, kShoulder = kBelt / 2;
+        const float step = glm::two_pi<float>() / static_cast<float>(kBelt);
+        uint32_t belt[kBelt], shoulder[kShoulder];
+        for (int k = 0; k < kBelt; ++k) {
+            const glm::vec3 out = Out(step * static_cast<float>(k) + Between(-0.12f, 0.12f));
+            belt[k] = Leaf(into, heart + glm::vec3(out.x * reach.x, -0.2f * reach.y, out.z * reach.z), heart, reach, green, 0.62f);
         }
-        for (int k = 0; k < 3; ++k) {
-            const glm::vec3 out = Out(third * static_cast<float>(2 * k + 1));
-            shoulder[k] =
-                Leaf(into, heart + glm::vec3(out.x * reach.x * 0.72f, 0.55f * reach.y, out.z * reach.z * 0.72f), heart, reach, green, 1.0f);
+        for (int k = 0; k < kShoulder; ++k) {
+            const glm::vec3 out = Out(step * static_cast<float>(2 * k + 1));
+            shoulder[k] = Leaf(into, heart + glm::vec3(out.x * reach.x * 0.74f, 0.55f * reach.y, out.z * reach.z * 0.74f), heart, reach,
+                               green, 0.86f);
         }
-        const uint32_t top = Leaf(into, heart + glm::vec3(0.0f, reach.y, 0.0f), heart, reach, green, 1.16f);
+        const uint32_t top = Leaf(into, heart + glm::vec3(0.0f, reach.y, 0.0f), heart, reach, green, 1.0f);
         // The shoulder's corner k stands over the belt's corner 2k + 1, between 2k and 2k + 2.
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < kShoulder; ++k) {
             const size_t corner = 2 * static_cast<size_t>(k);
-            const uint32_t a = belt[corner], b = belt[corner + 1], c = belt[(corner + 2) % 6];
-            const uint32_t here = shoulder[k], next = shoulder[(k + 1) % 3];
+            const uint32_t a = belt[corner], b = belt[corner + 1], c = belt[(corner + 2) % kBelt];
+            const uint32_t here = shoulder[k], next = shoulder[(k + 1) % kShoulder];
             Outward(into, a, b, here, heart);
             Outward(into, b, c, here, heart);
             Outward(into, c, next, here, heart);
             Outward(into, here, next, top, heart);
         }
         // Under the belt the leaves round in to a keel, so that from the side the crown's lower edge is no plate's.
-        const uint32_t keel = Leaf(into, heart + glm::vec3(0.0f, -0.85f * reach.y, 0.0f), heart, reach, green, 0.5f);
-        for (int k = 0; k < 6; ++k)
-            Outward(into, belt[k], belt[(k + 1) % 6], keel, heart);
+        const uint32_t keel = Leaf(into, heart + glm::vec3(0.0f, -0.85f * reach.y, 0.0f), heart, reach, green, 0.42f);
+        for (int k = 0; k < kBelt; ++k)
+            Outward(into, belt[k], belt[(k + 1) % kBelt], keel, heart);
     }
 
     /// The trunk from afar: a post of three faces up into the crown, `top` m high.
@@ -346,7 +354,7 @@ private:
         high = glm::max(high, heart + reach);
     }
 
-    /// A broad crown in layers: a clump on top over three lower ones that stand out round a stout trunk, which forks
+    /// A broad crown in layers: a clump on top over four lower ones that stand out round a stout trunk, which forks
     /// under the crown into a limb for each of them, so that the boughs show between the masses and below them. Two in
     /// five spread wider and flatter; the rest are domes a little taller than they are wide, as the avenues' limes
     /// are.
@@ -363,7 +371,7 @@ private:
         const glm::vec3 lean(Between(-0.15f, 0.15f) * s, 0.0f, Between(-0.15f, 0.15f) * s);
         const glm::vec3 main = glm::vec3(0.0f, crownFoot + 1.12f * r * tall, 0.0f) + lean;
         const glm::vec3 mainReach = glm::vec3(0.66f * wide, 0.64f * tall, 0.66f * wide) * r;
-        Clump(tree.leaves, main, mainReach, 6, green, 1.04f, 1.12f, 0.72f, true);
+        Clump(tree.leaves, main, mainReach, 8, green, 1.04f, 1.12f, 0.72f, true);
         Grow(main, mainReach);
         const glm::vec4 bark = Linear(0x5b4636), barkFoot = Linear(0x3a2e25);
         // The trunk stands upright into the crown, which leans a little over it; it forks a little under the crown's
@@ -371,12 +379,13 @@ private:
         const glm::vec3 fork(0.0f, crownFoot * 0.82f, 0.0f);
         Limb(tree.bark, {0, 0, 0}, {0.0f, main.y - 0.3f * mainReach.y, 0.0f}, girth, 0.35f * girth, 4, barkFoot, bark);
         const float start = Between(0.0f, glm::two_pi<float>());
-        for (int k = 0; k < 3; ++k) {
-            const float a = start + glm::two_pi<float>() / 3.0f * static_cast<float>(k) + Between(-0.4f, 0.4f);
-            const glm::vec3 heart = Out(a) * (Between(0.5f, 0.62f) * r * wide) +
+        constexpr int kLower = 4;
+        for (int k = 0; k < kLower; ++k) {
+            const float a = start + glm::two_pi<float>() / static_cast<float>(kLower) * static_cast<float>(k) + Between(-0.3f, 0.3f);
+            const glm::vec3 heart = Out(a) * (Between(0.52f, 0.62f) * r * wide) +
                                     glm::vec3(0.0f, crownFoot + Between(0.46f, 0.66f) * r * tall, 0.0f) + lean * 0.5f;
-            const glm::vec3 reach = glm::vec3(0.5f * wide, 0.5f * tall, 0.5f * wide) * r * Between(0.86f, 1.08f);
-            Clump(tree.leaves, heart, reach, 5, green, Between(0.8f, 0.94f), 1.1f, 0.62f, true, true);
+            const glm::vec3 reach = glm::vec3(0.47f * wide, 0.48f * tall, 0.47f * wide) * r * Between(0.88f, 1.06f);
+            Clump(tree.leaves, heart, reach, 7, green, Between(0.82f, 0.94f), 1.1f, 0.62f, true, true);
             Grow(heart, reach);
             Limb(tree.bark, fork, heart, 0.55f * girth, 0.2f * girth, 3, bark * 0.85f, bark);
         }
@@ -395,7 +404,7 @@ private:
         // White bark, dark and rough at the foot, up into a rounded crest.
         Limb(tree.bark, {0, 0, 0}, top, girth, 0.035f * s, 4, Linear(0x4a443d), Linear(0xe2ded3));
         const glm::vec3 crestReach(0.66f * r, 0.85f * r, 0.66f * r);
-        Clump(tree.leaves, top, crestReach, 5, green, 1.0f, 1.12f, 0.7f, true);
+        Clump(tree.leaves, top, crestReach, 7, green, 1.0f, 1.12f, 0.7f, true);
         Grow(top, crestReach);
         // Two clumps hang lower either side, close in under the crest, so that the three make one light oval crown
         // with the sky showing only at its edges.
@@ -405,7 +414,7 @@ private:
                 Out(start + glm::pi<float>() * static_cast<float>(k) + Between(-0.5f, 0.5f)) * (Between(0.32f, 0.44f) * r) +
                 glm::vec3(top.x * 0.5f, crownFoot + Between(0.55f, 0.8f) * r, top.z * 0.5f);
             const glm::vec3 reach = glm::vec3(0.56f, 0.64f, 0.56f) * r * Between(0.88f, 1.08f);
-            Clump(tree.leaves, heart, reach, 5, green, Between(0.82f, 0.95f), 1.1f, 0.7f, true);
+            Clump(tree.leaves, heart, reach, 7, green, Between(0.82f, 0.95f), 1.1f, 0.7f, true);
             Grow(heart, reach);
             // A thin white bough from the trunk out to each side clump, under an open crown where it shows.
             const glm::vec3 from = top * glm::vec3(0.35f, 0.0f, 0.35f) + glm::vec3(0.0f, crownFoot * 0.85f, 0.0f);
@@ -423,12 +432,13 @@ private:
         const float girth = 0.15f * s;
         tree.trunkHeight = 2.0f * s;
         const glm::vec3 lower(Between(-0.1f, 0.1f) * r, crownFoot + 1.5f * r, Between(-0.1f, 0.1f) * r), lowerReach(r, 1.55f * r, r);
-        const glm::vec3 upper = lower + glm::vec3(Between(-0.15f, 0.15f) * r, 1.85f * r, Between(-0.15f, 0.15f) * r);
-        const glm::vec3 upperReach(0.78f * r, 1.5f * r, 0.78f * r);
+        // The upper layer sinks well into the lower, so that the column runs on without a waist between them.
+        const glm::vec3 upper = lower + glm::vec3(Between(-0.1f, 0.1f) * r, 1.5f * r, Between(-0.1f, 0.1f) * r);
+        const glm::vec3 upperReach(0.82f * r, 1.6f * r, 0.82f * r);
         Limb(tree.bark, {0, 0, 0}, lower + glm::vec3(0.0f, 0.4f * r, 0.0f), girth, 0.05f * s, 4, Linear(0x3d342c), Linear(0x6a5a48));
-        Clump(tree.leaves, lower, lowerReach, 5, green, 0.92f, 1.08f, 0.66f, true, true);
+        Clump(tree.leaves, lower, lowerReach, 7, green, 0.92f, 1.08f, 0.66f, true, true);
         Grow(lower, lowerReach);
-        Clump(tree.leaves, upper, upperReach, 5, green, 1.04f, 1.12f, 0.8f, true);
+        Clump(tree.leaves, upper, upperReach, 7, green, 1.04f, 1.12f, 0.8f, true);
         Grow(upper, upperReach);
         FarCrown(low, high, green, Linear(0x6a5a48), girth);
     }
