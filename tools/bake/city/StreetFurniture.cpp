@@ -181,33 +181,33 @@ MeshSet TrafficSignal() {
                          At({0.0f, middle, 0.095f}));
     // Each lens is tinted glass while its lamp is off: dark, yet plainly red, amber or green, brighter in its middle
     // where the glass bulges towards the drivers, so that an unlit lamp never reads as a black hole. Over it a visor
-    // keeps the sun off: a hood round its top half that reaches forward, open towards the drivers, its inside as dark
-    // as the housing.
-    const glm::vec4 lenses[] = {Linear(0x8a2a1f), Linear(0x8c661d), Linear(0x1f6b4a)};
-    constexpr int kLensSides = 6, kVisorSteps = 2;
-    constexpr float kLens = 0.15f, kVisor = 0.185f, kVisorReach = 0.16f;
+    // keeps the sun off: a hood round its top half that reaches forward, open towards the drivers, a dark grey that
+    // shows its shape against the backplate, darker inside.
+    const glm::vec4 lenses[] = {Linear(0x8a2a1f), Linear(0x8c661d), Linear(0x1f6b4a)}, visor = Linear(0x3b4147);
+    constexpr int kLensSides = 10, kVisorSteps = 4;
+    constexpr float kLens = kSignalLensRadius, kVisor = 0.185f, kVisorReach = 0.2f;
     for (size_t k = 0; k < 3; ++k) {
         const glm::vec3 centre(0.0f, kSignalLampHeights[k], front + 0.003f);
         Mesh& lens = m["Fittings"];
-        const uint32_t hub = lens.AddVertex({centre, {0, 0, 1}, lenses[k] * 1.8f});
+        const uint32_t hub = lens.AddVertex({centre, {0, 0, 1}, lenses[k] * 0.55f});
         std::vector<uint32_t> ring;
         for (int s = 0; s < kLensSides; ++s) {
             const float a = glm::two_pi<float>() * static_cast<float>(s) / kLensSides;
-            ring.push_back(lens.AddVertex({centre + glm::vec3(std::cos(a), std::sin(a), 0.0f) * kLens, {0, 0, 1}, lenses[k]}));
+            ring.push_back(lens.AddVertex({centre + glm::vec3(std::cos(a), std::sin(a), 0.0f) * kLens, {0, 0, 1}, lenses[k] * 0.25f}));
         }
         for (int s = 0; s < kLensSides; ++s)
             lens.AddTriangle(hub, ring[static_cast<size_t>(s)], ring[static_cast<size_t>((s + 1) % kLensSides)]);
         std::vector<glm::vec3> arc;
         for (int s = 0; s <= kVisorSteps; ++s) {
-            const float a = glm::radians(-10.0f + 200.0f * static_cast<float>(s) / kVisorSteps);
+            const float a = glm::radians(-20.0f + 220.0f * static_cast<float>(s) / kVisorSteps);
             arc.emplace_back(std::cos(a) * kVisor, std::sin(a) * kVisor, 0.0f);
         }
         for (int s = 0; s < kVisorSteps; ++s) {
             const glm::vec3 a = centre + arc[static_cast<size_t>(s)], b = centre + arc[static_cast<size_t>(s) + 1];
             const glm::vec3 reach(0.0f, 0.0f, kVisorReach);
             const glm::vec3 out = glm::normalize((arc[static_cast<size_t>(s)] + arc[static_cast<size_t>(s) + 1]) * 0.5f);
-            FacingQuad(m["Fittings"], a, b, b + reach, a + reach, housing * 1.3f, out);
-            FacingQuad(m["Fittings"], a, b, b + reach, a + reach, housing * 0.6f, -out);
+            FacingQuad(m["Fittings"], a, b, b + reach, a + reach, visor, out);
+            FacingQuad(m["Fittings"], a, b, b + reach, a + reach, housing * 0.5f, -out);
         }
     }
     m["Casters"].Append(Slab({0.13f, 3.5f, 0.13f}, glm::vec4(1.0f)), At({0.0f, 1.75f, 0.0f}));
