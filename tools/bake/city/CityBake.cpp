@@ -13,6 +13,7 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include "cars/CarDescription.h"
 #include "city/CityCells.h"
 #include "city/CityMap.h"
 #include "city/CityNetwork.h"
@@ -59,9 +60,10 @@ nlohmann::ordered_json TrafficData(const CityPlan& plan, const CityCells& cells)
 
 /// The town's people at their spots and its parked cars, by cell, in the game's frame: a spot's "at" and the level
 /// way it faces ("facing", x and z); a seated figure's "at" is its hips. A car's "room" is the bay's length in m,
-/// and each "pick" (0 to 1) chooses the look, the model and the paint. A prop that the bus may knock over names its
-/// "model" in the city's folder.
-nlohmann::ordered_json TownLife(const CityCells& cells) {
+/// and each "pick" (0 to 1) chooses the look, the model and the paint; a trader's van names its "model", one of
+/// `vans`, and its pick chooses only the paint. A prop that the bus may knock over names its "model" in the city's
+/// folder.
+nlohmann::ordered_json TownLife(const CityCells& cells, const std::vector<std::string>& vans) {
     std::map<std::pair<int, int>, nlohmann::ordered_json> byCell;
     auto entry = [&](std::pair<int, int> cell) -> nlohmann::ordered_json& {
         auto& json = byCell[cell];
@@ -78,9 +80,13 @@ nlohmann::ordered_json TownLife(const CityCells& cells) {
             entry(cell)["figures"].push_back(
                 {{"at", {f.at.x, f.at.y, f.at.z}}, {"facing", {f.facing.x, f.facing.z}}, {"seated", f.seated}, {"pick", f.pick}});
     for (const auto& [cell, cars] : cells.parkedCars)
-        for (const CityParkedCar& c : cars)
-            entry(cell)["cars"].push_back(
-                {{"at", {c.at.x, c.at.y, c.at.z}}, {"facing", {c.facing.x, c.facing.z}}, {"room", c.room}, {"pick", c.pick}});
+        for (const CityParkedCar& c : cars) {
+            nlohmann::ordered_json car = {
+                {"at", {c.at.x, c.at.y, c.at.z}}, {"facing", {c.facing.x, c.facing.z}}, {"room", c.room}, {"pick", c.pick}};
+            if (c.van && !vans.empty())
+                car["model"] = vans[static_cast<size_t>(c.pick * 0.999f * static_cast<float>(vans.size()))];
+            entry(cell)["cars"].push_back(std::move(car));
+        }
     for (const auto& [cell, props] : cells.props)
         for (const CityProp& p : props)
             entry(cell)["props"].push_back({{"model", p.model}, {"at", {p.at.x, p.at.y, p.at.z}}, {"facing", {p.facing.x, p.facing.z}}});
@@ -585,6 +591,17 @@ std::filesystem::path RouteCatalogueSource(const std::filesystem::path& plan) {
     return plan.parent_path().parent_path() / "catalogues" / "BusRouteDatabase.json";
 }
 
+std::vector<std::filesystem::path> CarSources(const std::filesystem::path& plan) {
+    std::vector<std::filesystem::path> sources;
+    const auto folder = plan.parent_path().parent_path() / "cars";
+    if (std::filesystem::is_directory(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".json")
+                sources.push_back(entry.path());
+    std::ranges::sort(sources);
+    return sources;
+}
+
 std::string BakeCityPlan(const std::filesystem::path& source, const std::filesystem::path& dataDirectory) {
     auto start = std::chrono::steady_clock::now();
     CityPlan plan = ReadCityPlan(source);
@@ -685,7 +702,11 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     }
     WriteText(cityDirectory / "lamps.json", nlohmann::ordered_json{{"cells", lamps}}.dump());
     // Who stands and sits about each cell and what is parked there, for the scene of each cell to place.
-    WriteText(cityDirectory / "life.json", TownLife(cells).dump());
+    std::vector<std::string> vans;
+    for (const auto& car : CarSources(source))
+        if (const CarDescription description = ReadCarDescription(car); description.shape == CarDescription::Shape::Van)
+            vans.push_back(description.name);
+    WriteText(cityDirectory / "life.json", TownLife(cells, vans).dump());
     WriteGltf(StreetProp("street_bin", StreetBin(), {0.47f, 0.83f, 0.47f}, 20.0f, cells), cityDirectory / kStreetBinModel);
     WriteGltf(StreetProp("street_bollard", StreetBollard(), {0.26f, 0.95f, 0.26f}, 30.0f, cells), cityDirectory / kStreetBollardModel);
 

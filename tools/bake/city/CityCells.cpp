@@ -64,6 +64,7 @@ constexpr float kWaitingCar = 5.5f;
 constexpr float kLongestCar = 4.9f;       ///< m
 constexpr float kWidestCar = 1.95f;       ///< m
 constexpr float kParkedCarHeight = 1.6f;  ///< m
+constexpr float kVanRoom = 5.2f;          ///< m of a trader's van's place on the fish quay
 // Where seated people's hips are: a little above a seat and behind its middle.
 constexpr float kHipsOverSeat = 0.07f;    ///< m
 constexpr float kHipsBehindSeat = 0.03f;  ///< m
@@ -2314,23 +2315,13 @@ private:
         }
     }
 
-    /// A small van parked on `at` (the middle of its footprint, on the ground), its nose along `along`: a box body in
-    /// one of the traders' colours on dark wheels, with a lower cab whose windscreen and side windows are dark glass.
+    /// A trader's van parked on `at` (the middle of its footprint, on the ground), its nose along `along`: one of the
+    /// town's vans, which the game parks there as it does the cars, with its box that stops the bus.
     void ParkedVan(glm::vec3 at, glm::vec3 along, int seed) {
-        static const uint32_t paints[] = {0xe8e6df, 0x2f6f9e, 0xc23b3b, 0x3f6a4a, 0xe0b43a, 0xe8e6df};
-        const glm::vec4 paint = Rgb(paints[static_cast<size_t>(Hash01(seed, 1) * 5.999f)]), dark = Rgb(0x1c1f23), glass = Rgb(0x2e3a44);
-        const glm::vec3 across = Left(along), up(0.0f, 1.0f, 0.0f);
-        Anchor hold(*this, at);
-        Block(Near("Props"), at + up * 0.42f - along * 0.55f, along, {3.3f, 1.85f, 1.92f}, paint);
-        Block(Near("Props"), at + up * 0.42f + along * 1.7f, along, {1.2f, 1.3f, 1.88f}, paint * 0.96f);
-        Block(Near("Props"), at + up * 0.42f + along * 2.4f, along, {0.2f, 0.5f, 1.86f}, dark);  // the grille and bumper
-        Block(Near("Glass"), at + up * 1.25f + along * 2.31f, along, {0.04f, 0.42f, 1.6f}, glass);
-        for (float sd : {-1.0f, 1.0f}) {
-            Block(Near("Glass"), at + up * 1.25f + along * 1.75f + across * (sd * 0.95f), along, {0.8f, 0.42f, 0.03f}, glass);
-            for (float u : {-1.45f, 1.65f})
-                Block(Near("Metal"), at + along * u + across * (sd * 0.82f), along, {0.64f, 0.64f, 0.24f}, dark);
-        }
-        Block(solids, at, along, {4.8f, 2.3f, 1.95f}, glm::vec4(1.0f), true);
+        along.y = 0.0f;
+        along = glm::normalize(along);
+        parkedCars[CellOf(at)].push_back({at, along, kVanRoom, Hash01(seed, 1), true});
+        Block(solids, at, along, {kLongestCar, 2.3f, kWidestCar}, glm::vec4(1.0f), true);
     }
 
     /// One piece of the quay's clutter at `at`, picked by `pick` (0 to 1), or the quay's kiosk when `kiosk`.
