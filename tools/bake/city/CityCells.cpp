@@ -2371,6 +2371,8 @@ private:
             const glm::vec3 place = at + along * (static_cast<float>(k % 2) * 1.4f) + across * (static_cast<float>(row) * 1.3f);
             const glm::vec4 wood = Rgb(woods[static_cast<size_t>(seed + k) % 4]);
             Block(Near("Props"), place, along, {size, size * 0.85f, size}, wood);
+            // The batten round its middle, darker and standing a little proud: it reads as a crate of boards.
+            Block(Near("Props"), place + glm::vec3(0, size * 0.4f, 0), along, {size + 0.03f, 0.07f, size + 0.03f}, wood * 0.62f);
             if (Hash01(seed, k + 9) < 0.45f) {
                 const glm::vec3 turn = glm::normalize(along + across * (Hash01(seed, k + 3) * 0.5f - 0.25f));
                 Block(Near("Props"), place + glm::vec3(0, size * 0.85f, 0), turn, glm::vec3(size * 0.8f), wood * 1.08f);
@@ -2400,8 +2402,12 @@ private:
         for (int k = 0; k < 3; ++k) {
             const int tiers = 2 + static_cast<int>(Hash01(seed, k) * 3.0f);
             const glm::vec4 plastic = Rgb(plastics[static_cast<size_t>(seed + k) % 4]);
-            Block(Near("Props"), at + along * (static_cast<float>(k) * 0.9f), along, {0.8f, 0.3f * static_cast<float>(tiers), 0.55f},
-                  plastic);
+            const glm::vec3 stack = at + along * (static_cast<float>(k) * 0.9f);
+            Block(Near("Props"), stack, along, {0.8f, 0.3f * static_cast<float>(tiers), 0.55f}, plastic);
+            // Each box's rolled lip, where the one above sits on it.
+            for (int tier = 1; tier <= tiers; ++tier)
+                Block(Near("Props"), stack + glm::vec3(0, 0.3f * static_cast<float>(tier) - 0.045f, 0), along, {0.83f, 0.04f, 0.58f},
+                      plastic * 0.7f);
         }
         // The net: a low mound of dark green, and a few orange floats on it.
         Block(Near("Props"), at + across * 1.4f + along * 0.8f, glm::normalize(along + across * 0.3f), {2.2f, 0.45f, 1.5f}, Rgb(0x31473a));
