@@ -242,6 +242,8 @@ BakeReport BakeAll(const BakeOptions& options) {
         job.output = options.out / "eri_network.json";
         job.stamp = options.out / ".bake" / "city" / "plan.stamp";
         job.inputs.push_back(RouteCatalogueSource(plan));
+        for (const auto& car : CarSources(plan))
+            job.inputs.push_back(car);
         job.plan = true;
         jobs.push_back(job);
     }

@@ -179,6 +179,7 @@ struct TownSpot {
     bool seated = false;
     float room = 0.0f;  ///< m, a parked car's bay
     float pick = 0.0f;
+    std::string model;  ///< the car model a place wants, such as a van on the fish quay; empty takes any that fits
 };
 /// A bin or a bollard at the kerb that the bus may knock over, as the bake placed it: its model and its spot.
 struct TownProp {
@@ -215,6 +216,7 @@ std::optional<TownSpot> ReadSpot(const nlohmann::json& entry) {
     spot.seated = entry.value("seated", false);
     spot.room = entry.value("room", 0.0f);
     spot.pick = std::clamp(entry.value("pick", 0.0f), 0.0f, 1.0f);
+    spot.model = entry.value("model", std::string());
     return spot;
 }
 
@@ -356,7 +358,7 @@ void AddTownLife(Engine::Scene& scene, int x, int y) {
         Engine::Object& car = scene.CreateObject("Parked");
         car.GetTransform().SetPosition(spot.at);
         car.GetTransform().SetRotation(Engine::Maths::LookRotation(spot.facing));
-        ParkedCar(car, spot.room, spot.pick);
+        ParkedCar(car, spot.room, spot.pick, spot.model);
     }
     for (const TownProp& prop : life.props) {
         AddProp(scene, prop);

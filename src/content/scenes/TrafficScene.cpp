@@ -123,23 +123,21 @@ int SlotFacing(const ERIConnectorData& connector, const glm::vec3& facing) {
     return best;
 }
 
-/// The middle of a pole's three lamps, from its foot (the lamps model's origin): where they grow about when seen from
-/// afar.
-constexpr glm::vec3 kLampsCentre{0.0f, 2.7f, 0.3f};
-
-/// Hangs a pole's lamps, unlit until its group shows them.
+/// Hangs a pole's lamps, unlit until its group shows them. Each lamp's halo grows about its own middle when seen from
+/// afar; the lit lens keeps the size of the lens it lights.
 std::shared_ptr<Flowmere::AITrafficLight> PoleLamps(Engine::Scene& scene, const Engine::Model& lamps, const LightPole& pole) {
     Engine::Object& foot = scene.CreateObject("TrafficLight");
     foot.GetTransform().SetPose(pole.at, glm::quatLookAtLH(glm::normalize(pole.facing), glm::vec3(0.0f, 1.0f, 0.0f)));
-    Engine::Object& centre = foot.AddChild("LampsCentre");
-    centre.GetTransform().SetLocalPosition(kLampsCentre);
-    centre.AddComponent<Flowmere::TrafficLightGlow>();
-    Engine::Object& head = lamps.Instantiate(centre, "TrafficLightLamps");
-    head.GetTransform().SetLocalPosition(-kLampsCentre);
+    Engine::Object& head = lamps.Instantiate(foot, "TrafficLightLamps");
     auto light = std::make_shared<Flowmere::AITrafficLight>();
     light->redLamp = head.FindDescendant("Red");
     light->yellowLamp = head.FindDescendant("Yellow");
     light->greenLamp = head.FindDescendant("Green");
+    for (const auto& lamp : {light->redLamp, light->yellowLamp, light->greenLamp}) {
+        if (Engine::Ref<Engine::Object> halo = lamp ? lamp->FindDescendant("Halo") : Engine::Ref<Engine::Object>()) {
+            halo->AddComponent<Flowmere::TrafficLightGlow>();
+        }
+    }
     return light;
 }
 

@@ -14,6 +14,7 @@
 #include "drive/traffic/NPVAudio.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -264,9 +265,16 @@ float BodyMiddle(const Engine::Model& model) {
 
 }  // namespace
 
-void ParkedCar(Engine::Object& holder, float room, float pick) {
+void ParkedCar(Engine::Object& holder, float room, float pick, std::string_view wanted) {
+    const bool known = wanted.empty() || std::ranges::find(kCars, wanted) != kCars.end();
+    if (!known) {
+        Engine::Log::Error("A parked car asks for the model \"{}\", which is no car of the town's", wanted);
+    }
     std::vector<const Engine::Model*> fitting;
     for (const char* name : kCars) {
+        if (known && !wanted.empty() && wanted != name) {
+            continue;
+        }
         if (const auto& model = CarModel(name)) {
             const Engine::Bounds bounds = model->ModelBounds("HeadlightBeam");
             if (!bounds.Empty() && bounds.Size().z <= room) {

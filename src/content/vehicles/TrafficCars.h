@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -17,8 +18,9 @@ namespace Taviq::Kelvor::Content {
 inline constexpr const char* kParkedCarLook = "ParkedCar";
 
 /// Stands a parked car's look under `holder`, whose origin is the middle of its ground plan and whose +z its nose:
-/// of the models no longer than `room` m, the one `pick` (0 to 1) chooses, in one of the town's paints, dark. Its
-/// collider is the city's. Nothing when no model fits.
-void ParkedCar(Engine::Object& holder, float room, float pick);
+/// of the models no longer than `room` m, the one `pick` (0 to 1) chooses, in one of the town's paints, dark; or,
+/// when `model` names one, that model in the paint `pick` chooses (an unknown name is an error, and any model fits
+/// then). Its collider is the city's. Nothing when no model fits.
+void ParkedCar(Engine::Object& holder, float room, float pick, std::string_view model = {});
 
 }  // namespace Taviq::Kelvor::Content

@@ -183,13 +183,15 @@ void PedestrianComponent::StepAside(const glm::vec3& here, const glm::vec3& head
     const glm::vec3 right = RightOf(forward);
     // Its own body and whatever it stands in already are left out of the sweep.
     const glm::vec3 eye = here + glm::vec3(0.0f, kLookHeight, 0.0f);
-    const auto hit = Engine::Physics::SphereCast(eye, kBodyRadius, forward, kLookAhead, obstacleMask);
+    // A bin or a bollard at the kerb is a trigger, which the bus drives into: it stands in the way all the same.
+    constexpr auto kTriggers = Engine::TriggerQuery::Collide;
+    const auto hit = Engine::Physics::SphereCast(eye, kBodyRadius, forward, kLookAhead, obstacleMask, kTriggers);
     if (hit) {
         // To the side with more room ahead, a step over; on even terms on the side it has begun to step to, else
         // away from where it met the thing.
         auto room = [&](float side) {
             const auto there =
-                Engine::Physics::SphereCast(eye + right * (side * kStepLook), kBodyRadius, forward, kLookAhead, obstacleMask);
+                Engine::Physics::SphereCast(eye + right * (side * kStepLook), kBodyRadius, forward, kLookAhead, obstacleMask, kTriggers);
             return there ? there->distance : kLookAhead + 1.0f;
         };
         const float leftRoom = room(-1.0f), rightRoom = room(1.0f);
@@ -207,7 +209,7 @@ void PedestrianComponent::StepAside(const glm::vec3& here, const glm::vec3& head
     if (aside != 0.0f && clearFor * std::max(pedestrianConfig.speed, 0.1f) > kLookAhead + 2.0f * kBodyRadius) {
         // Not while it still walks beside something long, a shelter or a row of tables, that it would step into.
         const glm::vec3 back = eye - right * std::clamp(aside, -kBodyRadius, kBodyRadius);
-        const auto beside = Engine::Physics::OverlapSphere(back, kBodyRadius, obstacleMask);
+        const auto beside = Engine::Physics::OverlapSphere(back, kBodyRadius, obstacleMask, kTriggers);
         if (std::ranges::any_of(beside, [this](const auto& collider) {
                 return collider && !(&collider->Owner() == &Owner() || collider->Owner().IsDescendantOf(Owner()));
             })) {

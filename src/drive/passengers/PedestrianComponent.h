@@ -58,8 +58,8 @@ public:
 
     /// The bus whose body the walker keeps clear of; none keeps clear of nothing.
     void KeepClearOf(const Bus* bus) { clearOf.SetBus(bus); }
-    /// The layers of what the walker steps round: people standing and sitting about, tables, posts, shelters, trees;
-    /// 0 walks straight through everything.
+    /// The layers of what the walker steps round: people standing and sitting about, tables, posts, shelters, trees,
+    /// and the bins and bollards that stand as triggers; 0 walks straight through everything.
     void StepRound(uint32_t layerMask) { obstacleMask = layerMask; }
     /// m to the right of its line that it walks now, stepping round something; negative to the left.
     [[nodiscard]] float Aside() const { return aside; }

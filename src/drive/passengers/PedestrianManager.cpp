@@ -55,8 +55,9 @@ void PedestrianManager::Init(ApplicationManager&) {
     }
     if (obstacleMask == 0) {
         // People and houses stand on the default layer, the pavements' furniture on the one only the camera keeps
-        // out of; the ground is apart, on its own.
-        for (const char* name : {"Default", "ViewBlocker"}) {
+        // out of, the bins and bollards that the bus may knock over on their own, standing or fallen; the ground is
+        // apart, on its own.
+        for (const char* name : {"Default", "ViewBlocker", "Props", "FallenProps"}) {
             if (int layer = Engine::Physics::LayerFromName(name); layer >= 0) {
                 obstacleMask |= 1u << static_cast<uint32_t>(layer);
             }

@@ -15,7 +15,7 @@ float TrafficLightGlow::ScaleAt(float distance) const {
     if (fullSizeDistance <= 0) {
         return 1;
     }
-    return std::clamp(distance / fullSizeDistance, 1.0f, std::max(maxScale, 1.0f));
+    return std::clamp(distance / fullSizeDistance, minScale, std::max(maxScale, minScale));
 }
 
 void TrafficLightGlow::LateUpdate() {
@@ -23,11 +23,11 @@ void TrafficLightGlow::LateUpdate() {
     if (!camera) {
         return;
     }
-    // Only towards the drivers it faces: seen from behind or the side, grown lamps would show past their housing.
+    // Only towards the drivers it faces: seen from behind or the side, a grown halo would show past its housing.
     const glm::vec3 toCamera = camera->position - GetTransform().Position();
     const float distance = glm::length(toCamera);
     const float facing = distance > 1e-3f ? glm::dot(toCamera / distance, GetTransform().Forward()) : 0.0f;
-    const float scale = 1.0f + (ScaleAt(distance) - 1.0f) * std::clamp((facing - 0.2f) * 2.0f, 0.0f, 1.0f);
+    const float scale = minScale + (ScaleAt(distance) - minScale) * std::clamp((facing - 0.2f) * 2.0f, 0.0f, 1.0f);
     // Small changes wait: the lamps need not follow every centimetre the camera moves.
     if (std::abs(scale - applied) < 0.02f * applied) {
         return;

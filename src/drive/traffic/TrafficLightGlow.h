@@ -4,13 +4,15 @@
 
 namespace Pellacor::Flowmere {
 
-/// Keeps a traffic light's lamps readable from afar: beyond `fullSizeDistance` from a camera in front of them (along
-/// the object's forward) the object grows with the distance, so a lit lamp covers about as much of the picture at
-/// 80 m as at 25 m. Put it on the lamps' centre, so that they grow about it.
+/// Keeps a traffic light's lamp readable from afar: from a camera in front of it (along the object's forward) the
+/// object keeps its size on the picture, from `minScale` close by to `maxScale` far off, so the lamp's glow covers
+/// about as much of the picture at 80 m as at `fullSizeDistance`. Put it on a lamp's halo, which grows about its own
+/// middle and shrinks into the lens close by, where the lens itself is plain to see.
 class TrafficLightGlow : public Engine::Component {
 public:
-    float fullSizeDistance = 25;  ///< m within which the lamps keep their own size
-    float maxScale = 4;           ///< the largest they grow
+    float fullSizeDistance = 30;  ///< m at which the halo has its own size
+    float minScale = 0.45f;       ///< the smallest it shrinks
+    float maxScale = 2.5f;        ///< the largest it grows
 
     /// The scale for a camera that far away (m).
     [[nodiscard]] float ScaleAt(float distance) const;

@@ -330,16 +330,19 @@ TEST(PedestrianWalk, AWalkerStepsBackFromABusRunningCloseToTheKerbAndWalksOnOnce
 
 TEST(PedestrianWalk, AWalkerStepsRoundWhatStandsOnItsLineAndGoesBackOntoIt) {
     // Walkers walked straight through the people standing at shop windows, the café tables and the shelters on their
-    // line. Each case stands one thing across the line, x = 0, halfway along it.
+    // line, and through the bins at the kerb, which stand as triggers for the bus to knock over. Each case stands one
+    // thing across the line, x = 0, halfway along it.
     struct Case {
         const char* what;
         glm::vec3 size;  // m of its box; a person is a capsule
         float across;    // m its middle stands beside the line, to the right (+x seen walking up z)
         int layer;
+        bool trigger = false;
     };
-    constexpr int kFurniture = 14;
-    for (const Case& c : {Case{"a person", {}, 0.1f, 0}, Case{"a café table", {1.6f, 0.8f, 0.9f}, -0.2f, kFurniture},
-                          Case{"a shelter", {1.8f, 2.5f, 4.3f}, 0.3f, kFurniture}}) {
+    constexpr int kFurniture = 14, kProps = 15;
+    for (const Case& c :
+         {Case{"a person", {}, 0.1f, 0}, Case{"a café table", {1.6f, 0.8f, 0.9f}, -0.2f, kFurniture},
+          Case{"a shelter", {1.8f, 2.5f, 4.3f}, 0.3f, kFurniture}, Case{"a bin", {0.44f, 0.83f, 0.44f}, 0.35f, kProps, true}}) {
         SCOPED_TRACE(c.what);
         Engine::ResetGlobals();
         Engine::World world;
@@ -356,6 +359,7 @@ TEST(PedestrianWalk, AWalkerStepsRoundWhatStandsOnItsLineAndGoesBackOntoIt) {
             thing.AddComponent<Engine::BoxCollider>([&c](Engine::BoxCollider& box) {
                 box.SetSize(c.size);
                 box.SetCentre({0.0f, c.size.y * 0.5f, 0.0f});
+                box.SetTrigger(c.trigger);
             });
         }
         // Out on the road, nothing to step round.
@@ -371,7 +375,7 @@ TEST(PedestrianWalk, AWalkerStepsRoundWhatStandsOnItsLineAndGoesBackOntoIt) {
             capsule.SetHeight(1.7f);
             capsule.SetCentre({0.0f, 0.85f, 0.0f});
         });
-        walker.StepRound((1u << 0) | (1u << kFurniture));
+        walker.StepRound((1u << 0) | (1u << kFurniture) | (1u << kProps));
         const glm::vec3 half = c.size == glm::vec3(0.0f) ? glm::vec3(0.25f) : c.size * 0.5f;
         float closest = 1e9f;
         for (int i = 0; i < 60 * 30 && walker.Position().z < 38.0f; ++i) {

@@ -13,6 +13,7 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include "cars/CarDescription.h"
 #include "city/CityCells.h"
 #include "city/CityMap.h"
 #include "city/CityNetwork.h"
@@ -59,9 +60,10 @@ nlohmann::ordered_json TrafficData(const CityPlan& plan, const CityCells& cells)
 
 /// The town's people at their spots and its parked cars, by cell, in the game's frame: a spot's "at" and the level
 /// way it faces ("facing", x and z); a seated figure's "at" is its hips. A car's "room" is the bay's length in m,
-/// and each "pick" (0 to 1) chooses the look, the model and the paint. A prop that the bus may knock over names its
-/// "model" in the city's folder.
-nlohmann::ordered_json TownLife(const CityCells& cells) {
+/// and each "pick" (0 to 1) chooses the look, the model and the paint; a trader's van names its "model", one of
+/// `vans`, and its pick chooses only the paint. A prop that the bus may knock over names its "model" in the city's
+/// folder.
+nlohmann::ordered_json TownLife(const CityCells& cells, const std::vector<std::string>& vans) {
     std::map<std::pair<int, int>, nlohmann::ordered_json> byCell;
     auto entry = [&](std::pair<int, int> cell) -> nlohmann::ordered_json& {
         auto& json = byCell[cell];
@@ -78,9 +80,13 @@ nlohmann::ordered_json TownLife(const CityCells& cells) {
             entry(cell)["figures"].push_back(
                 {{"at", {f.at.x, f.at.y, f.at.z}}, {"facing", {f.facing.x, f.facing.z}}, {"seated", f.seated}, {"pick", f.pick}});
     for (const auto& [cell, cars] : cells.parkedCars)
-        for (const CityParkedCar& c : cars)
-            entry(cell)["cars"].push_back(
-                {{"at", {c.at.x, c.at.y, c.at.z}}, {"facing", {c.facing.x, c.facing.z}}, {"room", c.room}, {"pick", c.pick}});
+        for (const CityParkedCar& c : cars) {
+            nlohmann::ordered_json car = {
+                {"at", {c.at.x, c.at.y, c.at.z}}, {"facing", {c.facing.x, c.facing.z}}, {"room", c.room}, {"pick", c.pick}};
+            if (c.van && !vans.empty())
+                car["model"] = vans[static_cast<size_t>(c.pick * 0.999f * static_cast<float>(vans.size()))];
+            entry(cell)["cars"].push_back(std::move(car));
+        }
     for (const auto& [cell, props] : cells.props)
         for (const CityProp& p : props)
             entry(cell)["props"].push_back({{"model", p.model}, {"at", {p.at.x, p.at.y, p.at.z}}, {"facing", {p.facing.x, p.facing.z}}});
@@ -122,8 +128,10 @@ Model SpeedCameraModel() {
 }
 
 /// The three lamps of a traffic light, facing +z from the foot of its pole: the game shows the ones that are lit.
-/// They glow by day too, as a light's lamps do: a bright lens that fades into a ring of its own colour, so that a
-/// driver tells red from green at fifty metres.
+/// Each is a node at its lens's middle: the lit lens, flat and no larger than the lens of the signal's head, so that
+/// it sits inside its visor as a lit lamp does, brightest in its middle; and before it a "Halo", a soft glow of its
+/// colour that fades out to its rim, which the game grows with the distance so that a driver tells red from green
+/// at eighty metres, where the lens itself is a few pixels across.
 Model TrafficLightLamps() {
     Model model;
     model.name = "traffic_light_lamps";
@@ -132,54 +140,77 @@ Model TrafficLightLamps() {
         const char* name;
         float height;
         glm::vec3 colour;
-    } lamps[] = {{"Red", kSignalLampHeights[0], {1.0f, 0.08f, 0.05f}},
-                 {"Yellow", kSignalLampHeights[1], {1.0f, 0.62f, 0.05f}},
-                 {"Green", kSignalLampHeights[2], {0.15f, 1.0f, 0.45f}}};
-    constexpr float kLens = 0.15f, kRing = 0.21f, z = kSignalLampsFront;
-    // Round close by; from afar, where the game grows the lamps to a few pixels across, fewer sides read as round,
-    // and from further still the lens and its ring are one fan whose colour falls from the middle to the rim.
+    } lamps[] = {{"Red", kSignalLampHeights[0], {1.0f, 0.05f, 0.02f}},
+                 {"Yellow", kSignalLampHeights[1], {1.0f, 0.52f, 0.0f}},
+                 {"Green", kSignalLampHeights[2], {0.0f, 1.0f, 0.3f}}};
+    // m: a hair under the lens of the head, so that the lit one covers it and no rim of the dark glass shows; the
+    // halo reaches a lens's width past it.
+    constexpr float kLens = kSignalLensRadius - 0.005f, kHalo = 0.32f, kHaloFront = 0.012f;
+    // Round close by; from afar, a few pixels across, fewer sides read as round.
     constexpr struct {
         float from;  ///< m
         int sides;
-        bool ringed;
-    } kLevels[] = {{0.0f, 12, true}, {40.0f, 8, true}, {100.0f, 6, false}};
+    } kLevels[] = {{0.0f, 16}, {40.0f, 8}};
+    auto disc = [](float radius, int sides, const glm::vec4& middle, const glm::vec4& rim) {
+        Mesh mesh;
+        const uint32_t hub = mesh.AddVertex({glm::vec3(0.0f), {0, 0, 1}, middle});
+        std::vector<uint32_t> ring;
+        for (int k = 0; k < sides; ++k) {
+            const float a = glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(sides);
+            ring.push_back(mesh.AddVertex({glm::vec3(std::cos(a), std::sin(a), 0.0f) * radius, {0, 0, 1}, rim}));
+        }
+        for (size_t k = 0; k < ring.size(); ++k)
+            mesh.AddTriangle(hub, ring[(k + 1) % ring.size()], ring[k]);
+        return mesh;
+    };
     for (const auto& lamp : lamps) {
-        Material material;
-        material.baseColour = glm::vec4(lamp.colour, 1.0f);
-        material.emissive = lamp.colour * 0.35f;  // the floor under the vertex colour's fall from the middle
-        material.unlit = true;
-        material.doubleSided = true;
-        material.extras["glowAlways"] = true;
-        model.materials[lamp.name] = material;
-        Node& node = model.root.Child(lamp.name);
+        // The lens: unlit, in its colour at the rim and paler towards the middle, where the lamp behind it burns.
+        Material lens;
+        lens.baseColour = glm::vec4(1.0f);
+        lens.emissive = lamp.colour * 0.35f;  // the floor at night under the vertex colour
+        lens.unlit = true;
+        lens.doubleSided = true;
+        lens.extras["glowAlways"] = true;
+        model.materials[lamp.name] = lens;
+        // The halo: nothing but its glow, see-through towards its rim.
+        Material halo;
+        halo.baseColour = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+        halo.emissive = lamp.colour * 3.0f;  // as bright after the tone curve as the lens
+        halo.blend = true;
+        halo.extras["glowAlways"] = true;
+        const std::string haloName = std::string(lamp.name) + "Halo";
+        model.materials[haloName] = halo;
+        Node& node = model.root.Child(lamp.name, {0.0f, lamp.height, kSignalLampsFront});
         node.extras["castShadows"] = false;
-        const glm::vec3 centre(0.0f, lamp.height, z);
+        Node& glow = node.Child("Halo", {0.0f, 0.0f, kHaloFront});
+        glow.extras["castShadows"] = false;
+        const glm::vec4 middle(glm::mix(lamp.colour, glm::vec3(1.0f), 0.15f), 1.0f), rim(lamp.colour, 1.0f);
         for (const auto& level : kLevels) {
-            Mesh mesh;
-            const uint32_t middle = mesh.AddVertex({centre, {0, 0, 1}, glm::vec4(1.0f)});
-            std::vector<uint32_t> lens, ring;
+            Mesh lit = disc(kLens, level.sides, middle, rim);
+            // The halo leaves the lens clear and fades from its rim out, as the light of a bright lamp seen through
+            // haze does: no edge shows, so grown it reads as glow and not as a ball.
+            Mesh glowing;
+            const uint32_t hub = glowing.AddVertex({glm::vec3(0.0f), {0, 0, 1}, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)});
+            std::vector<uint32_t> inner, outer;
             for (int k = 0; k < level.sides; ++k) {
                 const float a = glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(level.sides);
                 const glm::vec3 d(std::cos(a), std::sin(a), 0.0f);
-                if (level.ringed)
-                    lens.push_back(mesh.AddVertex({centre + d * kLens, {0, 0, 1}, glm::vec4(glm::vec3(0.6f), 1.0f)}));
-                const float rim = level.ringed ? 0.2f : 0.3f;  // a fan's rim a little brighter, as it stands for the lens too
-                ring.push_back(mesh.AddVertex({centre + d * kRing + glm::vec3(0, 0, -0.005f), {0, 0, 1}, glm::vec4(glm::vec3(rim), 1.0f)}));
+                inner.push_back(glowing.AddVertex({d * kLens, {0, 0, 1}, glm::vec4(1.0f, 1.0f, 1.0f, 0.45f)}));
+                outer.push_back(glowing.AddVertex({d * kHalo, {0, 0, 1}, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)}));
             }
-            for (int k = 0; k < level.sides; ++k) {
-                const auto i = static_cast<size_t>(k), next = static_cast<size_t>((k + 1) % level.sides);
-                if (!level.ringed) {
-                    mesh.AddTriangle(middle, ring[next], ring[i]);
-                    continue;
-                }
-                mesh.AddTriangle(middle, lens[next], lens[i]);
-                mesh.AddTriangle(lens[i], lens[next], ring[next]);
-                mesh.AddTriangle(lens[i], ring[next], ring[i]);
+            for (size_t k = 0; k < inner.size(); ++k) {
+                const size_t next = (k + 1) % inner.size();
+                glowing.AddTriangle(hub, inner[next], inner[k]);
+                glowing.AddTriangle(inner[k], inner[next], outer[next]);
+                glowing.AddTriangle(inner[k], outer[next], outer[k]);
             }
-            if (level.from == 0.0f)
-                node.meshes[lamp.name] = std::move(mesh);
-            else
-                node.lods.push_back({level.from, MeshSet{{lamp.name, std::move(mesh)}}});
+            if (level.from == 0.0f) {
+                node.meshes[lamp.name] = std::move(lit);
+                glow.meshes[haloName] = std::move(glowing);
+            } else {
+                node.lods.push_back({level.from, MeshSet{{lamp.name, std::move(lit)}}});
+                glow.lods.push_back({level.from, MeshSet{{haloName, std::move(glowing)}}});
+            }
         }
     }
     return model;
@@ -587,6 +618,17 @@ std::filesystem::path RouteCatalogueSource(const std::filesystem::path& plan) {
     return plan.parent_path().parent_path() / "catalogues" / "BusRouteDatabase.json";
 }
 
+std::vector<std::filesystem::path> CarSources(const std::filesystem::path& plan) {
+    std::vector<std::filesystem::path> sources;
+    const auto folder = plan.parent_path().parent_path() / "cars";
+    if (std::filesystem::is_directory(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".json")
+                sources.push_back(entry.path());
+    std::ranges::sort(sources);
+    return sources;
+}
+
 std::string BakeCityPlan(const std::filesystem::path& source, const std::filesystem::path& dataDirectory) {
     auto start = std::chrono::steady_clock::now();
     CityPlan plan = ReadCityPlan(source);
@@ -700,7 +742,11 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     }
     WriteText(cityDirectory / "lamps.json", nlohmann::ordered_json{{"cells", lamps}}.dump());
     // Who stands and sits about each cell and what is parked there, for the scene of each cell to place.
-    WriteText(cityDirectory / "life.json", TownLife(cells).dump());
+    std::vector<std::string> vans;
+    for (const auto& car : CarSources(source))
+        if (const CarDescription description = ReadCarDescription(car); description.shape == CarDescription::Shape::Van)
+            vans.push_back(description.name);
+    WriteText(cityDirectory / "life.json", TownLife(cells, vans).dump());
     WriteGltf(StreetProp("street_bin", StreetBin(), {0.47f, 0.83f, 0.47f}, 20.0f, cells), cityDirectory / kStreetBinModel);
     WriteGltf(StreetProp("street_bollard", StreetBollard(), {0.26f, 0.95f, 0.26f}, 30.0f, cells), cityDirectory / kStreetBollardModel);
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Bake {
 
@@ -14,5 +15,8 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
 
 /// The hand-written route catalogue that the plan at `plan` fills: catalogues/BusRouteDatabase.json beside its folder.
 [[nodiscard]] std::filesystem::path RouteCatalogueSource(const std::filesystem::path& plan);
+
+/// The car descriptions beside the plan's folder (cars/*.json), sorted, whose vans the town parks on its fish quay.
+[[nodiscard]] std::vector<std::filesystem::path> CarSources(const std::filesystem::path& plan);
 
 }  // namespace Bake

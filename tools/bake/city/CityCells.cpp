@@ -64,6 +64,7 @@ constexpr float kWaitingCar = 5.5f;
 constexpr float kLongestCar = 4.9f;       ///< m
 constexpr float kWidestCar = 1.95f;       ///< m
 constexpr float kParkedCarHeight = 1.6f;  ///< m
+constexpr float kVanRoom = 5.2f;          ///< m of a trader's van's place on the fish quay
 // Where seated people's hips are: a little above a seat and behind its middle.
 constexpr float kHipsOverSeat = 0.07f;    ///< m
 constexpr float kHipsBehindSeat = 0.03f;  ///< m
@@ -2318,23 +2319,13 @@ private:
         }
     }
 
-    /// A small van parked on `at` (the middle of its footprint, on the ground), its nose along `along`: a box body in
-    /// one of the traders' colours on dark wheels, with a lower cab whose windscreen and side windows are dark glass.
+    /// A trader's van parked on `at` (the middle of its footprint, on the ground), its nose along `along`: one of the
+    /// town's vans, which the game parks there as it does the cars, with its box that stops the bus.
     void ParkedVan(glm::vec3 at, glm::vec3 along, int seed) {
-        static const uint32_t paints[] = {0xe8e6df, 0x2f6f9e, 0xc23b3b, 0x3f6a4a, 0xe0b43a, 0xe8e6df};
-        const glm::vec4 paint = Rgb(paints[static_cast<size_t>(Hash01(seed, 1) * 5.999f)]), dark = Rgb(0x1c1f23), glass = Rgb(0x2e3a44);
-        const glm::vec3 across = Left(along), up(0.0f, 1.0f, 0.0f);
-        Anchor hold(*this, at);
-        Block(Near("Props"), at + up * 0.42f - along * 0.55f, along, {3.3f, 1.85f, 1.92f}, paint);
-        Block(Near("Props"), at + up * 0.42f + along * 1.7f, along, {1.2f, 1.3f, 1.88f}, paint * 0.96f);
-        Block(Near("Props"), at + up * 0.42f + along * 2.4f, along, {0.2f, 0.5f, 1.86f}, dark);  // the grille and bumper
-        Block(Near("Glass"), at + up * 1.25f + along * 2.31f, along, {0.04f, 0.42f, 1.6f}, glass);
-        for (float sd : {-1.0f, 1.0f}) {
-            Block(Near("Glass"), at + up * 1.25f + along * 1.75f + across * (sd * 0.95f), along, {0.8f, 0.42f, 0.03f}, glass);
-            for (float u : {-1.45f, 1.65f})
-                Block(Near("Metal"), at + along * u + across * (sd * 0.82f), along, {0.64f, 0.64f, 0.24f}, dark);
-        }
-        Block(solids, at, along, {4.8f, 2.3f, 1.95f}, glm::vec4(1.0f), true);
+        along.y = 0.0f;
+        along = glm::normalize(along);
+        parkedCars[CellOf(at)].push_back({at, along, kVanRoom, Hash01(seed, 1), true});
+        Block(solids, at, along, {kLongestCar, 2.3f, kWidestCar}, glm::vec4(1.0f), true);
     }
 
     /// One piece of the quay's clutter at `at`, picked by `pick` (0 to 1), or the quay's kiosk when `kiosk`.
@@ -2384,6 +2375,8 @@ private:
             const glm::vec3 place = at + along * (static_cast<float>(k % 2) * 1.4f) + across * (static_cast<float>(row) * 1.3f);
             const glm::vec4 wood = Rgb(woods[static_cast<size_t>(seed + k) % 4]);
             Block(Near("Props"), place, along, {size, size * 0.85f, size}, wood);
+            // The batten round its middle, darker and standing a little proud: it reads as a crate of boards.
+            Block(Near("Props"), place + glm::vec3(0, size * 0.4f, 0), along, {size + 0.03f, 0.07f, size + 0.03f}, wood * 0.62f);
             if (Hash01(seed, k + 9) < 0.45f) {
                 const glm::vec3 turn = glm::normalize(along + across * (Hash01(seed, k + 3) * 0.5f - 0.25f));
                 Block(Near("Props"), place + glm::vec3(0, size * 0.85f, 0), turn, glm::vec3(size * 0.8f), wood * 1.08f);
@@ -2413,8 +2406,12 @@ private:
         for (int k = 0; k < 3; ++k) {
             const int tiers = 2 + static_cast<int>(Hash01(seed, k) * 3.0f);
             const glm::vec4 plastic = Rgb(plastics[static_cast<size_t>(seed + k) % 4]);
-            Block(Near("Props"), at + along * (static_cast<float>(k) * 0.9f), along, {0.8f, 0.3f * static_cast<float>(tiers), 0.55f},
-                  plastic);
+            const glm::vec3 stack = at + along * (static_cast<float>(k) * 0.9f);
+            Block(Near("Props"), stack, along, {0.8f, 0.3f * static_cast<float>(tiers), 0.55f}, plastic);
+            // Each box's rolled lip, where the one above sits on it.
+            for (int tier = 1; tier <= tiers; ++tier)
+                Block(Near("Props"), stack + glm::vec3(0, 0.3f * static_cast<float>(tier) - 0.045f, 0), along, {0.83f, 0.04f, 0.58f},
+                      plastic * 0.7f);
         }
         // The net: a low mound of dark green, and a few orange floats on it.
         Block(Near("Props"), at + across * 1.4f + along * 0.8f, glm::normalize(along + across * 0.3f), {2.2f, 0.45f, 1.5f}, Rgb(0x31473a));
@@ -5222,6 +5219,10 @@ private:
         const float freeboard = ship ? 4.2f : 1.5f, bottom = kWaterLevel - 0.4f, deck = kWaterLevel + freeboard;
         static const uint32_t hulls[] = {0x1f3347, 0x2b2f33, 0x5a1e1e, 0x1e4a3a, 0xe9e6df, 0x2d5e8c};
         const glm::vec4 hull = Rgb(hulls[static_cast<size_t>(hash(2) * 5.99f)]), band = Rgb(0x9a2a22), white = Rgb(0xf0ede6);
+        if (!ship) {
+            FishingBoat(at, along, length, hull, hash(3));
+            return;
+        }
         auto P = [&](float u, float v, float y) { return at + along * u + side * v + glm::vec3(0.0f, y, 0.0f); };
         const float l = length * 0.5f, b = beam * 0.5f, bow = ship ? beam * 1.4f : beam * 1.1f;
         const std::vector<glm::vec2> outline = {
@@ -5241,15 +5242,6 @@ private:
         for (size_t i = 1; i + 1 < outline.size(); ++i)
             Triangle(Both("Stone"), P(outline[0].x, outline[0].y, deck), P(outline[i].x, outline[i].y, deck),
                      P(outline[i + 1].x, outline[i + 1].y, deck), ship ? Rgb(0x6b4a3a) : Rgb(0x9a8a72), {0, 1, 0});
-        if (!ship) {
-            Block(Both("Walls"), P(-l * 0.2f, 0, deck), along, {beam * 0.8f, 1.9f, beam * 0.7f}, white);
-            Block(Both("Roofs"), P(-l * 0.2f, 0, deck + 1.9f), along, {beam * 0.9f, 0.15f, beam * 0.8f}, hull);
-            Pane(Both("Glass"), P(-l * 0.2f + beam * 0.41f, 0, deck + 1.0f), side, along, beam * 0.55f, 0.6f, 0.0f, Rgb(0x2e3a44));
-            Block(Near("Metal"), P(l * 0.25f, 0, deck), along, {0.12f, 5.0f + 2.0f * hash(3), 0.12f}, Rgb(0xdedbd2));
-            Beam(Near("Metal"), P(l * 0.25f, 0, deck + 4.5f), P(-l * 0.8f, 0, deck + 0.8f), 0.05f, Rgb(0x3a3a3a));
-            Block(Near("Props"), P(-l * 0.7f, b * 0.3f, deck), along, {1.2f, 0.6f, 0.9f}, Rgb(0xe2582a));  // a fish box
-            return;
-        }
         // The bridge at the stern: three decks of cabins, the wheelhouse with its wings, a mast and the funnel.
         const float aft = -l + 8.0f;
         Block(Both("Walls"), P(aft, 0, deck), along, {10.0f, 7.2f, beam - 1.2f}, white);
@@ -5273,6 +5265,83 @@ private:
                           {6.05f, 2.58f, 2.44f}, Rgb(boxes[(bay * 5 + row * 3 + y + seed) % 7]));
             }
         Block(Near("Metal"), P(l - bow * 0.7f, 0, deck), along, {0.3f, 9.0f, 0.3f}, Rgb(0xe0a424));
+    }
+
+    /// A fishing boat `length` m long lying at its mooring, bow along `along`: a round-bilged hull that rises to a
+    /// sharp bow and ends in a flat transom, in `paint` over a red bottom, under a white rubbing strake; a wooden deck;
+    /// a wheelhouse with windows all round under a roof that overhangs its front; a mast with a cross-tree and its
+    /// stay; a fish box and a lifebuoy. `pick` (0 to 1) varies the mast. Close by the hull has seven stations, from
+    /// afar three.
+    void FishingBoat(glm::vec3 at, glm::vec3 along, float length, const glm::vec4& paint, float pick) {
+        const glm::vec3 side = Left(along), up(0.0f, 1.0f, 0.0f);
+        const float l = length * 0.5f, beam = 3.4f, waterline = kWaterLevel + 0.25f, keel = kWaterLevel - 0.45f;
+        const glm::vec4 bottom = Rgb(0x9a2a22), strake = Rgb(0xf0ede6), deckWood = Rgb(0x9a8468), white = Rgb(0xeeebe4),
+                        glass = Rgb(0x2a3642), trim = Rgb(0x2b3036);
+        // Along the hull, t from the transom (0) to the stem (1): the half beam, fullest a little aft of the middle
+        // and drawn in to nothing at the stem, and the deck's edge, which rises towards the bow.
+        auto halfBeam = [&](float t) {
+            return t < 0.5f ? beam * 0.5f * (0.86f + 0.14f * std::sin(t / 0.5f * glm::half_pi<float>()))
+                            : beam * 0.5f * std::pow(std::cos((t - 0.5f) / 0.5f * glm::half_pi<float>()), 0.75f);
+        };
+        auto sheer = [&](float t) { return kWaterLevel + 1.25f + 0.55f * t * t * t; };
+        // Each station's outline on one side, from the deck's edge down to the keel: (out, up) as shares of the half
+        // beam and of the height from the keel.
+        constexpr glm::vec2 kSection[] = {{1.0f, 1.0f}, {1.0f, 0.88f}, {0.93f, 0.5f}, {0.62f, 0.16f}, {0.0f, 0.0f}};
+        auto hullAt = [&](float t, float v, int k) {
+            const float top = sheer(t), u = -l + 2.0f * l * t;
+            return at + along * u + side * (v * kSection[k].x * halfBeam(t)) + up * (keel + (top - keel) * kSection[k].y);
+        };
+        for (const auto& [level, stations] : {std::pair{0, 7}, std::pair{1, 3}}) {
+            Mesh& walls = level == 0 ? Near("Walls") : Far("Walls");
+            Mesh& deck = level == 0 ? Near("Stone") : Far("Stone");
+            for (int i = 0; i + 1 < stations; ++i) {
+                const float t0 = static_cast<float>(i) / static_cast<float>(stations - 1),
+                            t1 = static_cast<float>(i + 1) / static_cast<float>(stations - 1);
+                for (float v : {-1.0f, 1.0f}) {
+                    for (int k = 0; k + 1 < static_cast<int>(std::size(kSection)); ++k) {
+                        const glm::vec4 colour = k == 0 ? strake : k == 1 ? paint : bottom;
+                        const glm::vec3 a = hullAt(t0, v, k), b = hullAt(t1, v, k), c = hullAt(t1, v, k + 1), d = hullAt(t0, v, k + 1);
+                        const glm::vec3 middle = at + up * waterline + along * (-l + l * (t0 + t1));
+                        Quad(walls, a, b, c, d, colour, (a + b + c + d) * 0.25f - middle);
+                    }
+                }
+                Quad(deck, hullAt(t0, -1.0f, 0) - up * 0.2f, hullAt(t1, -1.0f, 0) - up * 0.2f, hullAt(t1, 1.0f, 0) - up * 0.2f,
+                     hullAt(t0, 1.0f, 0) - up * 0.2f, deckWood, up);
+                // The bulwark's inside, above the deck, seen from across the boat.
+                if (level == 0)
+                    for (float v : {-1.0f, 1.0f})
+                        Quad(walls, hullAt(t0, v, 0), hullAt(t1, v, 0), hullAt(t1, v, 0) - up * 0.2f, hullAt(t0, v, 0) - up * 0.2f,
+                             strake * 0.85f, -side * v);
+            }
+            // The transom: the stern's flat face, in the hull's paint over its red bottom.
+            for (int k = 0; k + 1 < static_cast<int>(std::size(kSection)); ++k)
+                Quad(walls, hullAt(0.0f, -1.0f, k), hullAt(0.0f, 1.0f, k), hullAt(0.0f, 1.0f, k + 1), hullAt(0.0f, -1.0f, k + 1),
+                     k == 0   ? strake
+                     : k == 1 ? paint
+                              : bottom,
+                     -along);
+        }
+        // The wheelhouse, a little aft of the middle: white walls, windows all round, a roof that overhangs its
+        // front as a visor, in the hull's paint.
+        const float deckTop = sheer(0.4f) - 0.2f, house = 2.4f, wide = beam * 0.62f, high = 1.85f;
+        const glm::vec3 foot = at + along * (-l * 0.18f) + up * deckTop;
+        Block(Both("Walls"), foot, along, {house, high, wide}, white);
+        Block(Both("Roofs"), foot + up * high + along * 0.15f, along, {house + 0.5f, 0.12f, wide + 0.25f}, paint);
+        Pane(Near("Glass"), foot + along * (house * 0.5f) + up * 1.05f, side, along, wide * 0.8f, 0.55f, 0.0f, glass);
+        for (float v : {-1.0f, 1.0f})
+            Pane(Near("Glass"), foot + side * (v * wide * 0.5f) + up * 1.05f + along * 0.3f, along, side * v, house * 0.55f, 0.5f, 0.0f,
+                 glass);
+        Pane(Near("Walls"), foot + along * (-house * 0.5f) + up * 0.95f, side, -along, 0.5f, 0.5f, 0.0f, Rgb(0xe2582a));  // a lifebuoy
+        // The mast forward of it with a cross-tree and a lamp on top, stayed to the stern, and a fish box on the
+        // after deck.
+        const float mastHigh = 4.6f + 1.6f * pick;
+        const glm::vec3 mast = at + along * (l * 0.28f) + up * (sheer(0.64f) - 0.2f);
+        Block(Near("Metal"), mast, along, {0.12f, mastHigh, 0.12f}, Rgb(0xdedbd2));
+        Block(Near("Metal"), mast + up * (mastHigh * 0.72f), along, {0.08f, 0.08f, 1.5f}, trim);
+        Block(Near("Metal"), mast + up * mastHigh, along, {0.16f, 0.18f, 0.16f}, Rgb(0xf2efe6));
+        Beam(Near("Metal"), mast + up * (mastHigh - 0.3f), at - along * (l * 0.85f) + up * (sheer(0.0f) - 0.1f), 0.04f, trim);
+        Block(Near("Props"), at - along * (l * 0.62f) + side * 0.4f + up * (sheer(0.1f) - 0.2f), along, {1.1f, 0.55f, 0.85f},
+              Rgb(0xe2582a));
     }
 
     static constexpr float kDepotHalfWidth = 30.0f;  ///< m, half the hall's front

@@ -74,6 +74,7 @@ struct CityParkedCar {
     glm::vec3 facing{0.0f};  ///< level, the way its nose points
     float room = 4.7f;       ///< m the bay has for the car's length: the game parks a model that fits
     float pick = 0.0f;       ///< 0 to 1, chosen by the place: which of the fitting models and paints
+    bool van = false;        ///< a trader's van, such as those on the fish quay: the game parks one of the town's vans
 };
 
 /// What the bus may knock over at the kerb, which the game stands apart from the cell's meshes so that it can fall:

@@ -72,12 +72,19 @@ glm::mat4 Placed(glm::vec3 at, glm::vec3 facing) {
 MeshSet StreetBench() {
     MeshSet m;
     const glm::vec4 wood = Linear(0x8a5a3a), iron = Linear(0x22272b);
-    // The seat, and the back leaning away above it.
-    constexpr float kSlab = 0.05f;
-    m["Fittings"].Append(Slab({kStreetBenchSeatWidth, kSlab, kStreetBenchSeatDepth}, wood),
-                         At({0.0f, kStreetBenchSeatTop - kSlab * 0.5f, kStreetBenchSeatForward}));
-    m["Fittings"].Append(Slab({1.7f, 0.3f, 0.04f}, wood * 0.92f),
-                         At({0.0f, 0.56f, -0.22f}) * glm::rotate(glm::mat4(1.0f), glm::radians(-14.0f), glm::vec3(1, 0, 0)));
+    // The seat of three slats with gaps between them, and the back of two leaning away above it: a slab reads as a
+    // box with legs.
+    constexpr float kSlab = 0.05f, kGap = 0.03f;
+    constexpr int kSeatSlats = 3;
+    const float slat = (kStreetBenchSeatDepth - kGap * (kSeatSlats - 1)) / kSeatSlats;
+    for (int k = 0; k < kSeatSlats; ++k) {
+        const float z = kStreetBenchSeatForward - kStreetBenchSeatDepth * 0.5f + slat * 0.5f + static_cast<float>(k) * (slat + kGap);
+        m["Fittings"].Append(Slab({kStreetBenchSeatWidth, kSlab, slat}, wood * (k == 1 ? 0.95f : 1.0f)),
+                             At({0.0f, kStreetBenchSeatTop - kSlab * 0.5f, z}));
+    }
+    const glm::mat4 lean = At({0.0f, 0.56f, -0.22f}) * glm::rotate(glm::mat4(1.0f), glm::radians(-14.0f), glm::vec3(1, 0, 0));
+    for (float y : {-0.08f, 0.08f})
+        m["Fittings"].Append(Slab({1.7f, 0.12f, 0.04f}, wood * 0.92f), lean * At({0.0f, y, 0.0f}));
     // Cast iron ends, drawn from the side: two legs splayed under the seat's rail, and the back's post. The outline's
     // x runs towards the back; turned a quarter round y, (x, y, z) becomes (z, y, -x) in the bench's frame.
     const std::vector<glm::vec2> end = {{-0.24f, 0.0f}, {-0.16f, 0.0f}, {0.0f, 0.26f}, {0.17f, 0.0f},
@@ -92,10 +99,16 @@ MeshSet StreetBench() {
 
 MeshSet StreetBin() {
     MeshSet m;
-    // A tapering drum under a rolled rim and a low lid.
-    const std::vector<glm::vec2> body = {{0.19f, 0.0f}, {0.22f, 0.74f}, {0.235f, 0.79f}, {0.0f, 0.83f}};
-    Mesh bin = Revolve(body, 6);
-    const std::pair<float, glm::vec4> bands[] = {{0.74f, Linear(0x2e5a48)}, {0.79f, Linear(0x8a948f)}, {1.0f, Linear(0x24443a)}};
+    // A tapering drum on a darker foot, the dark mouth of its opening under a rolled rim, and a domed lid: a plain
+    // drum of one green reads as a post.
+    const std::vector<glm::vec2> body = {{0.17f, 0.0f},   {0.19f, 0.06f},  {0.215f, 0.62f}, {0.2f, 0.64f}, {0.2f, 0.72f},
+                                         {0.235f, 0.74f}, {0.235f, 0.79f}, {0.13f, 0.83f},  {0.0f, 0.85f}};
+    Mesh bin = Revolve(body, 8);
+    const std::pair<float, glm::vec4> bands[] = {{0.06f, Linear(0x1d342b)},
+                                                 {0.62f, Linear(0x2e5a48)},
+                                                 {0.73f, Linear(0x121614)},
+                                                 {0.79f, Linear(0x8a948f)},
+                                                 {1.0f, Linear(0x24443a)}};
     BandByHeight(bin, bands);
     m["Fittings"].Append(bin);
     m["Casters"].Append(Slab({0.4f, 0.8f, 0.4f}, glm::vec4(1.0f)), At({0.0f, 0.4f, 0.0f}));
@@ -181,33 +194,33 @@ MeshSet TrafficSignal() {
                          At({0.0f, middle, 0.095f}));
     // Each lens is tinted glass while its lamp is off: dark, yet plainly red, amber or green, brighter in its middle
     // where the glass bulges towards the drivers, so that an unlit lamp never reads as a black hole. Over it a visor
-    // keeps the sun off: a hood round its top half that reaches forward, open towards the drivers, its inside as dark
-    // as the housing.
-    const glm::vec4 lenses[] = {Linear(0x8a2a1f), Linear(0x8c661d), Linear(0x1f6b4a)};
-    constexpr int kLensSides = 6, kVisorSteps = 2;
-    constexpr float kLens = 0.15f, kVisor = 0.185f, kVisorReach = 0.16f;
+    // keeps the sun off: a hood round its top half that reaches forward, open towards the drivers, a dark grey that
+    // shows its shape against the backplate, darker inside.
+    const glm::vec4 lenses[] = {Linear(0x8a2a1f), Linear(0x8c661d), Linear(0x1f6b4a)}, visor = Linear(0x3b4147);
+    constexpr int kLensSides = 10, kVisorSteps = 4;
+    constexpr float kLens = kSignalLensRadius, kVisor = 0.185f, kVisorReach = 0.2f;
     for (size_t k = 0; k < 3; ++k) {
         const glm::vec3 centre(0.0f, kSignalLampHeights[k], front + 0.003f);
         Mesh& lens = m["Fittings"];
-        const uint32_t hub = lens.AddVertex({centre, {0, 0, 1}, lenses[k] * 1.8f});
+        const uint32_t hub = lens.AddVertex({centre, {0, 0, 1}, lenses[k] * 0.55f});
         std::vector<uint32_t> ring;
         for (int s = 0; s < kLensSides; ++s) {
             const float a = glm::two_pi<float>() * static_cast<float>(s) / kLensSides;
-            ring.push_back(lens.AddVertex({centre + glm::vec3(std::cos(a), std::sin(a), 0.0f) * kLens, {0, 0, 1}, lenses[k]}));
+            ring.push_back(lens.AddVertex({centre + glm::vec3(std::cos(a), std::sin(a), 0.0f) * kLens, {0, 0, 1}, lenses[k] * 0.25f}));
         }
         for (int s = 0; s < kLensSides; ++s)
             lens.AddTriangle(hub, ring[static_cast<size_t>(s)], ring[static_cast<size_t>((s + 1) % kLensSides)]);
         std::vector<glm::vec3> arc;
         for (int s = 0; s <= kVisorSteps; ++s) {
-            const float a = glm::radians(-10.0f + 200.0f * static_cast<float>(s) / kVisorSteps);
+            const float a = glm::radians(-20.0f + 220.0f * static_cast<float>(s) / kVisorSteps);
             arc.emplace_back(std::cos(a) * kVisor, std::sin(a) * kVisor, 0.0f);
         }
         for (int s = 0; s < kVisorSteps; ++s) {
             const glm::vec3 a = centre + arc[static_cast<size_t>(s)], b = centre + arc[static_cast<size_t>(s) + 1];
             const glm::vec3 reach(0.0f, 0.0f, kVisorReach);
             const glm::vec3 out = glm::normalize((arc[static_cast<size_t>(s)] + arc[static_cast<size_t>(s) + 1]) * 0.5f);
-            FacingQuad(m["Fittings"], a, b, b + reach, a + reach, housing * 1.3f, out);
-            FacingQuad(m["Fittings"], a, b, b + reach, a + reach, housing * 0.6f, -out);
+            FacingQuad(m["Fittings"], a, b, b + reach, a + reach, visor, out);
+            FacingQuad(m["Fittings"], a, b, b + reach, a + reach, housing * 0.5f, -out);
         }
     }
     m["Casters"].Append(Slab({0.13f, 3.5f, 0.13f}, glm::vec4(1.0f)), At({0.0f, 1.75f, 0.0f}));

@@ -43,6 +43,7 @@ struct StreetLampShape {
 [[nodiscard]] MeshSet TrafficSignal();
 inline constexpr float kSignalLampHeights[] = {3.1f, 2.7f, 2.3f};  ///< m: red, amber, green
 inline constexpr float kSignalLampsFront = 0.3f;                   ///< m in front of the pole
+inline constexpr float kSignalLensRadius = 0.15f;                  ///< m
 
 /// From a piece's own frame to the town's: standing at `at`, its front towards `facing` (level).
 [[nodiscard]] glm::mat4 Placed(glm::vec3 at, glm::vec3 facing);
