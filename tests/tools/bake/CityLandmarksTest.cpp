@@ -477,4 +477,45 @@ TEST(CityLandmarks, TheHarboursFirstStopsByTheWaterLookOverIt) {
     EXPECT_GE(looked, 2) << "the harbour's routes that start by the water";
 }
 
+// The tall landmarks stand on the skyline that the game draws past the streamed cells, each where it stands in the
+// cells and about as high, and nothing of it lies on the ground there, where it would flicker in the land.
+TEST(CityLandmarks, TheTallLandmarksStandOnTheSkylineAboveTheGround) {
+    const fs::path assets = fs::path(KELVOR_SOURCE_DIR) / "assets";
+    const Bake::CityPlan plan = Bake::ReadCityPlan(assets / "city" / "plan.json");
+    const Bake::CityCells cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    const std::set<std::string, std::less<>> tall = {"tower",   "clocktower", "station",    "church",
+                                                     "stadium", "crane",      "lighthouse", "watertower"};
+    for (const auto& [material, mesh] : cells.skyline) {
+        EXPECT_FALSE(kPlanted.contains(material) || material == "Glass") << material << " is lost from afar";
+        size_t lying = 0;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+            lying += std::max({mesh.vertices[mesh.indices[i]].position.y, mesh.vertices[mesh.indices[i + 1]].position.y,
+                               mesh.vertices[mesh.indices[i + 2]].position.y}) <= kStanding;
+        EXPECT_EQ(lying, 0u) << material << " triangles lie on the ground";
+    }
+    for (size_t i = 0; i < plan.landmarks.size(); ++i) {
+        const Bake::PlanLandmark& landmark = plan.landmarks[i];
+        if (!tall.contains(landmark.kind))
+            continue;
+        // Its own ground plan and height in the cells, and the skyline's height over that plan (the file holds x
+        // mirrored); the finest of its details, a finial or a clock's hands, are left to the cells.
+        glm::vec2 low(1e9f), high(-1e9f);
+        float own = 0.0f, skyline = 0.0f;
+        for (const auto& [material, mesh] : cells.landmarks[i])
+            if (!kPlanted.contains(material))
+                for (const auto& v : mesh.vertices) {
+                    low = glm::min(low, glm::vec2(v.position.x, v.position.z));
+                    high = glm::max(high, glm::vec2(v.position.x, v.position.z));
+                    own = std::max(own, v.position.y);
+                }
+        for (const auto& [material, mesh] : cells.skyline)
+            for (const auto& v : mesh.vertices) {
+                const glm::vec2 p(-v.position.x, v.position.z);
+                if (glm::all(glm::greaterThanEqual(p, low - 0.5f)) && glm::all(glm::lessThanEqual(p, high + 0.5f)))
+                    skyline = std::max(skyline, v.position.y);
+            }
+        EXPECT_GT(skyline, 0.9f * own) << landmark.name << ", " << own << " m high, stands " << skyline << " m high on the skyline";
+    }
+}
+
 }  // namespace
