@@ -45,7 +45,7 @@ void WithInvert(T& b) {
 }
 
 /// What kind of bus a model is, "Articulated", in the muted caption of a card; the engine is on the panel.
-Ui::Node Kind() { return Ui::Label(Theme::Caption).Name("Kind").With<BindText_BusData_BusType>().Do(Muted); }
+Ui::Node Kind() { return Ui::Label(Theme::Caption).Name("Kind").With<BindText_BusData_BusKind>().Do(Muted); }
 
 /// A model of the catalogue: picture, name and kind, a badge while it is newly opened and not looked at yet, and its
 /// price or, turned over, what opens it.
@@ -143,7 +143,7 @@ Ui::Node ModelPanel() {
         Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
         // The price leads the facts: what the company pays is the first thing the player weighs.
         Ui::Row(Theme::Stack, FactChip<BindText_BusData_Cost>("payments").Name("PriceChip"),
-                FactChip<BindText_BusData_BusType>("airport_shuttle"), FactChip<BindText_BusData_BusEngineType>("local_gas_station"),
+                FactChip<BindText_BusData_BusKind>("airport_shuttle"), FactChip<BindText_BusData_BusEngineType>("local_gas_station"),
                 Ui::ShownBy<BindActive_BusData_InFleet>(FactChip<BindText_BusData_InFleet>("check_circle").Name("InFleetChip"))),
         Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
                                                            Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),
@@ -192,7 +192,7 @@ Ui::Node StandCard() {
     return Ui::Row(Theme::ListEntry, Ui::Picture({176, 100}, Theme::kText, Shape::None).With<BindImage_BusData_IconSmall>(),
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameShort>(),
                               Ui::Row(BoxStyle{Shape::None, {}, {}, 1.5f * Theme::kGrid},
-                                      Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(), Ui::Label(Theme::Caption).Key("ui_dot"),
+                                      Ui::Label(Theme::Caption).With<BindText_BusData_BusKind>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                                       Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>()))
                        .Grow(),
                    Ui::Icon("play_circle", 56, Theme::kSelection))
