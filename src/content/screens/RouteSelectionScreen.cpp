@@ -123,20 +123,9 @@ Ui::Node Stars(float size) {
     return Ui::Row(BoxStyle{Shape::None, {}, {}, 2.0f}, std::move(stars));
 }
 
-/// The route's best rating in words and in as many gold stars as its best rank.
-Ui::Node BestRating() {
-    std::vector<Ui::Node> stars;
-    for (int i = 1; i <= 5; ++i) {
-        stars.push_back(Ui::Icon("star", 36.0f, kStarOn));
-    }
-    return Ui::Row(Theme::Tight, Ui::Label(Theme::Caption).With<BindText_RouteManager_Rating>().Do(Muted),
-                   Ui::Row(BoxStyle{Shape::None, {}, {}, 2.0f}, std::move(stars)).After([](Engine::Object& row) {
-                       auto& shown = row.AddComponent<BindActives_Route_Rating>();
-                       for (size_t i = 0; i < row.ChildCount(); ++i) {
-                           shown.targets.emplace_back(row.Child(i));
-                       }
-                   }));
-}
+/// The route's best rating in words. Its stars stand in the route's entry of the list beside the panel: a second
+/// row of them here would read as two ratings.
+Ui::Node BestRating() { return Ui::Label(Theme::Caption).With<BindText_RouteManager_Rating>().Do(Muted); }
 
 /// A label kept on one line that shrinks to the room it gets, rather than widening its entry past the list: a long
 /// German name would push the entry's lock out of the panel.
@@ -198,8 +187,9 @@ Ui::Node DistrictEntry() {
         {Ui::Row(Theme::ListEntry,
                  {Ui::Icon("location_city", 44.0f, Theme::kTextMuted),
                   Ui::Column(BoxStyle{Shape::None, {}, {}, 2.0f, 0.0f, Engine::Alignment::Left},
-                             {Ui::Label(Theme::Heading).With<BindText_District_Name>(),
-                              // An open district's level and the way to the next one, which its drives earn.
+                             {OneLine(Ui::Label(Theme::Heading).With<BindText_District_Name>()),  // beside a "New" mark too
+                                                                                                  // An open district's level and the way to
+                                                                                                  // the next one, which its drives earn.
                               Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid, 0.0f, Engine::Alignment::Left},
                                       {Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid, 0.0f, Engine::Alignment::Centre},
                                                {Ui::Label(Theme::Caption).With<BindText_District_Level>([](auto& b) {
