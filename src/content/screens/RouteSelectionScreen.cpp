@@ -137,6 +137,17 @@ Ui::Node OneLine(Ui::Node label) {
     });
 }
 
+/// A button whose word keeps to one line: "Bus einsetzen" broke in two beside the route's other actions.
+Ui::Node OneLineButton(Ui::Node button) {
+    return std::move(button).Do([](Engine::Object& o) {
+        if (auto label = o.FindChild("Text")) {
+            if (auto text = label->GetComponent<Engine::Text>()) {
+                text->wrap = false;
+            }
+        }
+    });
+}
+
 /// One route of a district: number, name, theme, stars and what it costs or that it is yours. The theme and its
 /// stars share a narrow line: small stars and a price column no wider than the dearest price ("120,000") leave a
 /// long German theme its room.
@@ -241,28 +252,35 @@ Ui::Node RoutePanel() {
                                  .With<BindButton_RouteSelection_BuyRoute>(),
                              Money(Ui::Label(Theme::Heading).With<BindText_Route_PurchasePrice>())}),
         true));
+    // The buses' own actions stand on the buses' line, so that the route's two (make it active, drive it) keep to
+    // one line with them in German too.
     Ui::Node owned = Shown<BindActive_Route_IsPurchased>(Ui::Column(
         Theme::Stack,
-        {Ui::Row(Theme::Stack, {Ui::Icon("directions_bus", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_buses"),
-                                Ui::Label(Theme::Heading).With<BindText_RouteManager_AssignedBusses>().Grow()}),
+        {Ui::Row(
+             Theme::Stack,
+             {Ui::Icon("directions_bus", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_buses"),
+              OneLine(Ui::Label(Theme::Heading).With<BindText_RouteManager_AssignedBusses>()).Do([](Engine::Object& o) {
+                  o.GetComponent<Engine::Text>()->shrinkToFit = false;  // the figure keeps its size; the gap gives way
+              }),
+              Ui::Spacer(),
+              OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Assign"), "Text", [](auto& b) { b.key = "ui_route_assign_bus"; }))
+                  .Name("AssignBus")
+                  .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }),
+              OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; }))
+                  .Name("RemoveBus")
+                  .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; })}),
          Ui::Row(Theme::Stack, {Ui::Icon("apartment", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_xp_per_shift"),
                                 Ui::Label(Theme::Heading).With<BindText_Route_XPPerShift>().Grow()}),
-         Ui::Row(Theme::Bar,
-                 {On<BindText_RouteSelection_Key>(Ui::Button("Assign"), "Text", [](auto& b) { b.key = "ui_route_assign_bus"; })
-                      .Name("AssignBus")
-                      .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }),
-                  On<BindText_RouteSelection_Key>(Ui::Button("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; })
-                      .Name("RemoveBus")
-                      .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; }),
-                  Ui::Spacer(),
-                  Shown<BindActive_Route_IsActiveRoute>(
-                      On<BindText_RouteSelection_Key>(Ui::Button("Make active"), "Text", [](auto& b) { b.key = "ui_route_set_active"; })
-                          .Name("SetActiveRoute")
-                          .With<BindButton_RouteSelection_SetActiveRoute>(),
-                      true),
-                  On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Drive"), "Text", [](auto& b) { b.key = "ui_route_drive"; })
-                      .Name("DriveRoute")
-                      .With<BindButton_RouteSelection_DriveRoute>()})}));
+         Ui::Row(Theme::Bar, {Ui::Spacer(),
+                              Shown<BindActive_Route_IsActiveRoute>(
+                                  OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Make active"), "Text",
+                                                                                [](auto& b) { b.key = "ui_route_set_active"; }))
+                                      .Name("SetActiveRoute")
+                                      .With<BindButton_RouteSelection_SetActiveRoute>(),
+                                  true),
+                              On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Drive"), "Text", [](auto& b) { b.key = "ui_route_drive"; })
+                                  .Name("DriveRoute")
+                                  .With<BindButton_RouteSelection_DriveRoute>()})}));
     // The map may have been moved off the route since it was chosen: this brings it back into view. It stands in the
     // panel's top corner but comes last, and shows with the route's actions, so that keys and pads land on those.
     Ui::Node showOnMap = Ui::ShownBy<BindActive_RouteSelection_HasSelectedRoute>(
