@@ -10,6 +10,7 @@ std::string BusData::GetBusNameShort(BusID bus) { return fmt::format("BusData_{}
 std::string BusData::GetBusNameFull(BusID bus) { return fmt::format("BusData_{}_NameFull", EnumText(bus)); }
 std::string BusData::GetDescription(BusID bus) { return fmt::format("BusData_{}_Description", EnumText(bus)); }
 std::string BusData::GetManufactureName(BusID bus) { return fmt::format("BusData_{}_ManufactureName", EnumText(bus)); }
+std::string BusData::GetBusKindName(BusID bus) { return fmt::format("BusData_{}_Kind", EnumText(bus)); }
 std::string BusData::GetBusTypeName(BusType type) { return fmt::format("BusData_{}_Name", EnumText(type)); }
 std::string BusData::GetBusEngineTypeName(BusEngineType type) { return fmt::format("BusData_{}_Name", EnumText(type)); }
 

@@ -47,15 +47,18 @@ struct BusData {
     [[nodiscard]] std::string BusNameFull() const { return GetBusNameFull(busID); }
     [[nodiscard]] std::string BusDescription() const { return GetDescription(busID); }
     [[nodiscard]] std::string ManufactureName() const { return GetManufactureName(busID); }
+    /// What a player calls the model ("Double-decker", "12-metre bus"): the build alone would call a double-decker rigid.
+    [[nodiscard]] std::string BusKindName() const { return GetBusKindName(busID); }
     [[nodiscard]] std::string BusTypeName() const { return GetBusTypeName(busType); }
     [[nodiscard]] std::string BusEngineTypeName() const { return GetBusEngineTypeName(busEngineType); }
 
-    /// Text keys: "BusData_{model}_Name", "_NameFull", "_Description", "_ManufactureName", and "BusData_{member}_Name"
+    /// Text keys: "BusData_{model}_Name", "_NameFull", "_Description", "_ManufactureName", "_Kind", and "BusData_{member}_Name"
     /// for a type or an engine.
     [[nodiscard]] static std::string GetBusNameShort(BusID bus);
     [[nodiscard]] static std::string GetBusNameFull(BusID bus);
     [[nodiscard]] static std::string GetDescription(BusID bus);
     [[nodiscard]] static std::string GetManufactureName(BusID bus);
+    [[nodiscard]] static std::string GetBusKindName(BusID bus);
     [[nodiscard]] static std::string GetBusTypeName(BusType type);
     [[nodiscard]] static std::string GetBusEngineTypeName(BusEngineType type);
 };

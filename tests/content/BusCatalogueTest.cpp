@@ -79,7 +79,7 @@ TEST(BusCatalogueTest, EveryTextKeyExistsInBothLanguages) {
     }
     std::set<std::string> keys;
     for (const BusData& bus : catalogue.BusList()) {
-        keys.insert({bus.BusNameShort(), bus.BusNameFull(), bus.BusDescription(), bus.ManufactureName()});
+        keys.insert({bus.BusNameShort(), bus.BusNameFull(), bus.BusDescription(), bus.ManufactureName(), bus.BusKindName()});
     }
     for (BusType type : {BusType::NotBendy, BusType::Bendy}) {
         keys.insert(BusData::GetBusTypeName(type));
@@ -87,7 +87,7 @@ TEST(BusCatalogueTest, EveryTextKeyExistsInBothLanguages) {
     for (BusEngineType engine : {BusEngineType::Diesel, BusEngineType::CNG, BusEngineType::Electric}) {
         keys.insert(BusData::GetBusEngineTypeName(engine));
     }
-    EXPECT_EQ(keys.size(), 45u);
+    EXPECT_EQ(keys.size(), 55u);
     EXPECT_TRUE(keys.contains("BusData_Aldern12_NameFull"));
     EXPECT_TRUE(keys.contains("BusData_CNG_Name"));
     for (const auto& [locale, table] : tables) {

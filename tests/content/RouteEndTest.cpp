@@ -137,8 +137,9 @@ TEST_F(RouteEnd, TheGainBesideEachTrackIsWhatItsBarHasCountedAtEveryMoment) {
         return !results->IsPresenting();
     }));
     EXPECT_GT(shownGains.size(), 6u) << "both gains counted through steps between";
-    EXPECT_EQ(gainText.template operator()<BindText_RatingResult_ManagmentXP>(), grouped(Get<RatingGameplay>()->CurrentResult().ManagerXP))
-        << "the whole gain once the bar has landed";
+    ASSERT_GT(Get<RatingGameplay>()->CurrentResult().ManagerXP, 0);
+    EXPECT_EQ(gainText.template operator()<BindText_RatingResult_DriveXP>(), "") << "counted into the bar, the gain leaves no counter";
+    EXPECT_EQ(gainText.template operator()<BindText_RatingResult_ManagmentXP>(), "");
 }
 
 TEST_F(RouteEnd, TheBusDrivenGrowsWithItsDriverIsCountedAndTheRatedRoutesRaiseTheManagementsShare) {

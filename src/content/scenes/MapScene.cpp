@@ -125,6 +125,8 @@ const MapTemplates& Templates() {
                         o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred;
                         // A marker showing its name draws over the markers round it.
                         o.AddComponent<RaiseCanvasWhileShown>();
+                        // And gives way to a screen's panel or button over it, as the districts' names do.
+                        o.AddComponent<HideUnderControls>();
                     })
                     .Build(root);
             label.GetComponent<Engine::RectTransform>()->SetPivot({0.0f, 0.5f});

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
 #include "persistence/Guid.h"
 #include "ui/bindings/BusDealershipBindings.h"
 #include "ui/bindings/FleetBindings.h"
@@ -45,7 +46,7 @@ void WithInvert(T& b) {
 }
 
 /// What kind of bus a model is, "Articulated", in the muted caption of a card; the engine is on the panel.
-Ui::Node Kind() { return Ui::Label(Theme::Caption).Name("Kind").With<BindText_BusData_BusType>().Do(Muted); }
+Ui::Node Kind() { return Ui::Label(Theme::Caption).Name("Kind").With<BindText_BusData_BusKind>().Do(Muted); }
 
 /// A model of the catalogue: picture, name and kind, a badge while it is newly opened and not looked at yet, and its
 /// price or, turned over, what opens it.
@@ -96,7 +97,9 @@ void Unaffordable(Engine::Object& o) {
 /// One fact of the shown model in a chip: its build, its engine, how many the fleet holds.
 template <class Binding>
 Ui::Node FactChip(const char* icon) {
-    return Ui::Row(Theme::Chip, Ui::Icon(icon, 32, Theme::kTextMuted), Ui::Label(Theme::Body).With<Binding>());
+    return Ui::Row(Theme::Chip, Ui::Icon(icon, 32, Theme::kTextMuted), Ui::Label(Theme::Body).With<Binding>().Do([](Engine::Object& o) {
+        o.GetComponent<Engine::Text>()->wrap = false;  // a chip is one fact: "12-Meter-Bus" never breaks
+    }));
 }
 
 /// A column whose children keep their own widths, standing at its right edge: a button above a wider line stays a
@@ -142,9 +145,13 @@ Ui::Node ModelPanel() {
                 BuyArea()),
         Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
         // The price leads the facts: what the company pays is the first thing the player weighs.
+        // What the fleet holds of it on a line of its own: beside a long kind ("12 Meter, drei Türen") the chips
+        // would break their words.
         Ui::Row(Theme::Stack, FactChip<BindText_BusData_Cost>("payments").Name("PriceChip"),
-                FactChip<BindText_BusData_BusType>("airport_shuttle"), FactChip<BindText_BusData_BusEngineType>("local_gas_station"),
-                Ui::ShownBy<BindActive_BusData_InFleet>(FactChip<BindText_BusData_InFleet>("check_circle").Name("InFleetChip"))),
+                FactChip<BindText_BusData_BusKind>("airport_shuttle"), FactChip<BindText_BusData_BusEngineType>("local_gas_station"),
+                Ui::Spacer()),
+        Ui::ShownBy<BindActive_BusData_InFleet>(
+            Ui::Row(Theme::Stack, FactChip<BindText_BusData_InFleet>("check_circle").Name("InFleetChip"), Ui::Spacer())),
         Ui::ShownBy<BindActive_BusData_IsUnlocked>(Ui::Row(Theme::Stack, Ui::Icon("lock", 40, Theme::kTextMuted),
                                                            Ui::Label(Theme::Body).With<BindText_BusData_UnlockRequirements>().Grow()),
                                                    WithInvert<BindActive_BusData_IsUnlocked>));
@@ -192,7 +199,7 @@ Ui::Node StandCard() {
     return Ui::Row(Theme::ListEntry, Ui::Picture({176, 100}, Theme::kText, Shape::None).With<BindImage_BusData_IconSmall>(),
                    Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_BusData_BusNameShort>(),
                               Ui::Row(BoxStyle{Shape::None, {}, {}, 1.5f * Theme::kGrid},
-                                      Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(), Ui::Label(Theme::Caption).Key("ui_dot"),
+                                      Ui::Label(Theme::Caption).With<BindText_BusData_BusKind>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                                       Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>()))
                        .Grow(),
                    Ui::Icon("play_circle", 56, Theme::kSelection))

@@ -142,7 +142,7 @@ Ui::Node SelectionPanel() {
                    // Under the name, across the whole panel: who made it, what it is, what drives it.
                    Ui::Row(BoxStyle{Shape::None, {}, {}, 1.5f * Theme::kGrid},
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>(), Ui::Label(Theme::Caption).Key("ui_dot"),
-                           Ui::Label(Theme::Caption).With<BindText_BusData_BusType>(), Ui::Label(Theme::Caption).Key("ui_dot"),
+                           Ui::Label(Theme::Caption).With<BindText_BusData_BusKind>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>(), Ui::Spacer())),
                Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
                // An owned bus: how far it has come, and beside it paint, sell or drive it, in one row so that the

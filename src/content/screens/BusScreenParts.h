@@ -112,7 +112,7 @@ inline Ui::Node ModelOffer(const LabelStyle& price, float icon, bool brief = fal
 
 /// What a model is: its build, its engine and its price.
 inline Ui::Node BusFacts() {
-    return Ui::Column(Theme::Tight, Fact("airport_shuttle", "ui_bus_kind", Ui::Label(Theme::Body).With<BindText_BusData_BusType>()),
+    return Ui::Column(Theme::Tight, Fact("airport_shuttle", "ui_bus_kind", Ui::Label(Theme::Body).With<BindText_BusData_BusKind>()),
                       Fact("local_gas_station", "ui_bus_engine", Ui::Label(Theme::Body).With<BindText_BusData_BusEngineType>()),
                       Fact("payments", "ui_bus_price", Ui::Label(Theme::Body).With<BindText_BusData_Cost>()));
 }

@@ -295,9 +295,11 @@ Ui::Node MissionStart() {
 Ui::Node MissionComplete() {
     return MissionOverlay(
                "MissionCompleteOverlay",
-               {// A story mission is named with its success; a daily quest by its first goal, under the day's word.
-                Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
-                    Ui::Label(Theme::Title).Name("MissionCompleteTitle").With<BindText_MissionManager_MissionComplete_Title>()),
+               {// A story mission is named under its success, as the new one is under its word; a daily quest by its
+                // first goal, under the day's word. One title of both broke as "Mission complete: First / shift".
+                Ui::ShownBy<BindActive_IErrand_IsStoryMission>(Ui::Column(
+                    Theme::Tight, Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("ui_mission_complete"),
+                    Ui::Label(Theme::Title).Name("MissionCompleteTitle").With<BindText_IErrand_Headline>())),
                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
                     Ui::Column(Theme::Tight,
                                Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("LevelUp_name_Daily"),

@@ -34,18 +34,22 @@ Ui::Node SelectedMark() {
     return Ui::ShownBy<BindActive_StateQuests_SelectedErrand>(Ui::Panel({Shape::Pill, Theme::kSelection, {}, 0.0f}).Width(8).Height(72));
 }
 
-/// One errand of the list: what kind it is, its name, and for a daily quest the time left.
+/// One errand of the list: what kind it is, its name, and for a daily quest the time left. A daily quest's time
+/// stands on the line of its kind, so that its name has the entry's whole width: "Drive in Meadowside district"
+/// beside a clock would wrap onto three lines.
 Ui::Node ErrandEntry(bool story) {
     Ui::Node kind = story ? Ui::Label(Tinted(Theme::Caption, Theme::kSelection)).Key("ui_quests_story")
-                          : Ui::Label(Theme::Caption).Key("ui_quests_daily");
-    Ui::Node side =
-        story ? Ui::ShownBy<BindActive_IErrand_IsNew>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new"))
-              : Ui::Row(Theme::Tight, Ui::Icon("schedule", 32, Theme::kTextMuted), Ui::Label(Theme::Body).With<BindText_IErrand_Timer>());
-    return Ui::Row(Theme::ListEntry, SelectedMark(),
-                   Ui::Icon(story ? "auto_stories" : "today", 48, story ? Theme::kSelection : Theme::kTextMuted),
-                   Ui::Column(Theme::Tight, std::move(kind), Ui::Label(Theme::Heading).With<BindText_IErrand_Headline>()).Grow(),
-                   Ui::ShownBy<BindActive_IErrand_IsUnlocked>(Ui::Icon("lock", 40, Theme::kTextMuted), [](auto& b) { b.invert = true; }),
-                   std::move(side))
+                          : Ui::Row(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_quests_daily"), Ui::Spacer(),
+                                    Ui::Icon("schedule", 28, Theme::kTextMuted), Ui::Label(Theme::Caption).With<BindText_IErrand_Timer>());
+    std::vector<Ui::Node> parts;
+    parts.push_back(SelectedMark());
+    parts.push_back(Ui::Icon(story ? "auto_stories" : "today", 48, story ? Theme::kSelection : Theme::kTextMuted));
+    parts.push_back(Ui::Column(Theme::Tight, std::move(kind), Ui::Label(Theme::Heading).With<BindText_IErrand_Headline>()).Grow());
+    parts.push_back(Ui::ShownBy<BindActive_IErrand_IsUnlocked>(Ui::Icon("lock", 40, Theme::kTextMuted), [](auto& b) { b.invert = true; }));
+    if (story) {
+        parts.push_back(Ui::ShownBy<BindActive_IErrand_IsNew>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")));
+    }
+    return Ui::Row(Theme::ListEntry, std::move(parts))
         .Name(story ? "StoryEntry" : "DailyEntry")
         .Selectable()
         .With<BindButton_StateQuests_SelectErrand>();

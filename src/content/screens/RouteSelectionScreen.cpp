@@ -123,20 +123,9 @@ Ui::Node Stars(float size) {
     return Ui::Row(BoxStyle{Shape::None, {}, {}, 2.0f}, std::move(stars));
 }
 
-/// The route's best rating in words and in as many gold stars as its best rank.
-Ui::Node BestRating() {
-    std::vector<Ui::Node> stars;
-    for (int i = 1; i <= 5; ++i) {
-        stars.push_back(Ui::Icon("star", 36.0f, kStarOn));
-    }
-    return Ui::Row(Theme::Tight, Ui::Label(Theme::Caption).With<BindText_RouteManager_Rating>().Do(Muted),
-                   Ui::Row(BoxStyle{Shape::None, {}, {}, 2.0f}, std::move(stars)).After([](Engine::Object& row) {
-                       auto& shown = row.AddComponent<BindActives_Route_Rating>();
-                       for (size_t i = 0; i < row.ChildCount(); ++i) {
-                           shown.targets.emplace_back(row.Child(i));
-                       }
-                   }));
-}
+/// The route's best rating in words. Its stars stand in the route's entry of the list beside the panel: a second
+/// row of them here would read as two ratings.
+Ui::Node BestRating() { return Ui::Label(Theme::Caption).With<BindText_RouteManager_Rating>().Do(Muted); }
 
 /// A label kept on one line that shrinks to the room it gets, rather than widening its entry past the list: a long
 /// German name would push the entry's lock out of the panel.
@@ -144,6 +133,17 @@ Ui::Node OneLine(Ui::Node label) {
     return std::move(label).Do([](Engine::Object& o) {
         if (auto text = o.GetComponent<Engine::Text>()) {
             text->wrap = false;
+        }
+    });
+}
+
+/// A button whose word keeps to one line: "Bus einsetzen" broke in two beside the route's other actions.
+Ui::Node OneLineButton(Ui::Node button) {
+    return std::move(button).Do([](Engine::Object& o) {
+        if (auto label = o.FindChild("Text")) {
+            if (auto text = label->GetComponent<Engine::Text>()) {
+                text->wrap = false;
+            }
         }
     });
 }
@@ -198,8 +198,9 @@ Ui::Node DistrictEntry() {
         {Ui::Row(Theme::ListEntry,
                  {Ui::Icon("location_city", 44.0f, Theme::kTextMuted),
                   Ui::Column(BoxStyle{Shape::None, {}, {}, 2.0f, 0.0f, Engine::Alignment::Left},
-                             {Ui::Label(Theme::Heading).With<BindText_District_Name>(),
-                              // An open district's level and the way to the next one, which its drives earn.
+                             {OneLine(Ui::Label(Theme::Heading).With<BindText_District_Name>()),  // beside a "New" mark too
+                                                                                                  // An open district's level and the way to
+                                                                                                  // the next one, which its drives earn.
                               Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid, 0.0f, Engine::Alignment::Left},
                                       {Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid, 0.0f, Engine::Alignment::Centre},
                                                {Ui::Label(Theme::Caption).With<BindText_District_Level>([](auto& b) {
@@ -251,28 +252,35 @@ Ui::Node RoutePanel() {
                                  .With<BindButton_RouteSelection_BuyRoute>(),
                              Money(Ui::Label(Theme::Heading).With<BindText_Route_PurchasePrice>())}),
         true));
+    // The buses' own actions stand on the buses' line, so that the route's two (make it active, drive it) keep to
+    // one line with them in German too.
     Ui::Node owned = Shown<BindActive_Route_IsPurchased>(Ui::Column(
         Theme::Stack,
-        {Ui::Row(Theme::Stack, {Ui::Icon("directions_bus", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_buses"),
-                                Ui::Label(Theme::Heading).With<BindText_RouteManager_AssignedBusses>().Grow()}),
+        {Ui::Row(
+             Theme::Stack,
+             {Ui::Icon("directions_bus", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_buses"),
+              OneLine(Ui::Label(Theme::Heading).With<BindText_RouteManager_AssignedBusses>()).Do([](Engine::Object& o) {
+                  o.GetComponent<Engine::Text>()->shrinkToFit = false;  // the figure keeps its size; the gap gives way
+              }),
+              Ui::Spacer(),
+              OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Assign"), "Text", [](auto& b) { b.key = "ui_route_assign_bus"; }))
+                  .Name("AssignBus")
+                  .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }),
+              OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; }))
+                  .Name("RemoveBus")
+                  .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; })}),
          Ui::Row(Theme::Stack, {Ui::Icon("apartment", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_xp_per_shift"),
                                 Ui::Label(Theme::Heading).With<BindText_Route_XPPerShift>().Grow()}),
-         Ui::Row(Theme::Bar,
-                 {On<BindText_RouteSelection_Key>(Ui::Button("Assign"), "Text", [](auto& b) { b.key = "ui_route_assign_bus"; })
-                      .Name("AssignBus")
-                      .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }),
-                  On<BindText_RouteSelection_Key>(Ui::Button("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; })
-                      .Name("RemoveBus")
-                      .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; }),
-                  Ui::Spacer(),
-                  Shown<BindActive_Route_IsActiveRoute>(
-                      On<BindText_RouteSelection_Key>(Ui::Button("Make active"), "Text", [](auto& b) { b.key = "ui_route_set_active"; })
-                          .Name("SetActiveRoute")
-                          .With<BindButton_RouteSelection_SetActiveRoute>(),
-                      true),
-                  On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Drive"), "Text", [](auto& b) { b.key = "ui_route_drive"; })
-                      .Name("DriveRoute")
-                      .With<BindButton_RouteSelection_DriveRoute>()})}));
+         Ui::Row(Theme::Bar, {Ui::Spacer(),
+                              Shown<BindActive_Route_IsActiveRoute>(
+                                  OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Make active"), "Text",
+                                                                                [](auto& b) { b.key = "ui_route_set_active"; }))
+                                      .Name("SetActiveRoute")
+                                      .With<BindButton_RouteSelection_SetActiveRoute>(),
+                                  true),
+                              On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Drive"), "Text", [](auto& b) { b.key = "ui_route_drive"; })
+                                  .Name("DriveRoute")
+                                  .With<BindButton_RouteSelection_DriveRoute>()})}));
     // The map may have been moved off the route since it was chosen: this brings it back into view. It stands in the
     // panel's top corner but comes last, and shows with the route's actions, so that keys and pads land on those.
     Ui::Node showOnMap = Ui::ShownBy<BindActive_RouteSelection_HasSelectedRoute>(

@@ -119,6 +119,11 @@ class BindText_BusData_BusType final : public BusDataTextBinding {
 protected:
     std::string KeyOf(const BusData& data) const override { return data.BusTypeName(); }
 };
+/// What a player calls the model: "Double-decker", "Articulated", "12-metre bus".
+class BindText_BusData_BusKind final : public BusDataTextBinding {
+protected:
+    std::string KeyOf(const BusData& data) const override { return data.BusKindName(); }
+};
 class BindText_BusData_BusEngineType final : public BusDataTextBinding {
 protected:
     std::string KeyOf(const BusData& data) const override { return data.BusEngineTypeName(); }

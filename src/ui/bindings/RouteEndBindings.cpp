@@ -107,6 +107,11 @@ std::string BindText_RatingResult::LocalizedText() {
         return prefix + TextFor(*result, figure);
     }
     const int64_t gain = figure == Figure::DriveXP ? result->DiverXP : result->ManagerXP;
+    // Once the bar has counted it all in, the gain is in the bar's own figure: a "+114" left beside "114 / 200"
+    // reads as a counter that never finished.
+    if (gain > 0 && shown->TotalXP() >= shown->RealTotalXP()) {
+        return {};
+    }
     return prefix + FormatFigure(Counted(gain, shown->RealTotalXP(), shown->TotalXP()));
 }
 

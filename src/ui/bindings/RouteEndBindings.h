@@ -62,7 +62,7 @@ public:
     Figure figure = Figure::Rank;
     std::string prefix;  ///< written before the figure, "+" for a gain
     /// For the drive's experience beside its track's bar, which counts it up: only the part that the bar has counted
-    /// so far, so that "+49" stands beside "49 / 100" while the bar fills, and the whole gain once it has landed.
+    /// so far, so that "+49" stands beside "49 / 100" while the bar fills, and nothing once it has all landed.
     bool countedWithBar = false;
     [[nodiscard]] static std::string TextFor(const RatingResult& result, Figure figure);
     /// The part of `gain` counted by a bar that shows `shownTotal` on its way to `total`: from 0 up to the gain.

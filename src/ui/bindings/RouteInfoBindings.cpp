@@ -187,8 +187,13 @@ std::string BindText_RouteManager_Rating::LocalizedText() {
     if (!sources.route || sources.tracker == nullptr) {
         return {};
     }
+    // A route never driven has no rating to tell: "Best rating: 0" would read as a drive that went badly.
+    const int rating = sources.Rating(*sources.route);
+    if (rating <= 0) {
+        return Engine::Localization::Get("ui_rating_none");
+    }
     // The text carries its own separator: "Best rating: " then the number.
-    return Engine::Localization::Get("ui_rating_text") + std::to_string(sources.Rating(*sources.route));
+    return Engine::Localization::Get("ui_rating_text") + std::to_string(rating);
 }
 
 void BindText_RouteManager_CurrentRouteName::BindData() {

@@ -10,12 +10,14 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/Global.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -96,6 +98,42 @@ std::vector<Engine::Rect> UsableControls(const Engine::Object& except, bool show
     return controls;
 }
 
+/// The screen rectangles (px) of the rounded panels that screen canvases show now, worked out once a frame for every
+/// name on the map. A plain full-screen dimming is no panel: under it the map only darkens.
+const std::vector<Engine::Rect>& ShownPanels() {
+    struct Cache {
+        int64_t frame = -1;
+        std::vector<Engine::Rect> panels;
+    };
+    static Engine::Global<Cache> cache;
+    if (cache->frame == Engine::Time::Frame()) {
+        return cache->panels;
+    }
+    cache->frame = Engine::Time::Frame();
+    cache->panels.clear();
+    Engine::UiSystem* ui = Engine::World::HasCurrent() ? Engine::UiSystem::Find(Engine::World::Current()) : nullptr;
+    if (ui == nullptr) {
+        return cache->panels;
+    }
+    for (const auto& canvas : ui->Canvases()) {
+        if (canvas->mode != Engine::Canvas::Mode::Screen) {
+            continue;
+        }
+        for (const auto& image : canvas->Owner().GetComponentsInChildren<Engine::UiImage>()) {
+            const Engine::Object& owner = image->Owner();
+            auto rect = owner.GetComponent<Engine::RectTransform>();
+            if (!rect || !image->IsActiveAndEnabled() || image->type != Engine::UiImage::Type::Sliced || image->colour.a < 0.3f ||
+                Engine::CanvasGroup::AlphaOf(owner) < 0.3f) {
+                continue;
+            }
+            if (const Engine::Rect shown = ShownPart(owner, rect->ScreenRect()); shown.Width() > 0.0f && shown.Height() > 0.0f) {
+                cache->panels.push_back(shown);
+            }
+        }
+    }
+    return cache->panels;
+}
+
 }  // namespace
 
 void KeepClearOfControls::LateUpdate() {
@@ -165,7 +203,8 @@ bool HideUnderControls::Covered() const {
         shown = first ? Engine::Rect{at, at} : Engine::Rect{glm::min(shown.min, at), glm::max(shown.max, at)};
         first = false;
     }
-    return std::ranges::any_of(UsableControls(Owner(), true), [&shown](const Engine::Rect& control) { return shown.Overlaps(control); });
+    auto covers = [&shown](const Engine::Rect& over) { return shown.Overlaps(over); };
+    return std::ranges::any_of(UsableControls(Owner(), true), covers) || std::ranges::any_of(ShownPanels(), covers);
 }
 
 void HideUnderControls::LateUpdate() {

@@ -78,9 +78,9 @@ private:
     std::optional<glm::vec2> home;  ///< the anchored position that layout placed it at
 };
 
-/// Fades a name that stands in the world on the map (a district's) out while a usable control of a screen canvas
-/// covers the part of it that its text takes, and back in once the control has gone: a menu's buttons stand over the
-/// map, and a name half under one reads as a mistake. Reads the last layout, so it follows a frame behind.
+/// Fades a name that stands in the world on the map (a district's) out while a usable control or a panel of a screen
+/// canvas covers the part of it that its text takes, and back in once it has gone: a menu's buttons and panels stand
+/// over the map, and a name half under one, or showing through it, reads as a mistake. Reads the last layout, so it follows a frame behind.
 class HideUnderControls : public Engine::Component {
 public:
     float fadeTime = 0.15f;  ///< s for a whole fade, in real time

@@ -331,6 +331,12 @@ TEST(Tutorial, TheFirstDriveMovesOnWhenTheBusPullsOutWithoutIndicating) {
         manager.OnUserAction(UserAction::BusThrottle, "");
         EXPECT_EQ(shown(), "tutorial_steering_title") << (indicates ? "indicated" : "pulled straight out");
         manager.OnUserAction(UserAction::BusSteer, "");
+        // The arrows lead to the next stop, so they show only once the bus has left the one it stands in.
+        EXPECT_EQ(shown(), "none") << "still in the first stop";
+        DrivingNotification left;
+        left.type = DrivingNotificationsType::IndicatorBusStopLeaving;
+        left.severity = indicates ? 1.0f : -1.0f;
+        manager.OnDriveNotification(left);
         EXPECT_EQ(shown(), "tutorial_follow_title");
     }
 }
@@ -389,6 +395,10 @@ TEST(Tutorial, TheFirstDriveTeachesWhatTheStopReallyNeeds) {
         manager.OnUserAction(UserAction::BusThrottle, "");  // reported every frame while the pedal is down
         manager.OnUserAction(UserAction::BusThrottle, "");
         manager.OnUserAction(UserAction::BusSteer, "");
+        DrivingNotification left;
+        left.type = DrivingNotificationsType::IndicatorBusStopLeaving;
+        left.severity = 1.0f;
+        manager.OnDriveNotification(left);
         ASSERT_EQ(shown(), "tutorial_follow_title");
         lessons.clock += 8.0;
         manager.Update();

@@ -249,7 +249,7 @@ TEST(RouteRating, StarsAndTextFollowTheBestRankDriven) {
     f.Frame();
     auto shown = [&] { return std::ranges::count_if(stars.targets, [](const auto& star) { return star->ActiveSelf(); }); };
     EXPECT_EQ(shown(), 0) << "never rated";
-    EXPECT_EQ(TextOf(text), "Best rating: 0");
+    EXPECT_EQ(TextOf(text), "Not driven yet");
 
     f.career.Drive(route, 4);
     f.career.Drive(route, 2);  // a worse drive keeps the best
