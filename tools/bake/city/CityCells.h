@@ -93,7 +93,7 @@ struct CityCells {
     /// What is driven on, whole and never streamed, for the scene's colliders: "Asphalt" (every carriageway and
     /// junction) and "Ground" (the land, without the sea).
     MeshSet surfaces;
-    /// What the bus and the chase camera cannot pass through, whole and never streamed: a box round every house, and
+    /// What the bus and the chase camera cannot pass through, whole and never streamed: a box round every house with its pitched roof, and
     /// apart from them one round every tree trunk, which is there only while the vegetation is; in the game's frame.
     Mesh solids;
     Mesh trunks;
