@@ -132,7 +132,7 @@ public:
     float sideAngle = 0.0f;
     /// Degrees the lens may open to when something behind the bus pulls the camera in: it opens as the camera draws
     /// in, so that the bus keeps its size in the picture; the camera's own field of view holds at full distance.
-    float maxPulledInFov = 60.0f;
+    float maxPulledInFov = 75.0f;
     /// Share of the view distance: a wall nearer than that behind the bus lifts the camera over it, until it keeps
     /// that share, or stands `roofClearance` over the look-at point and `liftLeast` from it.
     float liftBelow = 0.6f;

@@ -366,7 +366,13 @@ TEST_P(BusTemplateTest, TheChaseViewShowsTheWholeBusAndTheRoadOverItsRoofAndSwin
     const float hidden = HiddenBeyond(eye, front.TransformPoint({0.0f, bounds.max.y, bounds.max.z}),
                                       front.TransformPoint({0.0f, 0.0f, bounds.max.z}), front.Forward());
     const float tall = std::max(bounds.max.y - 3.4f, 0.0f);  // a double-decker hides more and is seen from further back
-    EXPECT_LT(hidden, (rear ? 17.5f : 16.5f) + 4.0f * tall) << "the road ahead reads over the roof close before the nose";
+    // Low enough to show the skyline over the town, the view loses the first 18 m or so before the nose to the roof.
+    EXPECT_LT(hidden, (rear ? 20.5f : 18.5f) + 4.0f * tall) << "the road ahead reads over the roof close before the nose";
+    // The horizon ahead stands in the upper part of the picture, under a band of sky.
+    const glm::vec3 level = glm::normalize(glm::vec3(camera->GetTransform().Forward().x, 0.0f, camera->GetTransform().Forward().z));
+    const float horizon = camera->WorldToViewportPoint(eye + level * 5000.0f).y;
+    EXPECT_GT(horizon, 0.65f) << "the skyline over the bus, not behind the roof";
+    EXPECT_LT(horizon, 0.85f) << "with the sky above it";
     // The rear stands about as tall in the picture as the roof behind it is deep, and one flank shows beside it.
     auto seen = [&](float x, float y, float z) { return glm::vec2(camera->WorldToViewportPoint(front.TransformPoint({x, y, z}))); };
     const float middle = (bounds.min.y + bounds.max.y) * 0.5f;

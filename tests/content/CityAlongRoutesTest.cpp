@@ -121,7 +121,7 @@ TEST(CityAlongTheRoutes, LeavesAThirdOfTheMediumFrameToTheBusTheCarsAndThePeople
     Engine::Ref<Engine::Camera> camera = world.FindComponent<Engine::Camera>();
     ASSERT_TRUE(camera);
     ASSERT_TRUE(camera->Enabled());
-    camera->fieldOfView = 60.0f;
+    camera->fieldOfView = 46.0f;
     camera->nearClip = 0.1f;
     camera->farClip = 1500.0f;
     auto streaming = world.FindComponents<CellStreamingManager>();
@@ -155,9 +155,10 @@ TEST(CityAlongTheRoutes, LeavesAThirdOfTheMediumFrameToTheBusTheCarsAndThePeople
             const int heading = static_cast<int>(std::lround(std::atan2(along.x, along.z) / (glm::pi<float>() / 4.0f))) & 7;
             if (!seen.emplace(static_cast<int>(at.x / 20.0f), static_cast<int>(at.z / 20.0f), heading).second)
                 continue;
-            // Eye 14 m behind and 4 m up, looking 25 m ahead, as the chase camera rides.
-            const glm::vec3 eye = at - along * 14.0f + glm::vec3(0.0f, 4.0f, 0.0f);
-            const glm::vec3 target = at + along * 25.0f + glm::vec3(0.0f, 1.5f, 0.0f);
+            // As the chase camera rides behind a 12 m bus here: 21 m from the point 4.1 m over the bus's middle that
+            // it looks at, 12 degrees down.
+            const glm::vec3 target = at + glm::vec3(0.0f, 4.1f, 0.0f);
+            const glm::vec3 eye = target - along * 20.5f + glm::vec3(0.0f, 4.4f, 0.0f);
             camera->GetTransform().SetPose(eye, Engine::Maths::LookRotation(target - eye));
             // Streaming settles with the camera off, so that only the frame measured is drawn.
             CellStreamingManager::SetOverridePos(eye);

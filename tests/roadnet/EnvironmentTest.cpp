@@ -298,6 +298,9 @@ TEST_F(EnvironmentTest, TheSkyMaterialGoesFromAWarmHorizonToADeepBlueAtDusk) {
     const glm::vec4 horizon = sky->GetColour("_ColorHorizon", {});
     EXPECT_GT(zenith.b, 2.0f * zenith.r) << "deep blue overhead";
     EXPECT_GT(horizon.r, horizon.b) << "warm low down";
+    const glm::vec3 haze = environment->Settings().fogColour;
+    EXPECT_GT(haze.r, haze.b) << "the far town melts into the warm horizon, not into a night blue under a lit sky";
+    EXPECT_GT(haze.r + haze.g + haze.b, 0.5f * (horizon.r + horizon.g + horizon.b)) << "nor into a dark band under it";
     EXPECT_LT(sky->GetFloat("_StarVisibility", 1.0f), environment->Settings().nightGlow) << "the lamps come on before the stars";
     environment->Apply(0.97f);
     EXPECT_GT(sky->GetFloat("_StarVisibility", 0.0f), 0.9f);

@@ -549,9 +549,9 @@ void BuildCameraRig(Engine::Object& root) {
     Engine::Object& eye = root.AddChild("CameraOffset").AddChild("Camera");
     eye.AddComponent<Engine::Camera>([](Engine::Camera& camera) {
         camera.isMain = true;
-        // The chase view's: a long lens from well back, so that the bus stands big in the picture with its rear
-        // about as tall as its roof is deep, and the street round it. The driver's view sets its own.
-        camera.fieldOfView = 33.0f;
+        // The chase view's: wide enough to hold the bus from its bumper to the skyline over it, with a band of
+        // sky above, and long enough that the bus stands big in the picture. The driver's view sets its own.
+        camera.fieldOfView = 46.0f;
         camera.nearClip = 0.1f;
         camera.farClip = 1500.0f;
     });

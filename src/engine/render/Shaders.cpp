@@ -475,7 +475,6 @@ void main() {
     }
     float toSun = dot(d, u_SunDir);
     float disc = smoothstep(0.9993, 0.9997, toSun);
-    c += _SunMoonColor2.rgb * pow(max(toSun, 0.0), 6.0) * 0.35 + _SunMoonColor.rgb * (pow(max(toSun, 0.0), 90.0) * 0.6);
     // The stars wheel with the time of day; the clouds keep to the world's own layer over the town, or the turn
     // would tip their layer on its side at dusk and draw it as streaks fanning out from the horizon.
     vec3 r = u_SkyRotation * d;
@@ -497,6 +496,8 @@ void main() {
     // Towards the horizon the sky melts into the haze, so distant buildings meet it without a seam.
     float haze = pow(1.0 - abs(y), max(_DistanceFadePower, 0.01));
     c = mix(c, u_FogColour, haze * 0.85);
+    // The sun's glow lights the haze too: a low sun warms the horizon under it rather than sinking into the grey.
+    c += _SunMoonColor2.rgb * pow(max(toSun, 0.0), 6.0) * 0.35 + _SunMoonColor.rgb * (pow(max(toSun, 0.0), 90.0) * 0.6);
     // Half a step of noise before the picture's 8 bits: a smooth dark gradient, as the dusk sky, shows no bands.
     float dither = (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
     o_Colour = vec4(Encode(c) + dither, 1.0);

@@ -346,6 +346,23 @@ TEST_F(CityBake, TheHarbourBuildsNothingOnItsQuays) {
 // A glazed tower's bands of glass are pictures of its curtain wall on the walls' own material, near and afar, on
 // every side up to its roof: none is a pane of the see-through glass, which close by let the tower's own wall show
 // through its bands, so that it read as a plain slab.
+TEST_F(CityBake, APitchedRoofIsSolidUpToItsRidge) {
+    // The chase camera climbs over a house behind the bus and keeps out of what is solid: were only the walls, the
+    // camera would come to stand inside the roof above them.
+    auto plan = Bake::ReadCityPlan(Write(SmallPlan().dump()));
+    const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    float ridge = 0.0f;
+    for (const auto& [cell, meshes] : cells.near)
+        if (auto tiles = meshes.find("RoofTiles"); tiles != meshes.end())
+            for (const auto& vertex : tiles->second.vertices)
+                ridge = std::max(ridge, vertex.position.y);
+    float solid = 0.0f;
+    for (const auto& vertex : cells.solids.vertices)
+        solid = std::max(solid, vertex.position.y);
+    ASSERT_GT(ridge, 8.0f) << "the old town's houses have pitched roofs";
+    EXPECT_GT(solid, ridge - 0.05f);
+}
+
 TEST_F(CityBake, AGlazedTowerShowsItsBandsOfGlassOnEverySide) {
     auto source = SmallPlan();
     source["landmarks"] = nlohmann::json::parse(R"([{"name": "Spire", "kind": "tower", "x": 500, "z": 450, "height": 40}])");

@@ -55,7 +55,7 @@ struct Eye {
     bool overTheBus;
 };
 constexpr std::array<Eye, 2> kEyes = {Eye{"the driver's seat", 4.45f, 1.76f, 16.0f, 31.0f, false},
-                                      Eye{"the chase camera", -13.0f, 4.85f, 14.7f, 24.0f, true}};
+                                      Eye{"the chase camera", -20.0f, 8.5f, 11.0f, 21.0f, true}};
 constexpr glm::vec3 kBus{2.55f, 3.05f, 12.0f};  ///< m: width, height, length of the bus the chase camera looks over
 
 /// What the street fronts are made of; trees are left out, as the quality setting thins them.
@@ -344,9 +344,9 @@ TEST(CityLandmarks, AStreetFrontHidesALandmarkAndASliverOfItIsNone) {
     };
     const Case cases[] = {
         {"nothing between", {}, {300.0f, 350.0f}, true},
-        {"a front across the street", {Block({280, 0, 250}, {320, 18, 262})}, {300.0f, 350.0f}, false},
+        {"a front across the street", {Block({280, 0, 250}, {320, 26, 262})}, {300.0f, 350.0f}, false},
         {"a gap of a metre and a half between two fronts",
-         {Block({260, 0, 250}, {299.25f, 18, 262}), Block({300.75f, 0, 250}, {340, 18, 262})},
+         {Block({260, 0, 250}, {299.25f, 26, 262}), Block({300.75f, 0, 250}, {340, 26, 262})},
          {300.0f, 350.0f},
          false},
         {"off to one side of the street", {}, {460.0f, 330.0f}, false},

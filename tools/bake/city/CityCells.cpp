@@ -3677,10 +3677,15 @@ private:
                 Textured(Both("RoofTiles"), {e0, e1, r1, r0}, facades.Roof(LookOf(kind), {0, 1}), facades.Roof(LookOf(kind), {1, 0}),
                          s.roof, facing);
                 Quad(Both("Roofs"), e0 - glm::vec3(0, 0.12f, 0), e1 - glm::vec3(0, 0.12f, 0), e1, e0, s.roof * 0.6f, spanAxis * sd);
+                // The roof is solid too, so that the chase camera, climbing over a house behind the bus, stays out
+                // of it rather than only out of the walls below.
+                Quad(solids, e0, e1, r1, r0, glm::vec4(1.0f), facing);
             }
             for (float sd : {1.0f, -1.0f}) {
                 glm::vec3 g = top + ridgeAxis * sd * (run * 0.5f);
                 Triangle(Both("Walls"), g - spanAxis * (span * 0.5f), g + spanAxis * (span * 0.5f), g + glm::vec3(0, rise, 0), s.wall,
+                         ridgeAxis * sd);
+                Triangle(solids, g - spanAxis * (span * 0.5f), g + spanAxis * (span * 0.5f), g + glm::vec3(0, rise, 0), glm::vec4(1.0f),
                          ridgeAxis * sd);
             }
             // The chimney is a pixel or two from the distant ring, where a street of them costs as much as its

@@ -107,7 +107,7 @@ struct CityCells {
     /// asphalt and setts (the carriageways and junctions, cobbled in the old town), and the quays, paving and grass
     /// of the land (without the sea). See `Surface`.
     MeshSet surfaces;
-    /// What the bus and the chase camera cannot pass through, whole and never streamed: a box round every house, and
+    /// What the bus and the chase camera cannot pass through, whole and never streamed: a box round every house with its pitched roof, and
     /// apart from them one round every tree trunk, which is there only while the vegetation is; in the game's frame.
     Mesh solids;
     Mesh trunks;
