@@ -295,11 +295,10 @@ Ui::Node MissionStart() {
 Ui::Node MissionComplete() {
     return MissionOverlay(
                "MissionCompleteOverlay",
-               {// A story mission is named under its success, as the new one is under its word; a daily quest by its
-                // first goal, under the day's word. One title of both broke as "Mission complete: First / shift".
-                Ui::ShownBy<BindActive_IErrand_IsStoryMission>(Ui::Column(
-                    Theme::Tight, Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("ui_mission_complete"),
-                    Ui::Label(Theme::Title).Name("MissionCompleteTitle").With<BindText_IErrand_Headline>())),
+               {// A story mission is named with its success, on one line at the heading's size: at the title's it
+                // broke as "Mission complete: First / shift". A daily quest by its first goal, under the day's word.
+                Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
+                    Ui::Label(Theme::Heading).Name("MissionCompleteTitle").With<BindText_MissionManager_MissionComplete_Title>()),
                 Ui::ShownBy<BindActive_IErrand_IsStoryMission>(
                     Ui::Column(Theme::Tight,
                                Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kGain}).Key("LevelUp_name_Daily"),
