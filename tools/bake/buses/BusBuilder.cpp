@@ -1188,7 +1188,7 @@ private:
                 // the body: with the baked shading it reads as the arch's shaded inside, never as a hole.
                 for (auto& v : liner.vertices) {
                     const float in = 1.0f - Smooth(half - 0.42f, half - 0.03f, std::abs(v.position.x));
-                    v.colour = Rgba(glm::mix(glm::vec3(0.2f, 0.2f, 0.21f), glm::vec3(0.1f, 0.1f, 0.105f), in));
+                    v.colour = Rgba(glm::mix(glm::vec3(0.34f, 0.34f, 0.35f), glm::vec3(0.17f, 0.17f, 0.175f), in));
                 }
                 body["Trim"].Append(liner);
                 // A rubber lip round the arch.
@@ -1196,7 +1196,7 @@ private:
                 lip.reserve(rim.size());
                 for (auto p : rim)
                     lip.push_back(p + glm::vec3(side * 0.012f, 0, 0));
-                details["Trim"].Append(Tube(lip, 0.022f, 4, false).Colour(Rgba(d.trim * 1.5f)));
+                details["Trim"].Append(Tube(lip, 0.022f, 4, false).Colour({0.06f, 0.06f, 0.065f, 1}));
             }
         }
         for (const auto& door : doors) {
@@ -2167,11 +2167,11 @@ private:
         float rimR = r * 0.64f;
         const std::vector<glm::vec2> tyre = {{rimR + 0.01f, -0.13f}, {r - 0.07f, -0.145f}, {r - 0.02f, -0.13f},  {r, -0.09f}, {r, 0.09f},
                                              {r - 0.02f, 0.13f},     {r - 0.07f, 0.145f},  {rimR + 0.01f, 0.13f}};
-        Mesh wheel = Revolve(tyre, segments).Colour({0.055f, 0.055f, 0.06f, 1});
+        Mesh wheel = Revolve(tyre, segments).Colour({0.065f, 0.065f, 0.07f, 1});
         // Sidewall lettering band: a touch lighter.
         for (auto& v : wheel.vertices)
             if (std::abs(v.position.y) > 0.13f && glm::length(glm::vec2(v.position.x, v.position.z)) < r - 0.05f)
-                v.colour = {0.09f, 0.09f, 0.095f, 1};
+                v.colour = {0.1f, 0.1f, 0.105f, 1};
         const std::vector<glm::vec2> rim = {{rimR + 0.012f, 0.125f}, {rimR - 0.01f, 0.1f}, {rimR * 0.75f, 0.06f},
                                             {rimR * 0.45f, 0.075f},  {rimR * 0.3f, 0.1f},  {0.0f, 0.105f}};
         Mesh disc = Revolve(rim, segments).Colour({0.74f, 0.76f, 0.78f, 1});
