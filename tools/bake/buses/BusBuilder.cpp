@@ -2911,7 +2911,6 @@ private:
             details["Decals"].Append(slots, Frame({x, kDashTop + wsb + 0.003f, front - 0.16f}, {0, 1, 0}, {0, 0, 1}));
         }
         // A lower shelf over to the door, for the ticket printer.
-
         const float shelfTop = std::min(0.98f, wsb - 0.03f);  // under a low windscreen's foot too
         dash.Append(CockpitProfile({{-0.75f, 0.5f}, {-0.25f, 0.5f}, {-0.25f, shelfTop}, {-0.75f, shelfTop - 0.02f}}, -wall, -0.25f, panel,
                                    anthracite, anthracite));
@@ -2928,11 +2927,14 @@ private:
         const std::vector<glm::vec2> shelfProfile = {{-1.02f, 0.6f}, {-0.45f, 0.6f}, {-0.45f, shelf}, {-1.02f, shelf}};
         dash.Append(CockpitProfile(shelfProfile, driverX - podHalf - 0.42f, driverX - podHalf, panel, lower, anthracite));
         dash.Append(CockpitProfile(shelfProfile, driverX + podHalf, wall, panel, lower, anthracite));
-        // A rounded lip along each shelf's edge towards the driver, over a dark shadow line, so that the mouldings
-        // read as shapes and not as flat plates.
+        // A rounded lip along each shelf's edge towards the driver, over a dark shadow line, and a satin moulding
+        // where the shelf meets the ledge under the glass, so that the mouldings read as shapes and the shelves as
+        // shelves, not as one flat plate from the glass to the knees.
         for (const auto& [x0, x1] : {std::pair{driverX - podHalf - 0.42f, driverX - podHalf}, std::pair{driverX + podHalf, wall}}) {
             const std::vector<glm::vec3> edge = {{x0 + 0.01f, shelf - 0.004f, front - 1.02f}, {x1 - 0.01f, shelf - 0.004f, front - 1.02f}};
             dash.Append(Tube(edge, 0.011f, 6).Colour(Rgba(panel * 1.9f)));
+            const std::vector<glm::vec3> back = {{x0 + 0.01f, shelf + 0.002f, front - 0.46f}, {x1 - 0.01f, shelf + 0.002f, front - 0.46f}};
+            dash.Append(Tube(back, 0.01f, 6).Colour(Rgba(anthracite * 2.6f)));
             dash.Append(Box({x1 - x0 - 0.02f, 0.008f, 0.004f}).Colour(Rgba(black * 0.5f)),
                         Translate({(x0 + x1) / 2, shelf - 0.022f, front - 1.022f}));
         }
