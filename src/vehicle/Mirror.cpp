@@ -87,6 +87,7 @@ void Mirror::SetupMirror(int setting) {
 void Mirror::SetupMirrors() {
     cameraRotation.clear();
     shownOn.clear();
+    awaiting.clear();
     SetupOne(left, cameraLeft, mirrorLeft, mirrorLeftMaterialIndex, mirrorLeftMaterial ? mirrorLeftMaterial : baseMirrorMaterial,
              fallBackMaterial);
     SetupOne(right, cameraRight, mirrorRight, mirrorRightMaterialIndex, mirrorRightMaterial ? mirrorRightMaterial : baseMirrorMaterial,
@@ -135,7 +136,11 @@ void Mirror::SetupOne(MirrorState state, const Engine::Ref<Engine::Camera>& came
         if (material) {
             material->values.SetTexture("_MainTex", source->target);
         }
-        SetMaterial(*surface, index, material);
+        const bool hasPicture = !resting || std::find(drawn.begin(), drawn.end(), source) != drawn.end();
+        SetMaterial(*surface, index, hasPicture ? material : resting);
+        if (!hasPicture) {
+            awaiting.push_back({source, surface, index, material});
+        }
         shownOn.emplace_back(source, surface);
     }
     AddToRotation(source);
@@ -234,10 +239,24 @@ void Mirror::CameraOnPreRender(Engine::Camera& camera) {
 }
 
 void Mirror::CameraOnPostRender(Engine::Camera& camera) {
-    if (IsOwnCamera(camera)) {
-        Engine::Quality::SetShadows(shadowQuality);
-        ShowFlank(FlankOf(camera), false);
+    if (!IsOwnCamera(camera)) {
+        return;
     }
+    Engine::Quality::SetShadows(shadowQuality);
+    ShowFlank(FlankOf(camera), false);
+    Engine::Ref<Engine::Camera> own(camera);
+    if (std::find(drawn.begin(), drawn.end(), own) == drawn.end()) {
+        drawn.push_back(own);
+    }
+    std::erase_if(awaiting, [&](const AwaitingPicture& entry) {
+        if (entry.camera != own) {
+            return false;
+        }
+        if (entry.surface) {
+            SetMaterial(*entry.surface, entry.index, entry.material);
+        }
+        return true;
+    });
 }
 
 namespace MirrorSettingsOption {

@@ -94,6 +94,17 @@ private:
     std::vector<Engine::Ref<Engine::Camera>> cameraRotation;
     /// Each surface in use with the camera whose picture it shows.
     std::vector<std::pair<Engine::Ref<Engine::Camera>, Engine::Ref<Engine::MeshRenderer>>> shownOn;
+    /// A surface whose camera has drawn no picture yet, and the live material it takes once one has: until then it
+    /// wears its resting look, as a new picture is black and the glass would stand as a black plate in its housing.
+    struct AwaitingPicture {
+        Engine::Ref<Engine::Camera> camera;
+        Engine::Ref<Engine::MeshRenderer> surface;
+        int index = 0;
+        std::shared_ptr<Engine::Material> material;
+    };
+    std::vector<AwaitingPicture> awaiting;
+    /// The cameras that have drawn a picture into their target.
+    std::vector<Engine::Ref<Engine::Camera>> drawn;
     int nextCameraIndex = 0;
     Engine::RoutineHandle updateLoop;
     Engine::ShadowQuality shadowQuality = Engine::ShadowQuality::All;

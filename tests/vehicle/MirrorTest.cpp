@@ -79,7 +79,27 @@ TEST_F(MirrorTest, ThePassengerMirrorWithoutACameraShowsItsStillPictureOfTheSalo
     EXPECT_EQ(mirror->mirrorPassangers->materials.at(0), saloon);
 
     MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::AllMirrors));
-    EXPECT_NE(mirror->mirrorPassangers->materials.at(0), saloon) << "with its camera on it shows the live picture";
+    EXPECT_EQ(mirror->mirrorPassangers->materials.at(0), saloon) << "its camera is on but has drawn nothing yet";
+    Engine::Camera::AfterAnyRender().Raise(*mirror->cameraPassangers);
+    EXPECT_NE(mirror->mirrorPassangers->materials.at(0), saloon) << "with its first picture it shows the live one";
+}
+
+TEST_F(MirrorTest, AGlassShowsItsRestingLookUntilItsCameraHasDrawn) {
+    // From the chase camera an outside mirror is too small for its camera to draw: its glass, whose picture starts
+    // black, keeps the resting look until the driver has seen it once, and the live one from then on, in every
+    // later set-up too.
+    Frame();
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::DualMirror));
+    EXPECT_EQ(mirror->mirrorLeft->materials.at(0), fallback);
+    EXPECT_EQ(mirror->mirrorRight->materials.at(0), fallback);
+
+    Engine::Camera::AfterAnyRender().Raise(*mirror->cameraLeft);
+    EXPECT_EQ(mirror->mirrorLeft->materials.at(0), mirror->baseMirrorMaterial);
+    EXPECT_EQ(mirror->mirrorRight->materials.at(0), fallback) << "the other camera has drawn nothing yet";
+
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::AllMirrors));
+    EXPECT_EQ(mirror->mirrorLeft->materials.at(0), mirror->baseMirrorMaterial);
+    EXPECT_EQ(mirror->mirrorRight->materials.at(0), fallback);
 }
 
 TEST_F(MirrorTest, ALaterFlipFlopRendersOneCameraAFrame) {

@@ -313,9 +313,9 @@ void PassengerComponent::WriteFade() {
     if (!initialised) {
         return;
     }
-    // Fully shown, the figure needs no values of its own; fading, it shares those of its step of the fade. Either
-    // way it draws in one batch with others of its look.
-    const auto values = FadeValues(fadeCurrent);
+    // Fully shown in the street the figure needs no values of its own; fading, or aboard, it shares those of its step
+    // of the fade and its place. Either way it draws in one batch with others of its look.
+    const auto values = FadeValues(fadeCurrent, litAboard);
     for (const auto& renderer : fadeRenderer) {
         if (renderer) {
             renderer->values = values;
@@ -332,6 +332,8 @@ void PassengerComponent::SetCastShadows(bool cast) {
 }
 
 void PassengerComponent::SetSeenThroughGlass(bool aboard, bool seated) {
+    litAboard = aboard;
+    WriteFade();
     Engine::Ref<Engine::LodGroup> bus;
     if (aboard && Owner().Parent()) {
         // The bus's own levels (of the part the passenger rides in), not those of the passengers beside it.

@@ -130,6 +130,7 @@ private:
     bool initialised = false;  ///< by `InitPassenger`, before which its fade is left alone
     std::function<void()> onFadeEnd;
     float fadeCurrent = 1.0f;
+    bool litAboard = false;  ///< in a bus, lit by its saloon (see `FadeValues`)
     float fadeTarget = 1.0f;
     bool started = false;
     bool walking = false;

@@ -5,10 +5,11 @@
 #include "drive/passengers/PassengerManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 
-/// A passenger template for tests, "TestFigure": a capsule and the passenger component, and a catalogue of the four
-/// kinds of character that all use it.
+/// A passenger template for tests, "TestFigure": a capsule, a body to draw and the passenger component, and a
+/// catalogue of the four kinds of character that all use it.
 inline std::shared_ptr<const Taviq::Kelvor::CharacterAssetDatabase> RegisterTestFigures() {
     using namespace Taviq::Kelvor;
     Engine::Assets::RegisterTemplate("TestFigure", [](Engine::Object& root) {
@@ -17,7 +18,8 @@ inline std::shared_ptr<const Taviq::Kelvor::CharacterAssetDatabase> RegisterTest
             capsule.SetHeight(1.7f);
             capsule.SetCentre({0.0f, 0.85f, 0.0f});
         });
-        root.AddComponent<PassengerComponent>();
+        auto& body = root.AddChild("Body").AddComponent<Engine::MeshRenderer>();
+        root.AddComponent<PassengerComponent>([&](PassengerComponent& passenger) { passenger.fadeRenderer = {body}; });
     });
     auto db = std::make_shared<CharacterAssetDatabase>();
     for (auto age : {CharacterInfo::Age::Young, CharacterInfo::Age::Old}) {

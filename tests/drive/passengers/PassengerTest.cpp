@@ -11,6 +11,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "drive/passengers/BarkManager.h"
+#include "drive/passengers/FadeValues.h"
 #include "drive/passengers/PassengerFigures.h"
 #include "drive/passengers/PassengerManager.h"
 #include "engine/assets/Assets.h"
@@ -527,6 +528,25 @@ TEST_F(PassengerTest, AnotherBusTakesTheSeatedPassengersAndTheSameBusLosesNoSeat
     }
     Pass(1.0f);
     EXPECT_EQ(Figures().size(), 2u) << "no seat for the third";
+}
+
+TEST_F(PassengerTest, PassengersAboardShareTheSaloonsLightAndLeaveItBehindWhenTheyGetOff) {
+    manager->FillBusWithPassengers(bus, 2);
+    Pass(1.0f);
+    const auto riders = manager->GetPassengersInBus();
+    ASSERT_EQ(riders.size(), 2u);
+    auto values = [](const Engine::Ref<PassengerComponent>& rider) { return rider->fadeRenderer.front()->values; };
+    ASSERT_TRUE(values(riders[0]));
+    EXPECT_EQ(values(riders[0]), values(riders[1])) << "one set for all aboard, so that they still draw together";
+    const float* night = values(riders[0])->FindFloat("_NightLight");
+    ASSERT_TRUE(night);
+    EXPECT_FLOAT_EQ(*night, kAboardNightLight);
+    EXPECT_FALSE(values(riders[0])->FindFloat("_DitherFade")) << "fully shown";
+
+    manager->UnboardPassenger(*riders[0], {51.3f, 0.0f, 0.0f}, {70.0f, 0.0f, 0.0f});
+    Pass(1.0f);
+    EXPECT_FALSE(values(riders[0])) << "in the street the figure is lit as the street is";
+    EXPECT_TRUE(values(riders[1]) && values(riders[1])->FindFloat("_NightLight"));
 }
 
 TEST_F(PassengerTest, ToppingUpSeatsNewPassengersOnlyUpToTheCount) {

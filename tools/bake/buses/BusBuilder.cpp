@@ -1188,7 +1188,7 @@ private:
                 // the body: with the baked shading it reads as the arch's shaded inside, never as a hole.
                 for (auto& v : liner.vertices) {
                     const float in = 1.0f - Smooth(half - 0.42f, half - 0.03f, std::abs(v.position.x));
-                    v.colour = Rgba(glm::mix(glm::vec3(0.2f, 0.2f, 0.21f), glm::vec3(0.1f, 0.1f, 0.105f), in));
+                    v.colour = Rgba(glm::mix(glm::vec3(0.34f, 0.34f, 0.35f), glm::vec3(0.17f, 0.17f, 0.175f), in));
                 }
                 body["Trim"].Append(liner);
                 // A rubber lip round the arch.
@@ -1196,7 +1196,7 @@ private:
                 lip.reserve(rim.size());
                 for (auto p : rim)
                     lip.push_back(p + glm::vec3(side * 0.012f, 0, 0));
-                details["Trim"].Append(Tube(lip, 0.022f, 4, false).Colour(Rgba(d.trim * 1.5f)));
+                details["Trim"].Append(Tube(lip, 0.022f, 4, false).Colour({0.06f, 0.06f, 0.065f, 1}));
             }
         }
         for (const auto& door : doors) {
@@ -2167,11 +2167,11 @@ private:
         float rimR = r * 0.64f;
         const std::vector<glm::vec2> tyre = {{rimR + 0.01f, -0.13f}, {r - 0.07f, -0.145f}, {r - 0.02f, -0.13f},  {r, -0.09f}, {r, 0.09f},
                                              {r - 0.02f, 0.13f},     {r - 0.07f, 0.145f},  {rimR + 0.01f, 0.13f}};
-        Mesh wheel = Revolve(tyre, segments).Colour({0.055f, 0.055f, 0.06f, 1});
+        Mesh wheel = Revolve(tyre, segments).Colour({0.065f, 0.065f, 0.07f, 1});
         // Sidewall lettering band: a touch lighter.
         for (auto& v : wheel.vertices)
             if (std::abs(v.position.y) > 0.13f && glm::length(glm::vec2(v.position.x, v.position.z)) < r - 0.05f)
-                v.colour = {0.09f, 0.09f, 0.095f, 1};
+                v.colour = {0.1f, 0.1f, 0.105f, 1};
         const std::vector<glm::vec2> rim = {{rimR + 0.012f, 0.125f}, {rimR - 0.01f, 0.1f}, {rimR * 0.75f, 0.06f},
                                             {rimR * 0.45f, 0.075f},  {rimR * 0.3f, 0.1f},  {0.0f, 0.105f}};
         Mesh disc = Revolve(rim, segments).Colour({0.74f, 0.76f, 0.78f, 1});
@@ -2296,6 +2296,61 @@ private:
         return quad;
     }
 
+    /// A mirror's head about its middle, the glass's face towards -z: a moulded shell in the roof's colour that bulges
+    /// forward and rounds off all round, so that from the chase camera and the street it reads as a mirror's head and
+    /// not as a block, over a slim dark rim round the glass.
+    Mesh MirrorHousing() const {
+        // Rounded outlines across the head, from the rim round the glass forward to the crown of the shell.
+        struct Station {
+            float z, width, height, radius;
+        };
+        const Station rim[] = {{-0.05f, 0.212f, 0.372f, 0.02f}, {-0.05f, 0.272f, 0.444f, 0.06f}, {-0.036f, 0.286f, 0.462f, 0.066f}};
+        const Station shell[] = {{-0.036f, 0.286f, 0.462f, 0.066f},
+                                 {0.02f, 0.29f, 0.466f, 0.074f},
+                                 {0.068f, 0.222f, 0.39f, 0.07f},
+                                 {0.084f, 0.14f, 0.3f, 0.05f}};
+        auto loft = [](std::span<const Station> stations) {
+            std::vector<std::vector<glm::vec3>> rings;
+            for (const auto& station : stations) {
+                std::vector<glm::vec3> ring;
+                for (const auto& p : RoundedRectangle(station.width, station.height, station.radius, 2))
+                    ring.emplace_back(p.x, p.y, station.z);
+                rings.push_back(std::move(ring));
+            }
+            return rings;
+        };
+        auto outwards = [](Mesh& mesh, const glm::vec3& from) {
+            const auto& v = mesh.vertices[mesh.indices[0]];
+            if (glm::dot(v.normal, v.position - from) < 0.0f)
+                mesh.Flip();
+        };
+        const auto rimRings = loft(rim);
+        Mesh frame = Loft(rimRings);
+        outwards(frame, {0.0f, 0.0f, 0.3f});  // the rim faces back, to the driver
+        auto shellRings = loft(shell);
+        Mesh housing = Loft(shellRings);
+        // The crown closes in a fan, wound as the loft's rings are.
+        {
+            const auto& last = shellRings.back();
+            Vertex tip;
+            tip.position = {0.0f, 0.0f, 0.09f};
+            const uint32_t centre = housing.AddVertex(tip);
+            const auto first = static_cast<uint32_t>(housing.vertices.size() - 1 - last.size());
+            for (uint32_t k = 0; k < last.size(); ++k) {
+                const uint32_t a = first + k, b = first + (k + 1) % static_cast<uint32_t>(last.size());
+                housing.indices.insert(housing.indices.end(), {a, b, centre});
+            }
+            housing.ComputeNormals();
+            outwards(housing, {0.0f, 0.0f, 0.0f});
+        }
+        // A dark panel closes the rim behind the glass, so that no look past the glass's edge meets the shell's inside.
+        frame.Append(FacingQuad(0.22f, 0.38f), Frame({0.0f, 0.0f, -0.049f}, {0, 0, -1}));
+        housing.Colour(Rgba(d.secondary)).Mask(0.0f);
+        frame.Colour({0.075f, 0.077f, 0.085f, 1}).Mask(-1.0f);
+        housing.Append(frame);
+        return housing;
+    }
+
     void Mirrors() {
         for (float side : {1.0f, -1.0f}) {
             std::string name = side > 0 ? "Left" : "Right";
@@ -2319,17 +2374,12 @@ private:
                 glm::vec3(head.x - side * 0.02f, head.y + 0.32f, head.z), glm::vec3(head.x, head.y + 0.18f, head.z)};
             // The housing and its arm never move: they are the body's, and the glass a node of its own.
             Node& node = bus.root.Child("Mirror" + name, head);
-            // A housing a hand's width round the glass, on an arm as thick as a thumb. Its shell is painted in the
-            // roof's colour, so that from the chase camera it stands out at the nose against the road; the rim round
-            // the glass stays a dark grey that frames the glass from the seat.
-            Mesh housing = RoundedBox({0.28f, 0.46f, 0.1f}, 0.04f, 1).Colour(Rgba(d.secondary)).Mask(0.0f);
-            for (auto& v : housing.vertices)
-                if (v.normal.z < -0.5f) {
-                    v.colour = {0.075f, 0.077f, 0.085f, 1};
-                    v.mask = -1.0f;
-                }
-            details["Paint"].Append(housing, Translate(head));
-            details["Trim"].Append(Tube(path, 0.028f, 6, true).Colour({0.06f, 0.062f, 0.068f, 1}));
+            details["Paint"].Append(MirrorHousing(), Translate(head));
+            // The arm, as thick as a thumb, leaves a boss on the corner and drops into the housing's top.
+            const glm::vec4 arm(0.06f, 0.062f, 0.068f, 1);
+            details["Trim"].Append(Tube(path, 0.03f, 6, true).Colour(arm));
+            details["Trim"].Append(RoundedBox({0.055f, 0.075f, 0.075f}, 0.02f, 1).Colour(arm),
+                                   Translate(b + glm::vec3(side * 0.01f, 0.01f, 0)));
             Node& surface = node.Child("Mirror" + name + "Surface", {0, 0, -0.052f});
             // The glass faces back to the driver; u runs mirrored, as a mirror shows the world.
             surface.meshes["Mirror"].Append(MirrorQuad(0.22f, 0.38f), Frame(glm::vec3(0), {0, 0, -1}));
@@ -2861,7 +2911,6 @@ private:
             details["Decals"].Append(slots, Frame({x, kDashTop + wsb + 0.003f, front - 0.16f}, {0, 1, 0}, {0, 0, 1}));
         }
         // A lower shelf over to the door, for the ticket printer.
-
         const float shelfTop = std::min(0.98f, wsb - 0.03f);  // under a low windscreen's foot too
         dash.Append(CockpitProfile({{-0.75f, 0.5f}, {-0.25f, 0.5f}, {-0.25f, shelfTop}, {-0.75f, shelfTop - 0.02f}}, -wall, -0.25f, panel,
                                    anthracite, anthracite));
@@ -2878,11 +2927,14 @@ private:
         const std::vector<glm::vec2> shelfProfile = {{-1.02f, 0.6f}, {-0.45f, 0.6f}, {-0.45f, shelf}, {-1.02f, shelf}};
         dash.Append(CockpitProfile(shelfProfile, driverX - podHalf - 0.42f, driverX - podHalf, panel, lower, anthracite));
         dash.Append(CockpitProfile(shelfProfile, driverX + podHalf, wall, panel, lower, anthracite));
-        // A rounded lip along each shelf's edge towards the driver, over a dark shadow line, so that the mouldings
-        // read as shapes and not as flat plates.
+        // A rounded lip along each shelf's edge towards the driver, over a dark shadow line, and a satin moulding
+        // where the shelf meets the ledge under the glass, so that the mouldings read as shapes and the shelves as
+        // shelves, not as one flat plate from the glass to the knees.
         for (const auto& [x0, x1] : {std::pair{driverX - podHalf - 0.42f, driverX - podHalf}, std::pair{driverX + podHalf, wall}}) {
             const std::vector<glm::vec3> edge = {{x0 + 0.01f, shelf - 0.004f, front - 1.02f}, {x1 - 0.01f, shelf - 0.004f, front - 1.02f}};
             dash.Append(Tube(edge, 0.011f, 6).Colour(Rgba(panel * 1.9f)));
+            const std::vector<glm::vec3> back = {{x0 + 0.01f, shelf + 0.002f, front - 0.46f}, {x1 - 0.01f, shelf + 0.002f, front - 0.46f}};
+            dash.Append(Tube(back, 0.01f, 6).Colour(Rgba(anthracite * 2.6f)));
             dash.Append(Box({x1 - x0 - 0.02f, 0.008f, 0.004f}).Colour(Rgba(black * 0.5f)),
                         Translate({(x0 + x1) / 2, shelf - 0.022f, front - 1.022f}));
         }
