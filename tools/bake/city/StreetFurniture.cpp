@@ -198,7 +198,7 @@ MeshSet TrafficSignal() {
     // shows its shape against the backplate, darker inside.
     const glm::vec4 lenses[] = {Linear(0x8a2a1f), Linear(0x8c661d), Linear(0x1f6b4a)}, visor = Linear(0x3b4147);
     constexpr int kLensSides = 10, kVisorSteps = 4;
-    constexpr float kLens = kSignalLensRadius, kVisor = 0.185f, kVisorReach = 0.2f;
+    constexpr float kLens = kSignalLensRadius, kVisor = 0.185f, kVisorReach = 0.16f;
     for (size_t k = 0; k < 3; ++k) {
         const glm::vec3 centre(0.0f, kSignalLampHeights[k], front + 0.003f);
         Mesh& lens = m["Fittings"];
@@ -212,7 +212,7 @@ MeshSet TrafficSignal() {
             lens.AddTriangle(hub, ring[static_cast<size_t>(s)], ring[static_cast<size_t>((s + 1) % kLensSides)]);
         std::vector<glm::vec3> arc;
         for (int s = 0; s <= kVisorSteps; ++s) {
-            const float a = glm::radians(-20.0f + 220.0f * static_cast<float>(s) / kVisorSteps);
+            const float a = glm::radians(-5.0f + 190.0f * static_cast<float>(s) / kVisorSteps);
             arc.emplace_back(std::cos(a) * kVisor, std::sin(a) * kVisor, 0.0f);
         }
         for (int s = 0; s < kVisorSteps; ++s) {
