@@ -304,7 +304,8 @@ TEST(CityScene, ADamagedSpotOfTheTownsLifeIsReportedNamingTheFileAndTheRestStand
     std::ofstream(data / "city" / "life.json") << R"({"cells": [{"x": 2, "y": 3, "figures": [
         {"at": [210, 0.15, 320], "facing": [1, 0], "seated": false, "pick": 0.3},
         {"at": [211, 0.15], "facing": [1, 0]},
-        {"at": [212, 0.15, 321], "facing": [0, 0]}], "cars": [{"at": "here", "facing": [0, 1], "room": 5}]}]})";
+        {"at": [212, 0.15, 321], "facing": [0, 0]}], "cars": [{"at": "here", "facing": [0, 1], "room": 5},
+        {"at": [215, 0.15, 322], "facing": [0, 1], "room": 5, "model": "Lorry"}]}]})";
     Engine::ResetGlobals();
     Engine::Assets::SetDataFolder(data);
     Content::RegisterCityScenes();
@@ -318,9 +319,11 @@ TEST(CityScene, ADamagedSpotOfTheTownsLifeIsReportedNamingTheFileAndTheRestStand
         figures += scene->Root(i).GetComponentsInChildren<DecorativePedestrian>(true).size();
     }
     EXPECT_EQ(figures, 1u);
-    ASSERT_EQ(log.errors.size(), 1u);
+    ASSERT_EQ(log.errors.size(), 2u);
     EXPECT_NE(log.errors.front().find("life.json"), std::string::npos) << log.errors.front();
     EXPECT_NE(log.errors.front().find("3 entries"), std::string::npos) << log.errors.front();
+    EXPECT_NE(log.errors.back().find("\"Lorry\""), std::string::npos)
+        << "a car that asks for no model of the town's: " << log.errors.back();
     Engine::ResetGlobals();
 }
 

@@ -128,7 +128,7 @@ Model SpeedCameraModel() {
 }
 
 /// The three lamps of a traffic light, facing +z from the foot of its pole: the game shows the ones that are lit.
-/// Each is a node at its lens's middle: the lit lens, flat and no larger than the lens of the signal's head, so that
+/// Each is a node just before its lens: the lit lens, flat and hardly larger than the lens of the signal's head, so that
 /// it sits inside its visor as a lit lamp does, brightest in its middle; and before it a "Halo", a soft glow of its
 /// colour that fades out to its rim, which the game grows with the distance so that a driver tells red from green
 /// at eighty metres, where the lens itself is a few pixels across.
@@ -143,9 +143,10 @@ Model TrafficLightLamps() {
     } lamps[] = {{"Red", kSignalLampHeights[0], {1.0f, 0.05f, 0.02f}},
                  {"Yellow", kSignalLampHeights[1], {1.0f, 0.52f, 0.0f}},
                  {"Green", kSignalLampHeights[2], {0.0f, 1.0f, 0.3f}}};
-    // m: a hair under the lens of the head, so that the lit one covers it and no rim of the dark glass shows; the
-    // halo reaches a lens's width past it.
-    constexpr float kLens = kSignalLensRadius - 0.005f, kHalo = 0.32f, kHaloFront = 0.012f;
+    // m: a little wider than the lens of the head, so that the lit one covers it and no rim of the dark glass shows,
+    // and far enough before it that a coarse depth buffer never lets the dark glass through; the halo reaches a
+    // lens's width past it.
+    constexpr float kLens = kSignalLensRadius + 0.01f, kHalo = 0.32f, kLensFront = 0.035f, kHaloFront = 0.012f;
     // Round close by; from afar, a few pixels across, fewer sides read as round.
     constexpr struct {
         float from;  ///< m
@@ -180,7 +181,7 @@ Model TrafficLightLamps() {
         halo.extras["glowAlways"] = true;
         const std::string haloName = std::string(lamp.name) + "Halo";
         model.materials[haloName] = halo;
-        Node& node = model.root.Child(lamp.name, {0.0f, lamp.height, kSignalLampsFront});
+        Node& node = model.root.Child(lamp.name, {0.0f, lamp.height, kSignalLampsFront + kLensFront});
         node.extras["castShadows"] = false;
         Node& glow = node.Child("Halo", {0.0f, 0.0f, kHaloFront});
         glow.extras["castShadows"] = false;

@@ -2391,11 +2391,18 @@ private:
         static const uint32_t paints[] = {0x2f5f8e, 0xb0442e, 0x3f7a4a, 0x6d7178};
         const glm::vec3 across = Left(along);
         for (int k = 0; k < 5; ++k) {
-            Mesh drum = Cylinder(0.3f, 0.88f, 6);
-            drum.Colour(Rgb(paints[static_cast<size_t>(seed + k / 2) % 4]) * (0.9f + 0.2f * Hash01(seed, k)));
+            const glm::vec4 paint = Rgb(paints[static_cast<size_t>(seed + k / 2) % 4]) * (0.9f + 0.2f * Hash01(seed, k));
+            Mesh drum = Cylinder(0.3f, 0.88f, 8);
+            drum.Colour(paint);
             const int row = k / 3;
             const glm::vec3 place = at + along * (static_cast<float>(k % 3) * 0.64f) + across * (static_cast<float>(row) * 0.62f);
             Near("Metal").Append(drum, glm::translate(glm::mat4(1.0f), place));
+            // Its two rolling hoops, a shade darker: a plain cylinder reads as a post.
+            for (float y : {0.29f, 0.57f}) {
+                Mesh hoop = Cylinder(0.312f, 0.035f, 8, false);
+                hoop.Colour(paint * 0.7f);
+                Near("Metal").Append(hoop, glm::translate(glm::mat4(1.0f), place + glm::vec3(0.0f, y, 0.0f)));
+            }
         }
     }
 

@@ -30,6 +30,18 @@ Mesh Slab(glm::vec3 size, const glm::vec4& colour) {
     return box;
 }
 
+/// A board along x with no face underneath and none at its ends, which its neighbours or the bench's iron ends hide,
+/// or are a few centimetres across: six triangles.
+Mesh Plank(glm::vec3 size, const glm::vec4& colour) {
+    Mesh board = Slab(size, colour);
+    std::vector<uint32_t> kept;
+    for (size_t i = 0; i + 2 < board.indices.size(); i += 3)
+        if (std::abs(board.vertices[board.indices[i]].normal.x) < 0.5f)
+            kept.insert(kept.end(), {board.indices[i], board.indices[i + 1], board.indices[i + 2]});
+    board.indices = std::move(kept);
+    return board;
+}
+
 /// A quad turned to face along `facing`.
 void FacingQuad(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const glm::vec4& colour, glm::vec3 facing) {
     if (glm::dot(glm::cross(b - a, c - a), facing) < 0.0f)
@@ -72,19 +84,19 @@ glm::mat4 Placed(glm::vec3 at, glm::vec3 facing) {
 MeshSet StreetBench() {
     MeshSet m;
     const glm::vec4 wood = Linear(0x8a5a3a), iron = Linear(0x22272b);
-    // The seat of three slats with gaps between them, and the back of two leaning away above it: a slab reads as a
-    // box with legs.
+    // The seat of three slats with gaps between them, which the cameras look down on, and the back's board leaning
+    // away above it: a slab of a seat reads as a box with legs. The boards leave out the ends that nobody sees, so
+    // a bench costs no more than its two slabs did, nearly.
     constexpr float kSlab = 0.05f, kGap = 0.03f;
     constexpr int kSeatSlats = 3;
     const float slat = (kStreetBenchSeatDepth - kGap * (kSeatSlats - 1)) / kSeatSlats;
     for (int k = 0; k < kSeatSlats; ++k) {
         const float z = kStreetBenchSeatForward - kStreetBenchSeatDepth * 0.5f + slat * 0.5f + static_cast<float>(k) * (slat + kGap);
-        m["Fittings"].Append(Slab({kStreetBenchSeatWidth, kSlab, slat}, wood * (k == 1 ? 0.95f : 1.0f)),
+        m["Fittings"].Append(Plank({kStreetBenchSeatWidth, kSlab, slat}, wood * (k == 1 ? 0.95f : 1.0f)),
                              At({0.0f, kStreetBenchSeatTop - kSlab * 0.5f, z}));
     }
     const glm::mat4 lean = At({0.0f, 0.56f, -0.22f}) * glm::rotate(glm::mat4(1.0f), glm::radians(-14.0f), glm::vec3(1, 0, 0));
-    for (float y : {-0.08f, 0.08f})
-        m["Fittings"].Append(Slab({1.7f, 0.12f, 0.04f}, wood * 0.92f), lean * At({0.0f, y, 0.0f}));
+    m["Fittings"].Append(Plank({1.7f, 0.28f, 0.04f}, wood * 0.92f), lean);
     // Cast iron ends, drawn from the side: two legs splayed under the seat's rail, and the back's post. The outline's
     // x runs towards the back; turned a quarter round y, (x, y, z) becomes (z, y, -x) in the bench's frame.
     const std::vector<glm::vec2> end = {{-0.24f, 0.0f}, {-0.16f, 0.0f}, {0.0f, 0.26f}, {0.17f, 0.0f},
@@ -198,7 +210,7 @@ MeshSet TrafficSignal() {
     // shows its shape against the backplate, darker inside.
     const glm::vec4 lenses[] = {Linear(0x8a2a1f), Linear(0x8c661d), Linear(0x1f6b4a)}, visor = Linear(0x3b4147);
     constexpr int kLensSides = 10, kVisorSteps = 4;
-    constexpr float kLens = kSignalLensRadius, kVisor = 0.185f, kVisorReach = 0.2f;
+    constexpr float kLens = kSignalLensRadius, kVisor = 0.185f, kVisorReach = 0.16f;
     for (size_t k = 0; k < 3; ++k) {
         const glm::vec3 centre(0.0f, kSignalLampHeights[k], front + 0.003f);
         Mesh& lens = m["Fittings"];
@@ -212,7 +224,7 @@ MeshSet TrafficSignal() {
             lens.AddTriangle(hub, ring[static_cast<size_t>(s)], ring[static_cast<size_t>((s + 1) % kLensSides)]);
         std::vector<glm::vec3> arc;
         for (int s = 0; s <= kVisorSteps; ++s) {
-            const float a = glm::radians(-20.0f + 220.0f * static_cast<float>(s) / kVisorSteps);
+            const float a = glm::radians(-5.0f + 190.0f * static_cast<float>(s) / kVisorSteps);
             arc.emplace_back(std::cos(a) * kVisor, std::sin(a) * kVisor, 0.0f);
         }
         for (int s = 0; s < kVisorSteps; ++s) {
