@@ -546,7 +546,6 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
     for (float left = 0.0f; end > nearest && left < kIntoStop; --end) {
         left += glm::distance(path[end], path[end - 1]);
     }
-    static const uint32_t solids = Engine::Physics::Mask({"Default"});
     const float height = path[std::min(nearest, path.size() - 1)].y;
     const float pace = std::max(std::abs(speed), 2.0f);
     BusPose at = pose;
@@ -560,19 +559,10 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
         // the traffic's: there it looks out for people alone. It looked nowhere there, and its nose caught a walker
         // at the kerb as it pulled in.
         if (index >= end) {
-            if (rolled > 0.0f) {
-                for (const FlatBox& part : PartsOf(shape, at, kSolidMargin)) {
-                    const glm::vec3 centre{part.centre.x, height + 1.5f, part.centre.y};
-                    const glm::quat turn = Engine::Maths::LookRotation({part.forward.x, 0.0f, part.forward.y});
-                    for (const auto& collider : Engine::Physics::OverlapBox(centre, {part.half.x, 1.1f, part.half.y}, turn, solids)) {
-                        if (collider && collider->Owner().Layer() == 0 &&
-                            collider->Owner().GetComponentInParent<IBusCollisionPedestrian>()) {
-                            sweep.meets = Sweep::Meets::Person;
-                            sweep.clear = rolled;
-                            return sweep;
-                        }
-                    }
-                }
+            if (rolled > 0.0f && StandsWithin(shape, at, height, kSolidMargin, true) == InOutline::Person) {
+                sweep.meets = Sweep::Meets::Person;
+                sweep.clear = rolled;
+                return sweep;
             }
             at = Advance(shape, at, wheel, kStep);
             continue;
@@ -591,17 +581,10 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                 }
             }
             const auto parts = PartsOf(shape, at, kMargin);
-            for (const FlatBox& part : PartsOf(shape, at, kSolidMargin)) {
-                const glm::vec3 centre{part.centre.x, height + 1.5f, part.centre.y};
-                const glm::quat turn = Engine::Maths::LookRotation({part.forward.x, 0.0f, part.forward.y});
-                for (const auto& collider : Engine::Physics::OverlapBox(centre, {part.half.x, 1.1f, part.half.y}, turn, solids)) {
-                    if (collider && collider->Owner().Layer() == 0) {
-                        sweep.meets =
-                            collider->Owner().GetComponentInParent<IBusCollisionPedestrian>() ? Sweep::Meets::Person : Sweep::Meets::Solid;
-                        sweep.clear = rolled;
-                        return sweep;
-                    }
-                }
+            if (const InOutline stands = StandsWithin(shape, at, height, kSolidMargin, false); stands != InOutline::Nothing) {
+                sweep.meets = stands == InOutline::Person ? Sweep::Meets::Person : Sweep::Meets::Solid;
+                sweep.clear = rolled;
+                return sweep;
             }
             // The cars: where a standing one stands, and where a moving one will be by the time the bus is there.
             const float seconds = std::min(rolled / pace, kAhead);
