@@ -734,12 +734,15 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
     // A line on which a car coming the other way will be where the bus swings costs less than one that meets a
     // standing car, but more than a little of the outline over the kerb: in a tight bend of a narrow road the bus
     // keeps to its own side and leaves the car its room, rather than only waiting for it.
+    // A line left of the lane's middle buys no time from a moving car that the bus still meets: it takes the bus
+    // towards whoever comes the other way or across. Moved over to meet a car crossing a junction later, the bus stood
+    // half over the middle where the car came out, and each waited for the other.
     auto cost = [&](const Sweep& sweep, float candidate) {
         const bool hard = sweep.meets != Sweep::Meets::Nothing;
         const bool passes = sweep.movingClear < 1e8f;
-        return (hard ? 1000.0f - 10.0f * std::min(sweep.clear, 60.0f) : 0.0f) +
-               (passes ? 200.0f - 3.0f * std::min(sweep.movingClear, 60.0f) : 0.0f) + 2.0f * sweep.offRoad + std::abs(candidate) +
-               0.5f * std::abs(candidate - shiftTarget) + 2.0f * sweep.steerWork;
+        const float later = candidate < 0.0f ? 0.0f : std::min(sweep.movingClear, 60.0f);
+        return (hard ? 1000.0f - 10.0f * std::min(sweep.clear, 60.0f) : 0.0f) + (passes ? 200.0f - 3.0f * later : 0.0f) +
+               2.0f * sweep.offRoad + std::abs(candidate) + 0.5f * std::abs(candidate - shiftTarget) + 2.0f * sweep.steerWork;
     };
     // Most of the time the way it is taking is clean: then it only looks whether the lane's middle is too. An
     // articulated bus keeps to the lane's middle, which its rear part follows best.
