@@ -536,6 +536,7 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
     constexpr float kCarMargin = 0.25f;           ///< m kept round a car's
     constexpr float kCarHalf[2] = {0.95f, 2.3f};  ///< m, half a car's width and length
     constexpr float kAhead = 4.0f;                ///< s at most that a moving car's way is foreseen
+    constexpr float kAcross = 2.0f;               ///< m left of the path beyond which a car stands in the lane beside
     const float horizon = shape.nose - shape.tail + (shape.articulated ? shape.trailerTail : 0.0f) + 14.0f;
     Sweep sweep;
     if (path.size() < 4) {
@@ -555,14 +556,34 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
     bool first = true;
     for (float rolled = 0.0f; rolled <= horizon && index + 1 < path.size(); rolled += kStep) {
         const float wheel = WheelFor(shape, at, speed, across, index);
-        // Into the stop the bus goes close by the kerb, past the posts and the shelter, and the cars' rules are
-        // the traffic's: there it looks out for people alone. It looked nowhere there, and its nose caught a walker
-        // at the kerb as it pulled in.
+        // Into the stop the bus goes close by the kerb, past the posts and the shelter, and the cars on its side are
+        // the traffic's to mind: there it looks out for people, and for a car standing across the middle of the road,
+        // where its nose swings as it comes out of a turn into the stop. It looked nowhere there, and its nose caught
+        // a walker at the kerb as it pulled in, and then a car waiting in the oncoming lane.
         if (index >= end) {
             if (rolled > 0.0f && StandsWithin(shape, at, height, kSolidMargin, true) == InOutline::Person) {
                 sweep.meets = Sweep::Meets::Person;
                 sweep.clear = rolled;
                 return sweep;
+            }
+            if (rolled > 0.0f) {
+                const auto parts = PartsOf(shape, at, kMargin);
+                const glm::vec2 lane = SafeNormalize(Flat2(path[std::min(index + 1, path.size() - 1)]) - Flat2(path[index]), at.forward);
+                for (size_t c = 0; c < cars.size(); ++c) {
+                    const SeenCar& car = cars[c];
+                    const float right = Rightness(lane, Flat2(car.position) - Flat2(path[index]));
+                    if (!car.shown || car.speed > 1.0f || right > -kAcross) {
+                        continue;
+                    }
+                    const FlatBox box{Flat2(car.position), car.heading, {kCarHalf[0] + kCarMargin, kCarHalf[1] + kCarMargin}};
+                    if (std::ranges::any_of(parts, [&](const FlatBox& part) { return part.Overlaps(box); })) {
+                        sweep.meets = Sweep::Meets::StandingCar;
+                        sweep.clear = rolled;
+                        sweep.car = static_cast<int>(c);
+                        sweep.carWaits = car.braking;
+                        return sweep;
+                    }
+                }
             }
             at = Advance(shape, at, wheel, kStep);
             continue;
