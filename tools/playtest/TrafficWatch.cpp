@@ -32,6 +32,7 @@ TrafficWatch::Counts& TrafficWatch::Counts::operator+=(const Counts& more) {
     stoodMinute += more.stoodMinute;
     appeared += more.appeared;
     vanished += more.vanished;
+    parked += more.parked;
     return *this;
 }
 
@@ -71,7 +72,8 @@ void TrafficWatch::Look(const glm::vec3& bus, bool log) {
             fmt::format("car {} at ({:.0f}, {:.0f}), {:.0f} m from the bus", i, car.position.x, car.position.z, Apart(car.position, bus));
         if (!first && car.isActive != was.isActive) {
             if (car.isActive && inSight(car.position, car.halfExtents)) {
-                Finding(counts.appeared, log, "came onto the road in sight: " + where);
+                Finding(car.carStatic ? counts.parked : counts.appeared, log,
+                        (car.carStatic ? "was parked in sight: " : "came onto the road in sight: ") + where);
             } else if (!car.isActive && was.visible && inSight(was.position, was.halfExtents)) {
                 Finding(counts.vanished, log,
                         fmt::format("left the road in sight: car {} at ({:.0f}, {:.0f}), {:.0f} m from the bus, route {} point {}/{}, "

@@ -22,6 +22,8 @@ public:
         int stoodMinute = 0;  ///< stood a minute without getting nearer its next point
         int appeared = 0;     ///< came onto the road in sight, near the bus
         int vanished = 0;     ///< left the road in sight, near the bus
+        int parked = 0;       ///< parked by a drive event in sight, near the bus: the event's doing, not the traffic's
+        /// What the traffic did wrong; the cars that drive events park are not counted.
         [[nodiscard]] int Total() const { return leftRoad + turnedOver + intoAnother + onRed + stoodMinute + appeared + vanished; }
         Counts& operator+=(const Counts& more);
     };
