@@ -740,7 +740,7 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
     constexpr float kMakeRoom = 6.0f;       ///< s it waits close to a car before it backs off to let it by
     constexpr float kClose = 5.0f;          ///< m of sweep left before the car: near enough to be what holds it
     constexpr float kCrawl = 2.0f;          ///< m/s round a corner that the outline would still leave the road in
-    constexpr float kNearPerson = 5.0f;     ///< m of sweep left before a person or a standing car within which the bus stands
+    constexpr float kNearPerson = 5.0f;     ///< m of sweep left before a person within which the bus stands for them
     constexpr float kPersonHold = 1.5f;     ///< s it stands on after it last met them there
     sweepTimer -= seconds;
     if (sweepTimer > 0.0f) {
@@ -837,10 +837,8 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
             break;
     }
     // Walking, a person passes in and out of the outline from one look to the next: met close ahead, they hold the
-    // bus a moment after, where it rolled on into one between two looks that missed them. So does a standing car met
-    // close ahead: turning at full lock, an articulated bus's outline went by the car in one look and into it in the
-    // next, and the bus crept on into it.
-    if ((best.meets == Sweep::Meets::Person || best.meets == Sweep::Meets::StandingCar) && best.clear < kNearPerson) {
+    // bus a moment after, where it rolled on into one between two looks that missed them.
+    if (best.meets == Sweep::Meets::Person && best.clear < kNearPerson) {
         personHold = kPersonHold;
     } else {
         personHold = std::max(0.0f, personHold - kEvery);

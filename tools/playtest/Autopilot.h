@@ -171,7 +171,7 @@ private:
     float sweepWait = 0.0f;                                 ///< s waited for something in the way of the sweep to move
     float sweepStuck = 0.0f;                                ///< s standing with a wall or a tree in the way of every sweep
     int sweepBackoffs = 0;                                  ///< times it has backed off for the sweep since the last stop
-    float personHold = 0.0f;                                ///< s it stands on for a person or a car met close ahead
+    float personHold = 0.0f;                                ///< s it stands on for a person met close ahead of the outline
     Sweep::Meets sweepMeets = Sweep::Meets::Nothing;
     float odometer = 0.0f;               ///< m rolled this drive, either way
     glm::vec3 lastPosition{0.0f};        ///< m, the bus's in the last frame
