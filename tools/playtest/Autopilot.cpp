@@ -536,6 +536,7 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
     constexpr float kCarMargin = 0.25f;           ///< m kept round a car's
     constexpr float kCarHalf[2] = {0.95f, 2.3f};  ///< m, half a car's width and length
     constexpr float kAhead = 4.0f;                ///< s at most that a moving car's way is foreseen
+    constexpr float kAcross = 2.0f;               ///< m left of the path beyond which a car stands in the lane beside
     const float horizon = shape.nose - shape.tail + (shape.articulated ? shape.trailerTail : 0.0f) + 14.0f;
     Sweep sweep;
     if (path.size() < 4) {
@@ -546,7 +547,6 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
     for (float left = 0.0f; end > nearest && left < kIntoStop; --end) {
         left += glm::distance(path[end], path[end - 1]);
     }
-    static const uint32_t solids = Engine::Physics::Mask({"Default"});
     const float height = path[std::min(nearest, path.size() - 1)].y;
     const float pace = std::max(std::abs(speed), 2.0f);
     BusPose at = pose;
@@ -556,21 +556,32 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
     bool first = true;
     for (float rolled = 0.0f; rolled <= horizon && index + 1 < path.size(); rolled += kStep) {
         const float wheel = WheelFor(shape, at, speed, across, index);
-        // Into the stop the bus goes close by the kerb, past the posts and the shelter, and the cars' rules are
-        // the traffic's: there it looks out for people alone. It looked nowhere there, and its nose caught a walker
-        // at the kerb as it pulled in.
+        // Into the stop the bus goes close by the kerb, past the posts and the shelter, and the cars on its side are
+        // the traffic's to mind: there it looks out for people, and for a car standing across the middle of the road,
+        // where its nose swings as it comes out of a turn into the stop. It looked nowhere there, and its nose caught
+        // a walker at the kerb as it pulled in, and then a car waiting in the oncoming lane.
         if (index >= end) {
+            if (rolled > 0.0f && StandsWithin(shape, at, height, kSolidMargin, true) == InOutline::Person) {
+                sweep.meets = Sweep::Meets::Person;
+                sweep.clear = rolled;
+                return sweep;
+            }
             if (rolled > 0.0f) {
-                for (const FlatBox& part : PartsOf(shape, at, kSolidMargin)) {
-                    const glm::vec3 centre{part.centre.x, height + 1.5f, part.centre.y};
-                    const glm::quat turn = Engine::Maths::LookRotation({part.forward.x, 0.0f, part.forward.y});
-                    for (const auto& collider : Engine::Physics::OverlapBox(centre, {part.half.x, 1.1f, part.half.y}, turn, solids)) {
-                        if (collider && collider->Owner().Layer() == 0 &&
-                            collider->Owner().GetComponentInParent<IBusCollisionPedestrian>()) {
-                            sweep.meets = Sweep::Meets::Person;
-                            sweep.clear = rolled;
-                            return sweep;
-                        }
+                const auto parts = PartsOf(shape, at, kMargin);
+                const glm::vec2 lane = SafeNormalize(Flat2(path[std::min(index + 1, path.size() - 1)]) - Flat2(path[index]), at.forward);
+                for (size_t c = 0; c < cars.size(); ++c) {
+                    const SeenCar& car = cars[c];
+                    const float right = Rightness(lane, Flat2(car.position) - Flat2(path[index]));
+                    if (!car.shown || car.speed > 1.0f || right > -kAcross) {
+                        continue;
+                    }
+                    const FlatBox box{Flat2(car.position), car.heading, {kCarHalf[0] + kCarMargin, kCarHalf[1] + kCarMargin}};
+                    if (std::ranges::any_of(parts, [&](const FlatBox& part) { return part.Overlaps(box); })) {
+                        sweep.meets = Sweep::Meets::StandingCar;
+                        sweep.clear = rolled;
+                        sweep.car = static_cast<int>(c);
+                        sweep.carWaits = car.braking;
+                        return sweep;
                     }
                 }
             }
@@ -591,17 +602,10 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                 }
             }
             const auto parts = PartsOf(shape, at, kMargin);
-            for (const FlatBox& part : PartsOf(shape, at, kSolidMargin)) {
-                const glm::vec3 centre{part.centre.x, height + 1.5f, part.centre.y};
-                const glm::quat turn = Engine::Maths::LookRotation({part.forward.x, 0.0f, part.forward.y});
-                for (const auto& collider : Engine::Physics::OverlapBox(centre, {part.half.x, 1.1f, part.half.y}, turn, solids)) {
-                    if (collider && collider->Owner().Layer() == 0) {
-                        sweep.meets =
-                            collider->Owner().GetComponentInParent<IBusCollisionPedestrian>() ? Sweep::Meets::Person : Sweep::Meets::Solid;
-                        sweep.clear = rolled;
-                        return sweep;
-                    }
-                }
+            if (const InOutline stands = StandsWithin(shape, at, height, kSolidMargin, false); stands != InOutline::Nothing) {
+                sweep.meets = stands == InOutline::Person ? Sweep::Meets::Person : Sweep::Meets::Solid;
+                sweep.clear = rolled;
+                return sweep;
             }
             // The cars: where a standing one stands, and where a moving one will be by the time the bus is there.
             const float seconds = std::min(rolled / pace, kAhead);
@@ -751,12 +755,15 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
     // A line on which a car coming the other way will be where the bus swings costs less than one that meets a
     // standing car, but more than a little of the outline over the kerb: in a tight bend of a narrow road the bus
     // keeps to its own side and leaves the car its room, rather than only waiting for it.
+    // A line left of the lane's middle buys no time from a moving car that the bus still meets: it takes the bus
+    // towards whoever comes the other way or across. Moved over to meet a car crossing a junction later, the bus stood
+    // half over the middle where the car came out, and each waited for the other.
     auto cost = [&](const Sweep& sweep, float candidate) {
         const bool hard = sweep.meets != Sweep::Meets::Nothing;
         const bool passes = sweep.movingClear < 1e8f;
-        return (hard ? 1000.0f - 10.0f * std::min(sweep.clear, 60.0f) : 0.0f) +
-               (passes ? 200.0f - 3.0f * std::min(sweep.movingClear, 60.0f) : 0.0f) + 2.0f * sweep.offRoad + std::abs(candidate) +
-               0.5f * std::abs(candidate - shiftTarget) + 2.0f * sweep.steerWork;
+        const float later = candidate < 0.0f ? 0.0f : std::min(sweep.movingClear, 60.0f);
+        return (hard ? 1000.0f - 10.0f * std::min(sweep.clear, 60.0f) : 0.0f) + (passes ? 200.0f - 3.0f * later : 0.0f) +
+               2.0f * sweep.offRoad + std::abs(candidate) + 0.5f * std::abs(candidate - shiftTarget) + 2.0f * sweep.steerWork;
     };
     // Most of the time the way it is taking is clean: then it only looks whether the lane's middle is too. An
     // articulated bus keeps to the lane's middle, which its rear part follows best.

@@ -6,6 +6,12 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Maths.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Object.h"
+#include "vehicle/BusCollisionHandler.h"
+
 namespace Taviq::Kelvor {
 
 namespace {
@@ -135,6 +141,26 @@ std::vector<glm::vec2> OutlinePoints(const BusOutline& outline, const BusPose& p
         }
     }
     return points;
+}
+
+InOutline StandsWithin(const BusOutline& outline, const BusPose& pose, float height, float margin, bool peopleOnly) {
+    // Cars are on their own layer and the road on its own; what stands on the default layer is the town's.
+    static const uint32_t solids = Engine::Physics::Mask({"Default"});
+    InOutline found = InOutline::Nothing;
+    for (const FlatBox& part : PartsOf(outline, pose, margin)) {
+        const glm::vec3 centre{part.centre.x, height + 1.5f, part.centre.y};
+        const glm::quat turn = Engine::Maths::LookRotation({part.forward.x, 0.0f, part.forward.y});
+        for (const auto& collider : Engine::Physics::OverlapBox(centre, {part.half.x, 1.1f, part.half.y}, turn, solids)) {
+            if (!collider || collider->Owner().Layer() != 0) {
+                continue;
+            }
+            if (collider->Owner().GetComponentInParent<IBusCollisionPedestrian>()) {
+                return InOutline::Person;
+            }
+            found = peopleOnly ? found : InOutline::Solid;
+        }
+    }
+    return found;
 }
 
 }  // namespace Taviq::Kelvor

@@ -66,4 +66,12 @@ struct FlatBox {
 /// Points round the bus's outline: its corners and, every few metres, its sides, for both parts.
 [[nodiscard]] std::vector<glm::vec2> OutlinePoints(const BusOutline& outline, const BusPose& pose);
 
+/// What stands where the bus would be.
+enum class InOutline { Nothing, Solid, Person };
+
+/// What of the town stands within the bus's parts at `pose`, grown by `margin` m, between 0.4 m and 2.6 m over the
+/// road at `height` (m): a person (whoever the bus would hurt), something else solid (a wall, a trunk, a post) or
+/// nothing; with `peopleOnly` it looks for people alone. Traffic cars, triggers and the road are not looked at.
+[[nodiscard]] InOutline StandsWithin(const BusOutline& outline, const BusPose& pose, float height, float margin, bool peopleOnly);
+
 }  // namespace Taviq::Kelvor

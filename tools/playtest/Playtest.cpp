@@ -1097,6 +1097,20 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         return last.served == last.stops ||
                Fail(fmt::format("route {} with the {} served {} of its {} stops", last.route, last.bus, last.served, last.stops));
     }
+    if (command == "expect-traffic") {
+        if (!arguments(0, 0)) {
+            return false;
+        }
+        for (const DriveRecord& drive : drives) {
+            if (const auto& t = drive.traffic; t.Total() > 0) {
+                return Fail(fmt::format(
+                    "round route {} with the {} cars left the road {} times, turned over {}, drove into another {}, went "
+                    "on red {}, stood a minute {}, came in sight {} and went in sight {}",
+                    drive.route, drive.bus, t.leftRoad, t.turnedOver, t.intoAnother, t.onRed, t.stoodMinute, t.appeared, t.vanished));
+            }
+        }
+        return true;
+    }
     if (command == "expect-memory") {
         return ExpectMemory(w);
     }
@@ -1384,6 +1398,15 @@ std::string Playtest::Summary() const {
                                      {"flashes", drive.flashes},
                                      {"resets", drive.resets},
                                      {"kerbs", drive.kerbs},
+                                     {"traffic",
+                                      {{"left_road", drive.traffic.leftRoad},
+                                       {"turned_over", drive.traffic.turnedOver},
+                                       {"into_another", drive.traffic.intoAnother},
+                                       {"on_red", drive.traffic.onRed},
+                                       {"stood_minute", drive.traffic.stoodMinute},
+                                       {"appeared", drive.traffic.appeared},
+                                       {"vanished", drive.traffic.vanished},
+                                       {"parked_in_sight", drive.traffic.parked}}},
                                      {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0},
                                      {"mb", std::round(drive.residentMb * 10.0) / 10.0},
                                      {"events", drive.events},

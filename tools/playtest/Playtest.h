@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 #include "Autopilot.h"
+#include "TrafficWatch.h"
 #include "drive/DriveEvent.h"
 
 namespace Taviq::Kelvor {
@@ -53,9 +54,10 @@ private:
         std::string rank = "None";
         int collisions = 0;
         int resets = 0;
-        int kerbs = 0;          ///< times a wheel of the bus, or of its rear part, ran off the asphalt onto the pavement
-        int flashes = 0;        ///< times a speed camera flashed the bus
-        int speedingFines = 0;  ///< speeding faults the driving notifications gave
+        int kerbs = 0;                 ///< times a wheel of the bus, or of its rear part, ran off the asphalt onto the pavement
+        int flashes = 0;               ///< times a speed camera flashed the bus
+        int speedingFines = 0;         ///< speeding faults the driving notifications gave
+        TrafficWatch::Counts traffic;  ///< what the cars round the bus did wrong
         double gameSeconds = 0.0;
         double residentMb = 0.0;          ///< the process's resident memory as the drive ended, the allocator's free pages given back
         std::vector<std::string> events;  ///< "Name success +3.0", in the order they ended

@@ -350,6 +350,7 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     bool resetKeyDown = false;
     bool seen = false;
     std::vector<double> standingTold;
+    TrafficWatch watch;
     // The same drive, whichever drive state plays it (the route drive or the developers' one).
     const std::string driveState = StateName();
     for (int i = 0; i < frames && !Engine::App::IsQuitting() && StateName() == driveState; ++i) {
@@ -422,7 +423,15 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
             failure.clear();
             Frame();
         }
+        // Put back on the road with the screen faded out, the bus takes the cars round it off the road unseen.
+        if (auto* now = states->GetCurrentState<StateDriveRoute>(); now != nullptr && now->PlayerBus()) {
+            const auto handler = now->ResetHandler();
+            if (!handler || handler->FadeInValue() <= 0.0f) {
+                watch.Look(now->PlayerBus()->GetTransform().Position(), traceFaults);
+            }
+        }
     }
+    record.traffic += watch.Found();
     for (const char* control :
          {"rightTrigger", "leftTrigger", "buttonWest", "leftShoulder", "rightShoulder", "buttonSouth", "rightStickPress", "dpad/right"}) {
         Send(input, control, 0.0f);

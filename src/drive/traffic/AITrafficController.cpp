@@ -327,6 +327,15 @@ float BusNoseAhead(const AITrafficCarState& car) {
     return std::min(car.frontHit && car.frontCar == -2 && car.busOncoming ? car.frontHitDistance : 1e9f, car.busNose);
 }
 
+/// m a car keeps from a bus that is in its way and drives towards it at `busSpeed` (m/s): the room it leaves a
+/// standing one, and as far again as the bus comes while the car would wait to see whether it only passes by; 0 when
+/// the bus stands or goes the car's way. Out of a tight turn an articulated bus's nose comes over the lane beside, and
+/// a car that drove up to it, or stood and waited its moment, was met before it backed off.
+float ComingBusRoom(const AITrafficCarState& car, float busSpeed) {
+    const bool coming = busSpeed > kBusMoves && car.frontHit && car.frontCar == -2 && car.busOncoming;
+    return coming ? kBusRoom + busSpeed * kBusPatience : 0.0f;
+}
+
 /// A car that stands close before a bus coming towards it backs off a few metres, when it has room behind, so that
 /// the bus can swing past: the bus's driver waits for a car that stands where its nose will go, and the car waited
 /// for the bus. One queued close behind a car that makes room so backs off with it: the first car of a queue that
@@ -334,7 +343,7 @@ float BusNoseAhead(const AITrafficCarState& car) {
 /// were taken off the road before the player's eyes. `chained`: the car ahead makes room for the bus and is near.
 /// True while it reverses; its inputs are then set here.
 bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, float maxSteerAngle,
-                  float step, bool longWait, bool chained) {
+                  float step, bool longWait, bool chained, float comingRoom) {
     const float near = BusNoseAhead(car);
     const bool busClose = near < 1e8f;
     // One that has stood a long while before the bus, whose driver waits for it as it waits for the bus, makes more
@@ -350,7 +359,7 @@ bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITr
     const bool roomBehind = car.rearClearance > kRearRoom + 1.0f && car.backedOff < most;
     if (car.backingOff) {
         // Back far enough to leave the bus its room, as far as there is room behind.
-        const bool made = !chained && (!busClose || near > room + 0.5f);
+        const bool made = !chained && (!busClose || near > std::max(room, comingRoom) + 0.5f);
         const bool done = made || car.rearClearance < kRearRoom || car.backedOff > most;
         if (done) {
             car.backingOff = false;
@@ -359,6 +368,10 @@ bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITr
     } else if (chained && std::abs(car.speed) < 0.3f) {
         car.backingOff = roomBehind;
         car.wantsRoom = !roomBehind;
+    } else if (car.frontHitDistance < comingRoom - 1.0f && std::abs(car.speed) < 0.3f) {
+        // A bus that comes on towards it is no bus passing by: it makes room at once.
+        car.backingOff = roomBehind;
+        car.wantsRoom = !roomBehind && car.backedOff < most;
     } else if (busClose && near < room - 1.0f && std::abs(car.speed) < 0.3f) {
         // It waits a moment first: a bus that is only passing by needs no room made.
         car.busWait += step;
@@ -1441,7 +1454,8 @@ void AITrafficController::RunDrivingJob(float step) {
         const bool longWait = now - car.lastMovedTime > 0.5 * tuning.unmovingDespawnTime;
         const bool chained =
             car.frontHit && car.frontCar >= 0 && car.frontHitDistance < kChainGap && makingRoom[static_cast<size_t>(car.frontCar)] != 0;
-        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait, chained)) {
+        const float comingRoom = ComingBusRoom(car, bus);
+        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait, chained, comingRoom)) {
             return;
         }
         float accel = 0;
@@ -1469,6 +1483,10 @@ void AITrafficController::RunDrivingJob(float step) {
                 // A bus that comes towards the car or turns across its way is not followed: the car stops well short
                 // of it, where the bus has room to swing its nose, and never creeps up to it.
                 target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, car.frontHitDistance - kBusRoom)));
+                // Nor does it drive up to one that comes on towards it.
+                if (comingRoom > 0.0f) {
+                    target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, car.frontHitDistance - comingRoom)));
+                }
             }
             // Room made for the bus's nose is kept while the nose is there: a car that came up to its waiting place
             // again met the nose beside its way once more, backed off again, and came up again, each time more askew.

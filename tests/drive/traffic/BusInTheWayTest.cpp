@@ -326,6 +326,38 @@ INSTANTIATE_TEST_SUITE_P(Traffic, ACarMakesRoom,
                                            MoveOverCase{"NotForOneGoingItsWay", 1.0f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BusInTheWayTest, ACarMakesRoomForABusThatComesOnOverTheMiddleTowardsIt) {
+    // The car waits at its light at the end of its lane. Out of a tight turn an articulated bus comes on towards it
+    // at a walk with its nose over the middle and on into the car's corner: the car used to stand, wait its moment to
+    // see whether the bus only passed by, and be met before it backed off.
+    auto lane = Lane(1.75f, 0.0f, 64.0f);
+    lane->spawnPoints.push_back({1});
+    lane->StopForTrafficlight(true);
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    controller.settings.density = 0;
+    Run(15.0f);
+    const float waited = controller.CarState(0).position.z;
+    ASSERT_GT(waited, 50.0f) << "it waits at its light";
+    // The bus's left side reaches 0.15 m into the car's, and it comes on until it is a metre into where the car waited.
+    const float stopAt = waited + controller.CarState(0).halfExtents.z + kBusSize.z * 0.5f - 1.0f;
+    glm::vec3 at{-0.25f, 1.5f, waited + 50.0f};
+    Engine::Object& bus = PlaceBus(controller, at, {0.0f, 0.0f, -1.0f});
+    auto& body = *bus.GetComponent<Engine::RigidBody>();
+    body.SetKinematic(false);
+    bool touched = false;
+    for (int frame = 0; frame < 60 * 25; ++frame) {
+        const float speed = at.z > stopAt ? 3.0f : 0.0f;
+        at.z = std::max(stopAt, at.z - speed / 60.0f);
+        bus.GetTransform().SetPosition(at);
+        body.SetVelocity({0.0f, 0.0f, -speed});
+        world.Tick(1.0f / 60.0f);
+        touched = touched || Touch(controller.CarState(0), bus);
+    }
+    EXPECT_FALSE(touched);
+    EXPECT_GT(waited - controller.CarState(0).position.z, 2.0f) << "it backed off";
+}
+
 TEST_F(BusInTheWayTest, ACarWaitsBackFromItsLineWhileTheBusIsThereAndComesUpOnceItHasGone) {
     // The car's lane ends at its stop line, z = 64; the bus stands across the junction beyond, clear of the car's
     // way but near enough to the line to swing over it as it turns. The car used to drive up to the line.
