@@ -928,12 +928,12 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
                 continue;
             }
             // A camera draws a material's near or distant level by how far it is: a mesh cut in blocks, block by
-            // block.
+            // block. Without a limit, also what the camera stands inside, 0 m away.
             const float within = shadowPass ? 0.0f : material->GetFloat("_DrawWithin");
             const float beyond = shadowPass ? 0.0f : material->GetFloat("_DrawBeyond");
             const Mesh::SubMesh range = renderer.mesh->SubMeshAt(sub);
             if (range.blockCount == 0) {
-                if ((within <= 0.0f || distance <= within) && distance > beyond) {
+                if ((within <= 0.0f || distance <= within) && (beyond <= 0.0f || distance > beyond)) {
                     add(material.get(), range.firstIndex, range.indexCount, bounds, distance, sub);
                 }
                 continue;
@@ -949,7 +949,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
                     if (within <= 0.0f && beyond <= 0.0f)
                         return true;
                     const float away = nearestOf(box);
-                    return (within <= 0.0f || away <= within) && away > beyond;
+                    return (within <= 0.0f || away <= within) && (beyond <= 0.0f || away > beyond);
                 },
                 blockRuns);
             for (const IndexRun& run : blockRuns) {

@@ -169,6 +169,20 @@ TEST_F(RenderFeatures, TwoMaterialsOfABlockedMeshAreItsNearAndFarLevelBlockByBlo
     }
 }
 
+// What the camera stands inside, as a cab round the driver's seat, lies 0 m away: with no distance limits it is
+// drawn, whatever its distance.
+TEST_F(RenderFeatures, WhatTheCameraStandsInsideIsDrawn) {
+    auto inside = Colour({0.9f, 0.1f, 0.1f, 1.0f}, Shading::Unlit);
+    inside->doubleSided = true;
+    const glm::vec3 eye = camera->GetTransform().Position();
+    Box("Cab", eye, {3.0f, 3.0f, 3.0f}, inside);
+    renderer->mergeSmallItems = false;
+    Image picture = Frame();
+    EXPECT_GE(renderer->LastFrame().triangles, 12);
+    const glm::vec4 seen = At(picture, eye + camera->GetTransform().Forward() * 1.5f);
+    EXPECT_GT(seen.r, seen.b) << "the cab's wall ahead";
+}
+
 // Blended surfaces draw back to front; copies of one batch still draw together where nothing blended between them
 // overlaps them on screen, since there the order shows nowhere.
 // The quality's draw distance cuts what lies past a share of the far plane, block by block; the land and the hills
