@@ -34,12 +34,12 @@ Ui::Node SelectedMark() {
     return Ui::ShownBy<BindActive_StateQuests_SelectedErrand>(Ui::Panel({Shape::Pill, Theme::kSelection, {}, 0.0f}).Width(8).Height(72));
 }
 
-/// One errand of the list: what kind it is, its name, and for a daily quest the time left. A daily quest's time
-/// stands on the line of its kind, so that its name has the entry's whole width: "Drive in Meadowside district"
-/// beside a clock would wrap onto three lines.
+/// One errand of the list: what kind it is (a daily quest's own title says so), its name, and for a daily quest the
+/// time left. A daily quest's time stands on the line of its kind, so that its name has the entry's whole width:
+/// "Drive in Meadowside district" beside a clock would wrap onto three lines.
 Ui::Node ErrandEntry(bool story) {
     Ui::Node kind = story ? Ui::Label(Tinted(Theme::Caption, Theme::kSelection)).Key("ui_quests_story")
-                          : Ui::Row(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_quests_daily"), Ui::Spacer(),
+                          : Ui::Row(Theme::Tight, Ui::Label(Theme::Caption).With<BindText_IErrand_Title>(), Ui::Spacer(),
                                     Ui::Icon("schedule", 28, Theme::kTextMuted), Ui::Label(Theme::Caption).With<BindText_IErrand_Timer>());
     std::vector<Ui::Node> parts;
     parts.push_back(SelectedMark());
