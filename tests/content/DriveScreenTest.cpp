@@ -274,9 +274,10 @@ TEST(DriveScreen, TheSplashSeenFromBehindTheBusIsASmallViewAtTheSideOverNoContro
     }
 }
 
-// A passenger's line names who speaks it, and stands apart from the stop strip and the top bar: right under the dots,
-// bare, it read as the strip's own text.
-TEST(DriveScreen, APassengersLineNamesItsSpeakerApartFromTheStopStrip) {
+// A passenger's line names who speaks it and stands beside the top bar, over the cabin's roof from the driver's seat:
+// under the stop strip, in the middle, it covered the far end of the road. At every shape of screen it keeps clear of
+// the bar, the strip, both side columns and the splash's view.
+TEST(DriveScreen, APassengersLineNamesItsSpeakerBesideTheTopBarAndOverNothingElse) {
     struct Speaking final : Taviq::Bindings::IUISoundPlayer {
         void Play(Taviq::Bindings::UISoundEvent) override {}
         void Play(std::string_view) override {}
@@ -285,31 +286,39 @@ TEST(DriveScreen, APassengersLineNamesItsSpeakerApartFromTheStopStrip) {
         [[nodiscard]] std::optional<std::string> CurrentlyPlayingBark() const override { return line; }
         std::optional<std::string> line;
     } player;
-    Taviq::Bindings::UISoundPlayerProxy::Install(&player);
-    ScreenFixture f;
-    auto hud = f.root->GetComponentInChildren<Hud>(true);
-    hud->SetEnabled(false);
-    hud->Container->SetActive(true);
-    auto shown = [&] {
-        std::vector<std::string> texts;
-        for (const auto& text : f.root->FindDescendant("Subtitle")->GetComponentsInChildren<Engine::Text>(false))
-            if (!text->text.empty())
-                texts.push_back(text->text);
-        return texts;
-    };
-    f.world.Tick(1.0f / 60.0f);
-    EXPECT_TRUE(shown().empty()) << "nobody speaks yet";
-    player.line = "bark_generic_1";
-    for (int i = 0; i < 3; ++i)
+    for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{1440, 1080}, glm::ivec2{2520, 1080}}) {
+        player.line.reset();
+        Taviq::Bindings::UISoundPlayerProxy::Install(&player);  // each fixture's end resets it
+        ScreenFixture f;
+        Engine::UiSystem::Of(f.world).SetScreenSize(screen);
+        auto hud = f.root->GetComponentInChildren<Hud>(true);
+        hud->SetEnabled(false);
+        hud->Container->SetActive(true);
+        f.root->GetComponentInChildren<DriveEventHandlers::BugSplashControllerData>(true)->Owner().SetActive(true);
+        auto shown = [&] {
+            std::vector<std::string> texts;
+            for (const auto& text : f.root->FindDescendant("Subtitle")->GetComponentsInChildren<Engine::Text>(false))
+                if (!text->text.empty())
+                    texts.push_back(text->text);
+            return texts;
+        };
         f.world.Tick(1.0f / 60.0f);
-    const std::vector<std::string> texts = shown();
-    ASSERT_EQ(texts.size(), 2u) << "who speaks, and what they say";
-    EXPECT_NE(texts[0], texts[1]);
-    const Engine::Rect subtitle = f.root->FindDescendant("Subtitle")->GetComponent<Engine::RectTransform>()->ScreenRect();
-    for (const char* name : {"StopStrip", "TopBar"}) {
-        const Engine::Rect other = f.root->FindDescendant(name)->GetComponent<Engine::RectTransform>()->ScreenRect();
-        EXPECT_FALSE(subtitle.Overlaps(other)) << name;
-        EXPECT_GT(other.min.y - subtitle.max.y, 8.0f) << "a gap under " << name;
+        EXPECT_TRUE(shown().empty()) << "nobody speaks yet";
+        // The longest line there is, in German; with no string tables the key is what shows.
+        player.line = "Sie sind an meiner Haltestelle vorbeigefahren!";
+        for (int i = 0; i < 3; ++i)
+            f.world.Tick(1.0f / 60.0f);
+        const std::vector<std::string> texts = shown();
+        ASSERT_EQ(texts.size(), 2u) << "who speaks, and what they say";
+        EXPECT_NE(texts[0], texts[1]);
+        auto rectOf = [&](const char* name) { return f.root->FindDescendant(name)->GetComponent<Engine::RectTransform>()->ScreenRect(); };
+        const Engine::Rect subtitle = rectOf("Subtitle");
+        ASSERT_GT(subtitle.Width(), 0.0f);
+        EXPECT_GE(subtitle.min.x, rectOf("TopBar").max.x) << "beside the top bar at " << screen.x;
+        EXPECT_LE(subtitle.max.x, float(screen.x)) << screen.x;
+        for (const char* name : {"TopBar", "StopStrip", "Notices", "Satisfaction", "BugSplash"}) {
+            EXPECT_FALSE(subtitle.Overlaps(rectOf(name))) << name << " at " << screen.x;
+        }
     }
     Taviq::Bindings::UISoundPlayerProxy::Install(nullptr);
 }

@@ -77,6 +77,11 @@ constexpr float kSubmenuReach = kSubmenuRadius + 54.0f;   ///< units from the ce
 constexpr float kStopStripTop = 144.0f;                   ///< units from the top edge, under the top bar
 constexpr float kStopStripHeight = 48.0f;
 constexpr float kStopStripFoot = kStopStripTop + kStopStripHeight;
+constexpr float kTopBarWidth = 1000.0f;
+/// units: what the narrowest canvas leaves beside the top bar
+constexpr float kSubtitleWidth = (Engine::Canvas::kReferenceSize.x - kTopBarWidth) / 2 - Theme::kMargin - 2 * Theme::kGrid;
+/// units from the top edge: under the passengers' words, which three lines of the longest German line make this tall
+constexpr float kNoticesTop = 232.0f;
 constexpr float kRadialBelowTop = kStopStripFoot + kSubmenuReach + Theme::kGap;  ///< see `RadialMenuSpot`
 
 std::string OnScreen(const std::string& control) { return "<OnScreenInputDevice>/" + control; }
@@ -181,7 +186,7 @@ Ui::Node TopBar() {
                               Ui::Row(kValue, Ui::Icon("groups", 40.0f, Theme::kTextMuted),
                                       Ui::Label(Theme::Heading).Name("Passengers").Width(64).With<BindText_HUD_PassengerCount>())))
         .Name("TopBar")
-        .At({0.5f, 1.0f}, {1000.0f, 104.0f}, {0.0f, -Theme::kMargin});
+        .At({0.5f, 1.0f}, {kTopBarWidth, 104.0f}, {0.0f, -Theme::kMargin});
 }
 
 /// One dot of the stop strip: blue once served, amber ringed while it is the stop driven to.
@@ -628,8 +633,9 @@ Ui::Node PauseMenu() {
     return Ui::Panel(kClear, {GeneralPage(std::move(general)), std::move(settings)}).Name("PauseMenu").Fill();
 }
 
-/// What a passenger aboard is saying, who speaks over their words, a little under the stop strip: bare, the line
-/// read as the strip's own text, said by nobody. The sides are the notices' and, by touch, the buttons'.
+/// What a passenger aboard is saying, who speaks over their words, in the top right corner beside the top bar and
+/// over the notices: from the driver's seat that is the cabin's roof, where under the stop strip the line stood over
+/// the far end of the road.
 Ui::Node PassengerSubtitle() {
     constexpr BoxStyle kSpeech{Shape::Rounded,
                                Theme::kPanel,
@@ -642,7 +648,7 @@ Ui::Node PassengerSubtitle() {
                                   Text(Theme::Caption, "hud_passenger_says").Grow()),
                           Ui::Label(Theme::Body).Name("SubtitleLine").With<BindText_HUD_BarkSubtitle>()))
         .Name("Subtitle")
-        .At({0.5f, 1.0f}, {680.0f, 0.0f}, {0.0f, -216.0f})
+        .At({1.0f, 1.0f}, {kSubtitleWidth, 0.0f}, {-Theme::kMargin, -Theme::kMargin})
         .FitHeight()
         .With<KeepBelowGuideBanners>();  // Yelka's hints come first; a passenger speaks under them
 }
@@ -714,7 +720,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                                }),
                            Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
                                .Name("Notices")
-                               .At({1.0f, 1.0f}, {560.0f, 300.0f}, {-Theme::kMargin, -200.0f})
+                               .At({1.0f, 1.0f}, {560.0f, 300.0f}, {-Theme::kMargin, -kNoticesTop})
                                .Do([](Object& o) { HugTheSide(o, Engine::Alignment::TopRight); })
                                .With<BindObservableList_DriveNotifications>([](auto& list) {
                                    list.prefab = templates->defaultNotice.get();
