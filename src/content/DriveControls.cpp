@@ -239,22 +239,46 @@ Ui::Node DriveControls() {
 void SteeringRoom::LateUpdate() {
     // The steering controls stand at a point of the screen, so their own size is the size they show at.
     float tallest = -1.0f;
+    glm::vec2 besideSize{0.0f};
+    bool besideShown = false;
     for (const auto& way : steering) {
         if (way && way->ActiveInHierarchy()) {
             if (auto rect = way->GetComponent<Engine::RectTransform>()) {
-                tallest = std::max(tallest, rect->SizeDelta().y);
+                if (way == beside) {
+                    besideShown = true;
+                    besideSize = rect->SizeDelta();
+                } else {
+                    tallest = std::max(tallest, rect->SizeDelta().y);
+                }
             }
         }
     }
-    const float wanted = tallest < 0.0f ? 0.0f : tallest + gap;
+    const float wanted = besideShown || tallest < 0.0f ? 0.0f : tallest + gap;
     auto element = GetComponent<Engine::LayoutElement>();
     auto rect = GetComponent<Engine::RectTransform>();
-    if (wanted == room || !element || !rect) {
+    if ((wanted == room && besideShown == standingBeside) || !element || !rect) {
         return;
     }
     room = wanted;
     element->minSize.y = element->preferredSize.y = room;
     rect->SetSizeDelta({rect->SizeDelta().x, room});
+    standingBeside = besideShown;
+    if (readout) {
+        readout->columns = besideShown ? 1 : 2;
+    }
+    if (indicatorRoom && indicator) {
+        if (indicatorWidth < 0.0f) {
+            indicatorWidth = indicatorRoom->preferredSize.x;
+        }
+        const float width = besideShown ? besideSize.x + Theme::kGap + Theme::kGap : indicatorWidth;
+        indicatorRoom->minSize.x = indicatorRoom->preferredSize.x = width;
+        const glm::vec2 size = indicator->SizeDelta();
+        if (besideShown) {
+            indicator->Place({0.0f, 0.0f}, size, {0.0f, besideSize.y + Theme::kGap});
+        } else {
+            indicator->Place({0.0f, 0.5f}, size);
+        }
+    }
 }
 
 }  // namespace Taviq::Kelvor::Content

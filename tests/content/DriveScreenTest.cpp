@@ -127,54 +127,75 @@ TEST(DriveScreen, TheThumbButtonsStayOverTheDashboardOnWideScreens) {
     }
 }
 
-TEST(DriveScreen, TheSpeedPanelKeepsClearOfTheThumbControlsAndTakesTheCornerWithoutThem) {
-    ScreenFixture f(true);
-    auto hud = f.root->GetComponentInChildren<Hud>(true);
-    hud->SetEnabled(false);
-    hud->Container->SetActive(true);
-    auto rectOf = [&](const char* name) {
-        Engine::Ref<Engine::Object> found = f.root->FindDescendant(name);
-        EXPECT_TRUE(found) << name;
-        return found ? found->GetComponent<Engine::RectTransform>()->ScreenRect() : Engine::Rect{};
-    };
-    for (InputMethod method : {InputMethod::GamePad, InputMethod::Touch, InputMethod::Keyboard, InputMethod::GamePad}) {
-        f.methods->SetFixedInputMethod(method);
-        Taviq::Bindings::BindBase::ForceUpdate(*f.root);
-        for (int i = 0; i < 3; ++i) {
-            f.world.Tick(1.0f / 60.0f);  // the layout settles a frame after the controls show or hide
-        }
-        const Engine::Rect panel = rectOf("SpeedCluster");
-        const Engine::Rect lamps = rectOf("Lamps");
-        ASSERT_GT(panel.Width(), 0.0f);
-        EXPECT_FLOAT_EQ(panel.Width(), 480.0f) << "the panel keeps its width";
-        EXPECT_GE(lamps.min.y, panel.max.y) << "the lamps stand over the panel";
-        EXPECT_NEAR((lamps.min.x + lamps.max.x) / 2, (panel.min.x + panel.max.x) / 2, 0.5f);
-        if (method == InputMethod::GamePad) {
-            // No slider and no indicator buttons: the panel sits in the corner, on the screen's margins.
-            EXPECT_FALSE(f.root->FindDescendant("SteeringSlider")->ActiveInHierarchy());
-            EXPECT_NEAR(panel.min.x, Theme::kMargin, 0.5f);
-            EXPECT_NEAR(panel.min.y, Theme::kMargin, 0.5f);
-            continue;
-        }
-        // Each way of steering, switched as the HUD switches it when the player changes it in the pause menu: the
-        // wheel is more than twice as tall as the slider.
-        const std::vector<const char*> ways = {"SteeringSlider", "SteeringWheel", "SteeringButtons", "SteeringTilt"};
-        for (const char* way : ways) {
-            for (const char* each : ways) {
-                f.root->FindDescendant(each)->SetActive(std::string_view(each) == way);
-            }
+// From the driver's seat the windscreen ends about two fifths up the screen, and the cabin's own wheel, like the bus
+// seen from behind, takes the middle of the bottom edge, some 320 units either side of it. The speed panel keeps to
+// the corner left of that, under the windscreen, whichever way the player steers: on the touch wheel it stood over
+// the left lane. It stands on the low ways of steering and beside the wheel, never over a control.
+TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelForEveryWayOfSteering) {
+    for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{1440, 1080}, glm::ivec2{2520, 1080}}) {
+        ScreenFixture f(true);
+        Engine::UiSystem::Of(f.world).SetScreenSize(screen);
+        const float scale = std::min(screen.x / 1920.0f, screen.y / 1080.0f);  // px a canvas unit
+        auto hud = f.root->GetComponentInChildren<Hud>(true);
+        hud->SetEnabled(false);
+        hud->Container->SetActive(true);
+        auto rectOf = [&](const char* name) {
+            Engine::Ref<Engine::Object> found = f.root->FindDescendant(name);
+            EXPECT_TRUE(found) << name;
+            return found ? found->GetComponent<Engine::RectTransform>()->ScreenRect() : Engine::Rect{};
+        };
+        auto settle = [&] {
             for (int i = 0; i < 3; ++i) {
-                f.world.Tick(1.0f / 60.0f);
+                f.world.Tick(1.0f / 60.0f);  // the layout settles a frame after the controls show or hide
             }
-            const Engine::Rect steering = rectOf(way);
-            const Engine::Rect shownPanel = rectOf("SpeedCluster");
-            const Engine::Rect indicator = rectOf("IndicatorLeft");
-            ASSERT_GT(steering.Width(), 0.0f) << way;
-            ASSERT_GT(indicator.Width(), 0.0f);
-            EXPECT_FALSE(shownPanel.Overlaps(indicator)) << way;
-            EXPECT_GE(shownPanel.min.y, steering.max.y) << "the panel stands over the " << way;
-            EXPECT_GE(indicator.min.y, steering.max.y) << "the left indicator stands over the " << way;
-            EXPECT_NEAR(indicator.min.y + indicator.max.y, shownPanel.min.y + shownPanel.max.y, 1.0f) << "level with the panel";
+        };
+        auto expectInTheCorner = [&](const std::string& what) {
+            const Engine::Rect panel = rectOf("SpeedCluster");
+            const Engine::Rect lamps = rectOf("Lamps");
+            ASSERT_GT(panel.Width(), 0.0f) << what;
+            EXPECT_LE(lamps.max.y, 0.42f * screen.y) << what << ": the lamps under the windscreen";
+            EXPECT_LE(panel.max.x, screen.x / 2.0f - 320.0f * scale) << what << ": left of the cabin's wheel";
+            EXPECT_GE(lamps.min.y, panel.max.y) << what << ": the lamps stand over the panel";
+            EXPECT_NEAR((lamps.min.x + lamps.max.x) / 2, (panel.min.x + panel.max.x) / 2, 0.5f) << what;
+        };
+        const std::string at = " at " + std::to_string(screen.x) + "x" + std::to_string(screen.y);
+        for (InputMethod method : {InputMethod::GamePad, InputMethod::Touch, InputMethod::Keyboard, InputMethod::GamePad}) {
+            f.methods->SetFixedInputMethod(method);
+            Taviq::Bindings::BindBase::ForceUpdate(*f.root);
+            settle();
+            if (method == InputMethod::GamePad) {
+                // No steering and no indicator buttons: the panel sits in the corner, on the screen's margins.
+                expectInTheCorner("pad" + at);
+                EXPECT_FALSE(f.root->FindDescendant("SteeringSlider")->ActiveInHierarchy());
+                EXPECT_NEAR(rectOf("SpeedCluster").min.x, Theme::kMargin * scale, 0.5f);
+                EXPECT_NEAR(rectOf("SpeedCluster").min.y, Theme::kMargin * scale, 0.5f);
+                continue;
+            }
+            // Each way of steering, switched as the HUD switches it when the player changes it in the pause menu.
+            const std::vector<const char*> ways = {"SteeringSlider", "SteeringWheel", "SteeringButtons", "SteeringTilt"};
+            for (const char* way : ways) {
+                for (const char* each : ways) {
+                    f.root->FindDescendant(each)->SetActive(std::string_view(each) == way);
+                }
+                settle();
+                const std::string what = way + at;
+                expectInTheCorner(what);
+                const Engine::Rect steering = rectOf(way);
+                const Engine::Rect panel = rectOf("SpeedCluster");
+                const Engine::Rect indicator = rectOf("IndicatorLeft");
+                ASSERT_GT(steering.Width(), 0.0f) << what;
+                ASSERT_GT(indicator.Width(), 0.0f) << what;
+                EXPECT_FALSE(panel.Overlaps(indicator)) << what;
+                EXPECT_FALSE(panel.Overlaps(steering)) << what;
+                EXPECT_FALSE(indicator.Overlaps(steering)) << what;
+                if (std::string_view(way) == "SteeringWheel") {
+                    EXPECT_GE(panel.min.x, steering.max.x) << "beside the wheel" << at;
+                    EXPECT_NEAR(panel.min.y, steering.min.y, 0.5f) << "on the wheel's foot" << at;
+                } else {
+                    EXPECT_GE(panel.min.y, steering.max.y) << "the panel stands over the " << what;
+                    EXPECT_NEAR(indicator.min.y + indicator.max.y, panel.min.y + panel.max.y, 1.0f) << "level with the panel";
+                }
+            }
         }
     }
 }
@@ -274,9 +295,10 @@ TEST(DriveScreen, TheSplashSeenFromBehindTheBusIsASmallViewAtTheSideOverNoContro
     }
 }
 
-// A passenger's line names who speaks it, and stands apart from the stop strip and the top bar: right under the dots,
-// bare, it read as the strip's own text.
-TEST(DriveScreen, APassengersLineNamesItsSpeakerApartFromTheStopStrip) {
+// A passenger's line names who speaks it and stands beside the top bar, over the cabin's roof from the driver's seat:
+// under the stop strip, in the middle, it covered the far end of the road. At every shape of screen it keeps clear of
+// the bar, the strip, both side columns and the splash's view.
+TEST(DriveScreen, APassengersLineNamesItsSpeakerBesideTheTopBarAndOverNothingElse) {
     struct Speaking final : Taviq::Bindings::IUISoundPlayer {
         void Play(Taviq::Bindings::UISoundEvent) override {}
         void Play(std::string_view) override {}
@@ -285,31 +307,39 @@ TEST(DriveScreen, APassengersLineNamesItsSpeakerApartFromTheStopStrip) {
         [[nodiscard]] std::optional<std::string> CurrentlyPlayingBark() const override { return line; }
         std::optional<std::string> line;
     } player;
-    Taviq::Bindings::UISoundPlayerProxy::Install(&player);
-    ScreenFixture f;
-    auto hud = f.root->GetComponentInChildren<Hud>(true);
-    hud->SetEnabled(false);
-    hud->Container->SetActive(true);
-    auto shown = [&] {
-        std::vector<std::string> texts;
-        for (const auto& text : f.root->FindDescendant("Subtitle")->GetComponentsInChildren<Engine::Text>(false))
-            if (!text->text.empty())
-                texts.push_back(text->text);
-        return texts;
-    };
-    f.world.Tick(1.0f / 60.0f);
-    EXPECT_TRUE(shown().empty()) << "nobody speaks yet";
-    player.line = "bark_generic_1";
-    for (int i = 0; i < 3; ++i)
+    for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{1440, 1080}, glm::ivec2{2520, 1080}}) {
+        player.line.reset();
+        Taviq::Bindings::UISoundPlayerProxy::Install(&player);  // each fixture's end resets it
+        ScreenFixture f;
+        Engine::UiSystem::Of(f.world).SetScreenSize(screen);
+        auto hud = f.root->GetComponentInChildren<Hud>(true);
+        hud->SetEnabled(false);
+        hud->Container->SetActive(true);
+        f.root->GetComponentInChildren<DriveEventHandlers::BugSplashControllerData>(true)->Owner().SetActive(true);
+        auto shown = [&] {
+            std::vector<std::string> texts;
+            for (const auto& text : f.root->FindDescendant("Subtitle")->GetComponentsInChildren<Engine::Text>(false))
+                if (!text->text.empty())
+                    texts.push_back(text->text);
+            return texts;
+        };
         f.world.Tick(1.0f / 60.0f);
-    const std::vector<std::string> texts = shown();
-    ASSERT_EQ(texts.size(), 2u) << "who speaks, and what they say";
-    EXPECT_NE(texts[0], texts[1]);
-    const Engine::Rect subtitle = f.root->FindDescendant("Subtitle")->GetComponent<Engine::RectTransform>()->ScreenRect();
-    for (const char* name : {"StopStrip", "TopBar"}) {
-        const Engine::Rect other = f.root->FindDescendant(name)->GetComponent<Engine::RectTransform>()->ScreenRect();
-        EXPECT_FALSE(subtitle.Overlaps(other)) << name;
-        EXPECT_GT(other.min.y - subtitle.max.y, 8.0f) << "a gap under " << name;
+        EXPECT_TRUE(shown().empty()) << "nobody speaks yet";
+        // The longest line there is, in German; with no string tables the key is what shows.
+        player.line = "Sie sind an meiner Haltestelle vorbeigefahren!";
+        for (int i = 0; i < 3; ++i)
+            f.world.Tick(1.0f / 60.0f);
+        const std::vector<std::string> texts = shown();
+        ASSERT_EQ(texts.size(), 2u) << "who speaks, and what they say";
+        EXPECT_NE(texts[0], texts[1]);
+        auto rectOf = [&](const char* name) { return f.root->FindDescendant(name)->GetComponent<Engine::RectTransform>()->ScreenRect(); };
+        const Engine::Rect subtitle = rectOf("Subtitle");
+        ASSERT_GT(subtitle.Width(), 0.0f);
+        EXPECT_GE(subtitle.min.x, rectOf("TopBar").max.x) << "beside the top bar at " << screen.x;
+        EXPECT_LE(subtitle.max.x, float(screen.x)) << screen.x;
+        for (const char* name : {"TopBar", "StopStrip", "Notices", "Satisfaction", "BugSplash"}) {
+            EXPECT_FALSE(subtitle.Overlaps(rectOf(name))) << name << " at " << screen.x;
+        }
     }
     Taviq::Bindings::UISoundPlayerProxy::Install(nullptr);
 }

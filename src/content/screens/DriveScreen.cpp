@@ -57,15 +57,14 @@ constexpr float kPedalsTop = Theme::kMargin + 280.0f;     ///< units from the bo
 constexpr float kPedalsWidth = 2 * 144.0f + Theme::kGap;  ///< units, both pedals side by side
 constexpr float kBusButtonsWidth = 4 * kButton + 3 * Theme::kGap;
 constexpr float kBusButtonsBottom = kPedalsTop + 3 * Theme::kGrid;  ///< units from the bottom
-constexpr float kSpeedPanelWidth = 480.0f;
 constexpr float kSpeedPanelHeight = 144.0f;
+constexpr float kReadoutCell = 144.0f;                  ///< units: the speed's cell and the limit's, with a pad's tell-tales 480 wide
 constexpr float kLampsWidth = 8 * (56 + Theme::kGrid);  ///< units: room for every status light lit at once
 /// units from the bottom left corner: the middle of the bottom edge is the bus's, its tail in the chase view and its
 /// wheel and dials from the driver's seat, so the speed panel and its lamps stand to the left, beside the left
 /// indicator button and above the thumb's steering (the room of the slider until the steering's own is measured). A
 /// pad player has neither, and the panel takes the corner: at 4:3 it would otherwise reach over the dashboard's dials.
 constexpr float kSliderRoom = 176.0f;
-constexpr float kClusterLeft = Theme::kMargin + kButton + Theme::kGap;
 constexpr float kPauseWidth = 720.0f;   ///< units
 constexpr int kPauseCanvasOrder = 460;  ///< above the guide's cards (450), below the popups (500)
 /// The pause menu takes the focus from the guide's cards (their roots stand at the menu tutorial's 120) and gives it to
@@ -77,6 +76,11 @@ constexpr float kSubmenuReach = kSubmenuRadius + 54.0f;   ///< units from the ce
 constexpr float kStopStripTop = 144.0f;                   ///< units from the top edge, under the top bar
 constexpr float kStopStripHeight = 48.0f;
 constexpr float kStopStripFoot = kStopStripTop + kStopStripHeight;
+constexpr float kTopBarWidth = 1000.0f;
+/// units: what the narrowest canvas leaves beside the top bar
+constexpr float kSubtitleWidth = (Engine::Canvas::kReferenceSize.x - kTopBarWidth) / 2 - Theme::kMargin - 2 * Theme::kGrid;
+/// units from the top edge: under the passengers' words, which three lines of the longest German line make this tall
+constexpr float kNoticesTop = 232.0f;
 constexpr float kRadialBelowTop = kStopStripFoot + kSubmenuReach + Theme::kGap;  ///< see `RadialMenuSpot`
 
 std::string OnScreen(const std::string& control) { return "<OnScreenInputDevice>/" + control; }
@@ -92,7 +96,7 @@ Ui::Node Lamp(const std::string& icon, glm::vec4 colour, std::function<void(T&)>
     return Ui::Panel(kClear, {Ui::Icon(icon, 48.0f, Theme::Hex(0xFFFFFF, 0.22f)).At({0.5f, 0.5f}, {48, 48}),
                               Ui::Icon(icon, 48.0f, colour).Name("Lit").At({0.5f, 0.5f}, {48, 48})})
         .Name(icon)
-        .Width(56)
+        .Width(56 + 2 * Theme::kGrid)  // its own margin: the panel keeps none between what it shows and what it hides
         .Height(56)
         .After([init = std::move(init)](Object& o) {
             T& binding = o.AddComponent<T>();
@@ -181,7 +185,7 @@ Ui::Node TopBar() {
                               Ui::Row(kValue, Ui::Icon("groups", 40.0f, Theme::kTextMuted),
                                       Ui::Label(Theme::Heading).Name("Passengers").Width(64).With<BindText_HUD_PassengerCount>())))
         .Name("TopBar")
-        .At({0.5f, 1.0f}, {1000.0f, 104.0f}, {0.0f, -Theme::kMargin});
+        .At({0.5f, 1.0f}, {kTopBarWidth, 104.0f}, {0.0f, -Theme::kMargin});
 }
 
 /// One dot of the stop strip: blue once served, amber ringed while it is the stop driven to.
@@ -467,7 +471,8 @@ Ui::Node Drawer() {
 }
 
 /// The status lights over the speed panel, each lit only while its function is on: doors, horn, hazards, low and
-/// high beam, wipers, limiter and the driver's view.
+/// high beam, wipers, limiter and the driver's view. They stand out of the panel's layout, so that all of them lit
+/// reach out on either side rather than push the panel aside.
 Ui::Node StatusLights() {
     using Light = Vehicle::VehicleLight;
     // No spacing: a chip that is off takes no room, and the lit ones keep their own margins.
@@ -483,8 +488,11 @@ Ui::Node StatusLights() {
                    StatusChip<BindActive_CameraMode>("person", Theme::kText,
                                                      [](auto& b) { b.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson; }))
         .Name("Lamps")
-        .Width(kLampsWidth)
-        .Height(56);
+        .At({0.5f, 1.0f}, {kLampsWidth, 56.0f}, {0.0f, 56.0f + Theme::kGrid})
+        .Do([](Object& o) {
+            auto element = o.GetComponent<Engine::LayoutElement>();
+            (element ? *element : o.AddComponent<Engine::LayoutElement>()).ignoreLayout = true;
+        });
 }
 
 /// An indicator's tell-tale for a pad player; whoever touches or clicks has the indicator buttons beside the panel,
@@ -496,34 +504,38 @@ Ui::Node TellTale(const char* icon, IndicatorSide side) {
 }
 
 /// Speed and the road's limit at the bottom, with an amber ring once the bus nears the limit, between the
-/// indicators' tell-tales: low and compact, beside the bus rather than over it.
+/// indicators' tell-tales: low and compact, beside the bus rather than over it. The two stand in cells of one size,
+/// side by side or, beside the touch wheel, one over the other.
 Ui::Node SpeedCluster() {
+    Ui::Node speed =
+        Ui::Column(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre},
+                   Ui::Label({80.0f, Engine::FontWeight::Bold, Theme::kText, Engine::Alignment::Centre}, "0").Name("Speed").Width(152),
+                   Text({24.0f, Engine::FontWeight::Medium, Theme::kTextMuted, Engine::Alignment::Centre}, "hud_kmh"));
+    Ui::Node sign = Ui::Panel(kClear, {Ui::Panel({Shape::Pill, Theme::kAction, {}, 0.0f}).Name("Near").At({0.5f, 0.5f}, {124, 124}),
+                                       Ui::Panel({Shape::Pill, Theme::Hex(0xE23B3B), {}, 0.0f}).At({0.5f, 0.5f}, {112, 112}),
+                                       Ui::Panel({Shape::Pill, Theme::kText, {}, 0.0f}).At({0.5f, 0.5f}, {88, 88}),
+                                       Ui::Label({40.0f, Engine::FontWeight::Bold, Theme::Hex(0x111111), Engine::Alignment::Centre})
+                                           .Name("Limit")
+                                           .At({0.5f, 0.5f}, {88, 88})
+                                           .With<BindText_HUD_SpeedLimitValue>()})
+                        .Name("SpeedSign")
+                        .After([](Object& o) { o.AddComponent<BindActive_HUD_NearSpeedLimit>().target = o.FindChild("Near"); });
+    Ui::Node readout = Ui::Panel(kClear, {std::move(speed), std::move(sign)}).Name("Readout").Do([](Object& o) {
+        auto& grid = o.AddComponent<Engine::GridLayout>();
+        grid.cellSize = {kReadoutCell, 128.0f};
+        grid.spacing = {2 * Theme::kGrid, 2 * Theme::kGrid};
+        grid.columns = 2;
+    });
     return Ui::Row(BoxStyle{Shape::Rounded,
                             Theme::kPanel,
                             {2 * Theme::kGrid, Theme::kGrid, 2 * Theme::kGrid, Theme::kGrid},
-                            2 * Theme::kGrid,
+                            0.0f,
                             0.0f,
                             Engine::Alignment::Centre},
-                   TellTale("turn_left", IndicatorSide::Left),
-                   Ui::Column(
-                       BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre},
-                       Ui::Label({80.0f, Engine::FontWeight::Bold, Theme::kText, Engine::Alignment::Centre}, "0").Name("Speed").Width(152),
-                       Text({24.0f, Engine::FontWeight::Medium, Theme::kTextMuted, Engine::Alignment::Centre}, "hud_kmh"))
-                       .Grow(),
-                   Ui::Panel(kClear, {Ui::Panel({Shape::Pill, Theme::kAction, {}, 0.0f}).Name("Near").At({0.5f, 0.5f}, {124, 124}),
-                                      Ui::Panel({Shape::Pill, Theme::Hex(0xE23B3B), {}, 0.0f}).At({0.5f, 0.5f}, {112, 112}),
-                                      Ui::Panel({Shape::Pill, Theme::kText, {}, 0.0f}).At({0.5f, 0.5f}, {88, 88}),
-                                      Ui::Label({40.0f, Engine::FontWeight::Bold, Theme::Hex(0x111111), Engine::Alignment::Centre})
-                                          .Name("Limit")
-                                          .At({0.5f, 0.5f}, {88, 88})
-                                          .With<BindText_HUD_SpeedLimitValue>()})
-                       .Name("SpeedSign")
-                       .Width(128)
-                       .Height(128)
-                       .After([](Object& o) { o.AddComponent<BindActive_HUD_NearSpeedLimit>().target = o.FindChild("Near"); }),
-                   TellTale("turn_right", IndicatorSide::Right))
+                   TellTale("turn_left", IndicatorSide::Left), std::move(readout), TellTale("turn_right", IndicatorSide::Right),
+                   StatusLights())
         .Name("SpeedCluster")
-        .Fill();
+        .Do([](Object& o) { o.GetComponent<Engine::HorizontalLayout>()->forceExpandHeight = false; });
 }
 
 /// Shown to players who touch or click, in the layout of its parent; a pad player drives without on-screen controls.
@@ -539,29 +551,23 @@ Ui::Node ForTouch(Ui::Node node) { return TouchOnly(std::move(node)).Fill(); }
 
 /// The speed panel with its status lights above it and the left indicator beside it, in the bottom left corner. They
 /// stand on the room of the steering, which is kept only while it shows, so that a pad player's panel sits low in
-/// the corner.
+/// the corner; beside the touch wheel instead of on it.
 Ui::Node Cluster() {
-    constexpr float kOverhang = (kLampsWidth - kSpeedPanelWidth) / 2;  // units the lamps stand out on either side
-    constexpr BoxStyle kStack{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre};
-    Ui::Node column = Ui::Column(kStack, StatusLights(), Ui::Panel(kClear).Height(Theme::kGrid),
-                                 // A box of its own size: the panel's growing speed column would widen it to the lamps'.
-                                 Ui::Panel(kClear, {SpeedCluster()}).Width(kSpeedPanelWidth).Height(kSpeedPanelHeight))
-                          .Do([](Object& o) { o.GetComponent<Engine::VerticalLayout>()->forceExpandWidth = false; });
     // Level with the panel, at the screen's margin.
     Ui::Node indicator =
         Ui::Panel(kClear, {ToggleButton("turn_left", "IndicatorLeft")
                                .With<UserActionPoint>([](UserActionPoint& point) { point.userAction = UserAction::BusIndicatorLeft; })
-                               .At({1.0f, 0.5f}, {kButton, kButton})})
+                               .At({0.0f, 0.5f}, {kButton, kButton})})
             .Name("IndicatorRoom")
-            .Width(kClusterLeft - Theme::kMargin)
+            .Width(kButton + Theme::kGap)
             .Height(kSpeedPanelHeight);
     Ui::Node row = Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::BottomLeft},
-                           TouchOnly(std::move(indicator)), std::move(column))
+                           TouchOnly(std::move(indicator)), SpeedCluster())
                        .Do([](Object& o) { o.GetComponent<Engine::HorizontalLayout>()->forceExpandHeight = false; });
     return Ui::Column(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::BottomLeft}, std::move(row),
                       TouchOnly(Ui::Panel(kClear).Name("SteeringRoom").Height(kSliderRoom).With<SteeringRoom>()))
         .Name("Cluster")
-        .At({0.0f, 0.0f}, {0.0f, 0.0f}, {Theme::kMargin - kOverhang, Theme::kMargin})
+        .At({0.0f, 0.0f}, {0.0f, 0.0f}, {Theme::kMargin, Theme::kMargin})
         .Do([](Object& o) {
             auto& fit = o.AddComponent<Engine::SizeFitter>();
             fit.horizontal = Engine::SizeFitter::Fit::Preferred;
@@ -628,8 +634,9 @@ Ui::Node PauseMenu() {
     return Ui::Panel(kClear, {GeneralPage(std::move(general)), std::move(settings)}).Name("PauseMenu").Fill();
 }
 
-/// What a passenger aboard is saying, who speaks over their words, a little under the stop strip: bare, the line
-/// read as the strip's own text, said by nobody. The sides are the notices' and, by touch, the buttons'.
+/// What a passenger aboard is saying, who speaks over their words, in the top right corner beside the top bar and
+/// over the notices: from the driver's seat that is the cabin's roof, where under the stop strip the line stood over
+/// the far end of the road.
 Ui::Node PassengerSubtitle() {
     constexpr BoxStyle kSpeech{Shape::Rounded,
                                Theme::kPanel,
@@ -642,7 +649,7 @@ Ui::Node PassengerSubtitle() {
                                   Text(Theme::Caption, "hud_passenger_says").Grow()),
                           Ui::Label(Theme::Body).Name("SubtitleLine").With<BindText_HUD_BarkSubtitle>()))
         .Name("Subtitle")
-        .At({0.5f, 1.0f}, {680.0f, 0.0f}, {0.0f, -216.0f})
+        .At({1.0f, 1.0f}, {kSubtitleWidth, 0.0f}, {-Theme::kMargin, -Theme::kMargin})
         .FitHeight()
         .With<KeepBelowGuideBanners>();  // Yelka's hints come first; a passenger speaks under them
 }
@@ -714,7 +721,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                                }),
                            Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
                                .Name("Notices")
-                               .At({1.0f, 1.0f}, {560.0f, 300.0f}, {-Theme::kMargin, -200.0f})
+                               .At({1.0f, 1.0f}, {560.0f, 300.0f}, {-Theme::kMargin, -kNoticesTop})
                                .Do([](Object& o) { HugTheSide(o, Engine::Alignment::TopRight); })
                                .With<BindObservableList_DriveNotifications>([](auto& list) {
                                    list.prefab = templates->defaultNotice.get();
@@ -754,9 +761,13 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 hudComponent.WheelSteeringContainer = o.FindDescendant("SteeringWheel");
                 hudComponent.GyroSteeringContainer = o.FindDescendant("SteeringTilt");
                 hudComponent.TwoButtonSteeringContainer = o.FindDescendant("SteeringButtons");
-                o.FindDescendant("SteeringRoom")->GetComponent<SteeringRoom>()->steering = {
-                    hudComponent.LinearSteeringContainer, hudComponent.WheelSteeringContainer, hudComponent.GyroSteeringContainer,
-                    hudComponent.TwoButtonSteeringContainer};
+                auto room = o.FindDescendant("SteeringRoom")->GetComponent<SteeringRoom>();
+                room->steering = {hudComponent.LinearSteeringContainer, hudComponent.WheelSteeringContainer,
+                                  hudComponent.GyroSteeringContainer, hudComponent.TwoButtonSteeringContainer};
+                room->beside = hudComponent.WheelSteeringContainer;
+                room->indicatorRoom = o.FindDescendant("IndicatorRoom")->GetComponent<Engine::LayoutElement>();
+                room->indicator = o.FindDescendant("IndicatorLeft")->GetComponent<Engine::RectTransform>();
+                room->readout = o.FindDescendant("Readout")->GetComponent<Engine::GridLayout>();
                 hudComponent.speed = o.FindDescendant("Speed")->GetComponent<Engine::Text>();
                 hudComponent.timeToNextStop = o.FindDescendant("TimeToStop")->GetComponent<Engine::Text>();
                 hudComponent.stopClock = o.FindDescendant("StopClock");
