@@ -145,12 +145,23 @@ void KelvorVehicleInput::FixedUpdate() {
     keysSteer = KeysSteer();
     if (!keysSteer) {
         keyWheel = raw;  // a key taken up in mid-turn goes on from where the stick left the wheel
+        keyRaw = keyHeld = 0.0f;
         return;
     }
-    // Towards the centre at the return pace, away from it at the turning pace.
+    // Towards the centre at the return pace; away from it at a pace that grows with the time the key is held, so
+    // that from the centre the wheel stands at (held / turnSeconds)² of its lock.
+    const float delta = Engine::Time::Delta();
     const bool returning = raw == 0.0f || raw * keyWheel < 0.0f || std::abs(raw) < std::abs(keyWheel);
-    const float seconds = returning ? keySteering.returnSeconds : keySteering.turnSeconds;
-    const float step = seconds > 0.0f ? Engine::Time::Delta() / seconds : 2.0f;
+    const bool sameKey = raw * keyRaw > 0.0f;
+    keyHeld = raw == 0.0f ? 0.0f : (sameKey ? keyHeld : 0.0f) + delta;
+    keyRaw = raw;
+    float step = 2.0f;
+    if (returning && keySteering.returnSeconds > 0.0f) {
+        step = delta / keySteering.returnSeconds;
+    } else if (!returning && keySteering.turnSeconds > 0.0f) {
+        const float turn = keySteering.turnSeconds;
+        step = (keyHeld * keyHeld - (keyHeld - delta) * (keyHeld - delta)) / (turn * turn);
+    }
     keyWheel += std::clamp(raw - keyWheel, -step, step);
 }
 

@@ -18,16 +18,20 @@ class PlayerInputManager;
 class Vehicle;
 class VehicleController;
 
-/// How a key turns the wheel. A key is only ever off or full on, so it turns the wheel over a short time rather than
+/// How a key turns the wheel. A key is only ever off or full on, so it turns the wheel over a while rather than
 /// throwing it to the lock, lets it come back to the centre when released, and turns it less far the faster the bus
-/// goes, as a driver does: a tap corrects the line and a held key takes a corner. The stick, the touch wheel and
+/// goes, as a driver does: a tap corrects the line and a held key takes a corner. A driver's hands start slowly and
+/// speed up, so the wheel turns slowly in the first moments of a press and faster the longer it is held: a short tap
+/// moves it a little, and a held key still finds the lock in a second and a half. The stick, the touch wheel and
 /// tilt steer directly.
 struct KeySteeringSettings {
-    float turnSeconds = 0.6f;    ///< s a held key takes to turn the wheel from the centre to its lock
+    /// s a key held from the centre takes to turn the wheel to its lock; it has turned a quarter of the way at half
+    /// that time.
+    float turnSeconds = 1.5f;
     float returnSeconds = 0.4f;  ///< s the wheel takes back from the lock to the centre, also when the other key turns it over
     /// m/s² of sideways pull at which a held key's lock stops once the bus is under way: the lock is the angle that
     /// gives this pull at the present speed, so it narrows as the square of the speed.
-    float sidePull = 4.0f;
+    float sidePull = 2.5f;
     float leastLock = 0.1f;  ///< share of the full lock that a held key gives at any speed
 };
 
@@ -105,6 +109,8 @@ private:
     bool lastHasOrbitInput = false;
     bool keysSteer = false;  // the last control that steered was a key or button, so the key wheel answers
     float keyWheel = 0.0f;   // -1 .. 1: how far the keys have turned the wheel, before sensitivity and lock
+    float keyRaw = 0.0f;     // the keys' steering at the last step: -1, 0 or 1
+    float keyHeld = 0.0f;    // s the key that steers now has been held; 0 while none is
     glm::vec2 cameraOrbit{0.0f};
     glm::vec2 cameraLook{0.0f};
     glm::vec3 cameraMovementDelta{0.0f};

@@ -163,13 +163,13 @@ TEST_F(DriveInput, TheIndicatorSwitchesItselfOffWhenTheWheelComesBackAfterATurn)
 
     vehicle.setIndicator(1);
     Send(Engine::KeyEvent{"d", true});
-    Hold(30);  // the average reaches about 0.6: no sharp turn yet
+    Hold(60);  // the average stays under 0.6: no sharp turn yet
     Send(Engine::KeyEvent{"d", false});
     Hold(60);
     EXPECT_EQ(vehicle.getIndicatorState(), 1) << "a gentle turn leaves the indicator on";
 
     Send(Engine::KeyEvent{"d", true});
-    Hold(60);
+    Hold(130);
     Send(Engine::KeyEvent{"d", false});
     Hold(20);
     EXPECT_EQ(vehicle.getIndicatorState(), 1) << "still on while the wheel comes back";

@@ -31,7 +31,9 @@ TEST_F(DriveInput, KeyboardDrivesTheBusAndTheSteeringAverageFollowsOverHalfASeco
     Hold(2);
     EXPECT_GT(vehicleInput->Steering(), 0.0f);
     EXPECT_LT(vehicleInput->Steering(), 0.1f) << "a key turns the wheel over a moment, not at once";
-    Hold(40);
+    Hold(30);
+    EXPECT_LT(vehicleInput->Steering(), 0.1f) << "and slowly in the first half second";
+    Hold(65);
     EXPECT_FLOAT_EQ(vehicleInput->Steering(), 1.0f) << "full keyboard steering stays full under the soft curve";
     Hold(60);
     EXPECT_NEAR(vehicleInput->SteeringFilterd(), 1.0f, 1e-4f);
@@ -95,7 +97,7 @@ TEST_F(DriveInput, TiltSteersOnlyWithTheTiltMethodChosenAndATouchDevice) {
 
     Send(Engine::KeyEvent{"a", true});
     EXPECT_EQ(Method(), InputMethod::Keyboard);
-    Hold(40);
+    Hold(95);
     EXPECT_FLOAT_EQ(vehicleInput->Steering(), -1.0f) << "the keys steer once the player uses them";
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -236,12 +238,43 @@ TEST_P(KeySteering, AKeyTurnsTheWheelOverAMomentAndLessFarAtSpeed) {
 // The bus's lock is 45 degrees on a 6 m wheelbase. Under way the controller's steering aid adds to what the key
 // gives about half the angle by which the bus's middle slides across its heading in the turn.
 INSTANTIATE_TEST_SUITE_P(Table, KeySteering,
-                         ::testing::Values(KeyHold{"AtRestATapTurnsItALittle", 0.0f, 0.1f, 1.0f, 12.0f},
-                                           KeyHold{"AtRestAHeldKeyReachesTheLock", 0.0f, 1.0f, 43.0f, 45.5f},
-                                           KeyHold{"At30KmhHalfTheLock", 8.0f, 1.0f, 14.0f, 34.0f},
-                                           KeyHold{"At50KmhASixthOfIt", 14.0f, 1.0f, 3.0f, 11.0f},
-                                           KeyHold{"At50KmhATapOnlyNudgesIt", 14.0f, 0.1f, 0.2f, 3.0f}),
+                         ::testing::Values(KeyHold{"AtRestATapTurnsItALittle", 0.0f, 0.5f, 2.0f, 8.0f},
+                                           KeyHold{"AtRestASecondTurnsItAThirdOfTheWay", 0.0f, 1.0f, 10.0f, 20.0f},
+                                           KeyHold{"AtRestAHeldKeyReachesTheLock", 0.0f, 2.0f, 43.0f, 45.5f},
+                                           KeyHold{"At30KmhAQuarterOfTheLock", 8.0f, 2.0f, 10.0f, 22.0f},
+                                           KeyHold{"At50KmhATenthOfIt", 14.0f, 2.0f, 2.0f, 8.0f},
+                                           KeyHold{"At50KmhATapOnlyNudgesIt", 14.0f, 0.5f, 0.1f, 2.0f}),
                          [](const ::testing::TestParamInfo<KeyHold>& info) { return info.param.name; });
+
+// A newcomer pulls out of a stop at walking pace with short taps of A and D, half a second to a second each, and
+// looks after each tap. Each tap moves the line a little, so the bus stays in a lane of 3.5 m with its 2.55 m.
+// The wheel once reached the lock in 0.6 s, and one tap of 0.6 s turned the bus 8 degrees.
+TEST_F(KeySteering, ANewcomersTapsAtWalkingPaceKeepTheBusInItsLane) {
+    Roll(2.5f);
+    float widest = 0.0f;
+    float mostTurned = 0.0f;
+    auto watch = [&](float seconds) {
+        for (int frame = 0; frame < static_cast<int>(std::round(seconds * 60.0f)); ++frame) {
+            Frame();
+            widest = std::max(widest, std::abs(body->Position().x));
+            mostTurned = std::max(mostTurned, std::abs(Heading()));
+        }
+    };
+    // Each tap away from the line is answered by one as long back to it.
+    for (const auto& [key, seconds] : {std::pair{"a", 0.5f}, {"d", 0.5f}, {"d", 0.75f}, {"a", 0.75f}, {"a", 1.0f}, {"d", 1.0f}}) {
+        Send(Engine::KeyEvent{"w", true});  // a touch of throttle keeps it at walking pace
+        watch(0.15f);
+        Send(Engine::KeyEvent{"w", false});
+        Send(Engine::KeyEvent{key, true});
+        watch(seconds);
+        Send(Engine::KeyEvent{key, false});
+        watch(1.0f);
+    }
+    EXPECT_LT(mostTurned, 5.0f) << "degrees off the lane's line";
+    EXPECT_LT(widest, 0.45f) << "m off the lane's middle";
+    EXPECT_GT(controller->Speed(), 0.5f) << "still rolling";
+    EXPECT_LT(controller->Speed(), 3.0f) << "at walking pace";
+}
 
 class IndicatingBus : public Taviq::Kelvor::Vehicle {
 public:

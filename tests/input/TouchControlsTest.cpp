@@ -127,7 +127,7 @@ TEST_F(TouchControls, SteeringButtonsTurnTheWheelAsKeysDo) {
     Frame();
     EXPECT_GT(vehicleInput->Steering(), 0.0f);
     EXPECT_LT(vehicleInput->Steering(), 0.1f) << "over a moment, not at once";
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 95; ++i) {
         Frame();
     }
     EXPECT_FLOAT_EQ(vehicleInput->Steering(), 1.0f) << "fully while held";

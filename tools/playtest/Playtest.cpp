@@ -1083,6 +1083,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         return last.speedingFines == last.flashes ||
                Fail(fmt::format("{} flashes gave {} speeding fines", last.flashes, last.speedingFines));
     }
+    if (command == "expect-lane") {
+        return ExpectLane(w);
+    }
     if (command == "expect-arrows") {
         return ExpectArrows(w);
     }

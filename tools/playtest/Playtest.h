@@ -82,6 +82,9 @@ private:
     bool ExpectEvent(const std::vector<std::string>& words);
     /// The navigation shows arrows, the nearest within a distance of the bus.
     bool ExpectArrows(const std::vector<std::string>& words);
+    /// `expect-lane METRES`: the middle of the player's bus is at most that far to either side of the middle of the
+    /// nearest lane that runs its way.
+    bool ExpectLane(const std::vector<std::string>& words);
     /// `given cheat "TITLE" [on|off|CHOICE]`: uses that cheat's widget on the (hidden) cheat panel.
     bool GivenCheat(const std::vector<std::string>& words);
     /// Stands the drive's free camera at a place, looking along a heading and a pitch, for pictures of the town.

@@ -37,6 +37,8 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "persistence/EnumNames.h"
+#include "roadnet/ERINetwork.h"
+#include "roadnet/PathfindingHelper.h"
 #include "routes/BusRoute.h"
 #include "routes/BusStop.h"
 #include "routes/NavigationRenderer.h"
@@ -168,6 +170,42 @@ bool Playtest::ExpectEvent(const std::vector<std::string>& w) {
         return Fail("the passengers' satisfaction moved the wrong way: " + seen);
     }
     return true;
+}
+
+bool Playtest::ExpectLane(const std::vector<std::string>& w) {
+    char* end = nullptr;
+    const float within = w.size() == 2 ? std::strtof(w[1].c_str(), &end) : 0.0f;
+    if (w.size() != 2 || end == w[1].c_str() || *end != '\0' || !(within > 0.0f)) {
+        return Fail("expect-lane takes a distance in metres");
+    }
+    auto* states = game->Registry().Get<GameStateManager>();
+    auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
+    if (drive == nullptr || !drive->PlayerBus()) {
+        return Fail("expect-lane needs a running drive: the state is " + StateName());
+    }
+    const Engine::Transform& bus = drive->PlayerBus()->GetTransform();
+    const ERINetwork& network = ERINetwork::Instance();
+    const ClosestRoad road = PathfindingHelper::GetClosestRoadIndex(network, bus.Position(), bus.Forward());
+    if (road.roadId < 0) {
+        return Fail("no road runs the bus's way near it");
+    }
+    const ERIRoadSide side = glm::dot(bus.Forward(), road.direction) >= 0.0f ? ERIRoadSide::Right : ERIRoadSide::Left;
+    const auto& lanes = network.GetRoad(road.roadId).GetLaneDatasForSide(side);
+    // Sideways from each lane's middle, on the ground: the nearest lane is the one the bus drives in.
+    float nearest = INFINITY;
+    for (int32_t lane = 0; lane < static_cast<int32_t>(lanes.size()); ++lane) {
+        if (lanes[static_cast<size_t>(lane)].IsExcluded() || !lanes[static_cast<size_t>(lane)].spline) {
+            continue;
+        }
+        const RoadPosition at({road.roadId, side, lane}, ERINetwork::RoadTToLaneT(side, road.roadT));
+        const PosDir middle = PathfindingHelper::GetPosDir(network, at);
+        const glm::vec3 across = glm::normalize(glm::vec3(-middle.dir.z, 0.0f, middle.dir.x));
+        nearest = std::min(nearest, std::abs(glm::dot(bus.Position() - middle.pos, across)));
+    }
+    if (!std::isfinite(nearest)) {
+        return Fail(fmt::format("road {} has no lane the bus's way", road.roadId));
+    }
+    return nearest <= within || Fail(fmt::format("the bus is {:.2f} m beside the middle of its lane on road {}", nearest, road.roadId));
 }
 
 bool Playtest::ExpectArrows(const std::vector<std::string>& w) {
