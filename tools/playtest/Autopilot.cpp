@@ -554,6 +554,20 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
     float across = shift;
     float lastWheel = 0.0f;
     bool first = true;
+    // A standing car inside the bus's outline is met there; its brake lamps lit, it waits to go on: at a junction,
+    // at a light or in a queue.
+    auto meetsStandingCar = [&](const auto& parts, size_t c, float rolled) {
+        const SeenCar& car = cars[c];
+        const FlatBox box{Flat2(car.position), car.heading, {kCarHalf[0] + kCarMargin, kCarHalf[1] + kCarMargin}};
+        if (std::ranges::none_of(parts, [&](const FlatBox& part) { return part.Overlaps(box); })) {
+            return false;
+        }
+        sweep.meets = Sweep::Meets::StandingCar;
+        sweep.clear = rolled;
+        sweep.car = static_cast<int>(c);
+        sweep.carWaits = car.braking;
+        return true;
+    };
     for (float rolled = 0.0f; rolled <= horizon && index + 1 < path.size(); rolled += kStep) {
         const float wheel = WheelFor(shape, at, speed, across, index);
         // Into the stop the bus goes close by the kerb, past the posts and the shelter, and the cars on its side are
@@ -575,12 +589,7 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                     if (!car.shown || car.speed > 1.0f || right > -kAcross) {
                         continue;
                     }
-                    const FlatBox box{Flat2(car.position), car.heading, {kCarHalf[0] + kCarMargin, kCarHalf[1] + kCarMargin}};
-                    if (std::ranges::any_of(parts, [&](const FlatBox& part) { return part.Overlaps(box); })) {
-                        sweep.meets = Sweep::Meets::StandingCar;
-                        sweep.clear = rolled;
-                        sweep.car = static_cast<int>(c);
-                        sweep.carWaits = car.braking;
+                    if (meetsStandingCar(parts, c, rolled)) {
                         return sweep;
                     }
                 }
@@ -629,13 +638,7 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                     continue;
                 }
                 if (!moving) {
-                    const FlatBox box{Flat2(car.position), car.heading, {kCarHalf[0] + kCarMargin, kCarHalf[1] + kCarMargin}};
-                    if (std::ranges::any_of(parts, [&](const FlatBox& part) { return part.Overlaps(box); })) {
-                        sweep.meets = Sweep::Meets::StandingCar;
-                        sweep.clear = rolled;
-                        sweep.car = static_cast<int>(c);
-                        // Its brake lamps lit, it waits to go on: at a junction, at a light or in a queue.
-                        sweep.carWaits = car.braking;
+                    if (meetsStandingCar(parts, c, rolled)) {
                         return sweep;
                     }
                     continue;
