@@ -54,7 +54,7 @@ TEST(BusCatalogueTest, HoldsTenModelsWithUniqueIdsAndSaneRecords) {
 }
 
 TEST(BusCatalogueTest, TheIconsOfBakedModelsAreInTheData) {
-    const fs::path data = fs::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    const fs::path data = fs::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(fs::exists(data / "catalogues" / "BusData.json")) << "the bake copies the catalogue";
     const BusDatabase catalogue = ReadCatalogue();
     int baked = 0;

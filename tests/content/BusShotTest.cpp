@@ -36,7 +36,7 @@ using namespace Taviq::Kelvor;
 TEST(BusShotTest, Aldern12WithItsLightsOn) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::filesystem::path source(KELVOR_SOURCE_DIR);
-    std::filesystem::path data = source / "build" / "data";
+    std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "buses" / "Aldern12.gltf")) << "bake the data first";
     Engine::ResetGlobals();
     Engine::Time::Reset();

@@ -42,7 +42,7 @@ public:
 class BusSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+        data = std::filesystem::path(KELVOR_DATA_DIR);
         ASSERT_TRUE(std::filesystem::exists(data / "sound" / "Bus_Diesel.json")) << "bake the data first";
         Engine::ResetGlobals();
         Engine::Time::Reset();

@@ -75,7 +75,7 @@ Engine::Object& BusOnGround(Engine::World& world, const std::string& model, floa
 
 /// The process-wide state reset and the baked data in place, or a failure that says to bake it.
 ::testing::AssertionResult BakedData(const std::string& model) {
-    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     if (!std::filesystem::exists(data / "buses" / (model + ".gltf"))) {
         return ::testing::AssertionFailure() << "bake the data first";
     }
@@ -599,7 +599,7 @@ TEST_P(BusTemplateTest, ItsWipersSweepWhileSwitchedOnAndParkAfter) {
 /// returns the baked data's folder.
 std::filesystem::path LinkBakedDataBut(const std::filesystem::path& folder, const std::string& sub, const std::string& file) {
     namespace fs = std::filesystem;
-    const fs::path data = fs::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    const fs::path data = fs::path(KELVOR_DATA_DIR);
     fs::remove_all(folder);
     fs::create_directories(folder / sub);
     for (const auto& entry : fs::directory_iterator(data)) {

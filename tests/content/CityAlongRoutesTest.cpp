@@ -90,7 +90,7 @@ std::vector<std::pair<glm::vec3, glm::vec3>> Resample(const std::vector<glm::vec
 
 TEST(CityAlongTheRoutes, LeavesAThirdOfTheMediumFrameToTheBusTheCarsAndThePeople) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    const std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "city" / "routes.json")) << "bake the data first";
     const float step = std::getenv("KELVOR_ROUTE_STEP") ? std::max(5.0f, std::strtof(std::getenv("KELVOR_ROUTE_STEP"), nullptr)) : 100.0f;
     Engine::ResetGlobals();

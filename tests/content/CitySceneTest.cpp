@@ -58,7 +58,7 @@ using namespace Taviq::Kelvor;
 nlohmann::json ReadJson(const std::filesystem::path& path) { return nlohmann::json::parse(std::ifstream(path)); }
 
 TEST(CityScene, StopsAndTheFirstDriveStandOnGroundThatNeverStreams) {
-    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "city" / "city_surfaces.gltf")) << "bake the data first";
     Engine::ResetGlobals();
     Engine::Time::Reset();
@@ -167,7 +167,7 @@ Engine::Ref<Engine::Scene> LoadCell(Engine::World& world, int x, int y) {
 }
 
 TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
-    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "city" / "lamps.json")) << "bake the data first";
     Engine::ResetGlobals();
     Engine::Assets::SetDataFolder(data);
@@ -230,7 +230,7 @@ TEST(CityScene, ACellsStreetLampsShineAfterDuskAndAreOffByDay) {
 }
 
 TEST(CityScene, ACellsPeopleComeAndGoWithTheCameraAndItsParkedCarsStandDarkWhereTheBakePutThem) {
-    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "city" / "life.json")) << "bake the data first";
     Engine::ResetGlobals();
     Engine::Assets::SetDataFolder(data);
@@ -328,7 +328,7 @@ TEST(CityScene, ADamagedSpotOfTheTownsLifeIsReportedNamingTheFileAndTheRestStand
 }
 
 TEST(CityScene, ACellsTreesTheirShadowsAndTheirTrunksFollowTheVegetationOption) {
-    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "city" / "lamps.json")) << "bake the data first";
     Engine::ResetGlobals();
     Engine::Assets::SetDataFolder(data);
@@ -390,7 +390,7 @@ TEST(CityScene, ACellsTreesTheirShadowsAndTheirTrunksFollowTheVegetationOption) 
 class StopsScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+        data = std::filesystem::path(KELVOR_DATA_DIR);
         ASSERT_TRUE(std::filesystem::exists(data / "city" / "stops.json")) << "bake the data first";
         Engine::ResetGlobals();
         Engine::Log::ResetErrorCount();

@@ -31,7 +31,7 @@ using namespace Taviq::Kelvor;
 class DriveSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+        const auto data = std::filesystem::path(KELVOR_DATA_DIR);
         ASSERT_TRUE(std::filesystem::exists(data / "sound" / "Master.json")) << "bake the data first";
         Engine::ResetGlobals();
         Engine::Time::Reset();

@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(DriveTuningFileTest, TheBakedFileTunesTheIncidents) {
-    const auto data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    const auto data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "catalogues" / "DriveTuning.json")) << "bake the data first";
     Testing::LogCapture log;
     auto events = Events(data);

@@ -54,7 +54,7 @@ Engine::MeshRenderer& Slab(Engine::Scene& scene, const char* name, const glm::ve
 TEST(PassengerShotTest, PassengersWaitBoardAndSit) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::filesystem::path source(KELVOR_SOURCE_DIR);
-    std::filesystem::path data = source / "build" / "data";
+    std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "people" / "Anneli.clips.json")) << "bake the data first";
     Engine::ResetGlobals();
     Engine::Time::Reset();
@@ -188,7 +188,7 @@ TEST(PassengerShotTest, PassengersWaitBoardAndSit) {
 namespace {
 
 TEST(CharacterTemplateTest, ACharacterIdlesWalksAndSitsWithItsPelvisOnTheSeat) {
-    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "people" / "Greta.clips.json")) << "bake the data first";
     Engine::ResetGlobals();
     Engine::Time::Reset();
@@ -230,7 +230,7 @@ TEST(CharacterTemplateTest, ACharacterIdlesWalksAndSitsWithItsPelvisOnTheSeat) {
 }
 
 TEST(CharacterTemplateTest, SeatedAboardAndSeenThroughTheGlassAPassengerShowsAllButItsLegs) {
-    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "people" / "Greta.clips.json")) << "bake the data first";
     Engine::ResetGlobals();
     Engine::Log::ResetErrorCount();
@@ -255,7 +255,7 @@ TEST(CharacterTemplateTest, SeatedAboardAndSeenThroughTheGlassAPassengerShowsAll
 }
 
 TEST(CharacterTemplateTest, PeopleOfOneLookAreDressedApartAndStillShareTheirMeshes) {
-    std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "people" / "AnneliOutfits.png")) << "bake the data first";
     Engine::ResetGlobals();
     Engine::Log::ResetErrorCount();

@@ -19,7 +19,7 @@ namespace {
 using namespace Taviq::Kelvor;
 
 TEST(TownLook, TheTownIsLitByTheBakedLightOrSaysWhyNot) {
-    const std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    const std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "catalogues" / "Environment.json")) << "bake the data first";
     Engine::ResetGlobals();
     Engine::World world;

@@ -29,7 +29,7 @@ using namespace Taviq::Kelvor;
 
 /// Starts afresh on the baked data, in which the car models are.
 void UseBakedData() {
-    const std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    const std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "cars" / "Firra.gltf")) << "bake the data first";
     Engine::ResetGlobals();
     Engine::Assets::SetDataFolder(data);

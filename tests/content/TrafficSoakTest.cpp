@@ -173,7 +173,7 @@ struct Findings {
 };
 
 Findings Soak(int seed, int minutes) {
-    const std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    const std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     Engine::ResetGlobals();
     Engine::Time::Reset();
     Engine::Physics::ResetSettings();
@@ -325,7 +325,7 @@ Findings Soak(int seed, int minutes) {
 }
 
 TEST(TrafficSoak, TheCityTrafficRunsForMinutesWithoutACarGoingWrong) {
-    const std::filesystem::path data = std::filesystem::path(KELVOR_SOURCE_DIR) / "build" / "data";
+    const std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "city" / "traffic.json")) << "bake the data first";
     const int minutes = EnvInt("KELVOR_TRAFFIC_MINUTES", 2);
     for (int seed : EnvSeeds()) {
