@@ -79,12 +79,19 @@ void main() {
         float hides = (1.0 - smoothstep(u_Scroll.w, u_Scroll.w + 2.5, across)) * (1.0 - smoothstep(reach + 2.0, reach + 8.0, along)) *
                       smoothstep(-5.0, -3.0, along);
         // A crown right by the camera, if not on its line, would fill a corner of the picture: it gives way too. A
-        // tree's middle may stand high over the camera: the first 4 m of that height do not count, so that a tall
-        // tree whose trunk stands by the camera goes with its crown overhead.
+        // tree is judged by how near its leaves come: they reach out round its middle about half as far as that
+        // middle stands over its foot. A whole tree, the broadest thing the camera passes so close, makes way a few
+        // metres sooner than a lone clump and over a longer way, so that a street tree by the kerb, passed from over the
+        // lane, shrinks as it slides into the picture's lower corner and is gone before it fills it. A tree's middle
+        // may stand high over the camera: the first 4 m of that height do not count, so that a tall tree whose trunk
+        // stands by the camera goes with its crown overhead.
         vec3 near = rel;
-        if (tree)
+        vec2 givesWay = vec2(5.0, 8.0);  // m from the camera to the heart: gone within the one, untouched past the other
+        if (tree) {
             near.y = min(rel.y, 0.0) + max(rel.y - 4.0, 0.0);
-        hides = max(hides, 1.0 - smoothstep(5.0, 8.0, length(near)));
+            givesWay = vec2(5.5, 9.5) + a_Colour.a * 8.0 + 2.0;
+        }
+        hides = max(hides, 1.0 - smoothstep(givesWay.x, givesWay.y, length(near)));
         world.xyz = mix(world.xyz, heart, hides);
     }
     v_Colour.a = 1.0;

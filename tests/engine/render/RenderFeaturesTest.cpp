@@ -1292,7 +1292,9 @@ TEST_F(RenderFeatures, ATreeGivesWayAsAWholeOntoItsFootJudgedByItsMiddle) {
     // Its alpha holds the middle's height over the tree's foot, over 16 m. A trunk off the line of sight of a tree
     // whose middle stands on that line, and a post of no tree. A crown on the line whose normals point every which
     // way, as a crown's shaded as one do, so that they say nothing of where it shrinks to. A tall tree right beside
-    // the camera whose middle stands 8 m over it. And a tree whose middle stands where trees give way half.
+    // the camera whose middle stands 8 m over it. A broad tree well off the line whose middle stands 7.5 m from the camera
+    // and 7 m over its foot, so that its crown would reach to within 4 m of the lens. And a tree whose middle stands where trees give way
+    // half.
     scene->renderSettings.hasSettings = true;
     scene->renderSettings.fogStart = 500.0f;
     Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
@@ -1301,14 +1303,15 @@ TEST_F(RenderFeatures, ATreeGivesWayAsAWholeOntoItsFootJudgedByItsMiddle) {
     auto step = [](float m, float perMetre) { return std::clamp(std::round(m * perMetre) + 128.0f, 0.0f, 255.0f); };
     auto pack = [&](glm::vec3 way) { return 1.0f + step(-way.x, 16.0f) + 256.0f * step(way.y, 8.0f) + 65536.0f * step(way.z, 16.0f); };
     constexpr float kFoot = -2.5f;  // every trunk below is a box 3 m high centred 1 m down
-    auto part = [&](const char* name, glm::vec3 at, std::shared_ptr<Mesh> mesh, std::optional<glm::vec3> middle) {
+    auto part = [&](const char* name, glm::vec3 at, std::shared_ptr<Mesh> mesh, std::optional<glm::vec3> middle,
+                    std::optional<float> foot = {}) {
         Object& object = scene->CreateObject(name);
         object.GetTransform().SetPosition(at);
         auto& renderer = object.AddComponent<MeshRenderer>();
         for (const glm::vec3& p : mesh->positions)
             mesh->lamps.push_back(middle ? pack(*middle - (at + p)) : 0.0f);
         if (middle)
-            mesh->colours.assign(mesh->positions.size(), glm::vec4(1.0f, 1.0f, 1.0f, (middle->y - kFoot) / 16.0f));
+            mesh->colours.assign(mesh->positions.size(), glm::vec4(1.0f, 1.0f, 1.0f, (middle->y - foot.value_or(kFoot)) / 16.0f));
         renderer.mesh = mesh;
         renderer.materials = {bark};
     };
@@ -1318,24 +1321,29 @@ TEST_F(RenderFeatures, ATreeGivesWayAsAWholeOntoItsFootJudgedByItsMiddle) {
     crown->normals.assign(crown->positions.size(), glm::vec3(0.0f, 1.0f, 0.0f));
     part("Crown", {0.0f, 1.5f, 10.0f}, crown, glm::vec3(0.0f, 1.5f, 10.0f));
     part("Tall", {1.2f, -1.0f, 3.0f}, Mesh::Box({0.5f, 3.0f, 0.5f}), glm::vec3(1.2f, 8.0f, 3.0f));
+    // Its middle 7 m over its foot: its crown reaches out some 3.5 m round it.
+    const glm::vec3 broad(5.0f, 0.5f, 5.5f);
+    part("Broad", broad, Mesh::Sphere(1.5f, 10), broad, -6.5f);
     // 2.25 m from the line of sight, halfway through the 1 to 3.5 m over which trees give way.
-    part("Half", {-2.25f, -1.0f, 8.0f}, Mesh::Box({0.8f, 3.0f, 0.8f}), glm::vec3(-2.25f, 0.0f, 8.0f));
+    part("Half", {-2.25f, -1.0f, 14.0f}, Mesh::Box({0.8f, 3.0f, 0.8f}), glm::vec3(-2.25f, 0.0f, 14.0f));
     auto green = [](const glm::vec4& c) { return c.g > c.r; };
 
     Image open = Frame();
     EXPECT_TRUE(green(At(open, {3.0f, -1.0f, 5.6f}))) << "without a point to keep in view the tree stands";
     EXPECT_TRUE(green(At(open, {0.0f, 1.5f, 9.0f})));
     EXPECT_TRUE(green(At(open, {1.2f, -1.0f, 2.75f})));
-    EXPECT_TRUE(green(At(open, {-2.25f, 0.0f, 7.6f})));
+    EXPECT_TRUE(green(At(open, {-2.25f, 0.0f, 13.6f})));
+    EXPECT_TRUE(green(At(open, broad)));
     camera->keepInView = glm::vec3(0.0f, 0.0f, 24.0f);
     Image kept = Frame();
     EXPECT_FALSE(green(At(kept, {3.0f, -1.0f, 5.6f}))) << "the trunk goes with its tree's middle on the line of sight";
     EXPECT_TRUE(green(At(kept, {-3.0f, -1.0f, 5.6f}))) << "a post of no tree stays";
     EXPECT_FALSE(green(At(kept, {0.0f, 1.5f, 9.0f}))) << "the crown goes with its tree's middle, whatever its normals";
     EXPECT_FALSE(green(At(kept, {1.2f, -1.0f, 2.75f}))) << "the tall tree's trunk by the camera goes, its middle high overhead";
+    EXPECT_FALSE(green(At(kept, broad))) << "the broad crown whose leaves come near the camera goes";
     // Half gone, the tree is half as high on the same foot: no full-height stick is left standing.
-    EXPECT_FALSE(green(At(kept, {-2.25f, 0.0f, 7.6f}))) << "the top of the half-gone trunk still stands";
-    EXPECT_TRUE(green(At(kept, {-2.25f, -2.1f, 7.8f}))) << "the half-gone tree left its foot";
+    EXPECT_FALSE(green(At(kept, {-2.25f, 0.0f, 13.6f}))) << "the top of the half-gone trunk still stands";
+    EXPECT_TRUE(green(At(kept, {-2.25f, -2.1f, 13.8f}))) << "the half-gone tree left its foot";
 }
 
 }  // namespace
