@@ -187,7 +187,7 @@ void PedestrianComponent::StepAside(const glm::vec3& here, const glm::vec3& head
         return;
     }
     // Never off the kerb: out there the bus pulls in. Stepping round the people waiting at a stop, a walker went out
-    // onto the carriageway beside them, where the bus pulling in could only stop and wait for it.
+    // over the kerb into the stop's bay and stood pressed against the side of the bus that pulled in.
     // Turned round at the end of its line it may be over that side now: it steps back in at its aside pace.
     const float bounded = std::clamp(aside, -MostAside(-1.0f), MostAside(1.0f));
     aside += std::clamp(bounded - aside, -kAsideSpeed * seconds, kAsideSpeed * seconds);

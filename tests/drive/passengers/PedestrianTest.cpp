@@ -425,7 +425,7 @@ TEST(PedestrianWalk, AWalkerStepsRoundWhatStandsOnItsLineAndGoesBackOntoIt) {
 
 TEST(PedestrianWalk, AWalkerSteppingRoundPeopleKeepsOffTheKerb) {
     // A walker stepped round people at a stop by the side with room, the road's, onto the kerb's edge and over it,
-    // where the bus pulling in stopped and waited for it to move. Its line runs 0.5 m from the kerb; one person
+    // into the bay where the bus pulls in. Its line runs 0.5 m from the kerb; one person
     // stands a little to the pavement's side of it, another further back, both at z = 20.
     struct Case {
         const char* what;
