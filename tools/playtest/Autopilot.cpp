@@ -259,7 +259,14 @@ void Autopilot::PlanTo(const BusStop& stop, const Bus& bus) {
             path.clear();  // off the network: head for the stop in a straight line
         }
     }
-    path.push_back(stop.GetBusStopPoint());
+    // The lane's sampled end lands a few centimetres either side of the stopping point. One just past it made the path
+    // double back at its very end, and the look-out, rolling the bus on along it, swung its nose hard onto the pavement
+    // and into somebody on a bench there: the bus then stood before the stop for ever.
+    const glm::vec3 stopping = stop.GetBusStopPoint();
+    while (path.size() >= 2 && glm::dot(Flat2(stopping) - Flat2(path.back()), Flat2(path.back()) - Flat2(path[path.size() - 2])) <= 0.0f) {
+        path.pop_back();
+    }
+    path.push_back(stopping);
 }
 
 int Autopilot::TurnAhead() const {

@@ -172,10 +172,25 @@ void PedestrianComponent::Walk(float seconds) {
     Face(step);
 }
 
+float PedestrianComponent::MostAside(float side) const {
+    const float kerb = pedestrianConfig.kerb;
+    // The kerb's side of the line as it walks now: walking back towards its first point, its right is the line's left.
+    const float kerbSide = (kerb > 0.0f) == (direction > 0) ? 1.0f : -1.0f;
+    if (kerb == 0.0f || side != kerbSide) {
+        return kMostAside;
+    }
+    return std::clamp(std::abs(kerb) - kBodyRadius, 0.0f, kMostAside);
+}
+
 void PedestrianComponent::StepAside(const glm::vec3& here, const glm::vec3& heading, float seconds) {
     if (obstacleMask == 0 || seconds <= 0.0f) {
         return;
     }
+    // Never off the kerb: out there the bus pulls in. Stepping round the people waiting at a stop, a walker went out
+    // over the kerb into the stop's bay and stood pressed against the side of the bus that pulled in.
+    // Turned round at the end of its line it may be over that side now: it steps back in at its aside pace.
+    const float bounded = std::clamp(aside, -MostAside(-1.0f), MostAside(1.0f));
+    aside += std::clamp(bounded - aside, -kAsideSpeed * seconds, kAsideSpeed * seconds);
     const glm::vec3 forward = Engine::Maths::Normalise(Flat(heading));
     if (forward == glm::vec3(0.0f)) {
         return;
@@ -189,9 +204,14 @@ void PedestrianComponent::StepAside(const glm::vec3& here, const glm::vec3& head
     if (hit) {
         // To the side with more room ahead, a step over; on even terms on the side it has begun to step to, else
         // away from where it met the thing.
+        // Towards the kerb it looks only as far as it may step.
         auto room = [&](float side) {
+            const float most = std::min(MostAside(side), kStepLook);
+            if (most <= 0.0f) {
+                return 0.0f;
+            }
             const auto there =
-                Engine::Physics::SphereCast(eye + right * (side * kStepLook), kBodyRadius, forward, kLookAhead, obstacleMask, kTriggers);
+                Engine::Physics::SphereCast(eye + right * (side * most), kBodyRadius, forward, kLookAhead, obstacleMask, kTriggers);
             return there ? there->distance : kLookAhead + 1.0f;
         };
         const float leftRoom = room(-1.0f), rightRoom = room(1.0f);
@@ -200,7 +220,7 @@ void PedestrianComponent::StepAside(const glm::vec3& here, const glm::vec3& head
         if (std::abs(leftRoom - rightRoom) > 0.1f) {
             away = leftRoom > rightRoom ? -1.0f : 1.0f;
         }
-        aside = std::clamp(aside + away * kAsideSpeed * seconds, -kMostAside, kMostAside);
+        aside = std::clamp(aside + away * kAsideSpeed * seconds, std::min(-MostAside(-1.0f), aside), std::max(MostAside(1.0f), aside));
         clearFor = 0.0f;
         return;
     }

@@ -27,6 +27,9 @@ struct PedestrianConfig {
     bool walkPingPong = true;     ///< back and forth between the ends; false walks the points in a loop
     int startIndex = 0;           ///< the point it starts on
     bool walkBackwards = false;   ///< faces away from where it walks
+    /// m from the line to the kerb's edge, positive with the kerb on the line's right seen from its first point, negative
+    /// on its left; 0 where no kerb is known. Stepping round something, the walker keeps its body on the pavement.
+    float kerb = 0.0f;
 };
 
 /// Walks a figure of the pedestrian pool along its path, back and forth, with its walk animation on, stepping clear of
@@ -76,6 +79,8 @@ private:
     void ChooseNextPoint();
     /// Steps aside, away from what stands in the way ahead along `heading`, or back onto its line once past it.
     void StepAside(const glm::vec3& here, const glm::vec3& heading, float seconds);
+    /// m that it may step aside to `side`, +1 its right and -1 its left as it walks now.
+    [[nodiscard]] float MostAside(float side) const;
     void Face(const glm::vec3& direction);
     void StepFade(float seconds);
     void ShowFade(float visible);

@@ -298,6 +298,7 @@ void PedestrianManager::Place(bool walkBackwards) {
     config.speed = GameRandom().Range(settings.minPedestrianSpeed, settings.maxPedestrianSpeed);
     config.walkPingPong = true;
     config.walkBackwards = walkBackwards;
+    config.kerb = KerbBeside(config.path, config.startIndex);
     walker->SetConfig(std::move(config));
     walker->KeepClearOf(playerBus.Get());
     walker->StepRound(obstacleMask);
@@ -327,6 +328,22 @@ std::optional<std::pair<std::vector<glm::vec3>, int>> PedestrianManager::GetRand
     const float offset = random.Range(0.0f, chosen->width * 0.5f * settings.sideWalkMaxArea);
     std::vector<glm::vec3> path = SplineHelper::OffsetSplineInXAxis(spline.ControlPoints(), Heads() ? -offset : offset);
     return std::pair{std::move(path), start};
+}
+
+float PedestrianManager::KerbBeside(std::span<const glm::vec3> line, int start) const {
+    if (network == nullptr || line.size() < 2) {
+        return 0.0f;
+    }
+    const size_t at = static_cast<size_t>(std::clamp(start, 0, static_cast<int>(line.size()) - 2));
+    const glm::vec3 along = Engine::Maths::Normalise(glm::vec3(line[at + 1].x - line[at].x, 0.0f, line[at + 1].z - line[at].z));
+    const ClosestRoad road = PathfindingHelper::GetClosestRoadIndex(*network, line[at]);
+    if (road.roadId < 0 || along == glm::vec3(0.0f)) {
+        return 0.0f;
+    }
+    const glm::vec3 right(along.z, 0.0f, -along.x);
+    const float across = glm::dot(road.point - line[at], right);
+    const float kerb = std::abs(across) - network->GetRoad(road.roadId).width * 0.5f;
+    return kerb > 0.0f ? std::copysign(kerb, across) : 0.0f;
 }
 
 const ERISideWalkData* PedestrianManager::FindBestSideWalk(const glm::vec3& probe) const {

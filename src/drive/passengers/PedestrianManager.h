@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,9 @@ public:
     [[nodiscard]] int KeptFigures() const { return static_cast<int>(pool.size()); }
     /// A walker's line from a probe point: the chosen sidewalk's points shifted sideways, and the point to start on.
     [[nodiscard]] std::optional<std::pair<std::vector<glm::vec3>, int>> GetRandomSidewalk();
+    /// m from a walker's line, at its point `start`, to the edge of the nearest road's carriageway: positive with the
+    /// road on the line's right seen from its first point, negative on its left, 0 without a road or on one.
+    [[nodiscard]] float KerbBeside(std::span<const glm::vec3> line, int start) const;
     /// The known sidewalk nearest to the probe that does not start within the inner radius of the bus; none when
     /// every one does.
     [[nodiscard]] const ERISideWalkData* FindBestSideWalk(const glm::vec3& probe) const;

@@ -218,6 +218,24 @@ TEST_F(PedestrianTest, WalkersComeAsOftenAheadAsBehindAndNeverWithinTheInnerRadi
     EXPECT_EQ(tooNear, 0);
 }
 
+TEST_F(PedestrianTest, AWalkersLineIsToldWhereItsKerbRuns) {
+    manager->HandleGameplayEvent(GameplayEvent::BusSpawn, bus, nullptr);
+    manager->StopPedestrians();
+    const float half = network->GetRoad(0).width * 0.5f;
+    for (int i = 0; i < 40; ++i) {
+        auto line = manager->GetRandomSidewalk();
+        ASSERT_TRUE(line);
+        const auto at = static_cast<size_t>(std::min(line->second, static_cast<int>(line->first.size()) - 2));
+        const float kerb = manager->KerbBeside(line->first, line->second);
+        const glm::vec3 along = glm::normalize(line->first[at + 1] - line->first[at]);
+        // Its kerb's edge, on the street along z at x = 0.
+        const glm::vec3 edge = line->first[at] + glm::vec3(along.z, 0.0f, -along.x) * kerb;
+        EXPECT_NEAR(std::abs(edge.x), half, 1e-3f) << "line " << i << " at x = " << line->first[at].x << ", kerb " << kerb;
+        EXPECT_GT(std::abs(kerb), 0.4f);
+    }
+    EXPECT_EQ(manager->KerbBeside(std::vector<glm::vec3>{{0.0f, 0.0f, 10.0f}, {0.0f, 0.0f, 20.0f}}, 0), 0.0f) << "a line on the road";
+}
+
 TEST_F(PedestrianTest, ASidewalkIsPickedWhenEveryOneStartsTooNearTheBus) {
     manager->settings.minPedestrianSpawnRadius = 5000.0f;
     manager->settings.maxPedestrianSpawnRadius = 6000.0f;
@@ -402,6 +420,60 @@ TEST(PedestrianWalk, AWalkerStepsRoundWhatStandsOnItsLineAndGoesBackOntoIt) {
     for (int i = 0; i < 60 * 6; ++i) {
         walker.Walk(1.0f / 60.0f);
         EXPECT_EQ(walker.Aside(), 0.0f);
+    }
+}
+
+TEST(PedestrianWalk, AWalkerSteppingRoundPeopleKeepsOffTheKerb) {
+    // A walker stepped round people at a stop by the side with room, the road's, onto the kerb's edge and over it,
+    // into the bay where the bus pulls in. Its line runs 0.5 m from the kerb; one person
+    // stands a little to the pavement's side of it, another further back, both at z = 20.
+    struct Case {
+        const char* what;
+        float kerb;    // m from the line to the kerb, as the walker is told it (+ on the line's right, seen from z = 0)
+        bool back;     // walks the line from z = 40 to z = 0
+        float kerbX;   // m, where the kerb's edge runs
+        float people;  // the pavement's side of the line, x
+    };
+    for (const Case& c : {Case{"the kerb on its right", 0.5f, false, 0.5f, -1.0f}, Case{"the kerb on its left", -0.5f, false, -0.5f, 1.0f},
+                          Case{"walked back towards its first point", 0.5f, true, 0.5f, -1.0f}}) {
+        SCOPED_TRACE(c.what);
+        Engine::ResetGlobals();
+        Engine::World world;
+        std::vector<glm::vec3> waiting;
+        for (const float fromKerb : {0.6f, 2.0f}) {
+            Engine::Object& person = world.PersistentScene().CreateObject("waiting");
+            person.GetTransform().SetPosition({c.kerbX + c.people * fromKerb, 0.15f, 20.0f});
+            person.AddComponent<Engine::CapsuleCollider>([](Engine::CapsuleCollider& capsule) {
+                capsule.SetRadius(0.25f);
+                capsule.SetHeight(1.7f);
+                capsule.SetCentre({0.0f, 0.85f, 0.0f});
+            });
+            waiting.push_back(person.GetTransform().Position());
+        }
+        PedestrianConfig config;
+        config.path = {{0.0f, 0.15f, 0.0f}, {0.0f, 0.15f, 40.0f}};
+        config.speed = 1.3f;
+        config.kerb = c.kerb;
+        config.startIndex = c.back ? 1 : 0;
+        auto& walker = WalkerOn(world, config);
+        if (c.back) {
+            walker.GetTransform().SetPosition(config.path[1]);
+        }
+        walker.StepRound(1u << 0);
+        float overKerb = -1e9f, closest = 1e9f;
+        bool passed = false;
+        for (int i = 0; i < 60 * 40 && !passed; ++i) {
+            walker.Walk(1.0f / 60.0f);
+            const glm::vec3 at = walker.Position();
+            overKerb = std::max(overKerb, (at.x - c.kerbX) * -c.people);
+            for (const glm::vec3& person : waiting) {
+                closest = std::min(closest, glm::distance(glm::vec2(at.x, at.z), glm::vec2(person.x, person.z)) - 0.25f);
+            }
+            passed = c.back ? at.z < 2.0f : at.z > 38.0f;
+        }
+        EXPECT_TRUE(passed) << "it walked on past them";
+        EXPECT_LE(overKerb, -PedestrianComponent::kBodyRadius + 1e-3f) << "its body stayed on the pavement";
+        EXPECT_GT(closest, 0.25f) << "and clear of the people";
     }
 }
 
