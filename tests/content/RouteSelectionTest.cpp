@@ -210,7 +210,7 @@ TEST_F(RouteSelection, AnOpenDistrictHasItsPanelUntilARouteIsChosenAndTheRouteCa
     // Where the map rests for the route's middle (the camera has moved a little since, so near it), far from
     // where it was sent.
     const glm::vec3 brought = camera->TargetPos();
-    camera->FocusOnPoint(drawer->GetCenterOfRoute(route.RouteID));
+    camera->FocusOnPoint(drawer->GetCenterOfRoute(route.RouteID), state->mapFocus);
     EXPECT_LT(glm::distance(camera->TargetPos(), brought), 1.0f);
     camera->FocusOnPoint(glm::vec3(0.0f));
     EXPECT_GT(glm::distance(camera->TargetPos(), brought), 50.0f);

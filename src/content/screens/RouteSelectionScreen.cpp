@@ -194,7 +194,7 @@ Ui::Node RouteEntry() {
 Ui::Node DistrictEntry() {
     LabelStyle requirement = Theme::Caption;
     return Ui::Column(
-        Theme::Stack,
+        BoxStyle{},
         {Ui::Row(Theme::ListEntry,
                  {Ui::Icon("location_city", 44.0f, Theme::kTextMuted),
                   Ui::Column(BoxStyle{Shape::None, {}, {}, 2.0f, 0.0f, Engine::Alignment::Left},
@@ -216,7 +216,11 @@ Ui::Node DistrictEntry() {
                       .Grow(),
                   Shown<BindActive_District_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")),
                   Shown<BindActive_District_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true),
-                  Shown<BindActive_District_IsUnlocked>(Ui::Icon("expand_more", 48.0f).Name("Unfold"))})
+                  // The fold's arrow points the way the district's routes will go: down while they are folded away.
+                  Shown<BindActive_District_IsUnlocked>(
+                      Ui::Row(BoxStyle{}, {Shown<BindActive_District_IsExpanded>(Ui::Icon("expand_less", 48.0f)),
+                                           Shown<BindActive_District_IsExpanded>(Ui::Icon("expand_more", 48.0f), true)})
+                          .Name("Unfold"))})
              .Name("DistrictEntry")
              .Selectable()
              .With<BindSelectable_RouteSelection_SelectedDistrict>()
@@ -232,15 +236,19 @@ Ui::Node DistrictEntry() {
                  }
              }),
          // A closed district says in a line what opens it, and goal by goal, with how far each is, once selected.
+         // Each part keeps its own room above it: the column's spacing stood between the parts that were not shown
+         // too, and left a gap under a folded district as if its routes were missing.
          Shown<BindActive_District_IsUnlocked>(
              Shown<BindActive_RouteSelection_District_SelectedAndLocked>(
-                 Ui::Label(requirement).With<BindText_RouteSelection_District_UnlockRequirements>(), true),
+                 Ui::Column(BoxStyle{Shape::None, {}, {0, 0, 0, Theme::kGrid}, 0.0f},
+                            {Ui::Label(requirement).With<BindText_RouteSelection_District_UnlockRequirements>()}),
+                 true),
              true),
          Shown<BindActive_RouteSelection_District_SelectedAndLocked>(
-             Ui::Column(BoxStyle{Shape::None, {}, {3 * Theme::kGrid, 0, 0, 0}, 0.0f},
+             Ui::Column(BoxStyle{Shape::None, {}, {3 * Theme::kGrid, 0, 0, Theme::kGrid}, 0.0f},
                         {UnlockRequirements<BindList_RouteSelection_District_UnlockRequirements>()})),
          Shown<BindActive_District_IsExpanded>(
-             Ui::Column(BoxStyle{Shape::None, {}, {3 * Theme::kGrid, 0, 0, 0}, Theme::kGrid}, {})
+             Ui::Column(BoxStyle{Shape::None, {}, {3 * Theme::kGrid, 0, 0, Theme::kGap}, Theme::kGrid}, {})
                  .With<BindList_RouteManager_Routes>([](BindList_RouteManager_Routes& list) { list.prefab = templates->route.get(); }))});
 }
 
@@ -256,19 +264,21 @@ Ui::Node RoutePanel() {
     // one line with them in German too.
     Ui::Node owned = Shown<BindActive_Route_IsPurchased>(Ui::Column(
         Theme::Stack,
-        {Ui::Row(
-             Theme::Stack,
-             {Ui::Icon("directions_bus", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_buses"),
-              OneLine(Ui::Label(Theme::Heading).With<BindText_RouteManager_AssignedBusses>()).Do([](Engine::Object& o) {
-                  o.GetComponent<Engine::Text>()->shrinkToFit = false;  // the figure keeps its size; the gap gives way
-              }),
-              Ui::Spacer(),
-              OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Assign"), "Text", [](auto& b) { b.key = "ui_route_assign_bus"; }))
-                  .Name("AssignBus")
-                  .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }),
-              OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; }))
-                  .Name("RemoveBus")
-                  .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; })}),
+        {Ui::Row(Theme::Stack, {Ui::Icon("directions_bus", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_buses"),
+                                OneLine(Ui::Label(Theme::Heading).With<BindText_RouteManager_AssignedBusses>()).Do([](Engine::Object& o) {
+                                    o.GetComponent<Engine::Text>()->shrinkToFit = false;  // the figure keeps its size; the gap gives way
+                                }),
+                                Ui::Spacer(),
+                                OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Assign"), "Text",
+                                                                              [](auto& b) { b.key = "ui_route_assign_bus"; }))
+                                    .Name("AssignBus")
+                                    .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }),
+                                // Only while a bus of the fleet serves the route is there one to take off.
+                                Shown<BindActive_Route_HasAssignedBusses>(
+                                    OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Remove"), "Text",
+                                                                                  [](auto& b) { b.key = "ui_route_remove_bus"; }))
+                                        .Name("RemoveBus")
+                                        .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; }))}),
          Ui::Row(Theme::Stack, {Ui::Icon("apartment", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_xp_per_shift"),
                                 Ui::Label(Theme::Heading).With<BindText_Route_XPPerShift>().Grow()}),
          Ui::Row(Theme::Bar, {Ui::Spacer(),
@@ -421,6 +431,9 @@ std::shared_ptr<const Engine::Template> RouteSelectionState(MusicParameter music
         root.SetName("RouteSelection");
         auto& state = root.AddComponent<StateRouteSelection>();
         state.musicParameter = music;
+        // Right of the route list and above the route's panel, which stands in the lower right corner: in the map's
+        // middle the panel covered the route's own line and a stop.
+        state.mapFocus = glm::vec2(0.2f, 0.22f);
         state.scenes = {"Map"};
         Engine::Object& canvasObject = root.AddChild("Canvas");
         canvasObject.AddComponent<Engine::Canvas>();
