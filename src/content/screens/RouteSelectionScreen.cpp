@@ -101,9 +101,10 @@ Ui::Node On(Ui::Node node, std::string name, std::function<void(T&)> init = {}) 
 /// `child`, shown while the binding T says so (or while it does not, with `invert`).
 template <class T>
 Ui::Node Shown(Ui::Node child, bool invert = false, std::function<void(T&)> init = {}) {
-    return Ui::Column(Theme::Stack, {std::move(child).Name("Shown")}).After([invert, init = std::move(init)](Engine::Object& o) {
+    // The child keeps its own name, by which taps, tests and the screen's own steps find it.
+    return Ui::Column(Theme::Stack, {std::move(child)}).After([invert, init = std::move(init)](Engine::Object& o) {
         T& binding = o.AddComponent<T>();
-        binding.target = o.FindChild("Shown");
+        binding.target = Engine::Ref<Engine::Object>(o.Child(0));
         binding.invert = invert;
         if (init) {
             init(binding);
