@@ -112,6 +112,9 @@ Ui::Node Shown(Ui::Node child, bool invert = false, std::function<void(T&)> init
     });
 }
 
+/// A part of a panel that keeps its gap above it itself, so that a hidden part leaves none.
+Ui::Node GapAbove(Ui::Node part) { return Ui::Column(BoxStyle{Shape::None, {}, {0, 0, 0, Theme::kGap}, 0.0f}, {std::move(part)}); }
+
 Ui::Node Stars(float size) {
     std::vector<Ui::Node> stars;
     for (int i = 1; i <= 5; ++i) {
@@ -256,30 +259,32 @@ Ui::Node DistrictEntry() {
 /// The selected route: what it is, what it needs, and what the player can do with it.
 Ui::Node RoutePanel() {
     Ui::Node buy = Shown<BindActive_Route_IsUnlocked>(Shown<BindActive_Route_IsPurchased>(
-        Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Buy"), "Text", [](auto& b) { b.key = "ui_route_buy"; })
-                                 .Name("BuyRoute")
-                                 .With<BindButton_RouteSelection_BuyRoute>(),
-                             Money(Ui::Label(Theme::Heading).With<BindText_Route_PurchasePrice>())}),
+        GapAbove(
+            Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Buy"), "Text", [](auto& b) { b.key = "ui_route_buy"; })
+                                     .Name("BuyRoute")
+                                     .With<BindButton_RouteSelection_BuyRoute>(),
+                                 Money(Ui::Label(Theme::Heading).With<BindText_Route_PurchasePrice>())})),
         true));
     // The buses' own actions stand on the buses' line, so that the route's two (make it active, drive it) keep to
     // one line with them in German too.
-    Ui::Node owned = Shown<BindActive_Route_IsPurchased>(Ui::Column(
+    Ui::Node owned = Shown<BindActive_Route_IsPurchased>(GapAbove(Ui::Column(
         Theme::Stack,
-        {Ui::Row(Theme::Stack, {Ui::Icon("directions_bus", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_buses"),
-                                OneLine(Ui::Label(Theme::Heading).With<BindText_RouteManager_AssignedBusses>()).Do([](Engine::Object& o) {
-                                    o.GetComponent<Engine::Text>()->shrinkToFit = false;  // the figure keeps its size; the gap gives way
-                                }),
-                                Ui::Spacer(),
-                                OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Assign"), "Text",
-                                                                              [](auto& b) { b.key = "ui_route_assign_bus"; }))
-                                    .Name("AssignBus")
-                                    .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }),
-                                // Only while a bus of the fleet serves the route is there one to take off.
-                                Shown<BindActive_Route_HasAssignedBusses>(
-                                    OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Remove"), "Text",
-                                                                                  [](auto& b) { b.key = "ui_route_remove_bus"; }))
-                                        .Name("RemoveBus")
-                                        .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; }))}),
+        {Ui::Row(
+             Theme::Stack,
+             {Ui::Icon("directions_bus", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_buses"),
+              OneLine(Ui::Label(Theme::Heading).With<BindText_RouteManager_AssignedBusses>()).Do([](Engine::Object& o) {
+                  o.GetComponent<Engine::Text>()->shrinkToFit = false;  // the figure keeps its size; the gap gives way
+              }),
+              Ui::Spacer(),
+              OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Assign"), "Text", [](auto& b) { b.key = "ui_route_assign_bus"; }))
+                  .Name("AssignBus")
+                  .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }),
+              // Only while a bus of the fleet serves the route is there one to take off.
+              Shown<BindActive_Route_HasAssignedBusses>(
+                  OneLineButton(
+                      On<BindText_RouteSelection_Key>(Ui::Button("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; }))
+                      .Name("RemoveBus")
+                      .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; }))}),
          Ui::Row(Theme::Stack, {Ui::Icon("apartment", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_xp_per_shift"),
                                 Ui::Label(Theme::Heading).With<BindText_Route_XPPerShift>().Grow()}),
          Ui::Row(Theme::Bar, {Ui::Spacer(),
@@ -291,7 +296,7 @@ Ui::Node RoutePanel() {
                                   true),
                               On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Drive"), "Text", [](auto& b) { b.key = "ui_route_drive"; })
                                   .Name("DriveRoute")
-                                  .With<BindButton_RouteSelection_DriveRoute>()})}));
+                                  .With<BindButton_RouteSelection_DriveRoute>()})})));
     // The map may have been moved off the route since it was chosen: this brings it back into view. It stands in the
     // panel's top corner but comes last, and shows with the route's actions, so that keys and pads land on those.
     Ui::Node showOnMap = Ui::ShownBy<BindActive_RouteSelection_HasSelectedRoute>(
@@ -306,14 +311,17 @@ Ui::Node RoutePanel() {
                              });
     BoxStyle clearOfTheCorner = Theme::Bar;
     clearOfTheCorner.padding.z = Theme::kTouchTarget;
-    return Ui::Column(Theme::Panel,
-                      {Ui::Row(clearOfTheCorner, {On<BindText_RouteSelection_Route_Number>(Ui::Badge("00"), "Text"),
-                                                  Ui::Label(Theme::Title).With<BindTMPText_Route_RouteName>().Grow()}),
-                       // Only a route of the company's own has been driven, and so rated.
-                       Ui::Row(Theme::Stack, {Ui::Label(Theme::Body).With<BindText_RouteSelection_Route_Tag>(), Ui::Spacer(),
-                                              Shown<BindActive_Route_IsPurchased>(BestRating())}),
-                       Shown<BindActive_Route_IsUnlocked>(UnlockRequirements<BindList_RouteSelection_Route_UnlockRequirements>(), true),
-                       std::move(buy), std::move(owned), std::move(showOnMap)})
+    // Its parts keep their own gaps: those of the parts not shown left a hole under the route's theme.
+    BoxStyle panel = Theme::Panel;
+    panel.spacing = 0.0f;
+    return Ui::Column(panel, {Ui::Row(clearOfTheCorner, {On<BindText_RouteSelection_Route_Number>(Ui::Badge("00"), "Text"),
+                                                         Ui::Label(Theme::Title).With<BindTMPText_Route_RouteName>().Grow()}),
+                              // Only a route of the company's own has been driven, and so rated.
+                              GapAbove(Ui::Row(Theme::Stack, {Ui::Label(Theme::Body).With<BindText_RouteSelection_Route_Tag>(),
+                                                              Ui::Spacer(), Shown<BindActive_Route_IsPurchased>(BestRating())})),
+                              Shown<BindActive_Route_IsUnlocked>(
+                                  GapAbove(UnlockRequirements<BindList_RouteSelection_Route_UnlockRequirements>()), true),
+                              std::move(buy), std::move(owned), std::move(showOnMap)})
         .Name("RoutePanel")
         // While a route is chosen, keys and pads come back to what can be done with it (after picking a bus, say):
         // landing on a district would choose that district instead.
