@@ -1,7 +1,5 @@
 #include "content/Ui.h"
 
-#include <numbers>
-
 #include "content/ButtonIcons.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -372,36 +370,62 @@ Node Node::FocusStartOnChosen() && {
 Node Node::BackButton() && {
     return std::move(*this).Do([](Object& o) { o.AddComponent<BackOfRoot>(); });
 }
+namespace {
+constexpr float kKeyHeight = Content::kIconHeight;
+constexpr float kKeyWidth = 2.0f * kKeyHeight;
+constexpr float kKeyTuck = kKeyHeight - kKeyBelow;  ///< units of a key under a round button that stand over its foot
+
+/// The key pictures below `o` that a shortcut of `o` shows.
+void CollectShortcutKeys(Object& o, std::vector<Engine::Ref<Engine::UiImage>>& keys) {
+    for (size_t i = 0; i < o.ChildCount(); ++i) {
+        Object& child = o.Child(i);
+        if (child.Name() == "ShortcutKey") {
+            keys.push_back(child.GetComponent<Engine::UiImage>());
+        } else {
+            CollectShortcutKeys(child, keys);
+        }
+    }
+}
+}  // namespace
+
+Node Node::ShortcutKey() {
+    // The picture stands centred in its box; hidden, the row closes up.
+    return Node("ShortcutKey")
+        .Do([](Object& o) {
+            auto& image = o.AddComponent<Engine::UiImage>();
+            image.raycastTarget = false;
+            image.preserveAspect = true;
+            auto& element = ElementOf(o);
+            element.minSize = element.preferredSize = {kKeyWidth, kKeyHeight};
+        })
+        .Hidden();  // until the shortcut knows the control
+}
+
 Node Node::Shortcut(std::string action, int order, KeyPlace place) && {
-    // The key or pad button that presses it; by touch there is none. The picture stands centred in its box.
-    constexpr float kKeyHeight = Content::kIconHeight;
-    constexpr float kKeyWidth = 2.0f * kKeyHeight;
-    Node key = Node("ShortcutKey")
-                   .Do([place](Object& o) {
-                       auto& image = o.AddComponent<Engine::UiImage>();
-                       image.raycastTarget = false;
-                       image.preserveAspect = true;
-                       auto& rect = RectOf(o);
-                       ElementOf(o).ignoreLayout = true;
-                       if (place == KeyPlace::End) {
-                           // Inside the right end, clear of a centred label.
-                           rect.Place({1.0f, 0.5f}, {kKeyWidth, kKeyHeight}, {-Theme::kGrid, 0.0f});
-                       } else {
-                           // Where the rim of a round button crosses its lower right diagonal.
-                           const glm::vec2 rim(0.5f + 0.5f * std::numbers::sqrt2_v<float> / 2.0f,
-                                               0.5f - 0.5f * std::numbers::sqrt2_v<float> / 2.0f);
-                           rect.SetAnchors(rim, rim);
-                           rect.SetPivot({0.5f, 0.5f});
-                           rect.SetSizeDelta({kKeyWidth, kKeyHeight});
-                           rect.SetAnchoredPosition({0.0f, 0.0f});
-                       }
-                   })
-                   .Hidden();  // until the shortcut knows the control
-    return std::move(*this).Child(std::move(key)).After([action = std::move(action), order](Object& o) {
+    // The key or pad button that presses it; by touch there is none.
+    if (place != KeyPlace::Own) {
+        Node key = ShortcutKey().Do([place](Object& o) {
+            auto& rect = RectOf(o);
+            ElementOf(o).ignoreLayout = true;
+            if (place == KeyPlace::End) {
+                // Inside the right end, clear of a centred label.
+                rect.Place({1.0f, 0.5f}, {kKeyWidth, kKeyHeight}, {-Theme::kGrid, 0.0f});
+            } else {
+                // Under the button's picture, tucked over the foot of its round: on the corner it covered the
+                // picture, and wholly below it took a line of its own.
+                rect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+                rect.SetPivot({0.5f, 1.0f});
+                rect.SetSizeDelta({kKeyWidth, kKeyHeight});
+                rect.SetAnchoredPosition({0.0f, kKeyTuck});
+            }
+        });
+        *this = std::move(*this).Child(std::move(key));
+    }
+    return std::move(*this).After([action = std::move(action), order](Object& o) {
         auto name = [&](DirectBindBase& shortcut) {
             shortcut.actionName = action;
             shortcut.buttonPromptOrder = order;
-            shortcut.image = o.FindChild("ShortcutKey")->GetComponent<Engine::UiImage>();
+            CollectShortcutKeys(o, shortcut.images);
             shortcut.disableImageWhenNotBound = true;
         };
         if (o.GetComponent<Engine::Toggle>()) {

@@ -21,8 +21,11 @@ namespace Taviq::Kelvor::Ui {
 
 /// How high a navigation root stands: the highest one shown has the focus.
 using ZOrder = Orbin::Input::NavigationContainer::ZOrderDef;
-/// Where a shortcut shows its key: inside the right end of a wide control, or on the rim of a round one.
-enum class KeyPlace { End, Rim };
+/// Where a shortcut shows its key: inside the right end of a wide control, centred at the foot of a round one, or in
+/// the places its control made for it with `ShortcutKey` (beside the name of a button of the menu's column).
+enum class KeyPlace { End, Below, Own };
+/// How far a key at the foot of a round button reaches below it: room to leave under the button.
+inline constexpr float kKeyBelow = 20.0f;  ///< units
 
 /// A piece of a screen, described before it is built: what it is, its children, and the components added to it.
 /// Screens are functions that put nodes together; `Build` makes the objects.
@@ -87,6 +90,8 @@ public:
     /// A shortcut of this button or toggle: the player's action `action` ("UI/NextRoute") presses it while it can
     /// take input, the prompt bar lists it in `order`, and the key or pad button that presses it shows at `place`.
     Node Shortcut(std::string action, int order = 100, KeyPlace place = KeyPlace::End) &&;
+    /// A place in a row for the key of the shortcut above (`KeyPlace::Own`); it takes no room by touch.
+    static Node ShortcutKey();
     Node Child(Node child) &&;
     /// Runs `step` on the built object (for what the vocabulary has no word for), before its children are built.
     Node Do(Step step) &&;

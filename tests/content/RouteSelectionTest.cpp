@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "HeadlessGame.h"
 #include "app/ApplicationManager.h"
@@ -23,6 +25,8 @@
 #include "engine/host/App.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/binding/DataContext.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/TestSupport.h"
 #include "routes/RouteManager.h"
@@ -172,6 +176,42 @@ TEST_F(RouteSelection, ASelectedLockedDistrictListsWhatOpensItAndWearsALockOnThe
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
+TEST_F(RouteSelection, AFoldedDistrictTakesNoMoreRoomThanItsRowAndUnfoldedListsItsRoutes) {
+    // The parts shown only while a district is unfolded or closed stood a gap apart even while hidden, so a folded
+    // district looked as if its routes were missing.
+    Open(1, 50000);
+    auto& world = game->Host().GetWorld();
+    auto entryOf = [&](DistrictID id) -> Engine::Object* {
+        for (const auto& row : world.FindComponents<BindSelectable_RouteSelection_SelectedDistrict>()) {
+            auto context = Taviq::Application::UI::DataContext::FindDataContext<District>(row->Owner());
+            if (context && context->Value().As<District>()->ID == id) {
+                return &row->Owner();
+            }
+        }
+        return nullptr;
+    };
+    auto heights = [&](DistrictID id) {
+        Engine::Object* row = entryOf(id);
+        EXPECT_TRUE(row && row->ParentPointer());
+        if (!row || !row->ParentPointer()) {
+            return std::pair(0.0f, 0.0f);
+        }
+        return std::pair(row->GetComponent<Engine::RectTransform>()->ScreenRect().Height(),
+                         row->ParentPointer()->GetComponent<Engine::RectTransform>()->ScreenRect().Height());
+    };
+    Frames(3);
+    auto [row, entry] = heights(DistrictID::Meadowside);
+    ASSERT_GT(row, 0.0f);
+    EXPECT_NEAR(entry, row, 0.5f) << "folded, the open district is its row alone";
+
+    auto districts = Get<RouteManager>()->GetDistricts();
+    state->UserToggleDistrict(*std::ranges::find(districts, DistrictID::Meadowside, &District::ID));
+    Frames(3);
+    std::tie(row, entry) = heights(DistrictID::Meadowside);
+    EXPECT_GT(entry, 3 * row) << "unfolded, its routes stand under it";
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0);
+}
+
 TEST_F(RouteSelection, AnOpenDistrictHasItsPanelUntilARouteIsChosenAndTheRouteCanBeBroughtBackOnTheMap) {
     Open(1, 50000);
     auto& world = game->Host().GetWorld();
@@ -210,7 +250,7 @@ TEST_F(RouteSelection, AnOpenDistrictHasItsPanelUntilARouteIsChosenAndTheRouteCa
     // Where the map rests for the route's middle (the camera has moved a little since, so near it), far from
     // where it was sent.
     const glm::vec3 brought = camera->TargetPos();
-    camera->FocusOnPoint(drawer->GetCenterOfRoute(route.RouteID));
+    camera->FocusOnPoint(drawer->GetCenterOfRoute(route.RouteID), state->mapFocus);
     EXPECT_LT(glm::distance(camera->TargetPos(), brought), 1.0f);
     camera->FocusOnPoint(glm::vec3(0.0f));
     EXPECT_GT(glm::distance(camera->TargetPos(), brought), 50.0f);

@@ -149,10 +149,10 @@ void StateRouteSelection::UpdateRouteOnMap(std::optional<Route> route) {
     if (routePathDrawer) {
         routePathDrawer->SetPathActive(route->RouteID);
         if (cameraController) {
-            // Where the map's camera puts a route on every screen, whatever the main menu chose for a narrow one:
-            // the route list stands along this screen's whole left side.
+            // Whatever the main menu chose for a narrow screen: the route list stands along this screen's whole
+            // left side.
             cameraController->narrowFocusOffset.reset();
-            cameraController->FocusOnPoint(routePathDrawer->GetCenterOfRoute(route->RouteID));
+            cameraController->FocusOnPoint(routePathDrawer->GetCenterOfRoute(route->RouteID), mapFocus);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "app/states/EGameStateType.h"
@@ -42,6 +43,9 @@ public:
     /// Where the back button leads from the route list.
     EGameStateType backTargetState = EGameStateType::MainMenu;
     bool backFadeOnly = false;
+    /// Where a chosen route comes to rest on the map, as the map camera's focus offset on every screen: the part the
+    /// screen's panels leave free. None keeps the camera's own.
+    std::optional<glm::vec2> mapFocus;
 
     void InitDependencies(ApplicationManager& registry) override;
     void Enter(ITypeStateBase* from) override;

@@ -30,9 +30,9 @@ namespace {
 using SubMenu = BindActive_MainMenu_NewContent::SubMenu;
 
 constexpr float kLevelNumberWidth = 6 * Theme::kGrid;  ///< two digits
-/// Room for what each level counts ("Driver", "Reputation") and two digits.
-constexpr float kDriverChipWidth = 29 * Theme::kGrid;
-constexpr float kManagementChipWidth = 37 * Theme::kGrid;
+/// Room for what each level counts ("Driver level", "Reputation") and two digits.
+constexpr float kDriverChipWidth = 37 * Theme::kGrid;
+constexpr float kManagementChipWidth = 33 * Theme::kGrid;
 constexpr float kLevelChipHeight = 7 * Theme::kGrid;
 constexpr float kSlideSeconds = 0.3f;  ///< the menu's panels coming in or going
 constexpr BoxStyle kColumn{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid};
@@ -98,12 +98,18 @@ Ui::Node Header() {
 }
 
 /// A button of the menu's column, its name always beside it on the map's side: an icon alone says little to a
-/// newcomer. While the focus is on the button its name lights up in the selection's blue.
-Ui::Node ColumnButton(const char* icon, const char* name, const char* nameKey) {
-    auto nameChip = [nameKey](const char* chipName, glm::vec4 colour) {
+/// newcomer. While the focus is on the button its name lights up in the selection's blue. A button with a shortcut
+/// shows its key after its name: on the button's rim it covered the button's picture.
+Ui::Node ColumnButton(const char* icon, const char* name, const char* nameKey, bool keyed = false) {
+    auto nameChip = [nameKey, keyed](const char* chipName, glm::vec4 colour) {
         BoxStyle chip = Theme::Chip;
         chip.colour = colour;
-        return Ui::Row(chip, Ui::Label(Theme::Body).Key(nameKey)).Name(chipName).Do([](Engine::Object& o) {
+        chip.alignment = Engine::Alignment::Centre;
+        Ui::Node row = Ui::Row(chip, Ui::Label(Theme::Body).Key(nameKey));
+        if (keyed) {
+            row = std::move(row).Child(Ui::Node::ShortcutKey());
+        }
+        return std::move(row).Name(chipName).Do([](Engine::Object& o) {
             auto& rect = *o.GetComponent<Engine::RectTransform>();
             rect.SetAnchors({0.0f, 0.5f}, {0.0f, 0.5f});
             rect.SetPivot({1.0f, 0.5f});
@@ -171,11 +177,14 @@ Ui::Node RouteCard() {
         return Ui::IconButton(icon)
             .Name(name)
             .With<BindButton_MainMenu_SetNextRouteActive>([previous](BindButton_MainMenu_SetNextRouteActive& b) { b.previous = previous; })
-            .Shortcut(previous ? "UI/LastRoute" : "UI/NextRoute", previous ? 110 : 111, Ui::KeyPlace::Rim);
+            .Shortcut(previous ? "UI/LastRoute" : "UI/NextRoute", previous ? 110 : 111, Ui::KeyPlace::Below);
     };
+    // The arrows' keys stand at their feet: room for them below the buttons, less the panel's own gap.
+    BoxStyle arrows = Theme::Bar;
+    arrows.padding.y = Ui::kKeyBelow - Theme::kGap;
     return Ui::Column(
                Theme::Panel, Ui::Label(Theme::Caption).Key("ui_mainmenu_route"),
-               Ui::Row(Theme::Bar, cycle("chevron_left", "PreviousRoute", true), Ui::Badge().Name("RouteNumber").Do([](Engine::Object& o) {
+               Ui::Row(arrows, cycle("chevron_left", "PreviousRoute", true), Ui::Badge().Name("RouteNumber").Do([](Engine::Object& o) {
                    if (auto text = o.FindChild("Text")) {
                        text->AddComponent<BindText_RouteManager_ActiveRoute_Number>();
                    }
@@ -258,9 +267,9 @@ Ui::Node Screen() {
                    ColumnButton("bar_chart", "StatisticsButton", "ui_statistics_title").With<BindButton_MainMenu_Statistics>(),
                    MenuButton("settings", "Settings", "ui_settings_title", EGameStateType::MainMenuSubmenu, std::nullopt),
                    ColumnButton("support_agent", "Support", "ui_support_title").With<BindButton_ShowSupport>(),
-                   ColumnButton("visibility", "HideMenu", "ui_mainmenu_hide")
+                   ColumnButton("visibility", "HideMenu", "ui_mainmenu_hide", true)
                        .With<BindButton_MainMenu_ToggleMenuUI>()
-                       .Shortcut("UI/ToggleMenuBar", 120, Ui::KeyPlace::Rim)
+                       .Shortcut("UI/ToggleMenuBar", 120, Ui::KeyPlace::Own)
                        .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_hide"; }),
                    // A computer's game is left from its hub, by this button or by Escape, after a question; a phone's game is
                    // left by the system, so there the menu has neither.
@@ -285,7 +294,7 @@ Ui::Node Screen() {
                         .Name("ShowMenu")
                         .FocusStart()
                         .With<BindButton_MainMenu_ToggleMenuUI>()
-                        .Shortcut("UI/ToggleMenuBar", 120, Ui::KeyPlace::Rim)
+                        .Shortcut("UI/ToggleMenuBar", 120, Ui::KeyPlace::Below)
                         .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_show"; });
     // The career's popups stand beside the menu's root, never inside it.
     return Ui::Panel(

@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kPromptBarOrder = 590;  ///< above the popups, below the selection marker and the loading screen
 /// Key caps and pad buttons as large as in the lists, beside labels in the theme's caption size: read from the sofa as
-/// well as from the desk.
-constexpr BoxStyle kBar{Shape::Pill,      Theme::kPanel,    {2 * Theme::kGrid, 0, 2 * Theme::kGrid, 0},
+/// well as from the desk. The ends keep more room than the pill's round: the last label ran into the curve.
+constexpr BoxStyle kBar{Shape::Pill,      Theme::kPanel,    {3 * Theme::kGrid, 0, 3 * Theme::kGrid, 0},
                         3 * Theme::kGrid, kPromptBarHeight, Engine::Alignment::Centre};
 constexpr BoxStyle kEntry{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre};
 constexpr LabelStyle kLabel{Theme::Caption.size, Engine::FontWeight::Medium, Theme::kText};

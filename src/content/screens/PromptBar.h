@@ -14,8 +14,9 @@ namespace Taviq::Kelvor::Content {
 void BuildPromptBar(Engine::Object& root);
 
 /// The bar stands `kPromptBarLift` units off the screen's bottom edge and is `kPromptBarHeight` tall: a key cap and a
-/// caption with a little room round them, a little more than the screens' bottom margin.
-inline constexpr float kPromptBarLift = Theme::kGrid / 2;
+/// caption with a little room round them, a little more than the screens' bottom margin. Half a grid step off the
+/// edge, it looked pressed against it.
+inline constexpr float kPromptBarLift = Theme::kGrid;
 inline constexpr float kPromptBarHeight = 5 * Theme::kGrid;
 
 /// How far above the screen's bottom edge a panel along the bottom edge stands where the bar may pass under it: a

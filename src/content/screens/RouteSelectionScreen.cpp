@@ -101,15 +101,19 @@ Ui::Node On(Ui::Node node, std::string name, std::function<void(T&)> init = {}) 
 /// `child`, shown while the binding T says so (or while it does not, with `invert`).
 template <class T>
 Ui::Node Shown(Ui::Node child, bool invert = false, std::function<void(T&)> init = {}) {
-    return Ui::Column(Theme::Stack, {std::move(child).Name("Shown")}).After([invert, init = std::move(init)](Engine::Object& o) {
+    // The child keeps its own name, by which taps, tests and the screen's own steps find it.
+    return Ui::Column(Theme::Stack, {std::move(child)}).After([invert, init = std::move(init)](Engine::Object& o) {
         T& binding = o.AddComponent<T>();
-        binding.target = o.FindChild("Shown");
+        binding.target = Engine::Ref<Engine::Object>(o.Child(0));
         binding.invert = invert;
         if (init) {
             init(binding);
         }
     });
 }
+
+/// A part of a panel that keeps its gap above it itself, so that a hidden part leaves none.
+Ui::Node GapAbove(Ui::Node part) { return Ui::Column(BoxStyle{Shape::None, {}, {0, 0, 0, Theme::kGap}, 0.0f}, {std::move(part)}); }
 
 Ui::Node Stars(float size) {
     std::vector<Ui::Node> stars;
@@ -194,7 +198,7 @@ Ui::Node RouteEntry() {
 Ui::Node DistrictEntry() {
     LabelStyle requirement = Theme::Caption;
     return Ui::Column(
-        Theme::Stack,
+        BoxStyle{},
         {Ui::Row(Theme::ListEntry,
                  {Ui::Icon("location_city", 44.0f, Theme::kTextMuted),
                   Ui::Column(BoxStyle{Shape::None, {}, {}, 2.0f, 0.0f, Engine::Alignment::Left},
@@ -216,7 +220,11 @@ Ui::Node DistrictEntry() {
                       .Grow(),
                   Shown<BindActive_District_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")),
                   Shown<BindActive_District_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true),
-                  Shown<BindActive_District_IsUnlocked>(Ui::Icon("expand_more", 48.0f).Name("Unfold"))})
+                  // The fold's arrow points the way the district's routes will go: down while they are folded away.
+                  Shown<BindActive_District_IsUnlocked>(
+                      Ui::Row(BoxStyle{}, {Shown<BindActive_District_IsExpanded>(Ui::Icon("expand_less", 48.0f)),
+                                           Shown<BindActive_District_IsExpanded>(Ui::Icon("expand_more", 48.0f), true)})
+                          .Name("Unfold"))})
              .Name("DistrictEntry")
              .Selectable()
              .With<BindSelectable_RouteSelection_SelectedDistrict>()
@@ -232,29 +240,34 @@ Ui::Node DistrictEntry() {
                  }
              }),
          // A closed district says in a line what opens it, and goal by goal, with how far each is, once selected.
+         // Each part keeps its own room above it: the column's spacing stood between the parts that were not shown
+         // too, and left a gap under a folded district as if its routes were missing.
          Shown<BindActive_District_IsUnlocked>(
              Shown<BindActive_RouteSelection_District_SelectedAndLocked>(
-                 Ui::Label(requirement).With<BindText_RouteSelection_District_UnlockRequirements>(), true),
+                 Ui::Column(BoxStyle{Shape::None, {}, {0, 0, 0, Theme::kGrid}, 0.0f},
+                            {Ui::Label(requirement).With<BindText_RouteSelection_District_UnlockRequirements>()}),
+                 true),
              true),
          Shown<BindActive_RouteSelection_District_SelectedAndLocked>(
-             Ui::Column(BoxStyle{Shape::None, {}, {3 * Theme::kGrid, 0, 0, 0}, 0.0f},
+             Ui::Column(BoxStyle{Shape::None, {}, {3 * Theme::kGrid, 0, 0, Theme::kGrid}, 0.0f},
                         {UnlockRequirements<BindList_RouteSelection_District_UnlockRequirements>()})),
          Shown<BindActive_District_IsExpanded>(
-             Ui::Column(BoxStyle{Shape::None, {}, {3 * Theme::kGrid, 0, 0, 0}, Theme::kGrid}, {})
+             Ui::Column(BoxStyle{Shape::None, {}, {3 * Theme::kGrid, 0, 0, Theme::kGap}, Theme::kGrid}, {})
                  .With<BindList_RouteManager_Routes>([](BindList_RouteManager_Routes& list) { list.prefab = templates->route.get(); }))});
 }
 
 /// The selected route: what it is, what it needs, and what the player can do with it.
 Ui::Node RoutePanel() {
     Ui::Node buy = Shown<BindActive_Route_IsUnlocked>(Shown<BindActive_Route_IsPurchased>(
-        Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Buy"), "Text", [](auto& b) { b.key = "ui_route_buy"; })
-                                 .Name("BuyRoute")
-                                 .With<BindButton_RouteSelection_BuyRoute>(),
-                             Money(Ui::Label(Theme::Heading).With<BindText_Route_PurchasePrice>())}),
+        GapAbove(
+            Ui::Row(Theme::Bar, {On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Buy"), "Text", [](auto& b) { b.key = "ui_route_buy"; })
+                                     .Name("BuyRoute")
+                                     .With<BindButton_RouteSelection_BuyRoute>(),
+                                 Money(Ui::Label(Theme::Heading).With<BindText_Route_PurchasePrice>())})),
         true));
     // The buses' own actions stand on the buses' line, so that the route's two (make it active, drive it) keep to
     // one line with them in German too.
-    Ui::Node owned = Shown<BindActive_Route_IsPurchased>(Ui::Column(
+    Ui::Node owned = Shown<BindActive_Route_IsPurchased>(GapAbove(Ui::Column(
         Theme::Stack,
         {Ui::Row(
              Theme::Stack,
@@ -266,9 +279,12 @@ Ui::Node RoutePanel() {
               OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Assign"), "Text", [](auto& b) { b.key = "ui_route_assign_bus"; }))
                   .Name("AssignBus")
                   .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }),
-              OneLineButton(On<BindText_RouteSelection_Key>(Ui::Button("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; }))
-                  .Name("RemoveBus")
-                  .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; })}),
+              // Only while a bus of the fleet serves the route is there one to take off.
+              Shown<BindActive_Route_HasAssignedBusses>(
+                  OneLineButton(
+                      On<BindText_RouteSelection_Key>(Ui::Button("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; }))
+                      .Name("RemoveBus")
+                      .With<BindButton_RouteSelection_UnassignNpcBus>([](auto& b) { b.page = Page::AssignedBuses; }))}),
          Ui::Row(Theme::Stack, {Ui::Icon("apartment", 40.0f, Theme::kTextMuted), Text(Theme::Body, "ui_route_xp_per_shift"),
                                 Ui::Label(Theme::Heading).With<BindText_Route_XPPerShift>().Grow()}),
          Ui::Row(Theme::Bar, {Ui::Spacer(),
@@ -280,7 +296,7 @@ Ui::Node RoutePanel() {
                                   true),
                               On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Drive"), "Text", [](auto& b) { b.key = "ui_route_drive"; })
                                   .Name("DriveRoute")
-                                  .With<BindButton_RouteSelection_DriveRoute>()})}));
+                                  .With<BindButton_RouteSelection_DriveRoute>()})})));
     // The map may have been moved off the route since it was chosen: this brings it back into view. It stands in the
     // panel's top corner but comes last, and shows with the route's actions, so that keys and pads land on those.
     Ui::Node showOnMap = Ui::ShownBy<BindActive_RouteSelection_HasSelectedRoute>(
@@ -295,14 +311,17 @@ Ui::Node RoutePanel() {
                              });
     BoxStyle clearOfTheCorner = Theme::Bar;
     clearOfTheCorner.padding.z = Theme::kTouchTarget;
-    return Ui::Column(Theme::Panel,
-                      {Ui::Row(clearOfTheCorner, {On<BindText_RouteSelection_Route_Number>(Ui::Badge("00"), "Text"),
-                                                  Ui::Label(Theme::Title).With<BindTMPText_Route_RouteName>().Grow()}),
-                       // Only a route of the company's own has been driven, and so rated.
-                       Ui::Row(Theme::Stack, {Ui::Label(Theme::Body).With<BindText_RouteSelection_Route_Tag>(), Ui::Spacer(),
-                                              Shown<BindActive_Route_IsPurchased>(BestRating())}),
-                       Shown<BindActive_Route_IsUnlocked>(UnlockRequirements<BindList_RouteSelection_Route_UnlockRequirements>(), true),
-                       std::move(buy), std::move(owned), std::move(showOnMap)})
+    // Its parts keep their own gaps: those of the parts not shown left a hole under the route's theme.
+    BoxStyle panel = Theme::Panel;
+    panel.spacing = 0.0f;
+    return Ui::Column(panel, {Ui::Row(clearOfTheCorner, {On<BindText_RouteSelection_Route_Number>(Ui::Badge("00"), "Text"),
+                                                         Ui::Label(Theme::Title).With<BindTMPText_Route_RouteName>().Grow()}),
+                              // Only a route of the company's own has been driven, and so rated.
+                              GapAbove(Ui::Row(Theme::Stack, {Ui::Label(Theme::Body).With<BindText_RouteSelection_Route_Tag>(),
+                                                              Ui::Spacer(), Shown<BindActive_Route_IsPurchased>(BestRating())})),
+                              Shown<BindActive_Route_IsUnlocked>(
+                                  GapAbove(UnlockRequirements<BindList_RouteSelection_Route_UnlockRequirements>()), true),
+                              std::move(buy), std::move(owned), std::move(showOnMap)})
         .Name("RoutePanel")
         // While a route is chosen, keys and pads come back to what can be done with it (after picking a bus, say):
         // landing on a district would choose that district instead.
@@ -421,6 +440,9 @@ std::shared_ptr<const Engine::Template> RouteSelectionState(MusicParameter music
         root.SetName("RouteSelection");
         auto& state = root.AddComponent<StateRouteSelection>();
         state.musicParameter = music;
+        // Right of the route list and above the route's panel, which stands in the lower right corner: in the map's
+        // middle the panel covered the route's own line and a stop.
+        state.mapFocus = glm::vec2(0.2f, 0.22f);
         state.scenes = {"Map"};
         Engine::Object& canvasObject = root.AddChild("Canvas");
         canvasObject.AddComponent<Engine::Canvas>();

@@ -130,7 +130,7 @@ glm::vec2 RoadNetworkUICameraController::ToScreen(const glm::vec3& world) const 
     return glm::vec2(viewport) * glm::vec2(Engine::Camera::ScreenSize());
 }
 
-void RoadNetworkUICameraController::FocusOnPoint(const glm::vec3& world) {
+void RoadNetworkUICameraController::FocusOnPoint(const glm::vec3& world, std::optional<glm::vec2> offset) {
     glm::vec3 centre = world;
     if (cam) {
         // At the end of the move the view is 2 x zoomMax high; the camera stands off the point by the offset.
@@ -138,8 +138,8 @@ void RoadNetworkUICameraController::FocusOnPoint(const glm::vec3& world) {
         const glm::quat rotation = Owner().GetTransform().Rotation();
         const glm::vec3 right = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
         const glm::vec3 up = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
-        const glm::vec2 offset = FocusOffsetFor(size.x / size.y);
-        centre -= right * (offset.x * 2.0f * zoomMax * size.x / size.y) + up * (offset.y * 2.0f * zoomMax);
+        const glm::vec2 rest = offset.value_or(FocusOffsetFor(size.x / size.y));
+        centre -= right * (rest.x * 2.0f * zoomMax * size.x / size.y) + up * (rest.y * 2.0f * zoomMax);
     }
     SetZoomTarget(ToScreen(centre), zoomMax, zoomInOutTime);
 }

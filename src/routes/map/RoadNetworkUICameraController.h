@@ -47,8 +47,9 @@ public:
     [[nodiscard]] const glm::vec3& TargetPos() const { return targetPos; }
     [[nodiscard]] float TargetZoom() const { return targetZoom; }
 
-    /// An animated move that ends at `zoomMax` with `world` at `focusOffset` on the screen.
-    void FocusOnPoint(const glm::vec3& world);
+    /// An animated move that ends at `zoomMax` with `world` at `focusOffset` on the screen, or at `offset` when a
+    /// screen leaves another part of the map free.
+    void FocusOnPoint(const glm::vec3& world, std::optional<glm::vec2> offset = std::nullopt);
     /// An animated move to the world point under `screen` (px) that ends at size `zoom`; a duration of 0 jumps now.
     void SetZoomTarget(glm::vec2 screen, float zoom, float duration);
     /// Moves by the world offset between the points under two screen positions, kept in bounds.
