@@ -94,6 +94,10 @@ public:
     std::vector<std::string> lampSwitches;
     bool doubleSided = false;
     bool castShadows = true;
+    /// A blended surface that adds its light to what lies behind it, as much as its alpha says, rather than covering
+    /// it: a lamp's pool on the road, a car's beam. The street under it stays as it was, only brighter, markings and
+    /// all, and where its alpha reaches 0 it ends with no edge. The haze thins it out to nothing with distance.
+    bool additive = false;
     MaterialValues values;
 
     void SetFloat(std::string_view key, float value) { values.SetFloat(key, value); }

@@ -297,6 +297,10 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
     if (source.extras.IsObject() && source.extras.Has("castShadows") && source.extras.Get("castShadows").IsBool()) {
         material->castShadows = source.extras.Get("castShadows").Get<bool>();
     }
+    if (shading == Shading::Transparent && source.extras.IsObject() && source.extras.Has("additive") &&
+        source.extras.Get("additive").IsBool()) {
+        material->additive = source.extras.Get("additive").Get<bool>();
+    }
     if (source.extras.IsObject() && source.extras.Has("lampAttribute")) {
         material->lampSwitches = Material::BusLampSwitches();
     }

@@ -383,6 +383,7 @@ enum SurfaceFeature : uint32_t {
     kPlain = 1u << 14,        // the quality's plain lighting: no lacquer or sheen, a cheap highlight
     kSingle = 1u << 15,       // one copy: its pose from uniforms, not from the instance attributes
     kWindows = 1u << 16,      // a picture whose see-through texels are windows that light after dark
+    kAdditive = 1u << 17,     // adds its light to what lies behind it
 };
 
 std::string SurfaceDefines(uint32_t features) {
@@ -390,9 +391,10 @@ std::string SurfaceDefines(uint32_t features) {
     return fmt::format(
         "#define SHADING {}\n#define HAS_TEX {}\n#define PAINT {}\n#define FADE {}\n#define CUTOUT {}\n#define LAMPS {}\n#define COAT {}\n"
         "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n#define POINT_LIGHTS {}\n#define RIPPLE {}\n#define PLAIN {}\n"
-        "#define SINGLE {}\n#define WINDOWS {}\n",
+        "#define SINGLE {}\n#define WINDOWS {}\n#define ADDITIVE {}\n",
         features & kShadingBits, on(kTextured), on(kPaintMask) ? 1 : (on(kOnePaint) ? 2 : 0), on(kNearFade), on(kCutout), on(kLamps),
-        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple), on(kPlain), on(kSingle), on(kWindows));
+        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple), on(kPlain), on(kSingle), on(kWindows),
+        on(kAdditive));
 }
 
 /// The values that every surface program of one camera pass shares; a variant takes them when first bound in it.
@@ -1033,6 +1035,7 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     features |= single ? kSingle : 0u;
     const glm::vec3 windowGlow(colour("_WindowGlow", glm::vec4(0.0f)));
     features |= texture && *texture && windowGlow != glm::vec3(0.0f) ? kWindows : 0u;
+    features |= material.additive && material.IsBlended() ? kAdditive : 0u;
     Program& surface = SurfaceProgram(features);
     surface.Set("u_Shading", shading);
     surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
@@ -1094,7 +1097,11 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     }
     if (material.IsBlended()) {
         glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if ((features & kAdditive) != 0) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
         glDepthMask(GL_FALSE);
     } else {
         glDisable(GL_BLEND);

@@ -105,11 +105,10 @@ void main() {
 )";
 
 // The surface shader is built in variants, one for each set of features a material uses (SHADING, HAS_TEX,
-// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, RIPPLE, PLAIN, SINGLE, WINDOWS): a software rasteriser runs
-// both sides of a branch on a uniform, so one shader with every feature behind uniform switches would light every pixel the most expensive
-// way. It also
-// runs a loop's body once, every pixel masked off, when the loop has nothing to do: by day, with no lamp in reach, the lamps'
-// loop alone cost a quarter of the cameras' pass.
+// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, RIPPLE, PLAIN, SINGLE, WINDOWS, ADDITIVE): a software
+// rasteriser runs both sides of a branch on a uniform, so one shader with every feature behind uniform switches would light every pixel the
+// most expensive way. It also runs a loop's body once, every pixel masked off, when the loop has nothing to do: by day, with no lamp in
+// reach, the lamps' loop alone cost a quarter of the cameras' pass.
 const char* const kSurfaceFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
@@ -391,9 +390,15 @@ void main() {
     }
 #endif
     lit += emission;
+    // A glow pierces the haze further than a lit surface does.
+    float hazed = fog * (1.0 - clamp(length(emission), 0.0, 0.7));
+#if ADDITIVE
+    // Light added over what lies behind: the haze between swallows it, rather than tinting it the haze's colour.
+    o_Colour = vec4(Encode(Tonemap(lit)) * (1.0 - hazed), alpha);
+#else
     // Fog after tone mapping, so that the far distance meets the sky's haze in exactly its colour.
-    vec3 shown = Haze(Tonemap(lit), fog * (1.0 - clamp(length(emission), 0.0, 0.7)));
-    o_Colour = vec4(Encode(shown), alpha);
+    o_Colour = vec4(Encode(Haze(Tonemap(lit), hazed)), alpha);
+#endif
 #endif
 }
 )";

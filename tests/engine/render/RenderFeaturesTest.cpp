@@ -973,6 +973,31 @@ TEST_F(RenderFeatures, GlassTintsWhatLiesBehindIt) {
     EXPECT_GT(throughGlass.b, clear.b + 0.1f) << "tinted";
 }
 
+// A pool of lamplight over a dark road and a white marking: laid over them as a film of its own colour, it greyed the
+// road and dimmed the marking, and read as a painted shape with an edge.
+TEST_F(RenderFeatures, AnAdditiveGlowBrightensWhatLiesBehindItAndNeverDimsIt) {
+    Box("Road", {-1.5f, 0.0f, 12.0f}, {3.0f, 6.0f, 1.0f}, Colour({0.05f, 0.05f, 0.05f, 1.0f}, Shading::Unlit));
+    Box("Marking", {1.5f, 0.0f, 12.0f}, {3.0f, 6.0f, 1.0f}, Colour({0.95f, 0.95f, 0.95f, 1.0f}, Shading::Unlit));
+    auto glow = Colour({0.0f, 0.0f, 0.0f, 0.3f}, Shading::Transparent);
+    glow->SetColour("_EmissionColor", {1.0f, 0.5f, 0.15f, 1.0f});
+    glow->SetFloat("_Emission", 1.0f);
+    Box("Pool", {0.0f, 0.0f, 8.0f}, {6.0f, 6.0f, 0.05f}, glow);
+    const glm::vec3 road{-1.5f, 0.0f, 11.4f}, marking{1.5f, 0.0f, 11.4f};
+    Image over = Frame();
+    glow->additive = true;
+    Image added = Frame();
+    glow->SetColour("_Color", {0.0f, 0.0f, 0.0f, 0.001f});
+    Image faint = Frame();
+    glow->additive = false;
+    glow->SetColour("_Color", {0.0f, 0.0f, 0.0f, 0.0f});
+    Image bare = Frame();
+    ASSERT_LT(Brightness(At(over, marking)), Brightness(At(bare, marking)) - 0.03f) << "a film over the marking dims it";
+    EXPECT_GT(Brightness(At(added, road)), Brightness(At(bare, road)) + 0.2f) << "the road is lit";
+    EXPECT_GT(At(added, road).r, At(added, road).b + 0.1f) << "in the light's colour";
+    EXPECT_GE(Brightness(At(added, marking)), Brightness(At(bare, marking)) - 0.01f) << "the marking stays as bright as it was";
+    EXPECT_NEAR(Brightness(At(faint, road)), Brightness(At(bare, road)), 0.01f) << "where its alpha ends, the glow ends with no edge";
+}
+
 TEST_F(RenderFeatures, LacquerMirrorsTheSkyAndALitSaloonShowsAfterDark) {
     auto plain = Colour({0.05f, 0.05f, 0.05f, 1.0f});
     auto lacquered = Colour({0.05f, 0.05f, 0.05f, 1.0f});

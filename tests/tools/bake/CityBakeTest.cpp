@@ -1021,7 +1021,7 @@ TEST_F(CityBake, EveryStreetAndEveryShelterIsLitAfterDark) {
         const bool lit = std::ranges::any_of(heads, [&](glm::vec2 head) { return glm::distance(head, junction.at) < 20.0f; });
         EXPECT_TRUE(lit) << "junction " << junction.id << " has no lamp";
     }
-    // Each lamp and each shelter throws one pool, whose heart is its one vertex of alpha 0.8; each lamp's head glows
+    // Each lamp and each shelter throws one pool, whose heart is its one vertex of alpha 0.5; each lamp's head glows
     // in two crossed discs, near and from afar, whose hearts have alpha 0.9.
     auto hearts = [](const std::map<std::pair<int, int>, Bake::MeshSet>& level, float alpha) {
         size_t count = 0;
@@ -1031,7 +1031,7 @@ TEST_F(CityBake, EveryStreetAndEveryShelterIsLitAfterDark) {
                     found->second.vertices, [&](const Bake::Vertex& v) { return std::abs(v.colour.a - alpha) < 0.01f; }));
         return count;
     };
-    EXPECT_EQ(hearts(cells.near, 0.8f), heads.size() + city.stops.size());
+    EXPECT_EQ(hearts(cells.near, 0.5f), heads.size() + city.stops.size());
     EXPECT_EQ(hearts(cells.near, 0.9f), 2 * heads.size());
     EXPECT_EQ(hearts(cells.far, 0.9f), 2 * heads.size());
 }

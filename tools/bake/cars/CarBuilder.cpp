@@ -179,7 +179,7 @@ private:
         model.materials["HeadlightBeam"] = MakeMaterial({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
         model.materials["HeadlightBeam"].emissive = {0.95f, 0.9f, 0.75f};
         model.materials["HeadlightBeam"].blend = true;
-        model.materials["HeadlightBeam"].extras = {{"glowAlways", true}, {"castShadows", false}};
+        model.materials["HeadlightBeam"].extras = {{"glowAlways", true}, {"castShadows", false}, {"additive", true}};
     }
 
     /// m above the ground of the body's upper edge, `x` m from the tail: the tail, the boot or the hatch, the rear
@@ -640,7 +640,8 @@ private:
     }
 
     /// The light the headlamps throw on the road ahead, a node of its own that the game shows after dark: a fan
-    /// widening from the nose, brightest a few metres out and fading to nothing some fifteen metres ahead.
+    /// widening from the nose, brightest along its middle a few metres out and fading to nothing at its sides and
+    /// some eighteen metres ahead, so that it lies on the road as a soft pool rather than a shape with edges.
     void HeadlightBeam(float width) {
         Mesh beam;
         const glm::vec3 up(0, 1, 0);
@@ -648,16 +649,23 @@ private:
         struct Row {
             float ahead, half, alpha;
         };
-        const Row rows[] = {{0.0f, width * 0.4f, 0.2f}, {4.0f, 1.6f, 0.55f}, {9.0f, 2.8f, 0.3f}, {15.0f, 3.8f, 0.0f}};
-        std::vector<uint32_t> left, right;
+        const Row rows[] = {
+            {0.0f, width * 0.45f, 0.25f}, {3.5f, 1.5f, 0.75f}, {8.0f, 2.5f, 0.5f}, {13.0f, 3.3f, 0.2f}, {18.0f, 3.9f, 0.0f}};
+        // Across the fan, from its left side to its right: where each column stands of the half width, and its share
+        // of the row's light. The two lamps' light overlaps along the middle.
+        const std::array<std::pair<float, float>, 5> columns = {{{-1.0f, 0.0f}, {-0.5f, 0.8f}, {0.0f, 1.0f}, {0.5f, 0.8f}, {1.0f, 0.0f}}};
+        std::vector<std::array<uint32_t, columns.size()>> grid;
         for (const Row& row : rows) {
-            left.push_back(beam.AddVertex({{-row.half, 0.04f, nose + row.ahead}, up, {1, 1, 1, row.alpha}}));
-            right.push_back(beam.AddVertex({{row.half, 0.04f, nose + row.ahead}, up, {1, 1, 1, row.alpha}}));
+            auto& line = grid.emplace_back();
+            for (size_t c = 0; c < columns.size(); ++c)
+                line[c] =
+                    beam.AddVertex({{columns[c].first * row.half, 0.04f, nose + row.ahead}, up, {1, 1, 1, row.alpha * columns[c].second}});
         }
-        for (size_t i = 0; i + 1 < left.size(); ++i) {
-            beam.AddTriangle(left[i], left[i + 1], right[i + 1]);
-            beam.AddTriangle(left[i], right[i + 1], right[i]);
-        }
+        for (size_t i = 0; i + 1 < grid.size(); ++i)
+            for (size_t c = 0; c + 1 < columns.size(); ++c) {
+                beam.AddTriangle(grid[i][c], grid[i + 1][c], grid[i + 1][c + 1]);
+                beam.AddTriangle(grid[i][c], grid[i + 1][c + 1], grid[i][c + 1]);
+            }
         Node& node = model.root.Child("HeadlightBeam", glm::vec3(0.0f));
         node.meshes["HeadlightBeam"] = std::move(beam);
         node.extras["castShadows"] = false;

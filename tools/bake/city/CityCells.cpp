@@ -99,25 +99,29 @@ void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4
     mesh.AddTriangle(i, j, k);
 }
 
-/// A disc of light lying on the ground round `centre`: its vertex alpha is full under the lamp and falls away
-/// smoothly over an inner and an outer ring to nothing at `radius`, so the pool has no edge to see.
+/// A disc of light lying on the ground round `centre`: its vertex alpha is highest under the lamp and falls away
+/// over two rings, steeply near the heart and gently at the rim, to nothing at `radius`, so the pool has no edge to
+/// see and its rings no crease.
 void PoolOfLight(Mesh& mesh, glm::vec3 centre, float radius) {
     constexpr int kSides = 8;
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
-    const uint32_t heart = mesh.AddVertex({centre, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.8f)});
-    std::array<uint32_t, kSides> inner{}, outer{};
+    const uint32_t heart = mesh.AddVertex({centre, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f)});
+    std::array<uint32_t, kSides> inner{}, middle{}, outer{};
     for (int k = 0; k < kSides; ++k) {
         const float a = glm::two_pi<float>() * static_cast<float>(k) / kSides;
         const glm::vec3 d(std::cos(a), 0.0f, std::sin(a));
-        inner[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius * 0.4f, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.45f)});
+        inner[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius * 0.3f, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.32f)});
+        middle[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius * 0.62f, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.11f)});
         outer[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)});
     }
     for (size_t k = 0; k < kSides; ++k) {
         const size_t next = (k + 1) % kSides;
         // Clockwise seen from above, as front faces are.
         mesh.AddTriangle(heart, inner[next], inner[k]);
-        mesh.AddTriangle(inner[k], inner[next], outer[next]);
-        mesh.AddTriangle(inner[k], outer[next], outer[k]);
+        mesh.AddTriangle(inner[k], inner[next], middle[next]);
+        mesh.AddTriangle(inner[k], middle[next], middle[k]);
+        mesh.AddTriangle(middle[k], middle[next], outer[next]);
+        mesh.AddTriangle(middle[k], outer[next], outer[k]);
     }
 }
 
@@ -6088,9 +6092,11 @@ private:
         // alpha says, which the time of day scales from nothing by day to full at night.
         Material pool = plain(1.0f);
         pool.baseColour = {0.0f, 0.0f, 0.0f, 1.0f};
-        pool.emissive = {1.0f, 0.66f, 0.34f};
+        pool.emissive = {1.0f, 0.5f, 0.18f};  // sodium-warm: the tone curve pales it
         pool.blend = true;
         pool.extras["glowAlways"] = true;
+        // Light falls on the street rather than a pale film over it: the kerb, the markings and the cobbles show through.
+        pool.extras["additive"] = true;
         // The glow round a lamp's head thins out as the chase camera passes under it, instead of filling a corner.
         pool.extras["fadeNear"] = 5.0f;
         cells.materials["LampPool"] = pool;
