@@ -242,6 +242,39 @@ TEST_P(BusTemplateTest, PlacedWithItsPhysicsOffItsWheelsStandOnTheRoad) {
     }
 }
 
+// Driven flat out into a wall, every model stops there, upright, and stays on this side of it.
+TEST_P(BusTemplateTest, AWallStopsItAtTopSpeed) {
+    const std::string model = GetParam();
+    ASSERT_TRUE(BakedData(model));
+    Engine::World world;
+    Engine::Object& root = BusOnGround(world, model, 0.0f);
+    Engine::Object& wall = world.PersistentScene().CreateObject("wall");
+    wall.GetTransform().SetPosition({0.0f, 2.0f, 500.0f});
+    wall.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({30.0f, 4.0f, 2.0f}); });
+    Engine::Object& object = root.Child(0);
+    auto bus = object.GetComponent<Bus>();
+    world.Tick(1.0f / 60.0f);
+    bus->SetPosition({0.0f, 0.5f, -560.0f}, {0.0f, 0.0f, 1.0f}, false, true);
+    bus->SetIgnitionState(3);
+    object.GetComponent<VehicleStandardInput>()->SetEnabled(false);  // the test holds the pedals itself
+    auto& controller = *bus->GetVehicleController();
+    auto body = object.GetComponent<Engine::RigidBody>();
+    float fastest = 0.0f;
+    for (int i = 0; i < 120 * 60 && body->Position().z < 470.0f; ++i) {
+        controller.throttleInput = 1.0f;
+        world.Tick(1.0f / 60.0f);
+        fastest = std::max(fastest, controller.Speed());
+    }
+    EXPECT_GT(fastest, 17.0f) << "near its top speed before the wall";
+    for (int i = 0; i < 6 * 60; ++i) {
+        controller.throttleInput = 1.0f;
+        world.Tick(1.0f / 60.0f);
+    }
+    EXPECT_LT(body->Position().z, 499.0f) << "the wall holds";
+    EXPECT_LT(std::abs(controller.Speed()), 1.0f) << "and the bus stands at it";
+    EXPECT_GT((body->Rotation() * glm::vec3(0, 1, 0)).y, 0.9f) << "upright";
+}
+
 TEST_P(BusTemplateTest, HoldsOnATenPercentSlopeWithTheBrakeOnFacingEitherWay) {
     const std::string model = GetParam();
     for (const float heading : {1.0f, -1.0f}) {
