@@ -26,17 +26,6 @@ void main() {
 }
 )";
 
-const char* const kFragment = R"(#version 300 es
-precision mediump float;
-in vec2 v_Uv;
-in vec4 v_Colour;
-uniform sampler2D u_Texture;
-out vec4 o_Colour;
-void main() {
-    o_Colour = texture(u_Texture, v_Uv) * v_Colour;
-}
-)";
-
 }  // namespace
 
 struct ImmediateGuiRenderer::Gpu {
@@ -58,7 +47,7 @@ struct ImmediateGuiRenderer::Gpu {
         if (program != 0 || failed) {
             return !failed;
         }
-        program = LinkProgram(kVertex, kFragment, "debug panels'");
+        program = LinkProgram(kVertex, kOverlayFragment, "debug panels'");
         if (program == 0) {
             failed = true;
             return false;

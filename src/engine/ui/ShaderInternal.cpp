@@ -21,6 +21,17 @@ GLuint Compile(GLenum kind, const char* source, std::string_view what) {
 
 }  // namespace
 
+const char* const kOverlayFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_Uv;
+in vec4 v_Colour;
+uniform sampler2D u_Texture;
+out vec4 o_Colour;
+void main() {
+    o_Colour = texture(u_Texture, v_Uv) * v_Colour;
+}
+)";
+
 GLuint LinkProgram(const char* vertex, const char* fragment, std::string_view what) {
     GLuint vs = Compile(GL_VERTEX_SHADER, vertex, what);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, what);

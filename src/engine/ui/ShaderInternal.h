@@ -9,6 +9,9 @@
 
 namespace Engine {
 
+/// The fragment stage both interface renderers share: the texture's texel times the vertex's colour.
+extern const char* const kOverlayFragment;
+
 /// Compiles and links a program of the two sources; 0, with what went wrong logged naming `what`, when it fails.
 [[nodiscard]] GLuint LinkProgram(const char* vertex, const char* fragment, std::string_view what);
 

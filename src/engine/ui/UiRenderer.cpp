@@ -34,17 +34,6 @@ void main() {
 }
 )";
 
-const char* const kFragment = R"(#version 300 es
-precision mediump float;
-in vec2 v_Uv;
-in vec4 v_Colour;
-uniform sampler2D u_Texture;
-out vec4 o_Colour;
-void main() {
-    o_Colour = texture(u_Texture, v_Uv) * v_Colour;
-}
-)";
-
 // From the anisotropic filtering extension, which the core headers leave out.
 constexpr GLenum kTextureMaxAnisotropy = 0x84FE;
 constexpr GLenum kMaxTextureMaxAnisotropy = 0x84FF;
@@ -82,7 +71,7 @@ struct UiRenderer::Gpu {
         if (program != 0 || failed) {
             return !failed;
         }
-        program = LinkProgram(kVertex, kFragment, "interface");
+        program = LinkProgram(kVertex, kOverlayFragment, "interface");
         if (program == 0) {
             failed = true;
             return false;
