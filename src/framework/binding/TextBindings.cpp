@@ -135,14 +135,14 @@ bool BindTMPText::BindingUpdate() {
 
 std::string BindTMPTextLocalized::LocalizedText() { return Engine::Localization::Get(LocalizedKey()); }
 
-void BindTMPTextInLocale::OnEnable() {
-    BindTMPText::OnEnable();
-    Engine::Localization::LocaleChanged().Add(*this, &BindTMPTextInLocale::LocaleChanged);
+void BindTMPText::OnEnable() {
+    BindBase::OnEnable();
+    Engine::Localization::LocaleChanged().Add(*this, &BindTMPText::LocaleChanged);
 }
 
-void BindTMPTextInLocale::OnDisable() {
-    Engine::Localization::LocaleChanged().Remove(*this, &BindTMPTextInLocale::LocaleChanged);
-    BindTMPText::OnDisable();
+void BindTMPText::OnDisable() {
+    Engine::Localization::LocaleChanged().Remove(*this, &BindTMPText::LocaleChanged);
+    BindBase::OnDisable();
 }
 
 void BindTMPTextColor::Awake() {

@@ -106,7 +106,9 @@ private:
     std::unique_ptr<ITextView> view;
 };
 
-/// Writes the text on its object from `LocalizedText`, and its colour.
+/// Writes the text on its object from `LocalizedText`, and its colour, again whenever the language changes: a text
+/// may be a key of the string tables, a name in the language, or a sum, date or percentage that the language shapes,
+/// and a screen left open while the player changes the language must speak the new one at once.
 class BindTMPText : public BindBase {
 protected:
     BindTMPText() : BindBase(UpdatePass::Content) {}
@@ -115,26 +117,17 @@ protected:
     [[nodiscard]] const Engine::Ref<Engine::Text>& TextMesh() const { return textMesh; }
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     bool BindingUpdate() override;
 
 private:
+    void LocaleChanged() { Evaluate(); }
     Engine::Ref<Engine::Text> textMesh;
 };
 
-/// A text that the selected language shapes though it is no key of the string tables (a sum of money with the
-/// language's group separators, a percentage), rewritten when the language changes.
-class BindTMPTextInLocale : public BindTMPText {
-protected:
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    void LocaleChanged() { Evaluate(); }
-};
-
-/// The text of a key of the string tables, rewritten when the language changes. Subclasses may override
-/// `LocalizedText` to fill the text with arguments.
-class BindTMPTextLocalized : public BindTMPTextInLocale {
+/// The text of a key of the string tables. Subclasses may override `LocalizedText` to fill the text with arguments.
+class BindTMPTextLocalized : public BindTMPText {
 protected:
     [[nodiscard]] virtual std::string LocalizedKey() = 0;
     [[nodiscard]] std::string LocalizedText() override;

@@ -105,7 +105,7 @@ private:
 };
 
 /// The money, grouped as the language groups numbers, also right after the language changes (on the settings screen).
-class BindText_ProfileMetaInfo_Money final : public Bindings::BindTMPTextInLocale {
+class BindText_ProfileMetaInfo_Money final : public Bindings::BindTMPText {
 protected:
     void BindData() override;
     std::string LocalizedText() override;

@@ -60,7 +60,7 @@ private:
 };
 
 /// The row's title, description or value, as the option gives it in the player's language.
-class BindText_SettingsOptionSelector : public Bindings::BindTMPTextInLocale {
+class BindText_SettingsOptionSelector : public Bindings::BindTMPText {
 public:
     enum class Part { Title, Description, Value };
 
