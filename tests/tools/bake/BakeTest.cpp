@@ -571,6 +571,79 @@ TEST(Bake, FromTheChaseCameraTheBackIsDressedAndTheSaloonShowsThroughItsWindow) 
     }
 }
 
+TEST(Bake, NothingOfTheBodyCrossesAWheelsRim) {
+    // Seen close beside a wheel, from above its hub and from below it, every look at the rim's dish meets the wheel
+    // first. The saloon's floor ran on under the wheel housings, and the housings' undersides stood at the floor's
+    // height: each showed as a thin dark line across the rim.
+    struct Face {
+        glm::vec3 a, b, c, normal;
+        bool bothSides;
+    };
+    for (const auto& entry : fs::directory_iterator(kBusSource.parent_path())) {
+        const auto description = Bake::ReadBusDescription(entry.path());
+        const auto bus = Bake::BuildBus(description);
+        const std::string& model = description.name;
+        Bake::RayScene wheels;
+        std::vector<Face> others;
+        std::vector<glm::vec3> hubs;  // where each wheel's outer face meets its axle
+        std::function<void(const Bake::Node&, const glm::mat4&, bool)> walk = [&](const Bake::Node& node, const glm::mat4& parent,
+                                                                                  bool inWheel) {
+            const glm::mat4 at = parent * glm::translate(glm::mat4(1.0f), node.translation) * glm::mat4_cast(node.rotation) *
+                                 glm::scale(glm::mat4(1.0f), node.scale);
+            const bool wheel = inWheel || node.name.starts_with("Wheel");
+            // Neither the shadow pass's outlines nor the flanks' stand-ins, which only the mirrors draw.
+            const bool drawn = !node.extras.value("shadowsOnly", false) && node.name.find("MirrorFlank") == std::string::npos;
+            for (const auto& [material, mesh] : drawn ? node.meshes : Bake::MeshSet{}) {
+                if (wheel) {
+                    wheels.Add(mesh, at);
+                    const glm::vec3 centre(at[3]);
+                    const float side = centre.x > 0.0f ? 1.0f : -1.0f;
+                    float outer = 0.0f;
+                    for (const auto& v : mesh.vertices)
+                        outer = std::max(outer, side * glm::vec3(at * glm::vec4(v.position, 1.0f)).x);
+                    if (node.name.starts_with("Wheel"))
+                        hubs.push_back({side * outer, centre.y, centre.z});
+                    continue;
+                }
+                const bool bothSides = bus.model.materials.at(material).doubleSided;
+                for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                    auto point = [&](size_t k) { return glm::vec3(at * glm::vec4(mesh.vertices[mesh.indices[i + k]].position, 1.0f)); };
+                    const glm::vec3 normal(at * glm::vec4(mesh.vertices[mesh.indices[i]].normal, 0.0f));
+                    others.push_back({point(0), point(1), point(2), normal, bothSides});
+                }
+            }
+            for (const auto& child : node.children)
+                walk(child, at, wheel);
+        };
+        walk(bus.model.root, glm::mat4(1.0f), false);
+        wheels.Build();
+        ASSERT_GE(hubs.size(), 4u) << model;
+        for (const glm::vec3& hub : hubs) {
+            const float side = hub.x > 0.0f ? 1.0f : -1.0f;
+            for (float up : {0.6f, -0.3f}) {
+                const glm::vec3 eye = hub + glm::vec3(side * 1.5f, up, 0.0f);
+                // What the eye can see of the rest: faces turned to it, and those of materials drawn on both sides.
+                Bake::RayScene seen;
+                Bake::Mesh facing;
+                for (const Face& f : others)
+                    if (f.bothSides || glm::dot(f.normal, eye - f.a) > 0.0f)
+                        facing.AddTriangle(facing.AddVertex({f.a}), facing.AddVertex({f.b}), facing.AddVertex({f.c}));
+                seen.Add(facing);
+                seen.Build();
+                int hidden = 0;
+                for (float dy = -0.25f; dy <= 0.25f; dy += 0.025f)
+                    for (float dz = -0.25f; dz <= 0.25f; dz += 0.05f) {
+                        const glm::vec3 to = glm::normalize(hub + glm::vec3(-side * 0.05f, dy, dz) - eye);
+                        const float wheel = wheels.Nearest(eye, to, 5.0f);
+                        hidden += wheel < 5.0f && seen.Nearest(eye, to, 5.0f) < wheel - 1e-3f ? 1 : 0;
+                    }
+                EXPECT_EQ(hidden, 0) << model << ": looks at the rim at " << hub.x << ", " << hub.y << ", " << hub.z << " from "
+                                     << (up > 0.0f ? "above" : "below") << " meet the body first";
+            }
+        }
+    }
+}
+
 TEST(Bake, FromInsideTheBusThePictureIsTheSameWithoutWhatNobodyAboardSees) {
     // What an eye aboard draws leaves out the skin, the roof units, the wheels and the tail: from the driver's seat,
     // looking ahead, to either side and back down the saloon, and from the aisle, the picture must stay as the whole

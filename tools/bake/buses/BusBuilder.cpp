@@ -2510,6 +2510,9 @@ private:
     /// The floor steps up behind the last axle of a closed tail, over the engine.
     [[nodiscard]] float Podium() const { return section.tail ? shape.arches.back() + shape.archRadius + 0.5f : -1e9f; }
     [[nodiscard]] float FloorAt(float z) const { return z < Podium() ? d.floorHeight + 0.26f : d.floorHeight; }
+    static constexpr float kHousingDepth = 0.62f;  ///< m of a wheel housing in from the saloon's wall
+    /// m along the bus from the axle to either end of its wheel housing.
+    [[nodiscard]] float HousingHalfLength() const { return shape.archRadius + 0.08f; }
 
     void Interior() {
         const float wall = half - 0.06f;
@@ -2521,9 +2524,23 @@ private:
             if (za < Podium() && zb > Podium())
                 zb = Podium();
             float y = FloorAt((za + zb) / 2);
-            for (float x = -wall; x < wall - 1e-3f; x += 0.6f) {
-                float xb = std::min(x + 0.6f, wall);
-                in.AddQuad({x, y, za}, {x, y, zb}, {xb, y, zb}, {xb, y, za}, Rgba(d.floor));
+            // It ends at the wheel housings: under them it ran on through the wheels, a line across each rim.
+            std::vector<float> cuts = {za, zb};
+            for (float axle : shape.arches)
+                for (float end : {axle - HousingHalfLength(), axle + HousingHalfLength()})
+                    if (end > za && end < zb)
+                        cuts.push_back(end);
+            std::ranges::sort(cuts);
+            for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+                const float from = cuts[k], to = cuts[k + 1];
+                const bool housed =
+                    std::ranges::any_of(shape.arches, [&](float axle) { return std::abs((from + to) / 2 - axle) < HousingHalfLength(); });
+                const float edge = housed ? wall - kHousingDepth : wall;
+                for (float x = -wall; x < wall - 1e-3f; x += 0.6f) {
+                    const float xa = std::max(x, -edge), xb = std::min({x + 0.6f, wall, edge});
+                    if (xb > xa + 1e-3f)
+                        in.AddQuad({xa, y, from}, {xa, y, to}, {xb, y, to}, {xb, y, from}, Rgba(d.floor));
+                }
             }
             if (zb == Podium())
                 z = Podium() - 0.5f;
@@ -2580,29 +2597,29 @@ private:
         for (float axle : shape.arches)
             for (float side : {1.0f, -1.0f}) {
                 const float top = d.wheelRadius + shape.archRadius + 0.1f, bottom = std::min(FloorAt(axle), top - 0.42f);
-                const glm::vec3 size(0.62f, top - bottom, shape.archRadius * 2 + 0.16f);
-                const glm::mat4 at = Translate({side * (wall - 0.31f), (top + bottom) / 2, axle});
+                const glm::vec3 size(kHousingDepth, top - bottom, 2 * HousingHalfLength());
+                const glm::mat4 at = Translate({side * (wall - kHousingDepth / 2), (top + bottom) / 2, axle});
                 Mesh box = Box(size).Colour(Rgba(d.interior * 0.55f));
                 Mesh housing, arch;
                 for (size_t i = 0; i + 2 < box.indices.size(); i += 3) {
                     const Vertex& a = box.vertices[box.indices[i]];
-                    if (a.normal.x * side > 0.5f)
-                        continue;                                      // the face over the arch
-                    Mesh& into = a.normal.y < -0.5f ? arch : housing;  // its underside shows only from outside
-                    into.AddTriangle(into.AddVertex(box.vertices[box.indices[i]]), into.AddVertex(box.vertices[box.indices[i + 1]]),
-                                     into.AddVertex(box.vertices[box.indices[i + 2]]));
-                    if (&into == &housing) {
-                        Vertex inside[3] = {box.vertices[box.indices[i]], box.vertices[box.indices[i + 2]],
-                                            box.vertices[box.indices[i + 1]]};
-                        for (auto& v : inside) {
-                            v.normal = -v.normal;
-                            v.position += v.normal * 0.005f;  // clear of the saloon's face, which hides it from inside
-                            const float high = Smooth(-size.y / 2, size.y / 2, v.position.y);
-                            v.colour = Rgba(glm::mix(glm::vec3(0.16f, 0.16f, 0.17f), glm::vec3(0.08f, 0.08f, 0.085f), high));
-                        }
-                        arch.AddTriangle(arch.AddVertex(inside[0]), arch.AddVertex(inside[1]), arch.AddVertex(inside[2]));
+                    // Neither the face over the arch nor the underside: that stood at the floor's height inside the
+                    // wheel and showed as a thin dark line across the rim.
+                    if (a.normal.x * side > 0.5f || a.normal.y < -0.5f)
+                        continue;
+                    housing.AddTriangle(housing.AddVertex(box.vertices[box.indices[i]]),
+                                        housing.AddVertex(box.vertices[box.indices[i + 1]]),
+                                        housing.AddVertex(box.vertices[box.indices[i + 2]]));
+                    Vertex inside[3] = {box.vertices[box.indices[i]], box.vertices[box.indices[i + 2]], box.vertices[box.indices[i + 1]]};
+                    for (auto& v : inside) {
+                        v.normal = -v.normal;
+                        v.position += v.normal * 0.005f;  // clear of the saloon's face, which hides it from inside
+                        const float high = Smooth(-size.y / 2, size.y / 2, v.position.y);
+                        v.colour = Rgba(glm::mix(glm::vec3(0.16f, 0.16f, 0.17f), glm::vec3(0.08f, 0.08f, 0.085f), high));
                     }
+                    arch.AddTriangle(arch.AddVertex(inside[0]), arch.AddVertex(inside[1]), arch.AddVertex(inside[2]));
                 }
+                // The well's ceiling, dark.
                 for (auto& v : arch.vertices)
                     if (v.normal.y < -0.5f)
                         v.colour = {0.05f, 0.05f, 0.052f, 1};
