@@ -105,6 +105,11 @@ public:
     /// counted against the timetable. Holding twice, or releasing what is not held, changes nothing.
     void HoldTimetable(bool held);
     [[nodiscard]] bool IsTimetableHeld() const { return heldSince.has_value(); }
+    /// The way to the current stop has a clock that runs down: the route has started, the first stop is behind, no
+    /// stop is being served, one is left, and the timetable is not held.
+    [[nodiscard]] bool IsClockRunning() const {
+        return started && !IsFirstStop() && !isServingStop && HasCurrentStop() && !IsTimetableHeld();
+    }
     [[nodiscard]] int GetAmountOfPassengersToUnboard() const;
     [[nodiscard]] const std::vector<StopInfo>& BusStopInfos() const { return busStopInfos; }
     /// The groups of the stops served in this drive, in serving order, repeats kept.

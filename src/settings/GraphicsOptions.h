@@ -211,6 +211,7 @@ public:
     [[nodiscard]] int32_t CurrentValue() const override { return Enabled() ? 1 : 0; }
     [[nodiscard]] int32_t ValueCount() const override { return 2; }
     [[nodiscard]] int32_t DefaultValueIndex() const override { return 1; }
+    [[nodiscard]] bool IsOnOff() const override { return true; }
     void ApplySetting(int32_t index, int32_t limit) override;
 };
 

@@ -28,6 +28,9 @@ public:
     [[nodiscard]] virtual int32_t DefaultValueIndex() const = 0;
     /// Makes `index` current and applies it; `limit` is the value count the caller allows.
     virtual void ApplySetting(int32_t index, int32_t limit) = 0;
+    /// Its two values are off and on, and it shows as a switch; any other option shows its value's text, also one of
+    /// two values that name things.
+    [[nodiscard]] virtual bool IsOnOff() const { return false; }
     /// The class's name without namespace: presets and reports name options by it.
     [[nodiscard]] virtual std::string ClassName() const { return Engine::TypeNameOf(typeid(*this)); }
 };
@@ -45,6 +48,7 @@ public:
 class IBinarySettingsOption : public ISettingsOption {
 public:
     [[nodiscard]] virtual bool Enabled() const = 0;
+    [[nodiscard]] bool IsOnOff() const override { return true; }
 };
 
 /// Makes an option and applies its own default through its overrides, which its constructor cannot reach. Every

@@ -103,6 +103,7 @@ public:
     [[nodiscard]] int32_t CurrentValue() const override;
     [[nodiscard]] int32_t ValueCount() const override { return 2; }
     [[nodiscard]] int32_t DefaultValueIndex() const override { return 0; }
+    [[nodiscard]] bool IsOnOff() const override { return true; }
     void ApplySetting(int32_t index, int32_t limit) override;
 
 private:
@@ -236,6 +237,7 @@ public:
         }
         option.ApplySetting(index, limit);
     }
+    [[nodiscard]] bool IsOnOff() const override { return T::OnOff; }
     [[nodiscard]] std::string ClassName() const override { return Engine::TypeName<T>(); }
 
 private:

@@ -15,6 +15,7 @@ BOOST_DESCRIBE_ENUM(TaviqVehicleCameraMode, FirstPerson, AttachTo, ThirdPerson, 
 class CameraYOffsetOption {
 public:
     static constexpr int StepCount = 10;
+    static constexpr bool OnOff = false;
 
     CameraYOffsetOption();
     int DefaultValueIndex = 4;
@@ -38,6 +39,8 @@ public:
 /// Whether looking up and down is inverted; the bus input reads `InvertYEnabled`. On by default.
 class InvertYAxisOption {
 public:
+    static constexpr bool OnOff = true;
+
     InvertYAxisOption() { ApplySetting(DefaultValueIndex()); }
 
     [[nodiscard]] static bool InvertYEnabled();
@@ -62,6 +65,7 @@ class DefaultCameraModeOption {
 public:
     static constexpr std::array<TaviqVehicleCameraMode, 2> availableModes{TaviqVehicleCameraMode::ThirdPerson,
                                                                           TaviqVehicleCameraMode::FirstPerson};
+    static constexpr bool OnOff = false;  ///< its two values name two views
     int CurrentValue = 0;
 
     [[nodiscard]] static TaviqVehicleCameraMode Mode();

@@ -91,14 +91,17 @@ TEST_F(RouteTest, AHeldTimetableStandsAndRunsOnFromWhereItStood) {
     Serve(0);
     Leave(0);
     Pass(10.0f);
+    EXPECT_TRUE(route->IsClockRunning());
     route->HoldTimetable(true);
     route->HoldTimetable(true);
     Pass(30.0f);
     EXPECT_NEAR(route->GetRemainingTimeForCurrentStop(), 50.0f, 0.05f);
+    EXPECT_FALSE(route->IsClockRunning()) << "the HUD shows no clock that stands still";
     route->HoldTimetable(false);
     route->HoldTimetable(false);
     Pass(5.0f);
     EXPECT_NEAR(route->GetRemainingTimeForCurrentStop(), 45.0f, 0.05f);
+    EXPECT_TRUE(route->IsClockRunning());
 
     route->HoldTimetable(true);
     Enter(1);

@@ -50,6 +50,25 @@ TEST(OptionCatalogue, EveryShareReadsAsTheLanguageWritesAPercentage) {
     Engine::ResetGlobals();
 }
 
+TEST(OptionCatalogue, OnlyOffAndOnShowAsASwitch) {
+    // The starting view has two values as well, but they name two views: as a switch it said neither which.
+    auto subtitles = MakeSettingsOption<BarkSubtitleOption>();
+    auto invert = MakeSettingsOption<WrappedSettingsOption<InvertYAxisOption>>();
+    auto view = MakeSettingsOption<WrappedSettingsOption<DefaultCameraModeOption>>();
+    auto seat = MakeSettingsOption<WrappedSettingsOption<CameraYOffsetOption>>();
+    auto vegetation = MakeSettingsOption<VegetationSettingsOption>();
+    struct Case {
+        ISettingsOption* option;
+        bool onOff;
+    };
+    for (Case c : {Case{subtitles.get(), true}, Case{invert.get(), true}, Case{vegetation.get(), true}, Case{view.get(), false},
+                   Case{seat.get(), false}}) {
+        EXPECT_EQ(c.option->IsOnOff(), c.onOff) << c.option->ClassName();
+    }
+    EXPECT_EQ(view->ValueCount(), 2);
+    Engine::ResetGlobals();
+}
+
 TEST(OptionCatalogue, TheUpscalerClampsInsteadOfFallingBack) {
     auto upscaler = MakeSettingsOption<DynamicResolutionFSRSettingsOption>();
     upscaler->ApplySetting(9, 5);

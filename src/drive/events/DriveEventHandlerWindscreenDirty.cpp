@@ -96,7 +96,10 @@ void DriveEventHandlerWindscreenDirty::Update() {
     controller->Update(Engine::Time::Delta());
     if (CameraMode() != currentMode) {
         currentMode = CameraMode();
-        ShowHudForMode();
+        // Before the insect hits there is nothing to show: the overlay would stand as an empty pane of glass.
+        if (state == State::Started) {
+            ShowHudForMode();
+        }
     }
     if (state == State::Prepared) {
         if (glm::length(playerBus->GetVelocity()) > minimumSpeedKPH / 3.6f) {

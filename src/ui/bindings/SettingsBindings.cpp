@@ -124,7 +124,7 @@ float BindToggle_SettingsOptionSelector::Value() { return selector != nullptr ? 
 
 void BindActive_SettingsOptionSelector_IsBinary::BindData() { selector = SelectorOf(*this); }
 
-bool BindActive_SettingsOptionSelector_IsBinary::IsVisible() { return selector != nullptr && selector->ValueCount() == 2; }
+bool BindActive_SettingsOptionSelector_IsBinary::IsVisible() { return selector != nullptr && selector->Option().IsOnOff(); }
 
 void SaveSettingsWhenHidden::OnDisable() {
     if (shown) {

@@ -104,7 +104,7 @@ private:
     SettingsOptionSelector* selector = nullptr;
 };
 
-/// Shown for a two-valued setting (the switch), hidden for the others (with `invert`: the value text).
+/// Shown for an on-or-off setting (the switch), hidden for the others (with `invert`: the value text).
 class BindActive_SettingsOptionSelector_IsBinary final : public Bindings::BindActive {
 protected:
     void BindData() override;

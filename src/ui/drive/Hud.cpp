@@ -167,8 +167,9 @@ void Hud::ShowBus(const Bus& bus) {
         if (auto route = std::dynamic_pointer_cast<BusRoute>(bus.CurrentRoute())) {
             const float remaining = route->GetRemainingTimeForCurrentStop();
             // Only the way between two stops has a clock: before the route starts, at its first stop, while a stop
-            // is served and after the last one the route gives no time, and the HUD shows none.
-            const bool counting = route->IsStarted() && !route->IsFirstStop() && !route->IsServingStop() && route->HasCurrentStop();
+            // is served, after the last one and while the guide's lesson holds the timetable the route gives no time,
+            // and the HUD shows none rather than a clock that stands still.
+            const bool counting = route->IsClockRunning();
             std::string text = counting ? FormatRemaining(remaining) : std::string();
             if (stopClock && stopClock->ActiveSelf() != counting) {
                 stopClock->SetActive(counting);

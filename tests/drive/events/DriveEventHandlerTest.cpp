@@ -32,6 +32,7 @@
 #include "vehicle/Bus.h"
 #include "vehicle/BusFixture.h"
 #include "vehicle/EffectHookup.h"
+#include "vehicle/VehicleCameraRig.h"
 
 namespace {
 
@@ -461,6 +462,28 @@ TEST_F(DriveEventHandlerTest, TheSplashComesAboveThirtyAndTheWipersClearIt) {
     EXPECT_FALSE(windscreen->Owner().ActiveSelf());
     EXPECT_FALSE(hud->Owner().ActiveSelf());
     EXPECT_GT(EventSatisfaction(), 0.0f);
+}
+
+TEST_F(DriveEventHandlerTest, ChangingTheViewBeforeTheSplashLeavesTheOverlayHidden) {
+    Engine::Object& rigObject = Scene().CreateObject("camera rig");
+    rigObject.SetActive(false);  // only its mode is read
+    auto& rig = rigObject.AddComponent<TaviqVehicleCameraController>();
+    windscreenHandler->cameraController = Engine::Ref<TaviqVehicleCameraController>(rig);
+    DriveOn(0);
+    ASSERT_TRUE(events->GenerateDriveEvent(DriveEvent::BusWindscreenDirty));
+    rig.SetCameraMode(TaviqVehicleCameraMode::FirstPerson);
+    Pass(0.1f);
+    rig.SetCameraMode(TaviqVehicleCameraMode::ThirdPerson);
+    Pass(0.1f);
+    EXPECT_FALSE(windscreenHandler->IsStarted());
+    EXPECT_FALSE(hud->Owner().ActiveSelf()) << "no insect has hit yet";
+    body->SetVelocity({0.0f, 0.0f, 40.0f / 3.6f});
+    Pass(0.05f);
+    ASSERT_TRUE(windscreenHandler->IsStarted());
+    EXPECT_TRUE(hud->Owner().ActiveSelf());
+    rig.SetCameraMode(TaviqVehicleCameraMode::FirstPerson);
+    Pass(0.05f);
+    EXPECT_FALSE(hud->Owner().ActiveSelf()) << "from the cab the bus's own glass shows it";
 }
 
 TEST(BugSplash, SurfacesWithoutBothAnimationsOrUnlikeTheFirstAreLeftOut) {
