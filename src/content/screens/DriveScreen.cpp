@@ -232,21 +232,30 @@ Ui::Node TicketRequestNotice() {
         });
 }
 
-/// One change of the passengers' mood: a coloured mark and its reason.
+/// One change of the passengers' mood: a coloured mark and its reason. The mark's face smiles at a gain, frowns at a
+/// loss and stays straight at none or at a passenger helped at a cost.
 Ui::Node SatisfactionEntry() {
-    return Ui::Row(BoxStyle{Shape::Rounded, Theme::kPanel, {Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid}, Theme::kGap, 64},
-                   Ui::Panel({Shape::Pill, Theme::kGain, {}, 0.0f}, {Ui::Icon("mood", 36.0f, Theme::kPanel).At({0.5f, 0.5f}, {36, 36})})
-                       .Name("Mood")
-                       .Width(48)
-                       .Height(48)
-                       .After([](Object& o) {
-                           auto& colour = o.AddComponent<BindMultiImageColor_SatisfactionChange_Icon>();
-                           colour.colorPositive = Theme::kGain;
-                           colour.colorNeutral = Theme::kTextMuted;
-                           colour.colorNegative = Theme::kLoss;
-                           colour.targets = {o.GetComponent<Engine::UiImage>()};
-                       }),
-                   Ui::Label(Theme::Body).With<BindText_SatisfactionChange_Text>().Grow());
+    constexpr float kFace = 36.0f;  ///< units
+    Ui::Node face = Ui::Picture({kFace, kFace}, Theme::kPanel, Shape::None)
+                        .At({0.5f, 0.5f}, {kFace, kFace})
+                        .Name("MoodFace")
+                        // Until its change is bound, so that it never shows as a plain square.
+                        .Do([](Object& o) { o.GetComponent<Engine::UiImage>()->sprite = Ui::IconSprite("sentiment_neutral", kFace); })
+                        .With<BindImage_SatisfactionChange_PositiveNegative>([](auto& image) {
+                            image.spritePositive = Ui::IconSprite("sentiment_satisfied", kFace);
+                            image.spriteNeutral = Ui::IconSprite("sentiment_neutral", kFace);
+                            image.spriteNegative = Ui::IconSprite("sentiment_dissatisfied", kFace);
+                        });
+    return Ui::Row(
+        BoxStyle{Shape::Rounded, Theme::kPanel, {Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid}, Theme::kGap, 64},
+        Ui::Panel({Shape::Pill, Theme::kGain, {}, 0.0f}, {std::move(face)}).Name("Mood").Width(48).Height(48).After([](Object& o) {
+            auto& colour = o.AddComponent<BindMultiImageColor_SatisfactionChange_Icon>();
+            colour.colorPositive = Theme::kGain;
+            colour.colorNeutral = Theme::kTextMuted;
+            colour.colorNegative = Theme::kLoss;
+            colour.targets = {o.GetComponent<Engine::UiImage>()};
+        }),
+        Ui::Label(Theme::Body).With<BindText_SatisfactionChange_Text>().Grow());
 }
 
 struct Templates {
