@@ -162,6 +162,14 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
             EXPECT_GE(lamps.min.y, panel.max.y) << what << ": the lamps stand over the panel";
             EXPECT_NEAR((lamps.min.x + lamps.max.x) / 2, (panel.min.x + panel.max.x) / 2, 0.5f) << what;
         };
+        // Lights the first `count` status lights, as their bindings do while their functions are on.
+        Engine::Ref<Engine::Object> lamps = f.root->FindDescendant("Lamps");
+        ASSERT_TRUE(lamps && lamps->ChildCount() == 8u);
+        auto lightUp = [&](size_t count) {
+            for (size_t i = 0; i < lamps->ChildCount(); ++i) {
+                lamps->Child(i).Child(0).SetActive(i < count);
+            }
+        };
         const std::string at = " at " + std::to_string(screen.x) + "x" + std::to_string(screen.y);
         for (InputMethod method : {InputMethod::GamePad, InputMethod::Touch, InputMethod::Keyboard, InputMethod::GamePad}) {
             f.methods->SetFixedInputMethod(method);
@@ -199,6 +207,22 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
                     EXPECT_GE(panel.min.y, steering.max.y) << "the panel stands over the " << what;
                     EXPECT_NEAR(indicator.min.y + indicator.max.y, panel.min.y + panel.max.y, 1.0f) << "level with the panel";
                 }
+                // Five status lights lit, and all eight, keep over the panel and clear of the steering and the indicator:
+                // beside the wheel five reached over its rim.
+                for (size_t count : {5u, 8u}) {
+                    lightUp(count);
+                    settle();
+                    for (size_t i = 0; i < count; ++i) {
+                        const Engine::Rect light =
+                            lamps->Child(i).Child(0).FindChild("Lit")->GetComponent<Engine::RectTransform>()->ScreenRect();
+                        const std::string which = what + ", light " + std::to_string(i) + " of " + std::to_string(count);
+                        EXPECT_GE(light.min.x, panel.min.x) << which;
+                        EXPECT_FALSE(light.Overlaps(steering)) << which;
+                        EXPECT_FALSE(light.Overlaps(indicator)) << which;
+                        EXPECT_LE(light.max.y, 0.42f * screen.y) << which << ": under the windscreen";
+                    }
+                }
+                lightUp(0);
             }
         }
     }

@@ -480,8 +480,8 @@ Ui::Node Drawer() {
 }
 
 /// The status lights over the speed panel, each lit only while its function is on: doors, horn, hazards, low and
-/// high beam, wipers, limiter and the driver's view. They stand out of the panel's layout, so that all of them lit
-/// reach out on either side rather than push the panel aside.
+/// high beam, wipers, limiter and the driver's view. They stand out of the panel's layout, so that many of them lit
+/// reach out beyond it rather than push the panel aside.
 Ui::Node StatusLights() {
     using Light = Vehicle::VehicleLight;
     // No spacing: a chip that is off takes no room, and the lit ones keep their own margins.
@@ -501,7 +501,8 @@ Ui::Node StatusLights() {
         .Do([](Object& o) {
             auto element = o.GetComponent<Engine::LayoutElement>();
             (element ? *element : o.AddComponent<Engine::LayoutElement>()).ignoreLayout = true;
-        });
+        })
+        .With<StatusLightsRow>();
 }
 
 /// An indicator's tell-tale for a pad player; whoever touches or clicks has the indicator buttons beside the panel,
@@ -688,6 +689,23 @@ void RadialMenuSpot::LateUpdate() {
     }
     const glm::vec2 size = rect->Size();
     control->screenPos = {size.x * 0.5f, size.y - belowTop};
+}
+
+void StatusLightsRow::LateUpdate() {
+    auto rect = GetComponent<Engine::RectTransform>();
+    auto panel = Owner().Parent() ? Owner().Parent()->GetComponent<Engine::RectTransform>() : Engine::Ref<Engine::RectTransform>();
+    if (!rect || !panel) {
+        return;
+    }
+    auto row = GetComponent<Engine::HorizontalLayout>();
+    if (!row) {
+        return;
+    }
+    // The lit lights side by side, each with its margin: the row's own width were it to fit them. They stand
+    // centred in the row, which stands centred over the panel until it moves right.
+    const float lit = row->CalculateLayout(0, *rect).preferred;
+    const float overhang = std::max((lit - panel->Size().x) / 2, 0.0f);
+    rect->SetAnchoredPosition({overhang, rect->AnchoredPosition().y});
 }
 
 void BuildDriveScreen(Engine::Object& stateRoot) {
