@@ -1,11 +1,15 @@
 #include "content/Ui.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "content/ButtonIcons.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
@@ -508,6 +512,22 @@ Node Icon(std::string name, float size, glm::vec4 colour) {
         })
         .Width(size)
         .Height(size);
+}
+
+Engine::Sprite IconSprite(std::string_view name, float size) {
+    auto font = Engine::Font::Icons();
+    if (!font || !font->IsValid()) {
+        return {};
+    }
+    // Drawn as `Icon` draws its glyph at the canvas's design size, where a unit is a pixel.
+    const int pixels = std::clamp(static_cast<int>(std::lround(size)), 1, 512);
+    const auto glyphs = font->Shape(name, Engine::FontWeight::Regular, static_cast<float>(pixels));
+    if (glyphs.size() != 1) {
+        return {};  // no icon of that name: its letters stay apart
+    }
+    Engine::Sprite sprite = font->Rasterise(Engine::FontWeight::Regular, glyphs.front().index, pixels).sprite;
+    sprite.name = std::string(name);
+    return sprite;
 }
 
 Node Badge(std::string text, glm::vec4 colour) {

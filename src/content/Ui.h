@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "content/Theme.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Sprite.h"
 #include "ui/navigation/NavigationContainer.h"
 
 namespace Engine {
@@ -138,6 +140,9 @@ Node Label(const LabelStyle& style, std::string text = "");
 Engine::Object& RingOverlay(Engine::Object& parent, const std::string& name, float outset, glm::vec4 colour);
 /// An icon of the icon set by name ("directions_bus"), as tall as `size`.
 Node Icon(std::string name, float size = 40.0f, glm::vec4 colour = Theme::kText);
+/// The same icon as a white picture for an image, which tints it with its colour: for a binding that swaps the
+/// image's sprite. Empty when the icon set has no icon of that name.
+[[nodiscard]] Engine::Sprite IconSprite(std::string_view name, float size = 40.0f);
 /// A picture (a portrait, a logo) of the given size, kept in its proportions; its sprite usually comes from a
 /// binding. With a colour and no picture it is a plain rounded swatch.
 Node Picture(glm::vec2 size, glm::vec4 colour = glm::vec4(1.0f), Shape shape = Shape::Rounded);

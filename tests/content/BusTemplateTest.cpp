@@ -360,20 +360,23 @@ TEST_P(BusTemplateTest, TheChaseViewShowsTheWholeBusAndTheRoadOverItsRoofAndSwin
     // The rear part turns about the joint, where its origin lies.
     const float joint = rear ? front.InverseTransformPoint(tail.Position()).z : bounds.min.z;
     // Every corner of the bus's body box, and of an articulated one's rear, stands in the picture, clear of its foot.
+    // Gives how tall the bus stands in it, a share of the picture's height.
     auto wholeInPicture = [&](const char* where) {
-        float lowest = 1.0f, widest = 0.0f;
+        float lowest = 1.0f, highest = 0.0f, widest = 0.0f;
         for (const Engine::Transform* part : {&front, &tail}) {
             for (const auto& box : part->Owner().GetComponents<Engine::BoxCollider>()) {
                 for (int corner = 0; corner < 8; ++corner) {
                     const glm::vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
                     const glm::vec3 at = camera->WorldToViewportPoint(part->TransformPoint(box->Centre() + sign * box->Size()));
                     lowest = std::min(lowest, at.y);
+                    highest = std::max(highest, at.y);
                     widest = std::max({widest, std::abs(at.x - 0.5f) * 2.0f, std::abs(at.y - 0.5f) * 2.0f});
                 }
             }
         }
         EXPECT_GT(lowest, 0.02f) << where << ": the bumper clear of the picture's foot";
         EXPECT_LT(widest, 1.0f) << where << ": the whole bus in the picture";
+        return highest - lowest;
     };
     // Holds about `speed` m/s, forwards or back, with the wheel at `steer`, for `seconds`.
     auto drive = [&](float speed, float steer, float seconds, const std::function<void()>& each) {
@@ -393,7 +396,11 @@ TEST_P(BusTemplateTest, TheChaseViewShowsTheWholeBusAndTheRoadOverItsRoofAndSwin
 
     drive(8.0f, 0.0f, 8.0f, [] {});
     EXPECT_LT(std::abs(trail()), 1.0f) << "on a straight the view settles behind the bus";
-    wholeInPicture("on a straight");
+    // A short bus fills the picture as a 12 m one does (0.43 of its height), and an articulated one no less: at
+    // the 12 m bus's distance the 9 m one stood small in the middle, 0.37.
+    const float filled = wholeInPicture("on a straight");
+    EXPECT_GT(filled, 0.40f) << "the bus fills the picture";
+    EXPECT_LT(filled, 0.48f) << "and leaves the road round it in sight";
     const glm::vec3 eye = camera->GetTransform().Position();
     EXPECT_LT(glm::dot(eye - front.Position(), front.Forward()), bounds.min.z) << "behind the tail";
     const float hidden = HiddenBeyond(eye, front.TransformPoint({0.0f, bounds.max.y, bounds.max.z}),

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,15 +9,18 @@
 #include "content/Theme.h"
 
 #include "content/screens/DriveScreen.h"
+#include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/events/BugSplash.h"
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/binding/BindBase.h"
+#include "framework/binding/Instantiator.h"
 #include "framework/binding/UISoundPlayer.h"
 #include "input/InputMethodManager.h"
 #include "input/OnScreenControls.h"
@@ -158,6 +162,14 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
             EXPECT_GE(lamps.min.y, panel.max.y) << what << ": the lamps stand over the panel";
             EXPECT_NEAR((lamps.min.x + lamps.max.x) / 2, (panel.min.x + panel.max.x) / 2, 0.5f) << what;
         };
+        // Lights the first `count` status lights, as their bindings do while their functions are on.
+        Engine::Ref<Engine::Object> lamps = f.root->FindDescendant("Lamps");
+        ASSERT_TRUE(lamps && lamps->ChildCount() == 8u);
+        auto lightUp = [&](size_t count) {
+            for (size_t i = 0; i < lamps->ChildCount(); ++i) {
+                lamps->Child(i).Child(0).SetActive(i < count);
+            }
+        };
         const std::string at = " at " + std::to_string(screen.x) + "x" + std::to_string(screen.y);
         for (InputMethod method : {InputMethod::GamePad, InputMethod::Touch, InputMethod::Keyboard, InputMethod::GamePad}) {
             f.methods->SetFixedInputMethod(method);
@@ -195,6 +207,22 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
                     EXPECT_GE(panel.min.y, steering.max.y) << "the panel stands over the " << what;
                     EXPECT_NEAR(indicator.min.y + indicator.max.y, panel.min.y + panel.max.y, 1.0f) << "level with the panel";
                 }
+                // Five status lights lit, and all eight, keep over the panel and clear of the steering and the indicator:
+                // beside the wheel five reached over its rim.
+                for (size_t count : {5u, 8u}) {
+                    lightUp(count);
+                    settle();
+                    for (size_t i = 0; i < count; ++i) {
+                        const Engine::Rect light =
+                            lamps->Child(i).Child(0).FindChild("Lit")->GetComponent<Engine::RectTransform>()->ScreenRect();
+                        const std::string which = what + ", light " + std::to_string(i) + " of " + std::to_string(count);
+                        EXPECT_GE(light.min.x, panel.min.x) << which;
+                        EXPECT_FALSE(light.Overlaps(steering)) << which;
+                        EXPECT_FALSE(light.Overlaps(indicator)) << which;
+                        EXPECT_LE(light.max.y, 0.42f * screen.y) << which << ": under the windscreen";
+                    }
+                }
+                lightUp(0);
             }
         }
     }
@@ -292,6 +320,42 @@ TEST(DriveScreen, TheSplashSeenFromBehindTheBusIsASmallViewAtTheSideOverNoContro
         const Engine::Rect other = button->Owner().GetComponent<Engine::RectTransform>()->ScreenRect();
         EXPECT_FALSE(view.Overlaps(other)) << button->Owner().Name() << " from " << other.min.y << " to " << other.max.y << " over "
                                            << view.min.y << " to " << view.max.y;
+    }
+}
+
+// Each change of the passengers' mood shows its way on its mark's face: every mark smiled, a loss as a gain.
+TEST(DriveScreen, AMoodChangesMarkSmilesAtAGainFrownsAtALossAndStaysStraightAtACost) {
+    ScreenFixture f(true);
+    Taviq::Bindings::IstantiatorProxy::Install(std::make_unique<Taviq::Bindings::Instantiator>());  // as start-up does
+    auto hud = f.root->GetComponentInChildren<Hud>(true);
+    hud->SetEnabled(false);
+    hud->Container->SetActive(true);
+    auto& satisfaction = f.world.PersistentScene().CreateObject("DrivingSatisfaction").AddComponent<DrivingSatisfactionGameplay>();
+    Taviq::Bindings::BindBase::SetExternal(satisfaction);
+    struct Case {
+        DriveEvent event;
+        bool success;
+        float change;
+        const char* face;
+    };
+    const Case cases[] = {
+        {DriveEvent::None, false, 3.0f, "sentiment_satisfied"},
+        {DriveEvent::None, false, -3.0f, "sentiment_dissatisfied"},
+        {DriveEvent::PassengerAsleep, true, -2.0f, "sentiment_neutral"},  // woken at a cost
+        {DriveEvent::PassengerAsleep, false, -2.0f, "sentiment_dissatisfied"},
+    };
+    for (const Case& c : cases) {
+        satisfaction.ResetSatisfaction();
+        satisfaction.OnDriveEvent(c.event, c.success, c.change);
+        for (int i = 0; i < 3; ++i) {
+            f.world.Tick(1.0f / 60.0f);
+        }
+        const std::string what = std::to_string(c.change) + (c.success ? " for a success" : "");
+        Engine::Ref<Engine::Object> face = f.root->FindDescendant("MoodFace");
+        ASSERT_TRUE(face && face->ActiveInHierarchy()) << what;
+        auto image = face->GetComponent<Engine::UiImage>();
+        ASSERT_TRUE(image && image->ActiveSprite().IsValid()) << what;
+        EXPECT_EQ(image->ActiveSprite().name, c.face) << what;
     }
 }
 

@@ -232,21 +232,30 @@ Ui::Node TicketRequestNotice() {
         });
 }
 
-/// One change of the passengers' mood: a coloured mark and its reason.
+/// One change of the passengers' mood: a coloured mark and its reason. The mark's face smiles at a gain, frowns at a
+/// loss and stays straight at none or at a passenger helped at a cost.
 Ui::Node SatisfactionEntry() {
-    return Ui::Row(BoxStyle{Shape::Rounded, Theme::kPanel, {Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid}, Theme::kGap, 64},
-                   Ui::Panel({Shape::Pill, Theme::kGain, {}, 0.0f}, {Ui::Icon("mood", 36.0f, Theme::kPanel).At({0.5f, 0.5f}, {36, 36})})
-                       .Name("Mood")
-                       .Width(48)
-                       .Height(48)
-                       .After([](Object& o) {
-                           auto& colour = o.AddComponent<BindMultiImageColor_SatisfactionChange_Icon>();
-                           colour.colorPositive = Theme::kGain;
-                           colour.colorNeutral = Theme::kTextMuted;
-                           colour.colorNegative = Theme::kLoss;
-                           colour.targets = {o.GetComponent<Engine::UiImage>()};
-                       }),
-                   Ui::Label(Theme::Body).With<BindText_SatisfactionChange_Text>().Grow());
+    constexpr float kFace = 36.0f;  ///< units
+    Ui::Node face = Ui::Picture({kFace, kFace}, Theme::kPanel, Shape::None)
+                        .At({0.5f, 0.5f}, {kFace, kFace})
+                        .Name("MoodFace")
+                        // Until its change is bound, so that it never shows as a plain square.
+                        .Do([](Object& o) { o.GetComponent<Engine::UiImage>()->sprite = Ui::IconSprite("sentiment_neutral", kFace); })
+                        .With<BindImage_SatisfactionChange_PositiveNegative>([](auto& image) {
+                            image.spritePositive = Ui::IconSprite("sentiment_satisfied", kFace);
+                            image.spriteNeutral = Ui::IconSprite("sentiment_neutral", kFace);
+                            image.spriteNegative = Ui::IconSprite("sentiment_dissatisfied", kFace);
+                        });
+    return Ui::Row(
+        BoxStyle{Shape::Rounded, Theme::kPanel, {Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid}, Theme::kGap, 64},
+        Ui::Panel({Shape::Pill, Theme::kGain, {}, 0.0f}, {std::move(face)}).Name("Mood").Width(48).Height(48).After([](Object& o) {
+            auto& colour = o.AddComponent<BindMultiImageColor_SatisfactionChange_Icon>();
+            colour.colorPositive = Theme::kGain;
+            colour.colorNeutral = Theme::kTextMuted;
+            colour.colorNegative = Theme::kLoss;
+            colour.targets = {o.GetComponent<Engine::UiImage>()};
+        }),
+        Ui::Label(Theme::Body).With<BindText_SatisfactionChange_Text>().Grow());
 }
 
 struct Templates {
@@ -471,8 +480,8 @@ Ui::Node Drawer() {
 }
 
 /// The status lights over the speed panel, each lit only while its function is on: doors, horn, hazards, low and
-/// high beam, wipers, limiter and the driver's view. They stand out of the panel's layout, so that all of them lit
-/// reach out on either side rather than push the panel aside.
+/// high beam, wipers, limiter and the driver's view. They stand out of the panel's layout, so that many of them lit
+/// reach out beyond it rather than push the panel aside.
 Ui::Node StatusLights() {
     using Light = Vehicle::VehicleLight;
     // No spacing: a chip that is off takes no room, and the lit ones keep their own margins.
@@ -492,7 +501,8 @@ Ui::Node StatusLights() {
         .Do([](Object& o) {
             auto element = o.GetComponent<Engine::LayoutElement>();
             (element ? *element : o.AddComponent<Engine::LayoutElement>()).ignoreLayout = true;
-        });
+        })
+        .With<StatusLightsRow>();
 }
 
 /// An indicator's tell-tale for a pad player; whoever touches or clicks has the indicator buttons beside the panel,
@@ -679,6 +689,23 @@ void RadialMenuSpot::LateUpdate() {
     }
     const glm::vec2 size = rect->Size();
     control->screenPos = {size.x * 0.5f, size.y - belowTop};
+}
+
+void StatusLightsRow::LateUpdate() {
+    auto rect = GetComponent<Engine::RectTransform>();
+    auto panel = Owner().Parent() ? Owner().Parent()->GetComponent<Engine::RectTransform>() : Engine::Ref<Engine::RectTransform>();
+    if (!rect || !panel) {
+        return;
+    }
+    auto row = GetComponent<Engine::HorizontalLayout>();
+    if (!row) {
+        return;
+    }
+    // The lit lights side by side, each with its margin: the row's own width were it to fit them. They stand
+    // centred in the row, which stands centred over the panel until it moves right.
+    const float lit = row->CalculateLayout(0, *rect).preferred;
+    const float overhang = std::max((lit - panel->Size().x) / 2, 0.0f);
+    rect->SetAnchoredPosition({overhang, rect->AnchoredPosition().y});
 }
 
 void BuildDriveScreen(Engine::Object& stateRoot) {

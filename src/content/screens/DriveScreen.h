@@ -16,6 +16,14 @@ public:
     void LateUpdate() override;
 };
 
+/// Keeps the lit status lights over the speed panel: gathered in its middle while they fit, and once more are lit
+/// than it is wide, reaching out to the right only, never past its left edge: beside the touch wheel five of them
+/// reached over the wheel's rim. Sits on the row of the lights, a child of the panel.
+class StatusLightsRow final : public Engine::Component {
+public:
+    void LateUpdate() override;
+};
+
 /// The drive's screen, built under the drive state's object: the HUD along the edges (next stop and time at the top,
 /// notices and satisfaction at the sides, speed and limit at the bottom, steering and pedals under the thumbs), the
 /// bus buttons with their drawer, the ticket sale and the radial menu of bus functions.
