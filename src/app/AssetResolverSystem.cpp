@@ -121,6 +121,14 @@ glm::vec4 AssetResolverSystem::GetCompanyColor(int32_t id) const {
     return colours->ColorData[static_cast<size_t>(id)];
 }
 
+std::string AssetResolverSystem::GetCompanyColorName(int32_t id) const {
+    const auto* colours = ColorDatabase();
+    if (colours == nullptr || id < 0 || id >= static_cast<int32_t>(colours->Names.size())) {
+        return {};
+    }
+    return colours->Names[static_cast<size_t>(id)];
+}
+
 std::optional<Engine::Sprite> AssetResolverSystem::GetCompanyLogo(int32_t id) const {
     if (const auto* logos = LogoDatabase()) {
         for (const auto& logo : logos->LogoData) {

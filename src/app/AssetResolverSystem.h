@@ -38,6 +38,7 @@ struct CompanyAvatarDatabase {
 struct CompanyColorDatabase {
     static constexpr std::string_view Address = "CompanyColorDatabase";
     std::vector<glm::vec4> ColorData;
+    std::vector<std::string> Names;  ///< keys of the string tables, one for each colour; empty for a colour without a name
 };
 
 struct CompanyLogo {
@@ -106,6 +107,7 @@ public:
     [[nodiscard]] std::optional<Engine::Sprite> GetCompanyAvatarMask(int32_t id) const override;
     /// White for an index outside the catalogue.
     [[nodiscard]] glm::vec4 GetCompanyColor(int32_t id) const override;
+    [[nodiscard]] std::string GetCompanyColorName(int32_t id) const override;
     [[nodiscard]] std::optional<Engine::Sprite> GetCompanyLogo(int32_t id) const override;
 
     /// The district's picture and colour; no picture and a clear colour for a district the catalogue lacks.

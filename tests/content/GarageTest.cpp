@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -594,6 +597,52 @@ TEST_F(BusScreens, EachPickerOpensOnWhatTheBusWearsAndLeavesTheBusInView) {
         marked += swatch->Owner().FindChild("Chosen")->ActiveSelf() ? 1 : 0;
     }
     EXPECT_EQ(marked, 1) << "one mark in the open picker";
+}
+
+TEST_F(BusScreens, APickersColoursFillItsPanelEachUnderItsOwnName) {
+    // A small grid of unnamed squares sat at the top of an empty panel.
+    Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    auto open = garage->UserBeginCustomizeColor(CustomisationColor::Primary);
+    Frames(4);
+    Engine::Rect panel;
+    for (auto& picker : garage->Owner().GetComponentsInChildren<BindActive_BusGarage_CustomisationColorPopup>(false)) {
+        if (picker->colorToCustomize == CustomisationColor::Primary && picker->target && picker->target->ActiveSelf()) {
+            panel = picker->target->GetComponent<Engine::RectTransform>()->ScreenRect();
+        }
+    }
+    ASSERT_GT(panel.Height(), 0.0f);
+    auto swatches = [&] { return garage->Owner().GetComponentsInChildren<BindButton_BusGarage_UserCustomizeColor>(false); };
+    Engine::Rect colours{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
+    for (auto& swatch : swatches()) {
+        if (swatch->Owner().Name() == "ColourSwatch") {
+            const Engine::Rect box = swatch->Owner().GetComponent<Engine::RectTransform>()->ScreenRect();
+            colours.min = glm::min(colours.min, box.min);
+            colours.max = glm::max(colours.max, box.max);
+        }
+    }
+    EXPECT_GT(colours.Width(), 0.85f * panel.Width()) << "the colours reach across the panel";
+    EXPECT_GT(colours.Height(), 0.6f * panel.Height()) << "and down most of it";
+    for (const char* locale : {"en", "de"}) {
+        ASSERT_TRUE(Engine::Localization::SelectLocale(locale));
+        Frames(2);
+        std::set<std::string> names;
+        int shown = 0;
+        for (auto& swatch : swatches()) {
+            if (swatch->Owner().Name() == "ColourSwatch") {
+                ++shown;
+                auto name = swatch->Owner().FindDescendant("ColourName");
+                ASSERT_TRUE(name);
+                names.insert(name->GetComponent<Engine::Text>()->text);
+            }
+        }
+        EXPECT_EQ(shown, 16) << locale;
+        EXPECT_EQ(names.size(), 16u) << locale << ": a name of its own for every colour";
+        EXPECT_FALSE(names.contains("")) << locale;
+    }
+    EXPECT_EQ(Engine::Log::ErrorCount(), 0) << "no name is a missing text";
 }
 
 TEST_F(BusScreens, ThePaintModeSwapsTheBussPanelAndEveryVisitStartsWithoutIt) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "Autopilot.h"
 #include "TrafficWatch.h"
@@ -82,6 +83,8 @@ private:
     bool ExpectEvent(const std::vector<std::string>& words);
     /// The navigation shows arrows, the nearest within a distance of the bus.
     bool ExpectArrows(const std::vector<std::string>& words);
+    /// No arrow of `arrows` that the camera sees ahead of the bus at `bus` lies under a panel of the interface.
+    bool ExpectArrowsInSight(const std::vector<glm::vec3>& arrows, const glm::vec3& bus);
     /// `expect-lane METRES`: the middle of the player's bus is at most that far to either side of the middle of the
     /// nearest lane that runs its way.
     bool ExpectLane(const std::vector<std::string>& words);

@@ -33,9 +33,14 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "persistence/EnumNames.h"
 #include "roadnet/ERINetwork.h"
 #include "roadnet/PathfindingHelper.h"
@@ -209,13 +214,19 @@ bool Playtest::ExpectLane(const std::vector<std::string>& w) {
 }
 
 bool Playtest::ExpectArrows(const std::vector<std::string>& w) {
+    std::vector<std::string> words = w;
+    // With "clear", no arrow in sight ahead may lie under a panel of the interface: the way must stay readable.
+    const bool clear = words.size() > 1 && words.back() == "clear";
+    if (clear) {
+        words.pop_back();
+    }
     float within = 20.0f;  ///< m
     char* end = nullptr;
-    if (w.size() == 2) {
-        within = std::strtof(w[1].c_str(), &end);
+    if (words.size() == 2) {
+        within = std::strtof(words[1].c_str(), &end);
     }
-    if (w.size() > 2 || (w.size() == 2 && (end == w[1].c_str() || *end != '\0' || !(within > 0.0f)))) {
-        return Fail("expect-arrows takes at most a distance in metres");
+    if (words.size() > 2 || (words.size() == 2 && (end == words[1].c_str() || *end != '\0' || !(within > 0.0f)))) {
+        return Fail("expect-arrows takes at most a distance in metres, and then \"clear\"");
     }
     auto* states = game->Registry().Get<GameStateManager>();
     auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
@@ -225,12 +236,14 @@ bool Playtest::ExpectArrows(const std::vector<std::string>& w) {
     const glm::vec3 bus = drive->PlayerBus()->GetTransform().Position();
     size_t shown = 0;
     float nearest = INFINITY;
+    std::vector<glm::vec3> positions;
     for (const auto& arrows : Engine::World::Current().FindComponents<NavigationRenderer>()) {
         if (const auto* markers = arrows->Markers()) {
             for (const auto& entry : markers->EnabledElements()) {
                 if (entry->Marker && entry->Marker->ActiveInHierarchy()) {
                     ++shown;
-                    nearest = std::min(nearest, glm::distance(entry->Marker->GetTransform().Position(), bus));
+                    positions.push_back(entry->Marker->GetTransform().Position());
+                    nearest = std::min(nearest, glm::distance(positions.back(), bus));
                 }
             }
         }
@@ -238,7 +251,42 @@ bool Playtest::ExpectArrows(const std::vector<std::string>& w) {
     if (shown == 0) {
         return Fail("no arrows lead the way");
     }
-    return nearest <= within || Fail(fmt::format("the nearest of {} arrows is {:.0f} m from the bus", shown, nearest));
+    if (nearest > within) {
+        return Fail(fmt::format("the nearest of {} arrows is {:.0f} m from the bus", shown, nearest));
+    }
+    return !clear || ExpectArrowsInSight(positions, bus);
+}
+
+bool Playtest::ExpectArrowsInSight(const std::vector<glm::vec3>& arrows, const glm::vec3& bus) {
+    constexpr float kAhead = 120.0f;  ///< m: the arrows a driver reads the way by
+    auto camera = Engine::Camera::Main();
+    if (!camera) {
+        return Fail("expect-arrows clear needs the drive's camera");
+    }
+    auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
+    ui.LayoutAll();
+    const glm::vec2 screen(ui.ScreenSize());
+    for (const glm::vec3& arrow : arrows) {
+        const glm::vec3 seen = camera->WorldToViewportPoint(arrow);
+        if (glm::distance(arrow, bus) > kAhead || seen.z <= 0.0f || seen.x < 0.0f || seen.x > 1.0f || seen.y < 0.0f || seen.y > 1.0f) {
+            continue;
+        }
+        const glm::vec2 point = glm::vec2(seen) * screen;
+        for (auto& canvas : ui.Canvases()) {
+            if (canvas->mode == Engine::Canvas::Mode::World) {
+                continue;
+            }
+            for (auto& image : canvas->Owner().GetComponentsInChildren<Engine::UiImage>()) {
+                if (image && image->Owner().ActiveInHierarchy() &&
+                    image->DrawColour().a * Engine::CanvasGroup::AlphaOf(image->Owner()) > 0.2f &&
+                    image->Owner().GetComponent<Engine::RectTransform>()->ScreenRect().Contains(point)) {
+                    return Fail(fmt::format("\"{}\" covers the arrow {:.0f} m from the bus, at {:.0f}, {:.0f} on the screen",
+                                            image->Owner().Name(), glm::distance(arrow, bus), point.x, point.y));
+                }
+            }
+        }
+    }
+    return true;
 }
 
 bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUntil until, bool answersEvents, const std::string& untilText) {

@@ -9,6 +9,7 @@
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "ui/bindings/BusGarageBindings.h"
 #include "ui/bindings/CompanyCreationBindings.h"
@@ -32,6 +33,13 @@ constexpr BoxStyle kThumbBody{Shape::None,  {},   {2 * Theme::kGrid, 2 * Theme::
                               Theme::kGrid, 0.0f, Engine::Alignment::TopLeft};
 constexpr LabelStyle kThumbName{Theme::Body.size, Engine::FontWeight::SemiBold, Theme::kText};  ///< the body's size: a tile is narrow
 constexpr glm::vec2 kTilePicture{144.0f, 80.0f};                                                ///< a fleet bus's picture on its tile
+/// The colours of a picker, four to a row across the panel: sample cards large enough to judge a colour by, the
+/// company's sixteen filling the panel's height at 16:9.
+constexpr int kSwatchColumns = 4;
+constexpr float kSwatchGap = 1.5f * Theme::kGrid;  ///< the grid's spacing
+constexpr float kSwatch =
+    static_cast<int>((Theme::kSidePanelWidth - 2 * Theme::kMargin - (kSwatchColumns - 1) * kSwatchGap) / kSwatchColumns / Theme::kGrid) *
+    Theme::kGrid;
 
 struct Look {
     std::shared_ptr<const Engine::Template> tile, panel, swatch, thumb;
@@ -205,12 +213,18 @@ Ui::Node ModelThumb() {
         .With<BindButton_BusGarage_PreviewBus>();
 }
 
-/// A colour of the company catalogue in a picker, marked while the bus wears it.
+/// A colour of the company catalogue in a picker: a sample card with its name on a label at its foot, marked while
+/// the bus wears it.
 Ui::Node Swatch() {
-    return Ui::Picture({Theme::kTouchTarget, Theme::kTouchTarget}, Theme::kText, Shape::Rounded)
+    constexpr BoxStyle kNameLabel{Shape::Pill, Theme::Hex(0x101B2D, 0.82f), {2 * Theme::kGrid, 0, 2 * Theme::kGrid, 0}, 0.0f,
+                                  0.0f,        Engine::Alignment::Centre};
+    return Ui::Picture({kSwatch, kSwatch}, Theme::kText, Shape::Rounded)
         .Name("ColourSwatch")
         .Fill()
         .With<BindImageColor_CompanyCreation_CompanyColor>()
+        .Child(Ui::Row(kNameLabel, Ui::Label(Theme::Caption).Name("ColourName").With<BindText_CompanyCreation_CompanyColorName>())
+                   .At({0.5f, 0.0f}, {kSwatch - 2 * Theme::kGrid, 5 * Theme::kGrid}, {0.0f, Theme::kGrid})
+                   .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred; }))
         .Do([](Engine::Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = true; })  // a picture takes no tap of itself
         .Selectable()
         .With<BindButton_BusGarage_UserCustomizeColor>()
@@ -219,19 +233,20 @@ Ui::Node Swatch() {
 
 /// The picker of one colour: the company's colours, the manufacturer's paint, and a way out. It takes the side
 /// panel's place, so that the bus stands whole beside it and takes each colour as it is picked; it opens on the
-/// colour the bus wears.
+/// colour the bus wears. The colours fill the panel, and scroll should a palette ever hold more than it takes.
 Ui::Node Picker(Color color, const char* titleKey) {
     const Engine::Template* swatch = look->swatch.get();
     BoxStyle fromTop = Theme::Stack;
     fromTop.alignment = Engine::Alignment::TopLeft;
     Ui::Node page =
         Ui::Column(fromTop,
-                   Ui::Row(Theme::Bar, Ui::Label(Theme::Heading).Key(titleKey).Grow(),
+                   Ui::Row(Theme::Bar, Ui::Label(Theme::Title).Key(titleKey).Grow(),
                            Ui::IconButton("close").Name("ClosePicker").BackButton().With<BindButton_BusGarage_CloseColorPicker>()),
-                   Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 8)
-                       .Name("Colours")
-                       .FocusStartOnPick()
-                       .With<BindList_CompanyColors>([swatch](BindList_CompanyColors& list) { list.prefab = swatch; }),
+                   Ui::ScrollList({Ui::Grid({kSwatch, kSwatch}, kSwatchColumns)
+                                       .Name("Colours")
+                                       .FocusStartOnPick()
+                                       .With<BindList_CompanyColors>([swatch](BindList_CompanyColors& list) { list.prefab = swatch; })})
+                       .Grow(),
                    Ui::Row(Theme::Bar,
                            Ui::Button("")
                                .Key("ui_garage_factory_paint")
@@ -314,7 +329,7 @@ std::shared_ptr<const Engine::Template> BusGarageState() {
         });
         look->swatch = std::make_shared<const Engine::Template>("ColourSwatch", [](Engine::Object& root) {
             root.SetName("ColourSwatch");
-            ListEntryRoot(root, {Theme::kTouchTarget, Theme::kTouchTarget});
+            ListEntryRoot(root, {kSwatch, kSwatch});
             Swatch().Build(root);
         });
     }

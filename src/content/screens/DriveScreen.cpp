@@ -745,7 +745,8 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                                .With<BindObservableList_SatisfactionChange>([](auto& list) {
                                    list.prefab = templates->satisfaction.get();
                                    list.reverseOrder = true;
-                               }),
+                               })
+                               .With<KeepBelowGuideBanners>(),  // Yelka's hint stands in the same corner
                            Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
                                .Name("Notices")
                                .At({1.0f, 1.0f}, {560.0f, 300.0f}, {-Theme::kMargin, -kNoticesTop})

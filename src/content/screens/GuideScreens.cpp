@@ -82,9 +82,11 @@ Ui::Node NextButton(const char* key) {
         .With<BindButtonPromptTextOverride_Direct>([key](auto& b) { b.buttonPromptText = key; });
 }
 
-/// The band between the drive's satisfaction column (560 wide at the left margin) and its notices (the same at the
-/// right), with a gap to either side.
-constexpr float kToasterWidth = 1920.0f - 2 * (Theme::kMargin + 560.0f + Theme::kGap);
+/// units: room for the longer hints in three or four lines beside the guide's face, while the card keeps left of
+/// the road ahead.
+constexpr float kToasterWidth = 704.0f;
+/// units from the top, at the height of the drive's satisfaction column, which moves under the card.
+constexpr float kToasterTop = 200.0f;
 
 /// units from the top: the guide's cards begin under the drive's stop strip, which ends 192 units down.
 constexpr float kBelowStopStrip = 208.0f;
@@ -121,9 +123,10 @@ private:
     Engine::Ref<Engine::CanvasGroup> group;
 };
 
-/// A hint at the top of the screen, under the drive's top bar, that waits for the player to do what it says. It
-/// keeps between the passengers' mood on the left and the notices on the right, so that the satisfaction changes and
-/// a ticket request shown meanwhile stay readable; a passenger's subtitle moves under it.
+/// A hint in the upper left corner, under the drive's top bar, that waits for the player to do what it says. In the
+/// middle it stood over the far end of the road, just where the arrows lead; at the left it covers the other side of
+/// the street, and the passengers' mood and a passenger's subtitle move under it. The notices on the right, a ticket
+/// request among them, stay where they are.
 Ui::Node Toaster() {
     return Ui::Row(
                Theme::Panel, Ui::Column(Theme::Stack, Portrait(120), Ui::Spacer()),
@@ -140,7 +143,7 @@ Ui::Node Toaster() {
         .Name("TutorialToaster")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
         .With<GuideBanner>()
-        .At({0.5f, 1.0f}, {kToasterWidth, 0.0f}, {0.0f, -200.0f})
+        .At({0.0f, 1.0f}, {kToasterWidth, 0.0f}, {Theme::kMargin, -kToasterTop})
         .FitHeight()
         .After(PassTouchesThrough)
         .Do([](Object& o) {

@@ -85,6 +85,7 @@ void RegisterCompanyCatalogues() {
                                           auto database = std::make_shared<CompanyColorDatabase>();
                                           Entries(Parse(bytes, file), "ColorData", file, [&](const nlohmann::ordered_json& entry) {
                                               database->ColorData.push_back(Colour(entry));
+                                              database->Names.push_back(entry.value("Name", std::string()));
                                           });
                                           return std::shared_ptr<const void>(std::move(database));
                                       });

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -20,6 +21,8 @@ public:
     [[nodiscard]] virtual std::optional<Engine::Sprite> GetCompanyAvatar(int32_t id) const = 0;
     [[nodiscard]] virtual std::optional<Engine::Sprite> GetCompanyAvatarMask(int32_t id) const = 0;
     [[nodiscard]] virtual glm::vec4 GetCompanyColor(int32_t id) const = 0;
+    /// The colour's name as a key of the string tables; empty for a colour without one.
+    [[nodiscard]] virtual std::string GetCompanyColorName(int32_t id) const = 0;
     [[nodiscard]] virtual std::optional<Engine::Sprite> GetCompanyLogo(int32_t id) const = 0;
 };
 
@@ -32,6 +35,7 @@ public:
     [[nodiscard]] std::optional<Engine::Sprite> GetCompanyAvatar(int32_t) const override { return std::nullopt; }
     [[nodiscard]] std::optional<Engine::Sprite> GetCompanyAvatarMask(int32_t) const override { return std::nullopt; }
     [[nodiscard]] glm::vec4 GetCompanyColor(int32_t) const override { return glm::vec4(1.0f); }
+    [[nodiscard]] std::string GetCompanyColorName(int32_t) const override { return {}; }
     [[nodiscard]] std::optional<Engine::Sprite> GetCompanyLogo(int32_t) const override { return std::nullopt; }
 };
 
@@ -50,6 +54,7 @@ public:
         return Instance().GetCompanyAvatarMask(id);
     }
     [[nodiscard]] glm::vec4 GetCompanyColor(int32_t id) const override { return Instance().GetCompanyColor(id); }
+    [[nodiscard]] std::string GetCompanyColorName(int32_t id) const override { return Instance().GetCompanyColorName(id); }
     [[nodiscard]] std::optional<Engine::Sprite> GetCompanyLogo(int32_t id) const override { return Instance().GetCompanyLogo(id); }
 };
 

@@ -138,6 +138,11 @@ void BindImage_FromDataContext::BindData() {
     sprite = held != nullptr ? std::optional<Engine::Sprite>(*held) : std::nullopt;
 }
 
+void BindText_CompanyCreation_CompanyColorName::BindData() {
+    auto* id = Application::UI::FindData<int32_t>(*this);
+    key = id != nullptr ? Resolver().GetCompanyColorName(*id) : std::string();
+}
+
 void BindImageColor_CompanyCreation_CompanyColor::BindData() {
     auto* held = Application::UI::FindData<glm::vec4>(*this);
     colour = held != nullptr ? *held : glm::vec4(1.0f);

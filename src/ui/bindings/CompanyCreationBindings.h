@@ -127,6 +127,16 @@ private:
     std::optional<Engine::Sprite> sprite;
 };
 
+/// The name of the colour a tile holds, in the player's language.
+class BindText_CompanyCreation_CompanyColorName final : public Bindings::BindTMPTextLocalized {
+protected:
+    void BindData() override;
+    std::string LocalizedKey() override { return key; }
+
+private:
+    std::string key;
+};
+
 /// The colour a tile holds.
 class BindImageColor_CompanyCreation_CompanyColor final : public Bindings::BindImageColor {
 protected:
