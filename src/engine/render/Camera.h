@@ -54,8 +54,9 @@ public:
     /// While it draws, the 3D buffer has the screen's full resolution whatever the quality's render scale: a map of
     /// thin lines and small labels would blur when scaled up.
     bool fullResolution = false;
-    /// What it must not lose behind leaves, such as the bus a chase camera follows: the clumps of leaves between
-    /// the camera and this point (m, world) shrink out of the way (see "_FadeDistanceClose"). None keeps them all.
+    /// What it must not lose behind leaves, such as the bus a chase camera follows: the clumps of leaves, trees and
+    /// street lamps between the camera and this point (m, world) shrink out of the way (see "_FadeDistanceClose").
+    /// None keeps them all. The lights nearest it are the ones that light the picture (`Light::Lighting`).
     std::optional<glm::vec3> keepInView;
     /// Null draws into the screen's 3D buffer (with the post chain); else into this render target.
     std::shared_ptr<Texture> target;

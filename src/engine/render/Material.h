@@ -63,7 +63,13 @@ private:
 ///   one it is how near the line from the camera to the point it keeps in view (`Camera::keepInView`) the heart of a
 ///   clump of leaves may come before the clump shrinks into it, whole and smoothly, as the tree crowns between the
 ///   chase camera and the bus do. A clump's normals point away from its heart, and its vertex colour's alpha is the
-///   heart's distance over 16 m; an alpha of 1 marks what is no clump and stays.
+///   heart's distance over 16 m; an alpha of 1 marks what is no clump and stays. A tree, and a street lamp, goes as a
+///   whole: its vertices' lamp numbers pack the way to its middle (a lamp's head, negated), and their alpha how high
+///   that stands over its foot, onto which it shrinks; a lamp gives way only when its head comes close to the line of
+///   sight or to the camera.
+/// - In an additive material, a vertex with a lamp number above 0 is a corner of a glow that faces the camera: it
+///   stands at the glow's middle, the number is the glow's radius (m) and its texture coordinates the way to the
+///   corner in radii. Its light falls off from the middle to nothing at the rim; it gives way as a street lamp does.
 /// - "_DrawWithin" and "_DrawBeyond" (m, 0 for no limit): a camera draws a mesh cut in blocks only block by block
 ///   whose nearest point lies within the one and beyond the other, so that two materials of a merged mesh can be one
 ///   object's near and distant level square by square, as a cell's trees are.

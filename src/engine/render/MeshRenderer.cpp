@@ -183,9 +183,6 @@ void LineRenderer::OnDisable() { RenderLists::Remove(RenderLists::Get().lines, *
 void ParticleSystem::OnEnable() { RenderLists::Add(RenderLists::Get().particles, *this); }
 void ParticleSystem::OnDisable() { RenderLists::Remove(RenderLists::Get().particles, *this); }
 
-void Light::OnEnable() { RenderLists::Add(RenderLists::Get().lights, *this); }
-void Light::OnDisable() { RenderLists::Remove(RenderLists::Get().lights, *this); }
-
 void ParticleSystem::LateUpdate() { Simulate(Time::Delta()); }
 
 void ParticleSystem::Simulate(float seconds) {

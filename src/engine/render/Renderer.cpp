@@ -1499,32 +1499,19 @@ void Renderer::Impl::RenderShadows(const Camera& camera) {
 }
 
 void Renderer::Impl::SetLights(const Camera& camera, const Frustum& frustum) {
-    glm::vec3 eye = camera.GetTransform().Position();
-    std::vector<std::pair<float, const Light*>> reaching;
-    for (const auto& ref : RenderLists::Get().lights) {
-        if (!ref || ref->intensity <= 0.0f || ref->range <= 0.0f || (camera.cullingMask & (1u << (ref->Owner().Layer() & 31))) == 0) {
-            continue;
-        }
-        glm::vec3 at = ref->GetTransform().Position();
-        if (frustum.Intersects(Bounds{at - glm::vec3(ref->range), at + glm::vec3(ref->range)})) {
-            reaching.emplace_back(glm::length(at - eye), &*ref);
-        }
-    }
-    std::ranges::sort(reaching, [](const auto& a, const auto& b) { return a.first < b.first; });
-    int count = std::min(static_cast<int>(reaching.size()), Light::kMaxLights);
     CameraUniforms& c = cameraUniforms;
     c.lightPosition = {};
     c.lightDirection = {};
     c.lightColour = {};
-    for (int i = 0; i < count; ++i) {
-        const Light& light = *reaching[static_cast<size_t>(i)].second;
-        const Transform& t = light.GetTransform();
-        float half = glm::radians(std::clamp(light.spotAngle, 1.0f, 179.0f)) * 0.5f;
-        bool spot = light.type == Light::Type::Spot;
-        const auto slot = static_cast<size_t>(i);
-        c.lightPosition[slot] = glm::vec4(t.Position(), light.range);
+    int count = 0;
+    for (const auto& [lamp, share] : Light::Lighting(camera, frustum)) {
+        const Transform& t = lamp->GetTransform();
+        float half = glm::radians(std::clamp(lamp->spotAngle, 1.0f, 179.0f)) * 0.5f;
+        bool spot = lamp->type == Light::Type::Spot;
+        const auto slot = static_cast<size_t>(count++);
+        c.lightPosition[slot] = glm::vec4(t.Position(), lamp->range);
         c.lightDirection[slot] = glm::vec4(t.Forward(), spot ? std::cos(half) : -2.0f);
-        c.lightColour[slot] = glm::vec4(light.colour * light.intensity, spot ? std::cos(half * 0.5f) : 1.0f);
+        c.lightColour[slot] = glm::vec4(lamp->colour * lamp->intensity * share, spot ? std::cos(half * 0.5f) : 1.0f);
     }
     c.lightCount = count;
 }

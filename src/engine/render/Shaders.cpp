@@ -27,10 +27,12 @@ layout(location = 9) in vec2 a_UvOffset;
 uniform mat4 u_ViewProj;
 uniform mat4 u_ShadowMatrix;
 uniform float u_ShadowNormalBias;
-#if FADE && SHADING == 0
+#if FADE || ADDITIVE
 uniform vec3 u_CameraPos;
 uniform vec4 u_KeepInView;  // xyz: the point the camera keeps in view; w: 1 when it has one
-uniform vec4 u_Scroll;      // w: how far from the line of sight to that point a clump gets out of the way (m)
+#endif
+#if FADE && SHADING == 0
+uniform vec4 u_Scroll;  // w: how far from the line of sight to that point a clump gets out of the way (m)
 #endif
 out vec3 v_World;
 out vec3 v_Normal;
@@ -38,6 +40,28 @@ out vec4 v_Colour;
 out vec2 v_Uv;
 out vec4 v_Shadow;
 out float v_Lamp;
+#if FADE || ADDITIVE
+// How far something judged by the point `judged` has given way, from 0 (standing) to 1 (gone): what stands between
+// the camera and the point it keeps in view (the chase camera's bus), within `clear` m of the line of sight and giving
+// way over 2.5 m more, or what comes within `near`.x m of the camera (standing past `near`.y). The first `overhead`
+// m that it stands higher than the camera do not count towards how near it comes.
+float GivesWay(vec3 judged, float clear, vec2 near, float overhead) {
+    vec3 sight = u_KeepInView.xyz - u_CameraPos;
+    float reach = max(length(sight), 1e-3);
+    vec3 rel = judged - u_CameraPos;
+    float along = dot(rel, sight) / reach;
+    float across = length(rel - sight * (along / reach));
+    // Clear past the point, so that what stands over the whole bus goes, the front of a long one too, and a little
+    // behind the camera, for a crown it stands in.
+    float hides = (1.0 - smoothstep(clear, clear + 2.5, across)) * (1.0 - smoothstep(reach + 2.0, reach + 8.0, along)) *
+                  smoothstep(-5.0, -3.0, along);
+    rel.y = min(rel.y, 0.0) + max(rel.y - overhead, 0.0);
+    return max(hides, 1.0 - smoothstep(near.x, near.y, length(rel)));
+}
+// A street lamp gives way as a whole when its head comes this near the line of sight, or this near the camera.
+const float kFixtureClear = 1.5;
+const vec2 kFixtureNear = vec2(3.5, 7.0);
+#endif
 void main() {
     vec4 world = MODEL * vec4(a_Position, 1.0);
     mat3 m = mat3(MODEL);
@@ -57,27 +81,22 @@ void main() {
     // and the middle decides for all of them. Its alpha says how high that middle stands over the tree's foot (over
     // 16 m): the whole tree, whose leaves' normals are free to shade the crown as one, shrinks onto the foot, so that
     // a tree part of the way gone is a smaller tree on the ground, never a bare trunk without its crown.
+    // A street lamp, post, arm, head and lens, packs the way to its head the same way as a negative number, and its
+    // alpha says how high the head stands over its foot: it gives way as a whole, judged by its head, onto its foot,
+    // when the head comes near the line of sight or near the camera, so that no lamp hangs before the camera.
     bool tree = a_Lamp > 0.5;
-    if ((a_Colour.a < 0.999 || tree) && u_KeepInView.w > 0.5) {
+    bool fixture = a_Lamp < -0.5;
+    if ((a_Colour.a < 0.999 || tree || fixture) && u_KeepInView.w > 0.5) {
         vec3 heart = world.xyz - v_Normal * (a_Colour.a * 16.0);
         vec3 judged = heart;
-        if (tree) {
-            float code = a_Lamp - 1.0;
+        if (tree || fixture) {
+            float code = abs(a_Lamp) - 1.0;
             float z = floor(code / 65536.0);
             float y = floor((code - z * 65536.0) / 256.0);
             float x = code - z * 65536.0 - y * 256.0;
             judged = world.xyz + m * (vec3((128.0 - x) / 16.0, (y - 128.0) / 8.0, (z - 128.0) / 16.0));
             heart = judged - m * vec3(0.0, a_Colour.a * 16.0, 0.0);
         }
-        vec3 sight = u_KeepInView.xyz - u_CameraPos;
-        float reach = max(length(sight), 1e-3);
-        vec3 rel = judged - u_CameraPos;
-        float along = dot(rel, sight) / reach;
-        float across = length(rel - sight * (along / reach));
-        // Clear past the point, so that the crowns over the whole bus go, the front of a long one too, and a little
-        // behind the camera, for a crown it stands in; beside the line it gives way over a few metres.
-        float hides = (1.0 - smoothstep(u_Scroll.w, u_Scroll.w + 2.5, across)) * (1.0 - smoothstep(reach + 2.0, reach + 8.0, along)) *
-                      smoothstep(-5.0, -3.0, along);
         // A crown right by the camera, if not on its line, would fill a corner of the picture: it gives way too. A
         // tree is judged by how near its leaves come: they reach out round its middle about half as far as that
         // middle stands over its foot. A whole tree, the broadest thing the camera passes so close, makes way a few
@@ -85,16 +104,34 @@ void main() {
         // lane, shrinks as it slides into the picture's lower corner and is gone before it fills it. A tree's middle
         // may stand high over the camera: the first 4 m of that height do not count, so that a tall tree whose trunk
         // stands by the camera goes with its crown overhead.
-        vec3 near = rel;
-        vec2 givesWay = vec2(5.0, 8.0);  // m from the camera to the heart: gone within the one, untouched past the other
-        if (tree) {
-            near.y = min(rel.y, 0.0) + max(rel.y - 4.0, 0.0);
-            givesWay = vec2(5.5, 9.5) + a_Colour.a * 8.0 + 2.0;
-        }
-        hides = max(hides, 1.0 - smoothstep(givesWay.x, givesWay.y, length(near)));
+        float hides = fixture ? GivesWay(judged, kFixtureClear, kFixtureNear, 0.0)
+                      : tree  ? GivesWay(judged, u_Scroll.w, vec2(5.5, 9.5) + a_Colour.a * 8.0 + 2.0, 4.0)
+                              : GivesWay(judged, u_Scroll.w, vec2(5.0, 8.0), 0.0);
         world.xyz = mix(world.xyz, heart, hides);
     }
     v_Colour.a = 1.0;
+#endif
+#if ADDITIVE
+    // A glow round a light, such as a street lamp's head, is a sprite that faces the camera: each corner stands at
+    // the glow's middle with its lamp number the glow's radius (m) and its texture coordinates the way to the corner
+    // in radii, across and up the picture. It is drawn a little towards the eye, so that the lamp's own head, or the
+    // wall that a lantern hangs on, cuts no edge into it, and no larger for that; and it goes with its street lamp
+    // when that gives way.
+    if (a_Lamp > 0.0) {
+        vec3 centre = world.xyz;
+        vec3 toEye = u_CameraPos - centre;
+        float away = max(length(toEye), 1e-3);
+        vec3 facing = toEye / away;
+        vec3 across = cross(vec3(0.0, 1.0, 0.0), facing);
+        across = dot(across, across) > 1e-6 ? normalize(across) : vec3(1.0, 0.0, 0.0);
+        vec3 up = cross(facing, across);
+        float pull = min(a_Lamp, away * 0.5);
+        float size = a_Lamp * (away - pull) / away;
+        if (u_KeepInView.w > 0.5) {
+            size *= 1.0 - GivesWay(centre, kFixtureClear, kFixtureNear, 0.0);
+        }
+        world.xyz = centre + facing * pull + (across * a_Uv.x + up * a_Uv.y) * size;
+    }
 #endif
     v_World = world.xyz;
     v_Uv = a_Uv + UV_OFFSET;
@@ -243,6 +280,13 @@ void main() {
     vec2 mask = texture(u_PaintMask, v_Uv).rg;
     albedo.rgb = mix(albedo.rgb, u_PrimaryColor.rgb * v_Colour.rgb, mask.r);
     albedo.rgb = mix(albedo.rgb, u_SecondaryColor.rgb * v_Colour.rgb, mask.g);
+#endif
+#if ADDITIVE
+    // A glow's sprite: its light is full round its middle and falls off, ever more gently, to nothing at its rim.
+    if (v_Lamp > 0.0) {
+        float rim = max(1.0 - length(v_Uv), 0.0);
+        albedo.a *= rim * rim * (2.0 - rim);
+    }
 #endif
     vec3 toCamera = u_CameraPos - v_World;
     float distance = length(toCamera);

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include "engine/core/Global.h"
 #include "engine/core/Maths.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/scene/World.h"
@@ -245,6 +250,73 @@ TEST_F(CameraTest, SunShadowsStandStillWhileTheCameraMovesAndTurns) {
         EXPECT_NEAR(within.x, before.x, 2e-3f) << "the point keeps its place in its texel";
         EXPECT_NEAR(within.y, before.y, 2e-3f);
     }
+}
+
+TEST_F(CameraTest, LightsTakeEachOthersPlacesByFadingNeverBySwitching) {
+    // A street lit by more lamps than a picture takes, 15 m apart on alternate sides, and a bus's two headlights
+    // ahead of a chase camera that follows the bus down the street; then the camera, following nothing, looks round
+    // where it stands. Between two frames a small step apart no light's share of its strength jumps where it
+    // reaches into the view, and the bus's own lights are always lit in full.
+    Camera& camera = MakeCamera("Eye");
+    std::vector<Light*> lights;
+    auto add = [&](glm::vec3 at) -> Light& {
+        Object& lamp = scene.CreateObject("Lamp");
+        lamp.GetTransform().SetPosition(at);
+        lamp.GetTransform().SetRotation(Maths::Euler({90.0f, 0.0f, 0.0f}));
+        Light& light = lamp.AddComponent<Light>();
+        light.range = 16.0f;
+        lights.push_back(&light);
+        return light;
+    };
+    for (int i = 0; i < 16; ++i)
+        add({i % 2 == 0 ? 5.0f : -5.0f, 6.0f, 15.0f * static_cast<float>(i)});
+    Light& left = add({-1.0f, 1.0f, 0.0f});
+    Light& right = add({1.0f, 1.0f, 0.0f});
+
+    std::vector<float> last(lights.size(), -1.0f);
+    std::vector<bool> everLit(lights.size(), false), everLeftOut(lights.size(), false);
+    float steepest = 0.0f;
+    // What reaches no further than outside one side of the view lights nothing in it, whatever its share.
+    auto reaches = [&](size_t i) {
+        const glm::vec3 at = lights[i]->GetTransform().Position();
+        return std::ranges::all_of(camera.ViewFrustum().planes,
+                                   [&](const glm::vec4& p) { return glm::dot(glm::vec3(p), at) + p.w > -16.0f; });
+    };
+    auto look = [&](glm::vec3 eye, float yaw) {
+        camera.GetTransform().SetPose(eye, Maths::Euler({15.0f, yaw, 0.0f}));
+        left.GetTransform().SetPosition(eye + glm::vec3(-1.0f, -4.0f, 20.0f));
+        right.GetTransform().SetPosition(eye + glm::vec3(1.0f, -4.0f, 20.0f));
+        const auto lit = Light::Lighting(camera, camera.ViewFrustum());
+        EXPECT_LE(static_cast<int>(lit.size()), Light::kMaxLights);
+        std::vector<float> now(lights.size(), 0.0f);
+        for (const LightShare& l : lit)
+            now[static_cast<size_t>(std::ranges::find(lights, l.light) - lights.begin())] = l.share;
+        for (size_t i = 0; i < lights.size(); ++i) {
+            const glm::vec3 at = lights[i]->GetTransform().Position();
+            if (reaches(i) && last[i] >= 0.0f)
+                steepest = std::max(steepest, std::abs(now[i] - last[i]));
+            everLit[i] = everLit[i] || now[i] >= 1.0f;
+            everLeftOut[i] = everLeftOut[i] || (now[i] == 0.0f && camera.Sees(Bounds{at - glm::vec3(1.0f), at + glm::vec3(1.0f)}));
+            last[i] = reaches(i) ? now[i] : -1.0f;
+        }
+        if (camera.keepInView) {
+            EXPECT_EQ(now[lights.size() - 2], 1.0f) << "the bus's left headlight at " << eye.z;
+            EXPECT_EQ(now[lights.size() - 1], 1.0f) << "the bus's right headlight at " << eye.z;
+        }
+    };
+    for (float z = -10.0f; z <= 120.0f; z += 0.25f) {
+        camera.keepInView = glm::vec3(0.0f, 1.5f, z + 14.0f);
+        look({0.0f, 5.0f, z}, 0.0f);
+    }
+    camera.keepInView.reset();  // a cut: from here it looks ahead of itself
+    std::ranges::fill(last, -1.0f);
+    for (float yaw = 0.0f; yaw <= 180.0f; yaw += 0.25f)
+        look({0.0f, 5.0f, 120.0f}, yaw);
+    EXPECT_LT(steepest, 0.1f) << "a light came or went at a step";
+    int cameAndWent = 0;
+    for (size_t i = 0; i < lights.size(); ++i)
+        cameAndWent += everLit[i] && everLeftOut[i] ? 1 : 0;
+    EXPECT_GE(cameAndWent, 4) << "the lamps down the street take their turns";
 }
 
 TEST(Bounds, MovedBoxesStayAroundTheirCorners) {

@@ -1371,5 +1371,97 @@ TEST_F(RenderFeatures, ATreeGivesWayAsAWholeOntoItsFootJudgedByItsMiddle) {
     EXPECT_TRUE(green(At(kept, {-2.25f, -2.1f, 13.8f}))) << "the half-gone tree left its foot";
 }
 
+TEST_F(RenderFeatures, AStreetLampGivesWayAsAWholeWhenItsHeadComesNearTheLineOfSightOrTheCamera) {
+    // Lamps before a red wall, each a post packing the way to its head as a negative lamp number, with the head's
+    // height over the foot in the alpha (over 16 m). One whose arm hangs its head over the line of sight from a post
+    // well beside it; one whose head stays well clear of the line and of the camera; one whose head comes within a
+    // few metres of the camera, off the line.
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.fogStart = 500.0f;
+    Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    auto fittings = Colour({0.0f, 1.0f, 0.0f, 1.0f});
+    fittings->SetFloat("_FadeDistanceClose", 1.0f);
+    auto step = [](float m, float perMetre) { return std::clamp(std::round(m * perMetre) + 128.0f, 0.0f, 255.0f); };
+    auto pack = [&](glm::vec3 way) { return 1.0f + step(-way.x, 16.0f) + 256.0f * step(way.y, 8.0f) + 65536.0f * step(way.z, 16.0f); };
+    auto lamp = [&](const char* name, glm::vec3 foot, glm::vec3 head) {
+        Object& object = scene->CreateObject(name);
+        const glm::vec3 middle = foot + glm::vec3(0.0f, 1.5f, 0.0f);
+        object.GetTransform().SetPosition(middle);
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        auto post = Mesh::Box({0.4f, 3.0f, 0.4f});
+        for (const glm::vec3& p : post->positions)
+            post->lamps.push_back(-pack(head - (middle + p)));
+        post->colours.assign(post->positions.size(), glm::vec4(1.0f, 1.0f, 1.0f, (head.y - foot.y) / 16.0f));
+        renderer.mesh = post;
+        renderer.materials = {fittings};
+    };
+    lamp("HeadOnTheLine", {4.5f, -2.0f, 12.0f}, {0.6f, 0.6f, 12.0f});
+    lamp("Clear", {-5.0f, -2.0f, 12.0f}, {-4.5f, 2.0f, 12.0f});
+    lamp("ByTheCamera", {-1.6f, -2.0f, 3.0f}, {-1.6f, 0.8f, 3.0f});
+    auto green = [](const glm::vec4& c) { return c.g > c.r; };
+    const glm::vec3 onTheLine{4.5f, -0.5f, 11.7f}, clear{-5.0f, -0.5f, 11.7f}, byTheCamera{-1.6f, -0.5f, 2.7f};
+
+    Image open = Frame();
+    EXPECT_TRUE(green(At(open, onTheLine))) << "without a point to keep in view every lamp stands";
+    EXPECT_TRUE(green(At(open, clear)));
+    EXPECT_TRUE(green(At(open, byTheCamera)));
+    camera->keepInView = glm::vec3(0.0f, 0.0f, 24.0f);
+    Image kept = Frame();
+    EXPECT_FALSE(green(At(kept, onTheLine))) << "the post goes with the head it holds over the line of sight";
+    EXPECT_TRUE(green(At(kept, clear))) << "a lamp clear of the line, 13 m from the camera, stands where a tree would go";
+    EXPECT_FALSE(green(At(kept, byTheCamera))) << "a lamp whose head comes close to the camera goes";
+}
+
+TEST_F(RenderFeatures, AGlowFacesTheCameraRoundAndSoftFromAnySideAndGoesWithItsLamp) {
+    // A glow's sprite: four corners at its middle, the radius as their lamp number and the way to each corner in
+    // texture coordinates, in an additive material, before a dark wall; seen from the front and from above.
+    SceneRenderSettings& night = scene->renderSettings;
+    night.hasSettings = true;
+    night.sunIntensity = 0.0f;
+    night.skyColour = night.groundColour = {0.0f, 0.0f, 0.0f};
+    night.fogStart = 500.0f;
+    Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({0.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    Box("Ground", {0.0f, -20.0f, 10.0f}, {60.0f, 0.2f, 60.0f}, Colour({0.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    auto glow = Colour({0.0f, 0.0f, 0.0f, 1.0f}, Shading::Transparent);
+    glow->SetColour("_EmissionColor", {1.0f, 0.8f, 0.5f, 1.0f});
+    glow->SetFloat("_Emission", 1.0f);
+    glow->additive = true;
+    const glm::vec3 middle{0.0f, 0.0f, 10.0f};
+    auto sprite = std::make_shared<Mesh>();
+    for (glm::vec2 corner : {glm::vec2(-1.0f, -1.0f), {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}}) {
+        sprite->positions.push_back(middle);
+        sprite->normals.emplace_back(0.0f, 1.0f, 0.0f);
+        sprite->uvs.push_back(corner);
+        sprite->lamps.push_back(2.0f);
+    }
+    sprite->indices = {0, 1, 2, 0, 2, 3};
+    sprite->MarkChanged();
+    Object& object = scene->CreateObject("Glow");
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    renderer.mesh = sprite;
+    renderer.materials = {glow};
+
+    auto look = [&](const char* from, const Image& image, const glm::vec3& across, const glm::vec3& along) {
+        const float heart = Brightness(At(image, middle));
+        const float halfway = Brightness(At(image, middle + across * 1.0f));
+        const float halfwayOther = Brightness(At(image, middle + along * 1.0f));
+        const float outside = Brightness(At(image, middle + across * 2.4f));
+        EXPECT_GT(heart, 0.5f) << from << ": its middle glows";
+        EXPECT_GT(halfway, outside + 0.05f) << from << ": halfway out it still glows";
+        EXPECT_LT(halfway, heart - 0.1f) << from << ": fainter than its middle";
+        EXPECT_NEAR(halfway, halfwayOther, 0.05f) << from << ": as far out one way as the other: round";
+        EXPECT_LT(outside, 0.05f) << from << ": past its radius nothing";
+    };
+    look("ahead", Frame(), {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    LookDown(10.0f);
+    camera->GetTransform().SetPosition({0.0f, 10.0f, 10.0f});
+    look("above", Frame(), {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+
+    // On the line of sight of a camera that keeps a point beyond it in view, it goes, as its lamp does.
+    camera->GetTransform().SetPose({0.0f, 0.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    camera->keepInView = glm::vec3(0.0f, 0.0f, 24.0f);
+    EXPECT_LT(Brightness(At(Frame(), middle)), 0.05f);
+}
+
 }  // namespace
 }  // namespace Engine::Testing

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +30,7 @@
 #include "city/CityNetwork.h"
 #include "city/CityPlan.h"
 #include "city/Facades.h"
+#include "city/Trees.h"
 #include "drive/traffic/TrafficNetworkBuilder.h"
 #include "kit/BakeError.h"
 #include "roadnet/ERISerialization.h"
@@ -1022,18 +1027,109 @@ TEST_F(CityBake, EveryStreetAndEveryShelterIsLitAfterDark) {
         EXPECT_TRUE(lit) << "junction " << junction.id << " has no lamp";
     }
     // Each lamp and each shelter throws one pool, whose heart is its one vertex of alpha 0.5; each lamp's head glows
-    // in two crossed discs, near and from afar, whose hearts have alpha 0.9.
-    auto hearts = [](const std::map<std::pair<int, int>, Bake::MeshSet>& level, float alpha) {
-        size_t count = 0;
+    // in one sprite near and one from afar, whose four corners stand at the head with the glow's radius.
+    // A cell's meshes lie in its own frame, from its corner, with x mirrored as the file holds it.
+    using Which = std::function<bool(const Bake::Vertex&, glm::vec2)>;
+    auto count = [](const std::map<std::pair<int, int>, Bake::MeshSet>& level, const Which& which) {
+        size_t found = 0;
         for (const auto& [cell, set] : level)
-            if (auto found = set.find("LampPool"); found != set.end())
-                count += static_cast<size_t>(std::ranges::count_if(
-                    found->second.vertices, [&](const Bake::Vertex& v) { return std::abs(v.colour.a - alpha) < 0.01f; }));
-        return count;
+            if (auto pools = set.find("LampPool"); pools != set.end()) {
+                const glm::vec2 corner = glm::vec2(cell.first, cell.second) * Bake::kCellSize;
+                found += static_cast<size_t>(std::ranges::count_if(pools->second.vertices, [&](const Bake::Vertex& v) {
+                    return which(v, corner + glm::vec2(-v.position.x, v.position.z));
+                }));
+            }
+        return found;
     };
-    EXPECT_EQ(hearts(cells.near, 0.5f), heads.size() + city.stops.size());
-    EXPECT_EQ(hearts(cells.near, 0.9f), 2 * heads.size());
-    EXPECT_EQ(hearts(cells.far, 0.9f), 2 * heads.size());
+    EXPECT_EQ(count(cells.near, [](const Bake::Vertex& v, glm::vec2) { return v.lamp == 0.0f && std::abs(v.colour.a - 0.5f) < 0.01f; }),
+              heads.size() + city.stops.size());
+    for (const auto* level : {&cells.near, &cells.far}) {
+        EXPECT_EQ(count(*level, [](const Bake::Vertex& v, glm::vec2) { return v.lamp > 0.5f; }), 4 * heads.size());
+        EXPECT_EQ(count(*level,
+                        [&](const Bake::Vertex& v, glm::vec2 at) {
+                            return v.lamp > 0.5f && std::ranges::any_of(heads, [&](glm::vec2 h) { return glm::distance(h, at) < 0.01f; });
+                        }),
+                  4 * heads.size())
+            << "every glow stands at a lamp's head";
+    }
+}
+
+// A street lamp gives way before the chase camera as a whole, post, arm, head and lens together, judged by its head,
+// as a tree does: every vertex of it packs the way to its head (negated, as a tree's is not) and how far below that
+// it shrinks to; the game moves nothing drawn with the same materials that holds no such way, roofs included.
+TEST_F(CityBake, EveryStreetLampGivesWayWholeAndNothingElseOfItsMaterialsDoes) {
+    auto plan = Bake::ReadCityPlan(Write(SmallPlan().dump()));
+    auto city = Bake::BuildCityNetwork(plan);
+    auto cells = Bake::BuildCityCells(plan, city);
+    std::vector<glm::vec3> heads;
+    for (const auto& [cell, lamps] : cells.lamps)
+        heads.insert(heads.end(), lamps.begin(), lamps.end());
+    ASSERT_FALSE(heads.empty());
+    std::map<size_t, std::set<std::string>> parts;  // by head: the materials of what goes with it
+    for (const auto& [cell, set] : cells.near)
+        for (const char* material : {"Fittings", "LampGlow"}) {
+            auto found = set.find(material);
+            if (found == set.end())
+                continue;
+            const glm::vec2 corner = glm::vec2(cell.first, cell.second) * Bake::kCellSize;
+            for (const Bake::Vertex& v : found->second.vertices) {
+                if (v.lamp >= 0.0f)
+                    continue;
+                // 1 + x + 256 y + 65536 z in steps of 1/16 m (y 1/8 m) from -8 m (y -16 m), in the file's axes.
+                const auto code = static_cast<int>(-v.lamp) - 1;
+                const glm::vec3 way((code % 256 - 128) / 16.0f, (code / 256 % 256 - 128) / 8.0f, (code / 65536 - 128) / 16.0f);
+                const glm::vec3 head =
+                    glm::vec3(corner.x - v.position.x, v.position.y, corner.y + v.position.z) + glm::vec3(-way.x, way.y, way.z);
+                const auto nearest = std::ranges::min_element(heads, {}, [&](glm::vec3 h) { return glm::distance(h, head); });
+                ASSERT_LT(glm::distance(*nearest, head), 0.1f) << material << " packs the way to no lamp's head";
+                parts[static_cast<size_t>(nearest - heads.begin())].insert(material);
+                // A lamp shrinks onto its foot on the pavement, a lantern on a house front into itself.
+                const float foot = head.y - v.colour.a * Bake::kTreeMiddleReach;
+                EXPECT_TRUE(v.colour.a == 0.0f || foot < 0.35f) << "a lamp shrinks onto " << foot << " m over the street";
+            }
+        }
+    for (size_t i = 0; i < heads.size(); ++i)
+        EXPECT_EQ(parts[i], (std::set<std::string>{"Fittings", "LampGlow"})) << "the lamp at " << heads[i].x << ", " << heads[i].z;
+
+    // As the game gets them: the satin and the lamps' lenses are drawn so that their lamps give way, and of the
+    // satin nothing but a lamp's vertices has an alpha under 1, which would mark a clump of leaves.
+    (void)Bake::BakeCityPlan(Write(SmallPlan().dump()), root / "data");
+    size_t lampVertices = 0, others = 0;
+    for (const auto& entry : fs::directory_iterator(root / "data" / "city")) {
+        if (!entry.path().filename().string().starts_with("cell_") || entry.path().extension() != ".gltf")
+            continue;
+        const auto gltf = nlohmann::json::parse(std::ifstream(entry.path()));
+        std::ifstream file(entry.path().parent_path() / gltf["buffers"][0]["uri"].get<std::string>(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        auto at = [&](int accessor, size_t i, size_t size) {
+            const auto& a = gltf["accessors"][accessor];
+            const auto& view = gltf["bufferViews"][a["bufferView"].get<int>()];
+            return bytes.data() + view.value("byteOffset", size_t{0}) + a.value("byteOffset", size_t{0}) +
+                   i * view.value("byteStride", size);
+        };
+        for (const auto& mesh : gltf["meshes"])
+            for (const auto& primitive : mesh["primitives"]) {
+                const auto& material = gltf["materials"][primitive["material"].get<int>()];
+                const std::string name = material["name"];
+                if (name != "Satin" && name != "LampGlow")
+                    continue;
+                EXPECT_GT(material["extras"].value("fadeNear", 0.0f), 0.0f) << name;
+                const auto& attributes = primitive["attributes"];
+                const int count = gltf["accessors"][attributes["POSITION"].get<int>()]["count"];
+                for (int i = 0; i < count; ++i) {
+                    float lamp = 0.0f;
+                    if (attributes.contains("_LAMP"))
+                        std::memcpy(&lamp, at(attributes["_LAMP"], static_cast<size_t>(i), 4), 4);
+                    const auto alpha = static_cast<uint8_t>(at(attributes["COLOR_0"], static_cast<size_t>(i), 4)[3]);
+                    ++(lamp < 0.0f ? lampVertices : others);
+                    if (lamp >= 0.0f && name == "Satin") {
+                        EXPECT_EQ(alpha, 255) << entry.path().filename() << ": a satin vertex of no lamp would give way";
+                    }
+                }
+            }
+    }
+    EXPECT_GT(lampVertices, 0u);
+    EXPECT_GT(others, 0u);
 }
 
 // A lamp post at the kerb passes a metre or two beside the chase camera and fills the side of the picture: the

@@ -348,6 +348,8 @@ void AddDrawMaterials(Model& model, const std::map<std::string, Material>& mater
                     }
                     if (name == "LeavesAfar")
                         merged.extras["drawBeyond"] = kLeavesDetailReach;
+                    if (name == "Satin")
+                        merged.extras["fadeNear"] = kLampsGiveWay;  // its street lamps give way to the chase camera
                     // The house fronts' windows show lit rooms after dark, in a warm lamplight.
                     if (name == "Matte")
                         merged.extras["windowGlow"] = {0.95f, 0.56f, 0.24f};
@@ -377,6 +379,12 @@ MeshSet DrawShare(const MeshSet& set, const std::function<bool(const std::string
             for (auto& v : copy.vertices)
                 v.uv = white;
         }
+        // What is drawn satin holds no clumps of leaves, whose alpha would say how far their hearts lie: only the
+        // street lamps' alpha means anything there (see `kLampsGiveWay`), and a roof must not give way.
+        if (drawn == "Satin")
+            for (auto& v : copy.vertices)
+                if (v.lamp >= 0.0f)
+                    v.colour.a = 1.0f;
         part[drawn].Append(copy);
     }
     return part;

@@ -125,37 +125,21 @@ void PoolOfLight(Mesh& mesh, glm::vec3 centre, float radius) {
     }
 }
 
-/// The glow round a lit lamp's head, as the evening haze shows it: upright discs of light crossing at the head, their
-/// vertex alpha full at the heart and gone at `radius`, so that from any side the lamp reads as a soft ball of light
-/// over the street, also from afar. `planes` discs, turned evenly about the upright, of hexagons; with `ring` the
-/// light falls off over an inner ring first, rounder close by. Drawn with the pools' material.
-void HaloOfLight(Mesh& mesh, glm::vec3 centre, float radius, int planes, bool ring) {
-    constexpr int kSides = 6;
-    for (int p = 0; p < planes; ++p) {
-        const float turn = glm::pi<float>() * static_cast<float>(p) / static_cast<float>(planes);
-        const glm::vec3 across(std::cos(turn), 0.0f, std::sin(turn)), up(0.0f, 1.0f, 0.0f);
-        const glm::vec3 facing(-across.z, 0.0f, across.x);
-        const uint32_t heart = mesh.AddVertex({centre, facing, glm::vec4(1.0f, 1.0f, 1.0f, 0.9f)});
-        std::array<uint32_t, kSides> inner{}, outer{};
-        for (int k = 0; k < kSides; ++k) {
-            const float a = glm::two_pi<float>() * (static_cast<float>(k) + 0.5f) / kSides;
-            const glm::vec3 d = across * std::cos(a) + up * std::sin(a);
-            if (ring)
-                inner[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius * 0.3f, facing, glm::vec4(1.0f, 1.0f, 1.0f, 0.4f)});
-            outer[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius, facing, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)});
-        }
-        // Seen from both sides: a blended surface is drawn without culling.
-        for (size_t k = 0; k < kSides; ++k) {
-            const size_t next = (k + 1) % kSides;
-            if (!ring) {
-                mesh.AddTriangle(heart, outer[k], outer[next]);
-                continue;
-            }
-            mesh.AddTriangle(heart, inner[k], inner[next]);
-            mesh.AddTriangle(inner[k], outer[k], outer[next]);
-            mesh.AddTriangle(inner[k], outer[next], inner[next]);
-        }
+/// The glow round a lit lamp's head, as the evening haze shows it: a sprite that the game turns to face the camera,
+/// its light falling off from the heart to nothing at `radius`, so that from any side and from above the lamp reads as
+/// a soft ball of light over the street, also from afar. Each of its corners stands at the heart, its lamp number the
+/// radius and its texture coordinates the way to the corner in radii. Drawn with the pools' material.
+void GlowOfLight(Mesh& mesh, glm::vec3 centre, float radius) {
+    std::array<uint32_t, 4> corner{};
+    const std::array<glm::vec2, 4> way{glm::vec2(-1.0f, -1.0f), {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    for (size_t k = 0; k < corner.size(); ++k) {
+        Vertex v{centre, {0.0f, 1.0f, 0.0f}, glm::vec4(1.0f, 1.0f, 1.0f, 0.9f), way[k]};
+        v.lamp = radius;
+        corner[k] = mesh.AddVertex(v);
     }
+    // Seen from both sides: a blended surface is drawn without culling.
+    mesh.AddTriangle(corner[0], corner[1], corner[2]);
+    mesh.AddTriangle(corner[0], corner[2], corner[3]);
 }
 
 void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& colour, const glm::vec3& facing) {
@@ -1520,17 +1504,34 @@ private:
         at.y = kKerbHeight;
         Occupy(at, kLampReach);
         const glm::mat4 place = Placed(at, out);
-        for (const auto& [material, mesh] : shape.meshes)
-            Near(material).Append(mesh, place);
+        const glm::vec3 light(place * glm::vec4(shape.light, 1.0f));
+        PlaceLamp(shape, place, light, light.y - at.y);
         // Wider than the post, so that the camera gives way before the post fills the picture.
         Block(viewBlockers, at, out, {0.5f, 6.2f, 0.5f}, glm::vec4(1.0f), true);
-        const glm::vec3 light(place * glm::vec4(shape.light, 1.0f));
         lamps[*anchor].push_back(light);
         // Its pool of light on the road and the pavement under it, a little over the kerb, and the glow round its head,
-        // plainer from afar, where a row of them shows the street's line; they show after dark only.
+        // larger from afar, where a row of them shows the street's line; they show after dark only.
         PoolOfLight(Near("LampPool"), {light.x, kKerbHeight + 0.03f, light.z}, 5.5f);
-        HaloOfLight(Near("LampPool"), light, 1.1f, 2, true);
-        HaloOfLight(Far("LampPool"), light, 1.5f, 2, false);
+        GlowOfLight(Near("LampPool"), light, 1.1f);
+        GlowOfLight(Far("LampPool"), light, 1.5f);
+    }
+
+    /// Places `shape` with `place` as one street lamp that the game moves out of the chase camera's way as a whole:
+    /// judged by its head at `head` (m, the game's frame), it shrinks onto the point `drop` m below that, its foot.
+    /// Every vertex the cameras draw packs the way to the head as a tree's do to its middle, but as a negative
+    /// number, and holds the drop in its alpha.
+    void PlaceLamp(const StreetLampShape& shape, const glm::mat4& place, glm::vec3 head, float drop) {
+        const float rise = std::clamp(drop / kTreeMiddleReach, 0.0f, 1.0f);
+        for (const auto& [material, mesh] : shape.meshes) {
+            Mesh placed;
+            placed.Append(mesh, place);
+            if (material != "Casters")
+                for (Vertex& v : placed.vertices) {
+                    v.lamp = -PackTreeOffset((head - v.position) * glm::vec3(-1.0f, 1.0f, 1.0f));
+                    v.colour.a = rise;
+                }
+            Near(material).Append(placed);
+        }
     }
 
     /// Which ways of each road the routes drive, by road and side (`ERIRoadSide`): where the chase camera rides.
@@ -1585,13 +1586,12 @@ private:
         Anchor hold(*this, wall);
         wall.y = kKerbHeight;
         const glm::mat4 place = Placed(wall, out);
-        for (const auto& [material, mesh] : shape.meshes)
-            Near(material).Append(mesh, place);
         const glm::vec3 light(place * glm::vec4(shape.light, 1.0f));
+        PlaceLamp(shape, place, light, 0.0f);  // a lantern goes into itself, on its bracket
         lamps[*anchor].push_back(light);
         PoolOfLight(Near("LampPool"), {light.x, kKerbHeight + 0.03f, light.z}, 5.0f);
-        HaloOfLight(Near("LampPool"), light, 0.9f, 2, true);
-        HaloOfLight(Far("LampPool"), light, 1.3f, 2, false);
+        GlowOfLight(Near("LampPool"), light, 0.9f);
+        GlowOfLight(Far("LampPool"), light, 1.3f);
     }
 
     /// What something standing in the street takes of the ground round its foot, m: `low` near the ground, where a
@@ -6087,6 +6087,7 @@ private:
         Material lamp = plain(0.3f);
         lamp.emissive = {2.6f, 2.1f, 1.3f};                 // bright enough to read as a light, and to bleed
         lamp.extras["emissionSwitch"] = "_EmissionToggle";  // lit with the street lamps, dark by day
+        lamp.extras["fadeNear"] = kLampsGiveWay;
         cells.materials["LampGlow"] = lamp;
         // The lamps' pools of light: no colour of their own, only their glow, blended over the ground as far as their
         // alpha says, which the time of day scales from nothing by day to full at night.

@@ -21,6 +21,10 @@ namespace Bake {
 inline constexpr float kCellSize = 100.0f;  ///< m
 inline constexpr int kCellColumns = 15;     ///< x from 0 to 1500: the city and a spare cell each side
 inline constexpr int kCellRows = 20;        ///< z from 0 to 2000
+/// The "fadeNear" of the materials that draw the street lamps ("Satin" and "LampGlow"), so that each lamp gives way
+/// before the chase camera as a whole (see `PackTreeOffset`). They hold no clumps of leaves, whose reach from the line
+/// of sight the value would be: anything over 0 does.
+inline constexpr float kLampsGiveWay = 1.0f;
 
 /// What the streets, buildings and props of the city look like, cut into cells: near and far meshes of each cell in
 /// the cell's own frame (its corner at the origin), by material.

@@ -56,7 +56,7 @@ inline constexpr float kTreeOffsetStep = 1.0f / 16.0f;
 /// Packs `offset` (m, from a vertex to its tree's middle, glTF's axes) into a whole number from 1 to 2^24, exact in a
 /// float: 1 + x + 256 y + 65536 z, 256 steps on each axis, x and z in steps of `kTreeOffsetStep` from -8 m, y in
 /// twice those from -16 m (a tall tree's middle stands high over its foot). What lies further is held at the edge. 0, every other vertex's
-/// lamp, is no tree.
+/// lamp, is no tree. A street lamp, which gives way as a whole in the same way, holds the way to its head negated.
 [[nodiscard]] float PackTreeOffset(glm::vec3 offset);
 
 /// `leavesUv` maps a point of the leaves' picture (0 to 1 either way, v from the crown's foot up) to the texture
