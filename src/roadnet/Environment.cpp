@@ -37,6 +37,7 @@ void Environment::UsePlainDay() {
     sunLightIntensity = Curve::Linear({{0.0f, 1.6f}});
     sunLightShadowEnabled = Curve::Linear({{0.0f, 1.0f}});
     enviormentAmbientColor = constant({0.33f, 0.42f, 0.6f});
+    skyLightOverhead = {};
     shadowColor = {0.2f, 0.18f, 0.15f};
     skyBoxMaterialColorZenith = constant({0.11f, 0.29f, 0.74f});
     skyBoxMaterialColorHorizon = constant({0.56f, 0.69f, 0.86f});
@@ -92,6 +93,9 @@ void Environment::Apply(float t) {
     settings.sunColour = sunLightColor.Evaluate(s);
     settings.sunIntensity = sunLightShadowEnabled.Evaluate(s) >= 0.01f ? sunLightIntensity.Evaluate(s) : 0.0f;
     settings.skyColour = enviormentAmbientColor.Evaluate(t);
+    settings.overheadColour.reset();
+    if (!skyLightOverhead.keys.empty())
+        settings.overheadColour = settings.skyColour * skyLightOverhead.Evaluate(t);
     settings.horizonColour = skyBoxMaterialColorHorizon.Evaluate(t);
     // The ground throws back what falls on it, sun and sky: a high sun lights the shade from below, warm; a low
     // one barely, and at night only the sky's little is thrown back.

@@ -69,8 +69,12 @@ public:
     Engine::Ref<Engine::Object> skyRotation;  ///< turned about z with the time of day; optional
     ColourGradient sunLightColor;
     Engine::Maths::Curve sunLightIntensity;
-    Engine::Maths::Curve sunLightShadowEnabled;        ///< no direct sun below 0.01
-    ColourGradient enviormentAmbientColor;             ///< over t: the sky's light in the shade, on a face turned up
+    Engine::Maths::Curve sunLightShadowEnabled;  ///< no direct sun below 0.01
+    ColourGradient enviormentAmbientColor;       ///< over t: the sky's light in the shade, on a face turned up
+    /// Over t: the share, by channel, of that light which a face turned straight up takes, where the sky overhead is
+    /// darker than towards the horizon (at dusk, under a deep blue zenith, a pale roof would glow); upright faces
+    /// take the sky's light as it is. Without keys, all of it.
+    ColourGradient skyLightOverhead;
     std::shared_ptr<Engine::Material> skyBoxMaterial;  ///< optional
     Engine::Ref<Engine::Skybox> skybox;                ///< optional: drawn with the active block's sky, or `skyBoxMaterial`
     ColourGradient skyBoxMaterialColorZenith, skyBoxMaterialColorHorizon, skyBoxMaterialColorNadir;

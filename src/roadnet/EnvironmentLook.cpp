@@ -259,6 +259,7 @@ bool Environment::ReadLook(std::string_view text, std::string_view file) {
     const std::pair<const char*, ColourGradient*> gradients[] = {
         {"sunLightColor", &sunLightColor},
         {"enviormentAmbientColor", &enviormentAmbientColor},
+        {"skyLightOverhead", &skyLightOverhead},
         {"skyBoxMaterialColorZenith", &skyBoxMaterialColorZenith},
         {"skyBoxMaterialColorHorizon", &skyBoxMaterialColorHorizon},
         {"skyBoxMaterialColorNadir", &skyBoxMaterialColorNadir},

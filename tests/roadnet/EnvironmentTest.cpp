@@ -290,6 +290,36 @@ TEST_F(EnvironmentTest, ShadeIsSoftCoolAndReadableAtEveryHour) {
     EXPECT_LT(nightShade, 0.5f * duskShade);
 }
 
+TEST_F(EnvironmentTest, AtDuskARoofTakesTheDarkZenithsLightAndByDayTheSkysAsBefore) {
+    // Under the dusk's deep blue zenith a pale roof glowed brighter than the fronts about it, as the sky's light that
+    // keeps the fronts their colours fell on it whole. It takes no more than an upright face now, and a warmer share;
+    // by day a face turned up takes the sky's light as it always did, and an upright one half the sky's and the ground's.
+    auto luma = [](const glm::vec3& c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); };
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    for (float t : {0.4f, 0.5f, 0.62f}) {
+        environment->Apply(t);
+        const Engine::SceneRenderSettings& light = environment->Settings();
+        const glm::vec3 upright = light.AmbientAt({1.0f, 0.0f, 0.0f}), overhead = light.AmbientAt(up);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(overhead[c], light.skyColour[c], 1e-5f) << t;
+            EXPECT_NEAR(upright[c], 0.5f * (light.skyColour[c] + light.groundColour[c]), 1e-5f) << t;
+        }
+    }
+    environment->SetTimeOfDayWithIndex(2);
+    const Engine::SceneRenderSettings& dusk = environment->Settings();
+    const glm::vec3 upright = dusk.AmbientAt({0.0f, 0.0f, 1.0f}), overhead = dusk.AmbientAt(up);
+    EXPECT_LT(luma(overhead), luma(upright));
+    EXPECT_LT(overhead.b / overhead.r, dusk.skyColour.b / dusk.skyColour.r) << "warmer than the sky's light on the fronts";
+    EXPECT_GT(luma(overhead), 0.3f * luma(upright)) << "yet not black";
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(upright[c], 0.5f * (dusk.skyColour[c] + dusk.groundColour[c]), 1e-5f) << "the fronts keep their light";
+    // Halfway up, halfway between; and a face turned down takes the ground's light, as before.
+    const glm::vec3 sloped = dusk.AmbientAt(glm::normalize(glm::vec3(1.0f, 1.0f, 0.0f)));
+    EXPECT_LT(luma(sloped), luma(upright));
+    EXPECT_GT(luma(sloped), luma(overhead));
+    EXPECT_NEAR(luma(dusk.AmbientAt(-up)), luma(dusk.groundColour), 1e-5f);
+}
+
 TEST_F(EnvironmentTest, TheSkyMaterialGoesFromAWarmHorizonToADeepBlueAtDusk) {
     auto sky = std::make_shared<Engine::Material>(Engine::Shading::Sky);
     environment->skyBoxMaterial = sky;

@@ -262,7 +262,7 @@ void PlaceSpeedCamera(Engine::Scene& scene, const Engine::Model* model, const ER
         model->Instantiate(object, "Look");
     }
     Engine::Object& flash = object.AddChild("Flash");
-    flash.GetTransform().SetLocalPosition({0.0f, 2.95f, 0.45f});
+    flash.GetTransform().SetLocalPosition({0.11f, 2.97f, 0.45f});  // just before the model's window for the flash
     auto& particles = flash.AddComponent<Engine::ParticleSystem>([](Engine::ParticleSystem& p) {
         p.emitting = false;
         p.lifetime = 0.18f;

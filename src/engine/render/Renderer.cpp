@@ -416,9 +416,10 @@ struct SceneLight {
     glm::vec3 sunColour{1.0f};
     glm::vec3 sky{0.5f};  ///< the sky as a mirror shows it, over the horizon
     glm::vec3 horizon{0.7f};
-    glm::vec3 ground{0.3f};          ///< and the ground under it
-    glm::vec3 ambientSky{0.26f};     ///< the shade's light from above
-    glm::vec3 ambientGround{0.16f};  ///< and from below
+    glm::vec3 ground{0.3f};            ///< and the ground under it
+    glm::vec3 ambientSky{0.26f};       ///< the shade's light from the sky
+    glm::vec3 ambientOverhead{0.26f};  ///< on a face turned straight up
+    glm::vec3 ambientGround{0.16f};    ///< and from below
     glm::vec3 fogColour{0.8f};
     glm::vec4 fog{150.0f, 900.0f, 1.0f, 0.02f};
     float nightGlow = 0.0f;
@@ -791,6 +792,7 @@ void Renderer::Impl::ReadScene(World& world) {
     light.horizon = s.horizonColour;
     light.ground = s.groundColour * 0.45f;
     light.ambientSky = s.skyColour;
+    light.ambientOverhead = s.overheadColour.value_or(s.skyColour);
     light.ambientGround = s.groundColour;
     light.fogColour = s.fogColour;
     light.fog = {s.fogStart, std::max(s.fogEnd, s.fogStart + 1.0f), 1.0f, 0.015f};
@@ -1329,6 +1331,7 @@ Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
     program.Set("u_HorizonColour", light.horizon);
     program.Set("u_GroundColour", light.ground);
     program.Set("u_AmbientSky", light.ambientSky);
+    program.Set("u_AmbientOverhead", light.ambientOverhead);
     program.Set("u_AmbientGround", light.ambientGround);
     program.Set("u_FogColour", light.fogColour);
     program.Set("u_Fog", c.fog);

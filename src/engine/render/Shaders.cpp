@@ -184,7 +184,8 @@ uniform vec3 u_SunColour;
 uniform vec3 u_SkyColour;
 uniform vec3 u_HorizonColour;
 uniform vec3 u_GroundColour;
-uniform vec3 u_AmbientSky;     // the shade's light from the sky, on a face turned up
+uniform vec3 u_AmbientSky;     // the shade's light from the sky
+uniform vec3 u_AmbientOverhead;  // on a face turned straight up
 uniform vec3 u_AmbientGround;  // and from the ground, on a face turned down
 uniform vec3 u_FogColour;
 uniform vec4 u_Fog;  // start, end, strength, height falloff
@@ -359,9 +360,11 @@ void main() {
     float ndl = dot(n, L);
     float sun = max(ndl, 0.0);
     float shadow = sun > 0.0 ? Shadow(distance) : 1.0;
-    // The shade: a face sees as much of the sky as it turns up, and of the street, which throws back the sun and
-    // sky that fall on it, as it turns down (the scene's settings work out the same sum).
-    vec3 ambient = mix(u_AmbientGround, u_AmbientSky, n.y * 0.5 + 0.5);
+    // The shade: an upright face sees half the sky and half the street, which throws back the sun and sky that fall
+    // on it; turned up it sees more of the sky overhead, turned down more of the street (the scene's settings work
+    // out the same sum).
+    vec3 upright = 0.5 * (u_AmbientGround + u_AmbientSky);
+    vec3 ambient = mix(upright, n.y > 0.0 ? u_AmbientOverhead : u_AmbientGround, abs(n.y));
     vec3 H = normalize(L + V);
     float smoothness = clamp(u_Smoothness, 0.0, 1.0);
     float exponent = mix(8.0, 256.0, smoothness);

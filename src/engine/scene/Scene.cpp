@@ -9,7 +9,9 @@
 namespace Engine {
 
 glm::vec3 SceneRenderSettings::AmbientAt(const glm::vec3& normal) const {
-    return glm::mix(groundColour, skyColour, std::clamp(normal.y * 0.5f + 0.5f, 0.0f, 1.0f));
+    const glm::vec3 upright = (groundColour + skyColour) * 0.5f;
+    const float y = std::clamp(normal.y, -1.0f, 1.0f);
+    return y >= 0.0f ? glm::mix(upright, overheadColour.value_or(skyColour), y) : glm::mix(upright, groundColour, -y);
 }
 
 Scene::Scene(World& world, std::string name) : world(&world), name(std::move(name)) {}

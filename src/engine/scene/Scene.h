@@ -39,6 +39,9 @@ struct SceneRenderSettings {
     glm::vec3 sunColour{1.0f, 0.95f, 0.85f};
     float sunIntensity = 1.2f;
     glm::vec3 skyColour{0.26f, 0.35f, 0.46f};  ///< the shade's light from the sky, on a face turned up
+    /// The shade's light on a face turned straight up, where it differs from `skyColour`: the dusk's sky lights the
+    /// fronts about the street more than a roof under its dark zenith. Upright faces keep `skyColour`'s share.
+    std::optional<glm::vec3> overheadColour;
     glm::vec3 horizonColour{0.80f, 0.86f, 0.90f};
     glm::vec3 groundColour{0.16f, 0.15f, 0.14f};  ///< the shade's light from the ground, on a face turned down
     glm::vec3 fogColour{0.78f, 0.84f, 0.90f};
@@ -50,8 +53,9 @@ struct SceneRenderSettings {
     std::optional<StylizedFogSettings> stylizedFog;
     bool hasSettings = false;  ///< a scene without them leaves the light as it is
 
-    /// The light that reaches a face with this unit normal in the shade, as the lit shaders add it up: the sky's as
-    /// far as the face turns up, the ground's as far as it turns down.
+    /// The light that reaches a face with this unit normal in the shade, as the lit shaders add it up: an upright face
+    /// takes half the sky's and half the ground's, and as it turns up more of the overhead light, as it turns down
+    /// more of the ground's.
     [[nodiscard]] glm::vec3 AmbientAt(const glm::vec3& normal) const;
 };
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -519,3 +520,43 @@ TEST(CityLandmarks, TheTallLandmarksStandOnTheSkylineAboveTheGround) {
 }
 
 }  // namespace
+
+// The tall landmarks are seen from across the town, where a step of the depth buffer is a hand's breadth: a picture
+// that stands a few centimetres before the wall that faces the same way behind it breaks into ragged patches of wall,
+// as the office towers' glass did from the streets half a kilometre off.
+TEST(CityLandmarks, FromAfarNoPictureLiesWithinADepthStepOfItsWall) {
+    // m: the chase camera's near plane over the steps of a 24-bit depth buffer, times the square of 500 m.
+    constexpr float kDepthStep = 500.0f * 500.0f * (1.0f / 16777216.0f) / 0.1f;
+    const fs::path assets = fs::path(KELVOR_SOURCE_DIR) / "assets";
+    const Bake::CityPlan plan = Bake::ReadCityPlan(assets / "city" / "plan.json");
+    const Bake::CityCells cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    auto triangles = [](const Bake::Mesh& mesh) {
+        std::vector<Triangle> out;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+            out.push_back({mesh.vertices[mesh.indices[i]].position, mesh.vertices[mesh.indices[i + 1]].position,
+                           mesh.vertices[mesh.indices[i + 2]].position});
+        return out;
+    };
+    auto normal = [](const Triangle& t) { return glm::normalize(glm::cross(t[1] - t[0], t[2] - t[0])); };
+    std::vector<Triangle> walls;
+    for (const char* material : {"Walls", "Roofs", "Plinth", "Stone", "RoofTiles"})
+        if (auto found = cells.skyline.find(material); found != cells.skyline.end())
+            std::ranges::copy(triangles(found->second), std::back_inserter(walls));
+    ASSERT_FALSE(walls.empty());
+    const auto pictures = triangles(cells.skyline.at("Facade"));
+    ASSERT_FALSE(pictures.empty());
+    size_t close = 0;
+    for (const Triangle& picture : pictures) {
+        const glm::vec3 middle = (picture[0] + picture[1] + picture[2]) / 3.0f, n = normal(picture);
+        // Either way along the normal, whichever way the file's winding turns it.
+        const glm::vec3 a = middle - n * kDepthStep, b = middle + n * kDepthStep;
+        for (const Triangle& wall : walls) {
+            if (std::abs(glm::dot(normal(wall), n)) < 0.95f || !Hit(a, b, wall))
+                continue;
+            if (++close <= 5)
+                ADD_FAILURE() << "a picture at (" << -middle.x << ", " << middle.y << ", " << middle.z << ") lies within " << kDepthStep
+                              << " m of a wall";
+        }
+    }
+    EXPECT_EQ(close, 0u);
+}

@@ -1,4 +1,4 @@
-// The town's trees and the traffic's cars as the bake makes them.
+// The town's trees, its street furniture and the traffic's cars as the bake makes them.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <glm/geometric.hpp>
 
 #include "cars/CarBuilder.h"
+#include "city/StreetFurniture.h"
 #include "city/Trees.h"
 
 namespace {
@@ -292,3 +293,64 @@ TEST(Cars, ThePaintCarriesLightAndShadeAloneAndTheFactoryColourInItsMaterial) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The triangles of `mesh` whose corners turn the other way round from their normals: seen from outside they are
+/// culled, and the piece shows its inside there.
+size_t WoundInwards(const Bake::Mesh& mesh) {
+    size_t wrong = 0;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const auto& a = mesh.vertices[mesh.indices[i]];
+        const auto& b = mesh.vertices[mesh.indices[i + 1]];
+        const auto& c = mesh.vertices[mesh.indices[i + 2]];
+        const glm::vec3 turn = glm::cross(b.position - a.position, c.position - a.position);
+        wrong += glm::length(turn) > 1e-9f && glm::dot(turn, a.normal + b.normal + c.normal) < 0.0f;
+    }
+    return wrong;
+}
+
+}  // namespace
+
+TEST(StreetFurniture, EveryPieceShowsItsOutsideAndTheSpeedCameraItsFaceToTheDrivers) {
+    const std::pair<const char*, Bake::MeshSet> pieces[] = {{"bench", Bake::StreetBench()},
+                                                            {"bin", Bake::StreetBin()},
+                                                            {"bollard", Bake::StreetBollard()},
+                                                            {"lamp", Bake::StreetLamp().meshes},
+                                                            {"wall lamp", Bake::WallLamp(3.2f, 0.6f).meshes},
+                                                            {"signal", Bake::TrafficSignal()},
+                                                            {"speed camera", Bake::SpeedCamera()},
+                                                            {"speed camera afar", Bake::SpeedCamera(true)}};
+    for (const auto& [name, set] : pieces)
+        for (const auto& [material, mesh] : set) {
+            EXPECT_FALSE(mesh.Empty()) << name << " " << material;
+            EXPECT_EQ(WoundInwards(mesh), 0u) << name << " " << material;
+        }
+    // The flash's window lies on the housing's front, facing the way the camera looks, with nothing before it; the
+    // game fires the flash there. From afar the camera keeps its outline in fewer triangles.
+    const Bake::MeshSet camera = Bake::SpeedCamera();
+    const Bake::Mesh& drawn = camera.at("Fittings");
+    float frontmost = -1e9f;
+    bool window = false;
+    for (const auto& v : drawn.vertices) {
+        frontmost = std::max(frontmost, v.position.z);
+        const glm::vec2 off(v.position.x - Bake::kSpeedCameraFlash.x, v.position.y - Bake::kSpeedCameraFlash.y);
+        window = window || (glm::length(off) < 0.12f && v.normal.z > 0.99f && std::abs(v.position.z - Bake::kSpeedCameraFlash.z) < 0.01f);
+    }
+    EXPECT_TRUE(window) << "no face towards the drivers at the flash";
+    EXPECT_LT(Bake::kSpeedCameraFlash.z, frontmost + 0.01f);
+    glm::vec3 low(1e9f), high(-1e9f), lowAfar(1e9f), highAfar(-1e9f);
+    for (const auto& v : drawn.vertices) {
+        low = glm::min(low, v.position);
+        high = glm::max(high, v.position);
+    }
+    const Bake::MeshSet far = Bake::SpeedCamera(true);
+    const Bake::Mesh& afar = far.at("Fittings");
+    for (const auto& v : afar.vertices) {
+        lowAfar = glm::min(lowAfar, v.position);
+        highAfar = glm::max(highAfar, v.position);
+    }
+    EXPECT_LT(afar.indices.size(), drawn.indices.size() / 3);
+    EXPECT_LT(glm::distance(high.y, highAfar.y), 0.05f) << "as tall from afar";
+    EXPECT_LT(glm::distance(glm::vec2(low.x, high.x), glm::vec2(lowAfar.x, highAfar.x)), 0.05f) << "as wide";
+}

@@ -96,37 +96,6 @@ nlohmann::ordered_json TownLife(const CityCells& cells, const std::vector<std::s
     return nlohmann::ordered_json{{"cells", std::move(list)}};
 }
 
-/// A speed camera on its pole, facing +z from the pole's foot towards the drivers it watches: a grey pole, a box
-/// banded in yellow so that drivers see it in time, a dark lens and the flash's window above it.
-Model SpeedCameraModel() {
-    Model model;
-    model.name = "speed_camera";
-    model.root.name = model.name;
-    Material grey;
-    grey.baseColour = {0.42f, 0.44f, 0.46f, 1.0f};
-    grey.roughness = 0.5f;
-    grey.metallic = 0.3f;
-    Material yellow;
-    yellow.baseColour = {0.95f, 0.72f, 0.05f, 1.0f};
-    yellow.roughness = 0.45f;
-    Material lens;
-    lens.baseColour = {0.03f, 0.03f, 0.04f, 1.0f};
-    lens.roughness = 0.08f;
-    model.materials["Grey"] = grey;
-    model.materials["Yellow"] = yellow;
-    model.materials["Lens"] = lens;
-    Node& body = model.root.Child("Body");
-    body.meshes["Grey"].Append(Box({0.12f, 2.6f, 0.12f}), glm::translate(glm::mat4(1.0f), {0.0f, 1.3f, 0.0f}));
-    // A plain box: its rounded edges cost some 300 triangles, and three cameras can stand in one view.
-    body.meshes["Grey"].Append(Box({0.42f, 0.5f, 0.62f}), glm::translate(glm::mat4(1.0f), {0.0f, 2.85f, 0.05f}));
-    for (float y : {2.68f, 3.02f}) {
-        body.meshes["Yellow"].Append(Box({0.44f, 0.07f, 0.64f}), glm::translate(glm::mat4(1.0f), {0.0f, y, 0.05f}));
-    }
-    body.meshes["Lens"].Append(Box({0.18f, 0.18f, 0.03f}), glm::translate(glm::mat4(1.0f), {0.0f, 2.8f, 0.37f}));
-    body.meshes["Lens"].Append(Box({0.28f, 0.08f, 0.03f}), glm::translate(glm::mat4(1.0f), {0.0f, 2.95f, 0.37f}));
-    return model;
-}
-
 /// The three lamps of a traffic light, facing +z from the foot of its pole: the game shows the ones that are lit.
 /// Each is a node just before its lens: the lit lens, flat and hardly larger than the lens of the signal's head, so that
 /// it sits inside its visor as a lit lamp does, brightest in its middle; and before it a "Halo", a soft glow of its
@@ -600,26 +569,36 @@ size_t DrawnTriangles(const Node& node) {
 /// m from the eye within which a prop the bus may knock over is drawn: a bin is a few pixels tall from there.
 constexpr float kPropReach = 70.0f;
 
-/// A prop the bus may knock over, standing on its foot at the origin with its front to +z, for the game to stand at
-/// each of its places apart from the cell's meshes: "Body", drawn within `kPropReach`, and "Shadow", its plain
-/// stand-in, which the shadow pass alone draws. The root's extras hold the box round it that the bus drives into
-/// (`box`, m, standing on the foot) and its `mass` (kg).
-Model StreetProp(const std::string& name, const MeshSet& set, glm::vec3 box, float mass, const CityCells& cells) {
+/// A piece of street furniture for the game to stand at each of its places apart from the cell's meshes, standing on
+/// its foot at the origin with its front to +z: "Body", drawn in the cells' materials within `reach` m, and past it
+/// as `afar` when that has meshes, else not at all; and "Shadow", its plain stand-in, which the shadow pass alone
+/// draws.
+Model StreetPiece(const std::string& name, const MeshSet& set, float reach, const MeshSet& afar, const CityCells& cells) {
     Model model;
     model.name = name;
     model.root.name = name;
-    model.root.extras = {{"box", {box.x, box.y, box.z}}, {"mass", mass}};
     Node& body = model.root.Child("Body");
-    body.meshes = DrawShare(
-        set, [](const std::string& material) { return !CastsOnly(material); }, cells.facadeWhite);
+    auto drawn = [](const std::string& material) { return !CastsOnly(material); };
+    body.meshes = DrawShare(set, drawn, cells.facadeWhite);
     body.extras["castShadows"] = false;
-    body.lods.push_back({kPropReach, MeshSet{}});
+    body.lods.push_back({reach, DrawShare(afar, drawn, cells.facadeWhite, true)});
     Node& shadow = model.root.Child("Shadow");
     shadow.extras["shadowsOnly"] = true;
     shadow.meshes = DrawShare(set, CastsOnly, cells.facadeWhite);
     AddDrawMaterials(model, cells.materials);
     return model;
 }
+
+/// A prop the bus may knock over, drawn within `kPropReach`. The root's extras hold the box round it that the bus
+/// drives into (`box`, m, standing on the foot) and its `mass` (kg).
+Model StreetProp(const std::string& name, const MeshSet& set, glm::vec3 box, float mass, const CityCells& cells) {
+    Model model = StreetPiece(name, set, kPropReach, {}, cells);
+    model.root.extras = {{"box", {box.x, box.y, box.z}}, {"mass", mass}};
+    return model;
+}
+
+/// m from the eye beyond which a speed camera is drawn in its few boxes: its lens and hood are a few pixels there.
+constexpr float kSpeedCameraDetail = 45.0f;
 
 }  // namespace
 
@@ -659,7 +638,8 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     WriteText(cityDirectory / "map_labels.json", CityMapLabels(plan).dump(1));
     WriteText(cityDirectory / "traffic.json", TrafficData(plan, cells).dump(1));
     WriteGltf(TrafficLightLamps(), cityDirectory / "traffic_light_lamps.gltf");
-    WriteGltf(SpeedCameraModel(), cityDirectory / "speed_camera.gltf");
+    WriteGltf(StreetPiece("speed_camera", SpeedCamera(), kSpeedCameraDetail, SpeedCamera(true), cells),
+              cityDirectory / "speed_camera.gltf");
     WriteGltf(NavigationArrow(), cityDirectory / "navigation_arrow.gltf");
     WriteGltf(StopMarker(), cityDirectory / "stop_marker.gltf");
     size_t nearTriangles = 0, farTriangles = 0, largest = 0;

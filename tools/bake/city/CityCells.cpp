@@ -3830,14 +3830,16 @@ private:
             }
         }
         // From afar the bays' pictures give way to pieces of one picture of the whole wall's windows, laid on the
-        // same bays and storeys.
+        // same bays and storeys, and further before the wall: a few centimetres, which the depth buffer cannot tell
+        // apart a few hundred metres off, broke a far front's windows into ragged patches of bare wall.
         for (int f0 = 0; distant && f0 < s.floors; f0 += kRows) {
             const int rows = std::min(kRows, s.floors - f0);
             for (int i0 = 0; i0 < columns; i0 += kColumns) {
                 const int count = std::min(kColumns, columns - i0);
                 const glm::ivec2 o = pieceOf(i0, f0);
                 float u = -width * 0.5f + step * (static_cast<float>(i0) + static_cast<float>(count) * 0.5f);
-                glm::vec3 lo = wallPoint + along * u + glm::vec3(0, 0.6f + static_cast<float>(f0) * s.floorHeight, 0);
+                glm::vec3 lo =
+                    wallPoint + along * u + glm::vec3(0, 0.6f + static_cast<float>(f0) * s.floorHeight, 0) + facing * kFarPictureOut;
                 const glm::vec2 grid(FacadeAtlas::kPatternColumns, FacadeAtlas::kPatternRows);
                 const glm::vec2 bottomLeft(static_cast<float>(o.x) / grid.x, 1.0f - static_cast<float>(o.y) / grid.y);
                 const glm::vec2 topRight(static_cast<float>(o.x + count) / grid.x, 1.0f - static_cast<float>(o.y + rows) / grid.y);
@@ -3848,10 +3850,17 @@ private:
         }
         const float top = 0.6f + static_cast<float>(s.floors) * s.floorHeight;
         if (street && s.cornice >= 0) {
-            // The cornice under the eaves, standing a little proud of the windows' pictures; where the front has its
-            // relief, a moulding that stands out over the street close by.
-            Picture(relief.front ? Far("Facade") : Both("Facade"), wallPoint + glm::vec3(0, top - 0.42f, 0) + facing * 0.02f, facing, width,
-                    0.42f, facades.Cornice(s.cornice, {0, 1}), facades.Cornice(s.cornice, {1, 0}), glm::vec4(glm::vec3(s.trim), 1.0f));
+            // The cornice under the eaves, standing a little proud of the windows' pictures, and from afar as far
+            // before the wall as they; where the front has its relief, a moulding that stands out over the street
+            // close by.
+            const glm::vec3 foot = wallPoint + glm::vec3(0, top - 0.42f, 0) + facing * 0.02f;
+            auto cornice = [&](Mesh& mesh, glm::vec3 lo) {
+                Picture(mesh, lo, facing, width, 0.42f, facades.Cornice(s.cornice, {0, 1}), facades.Cornice(s.cornice, {1, 0}),
+                        glm::vec4(glm::vec3(s.trim), 1.0f));
+            };
+            if (!relief.front)
+                cornice(Near("Facade"), foot);
+            cornice(Far("Facade"), foot + facing * kFarPictureOut);
         }
         if (relief.front)
             DrawRelief(s, relief, wallPoint, along, facing, width, columns, shop);
@@ -3911,6 +3920,8 @@ private:
     /// m: how far a Linden front's bay window stands out from the wall, and the share of its bay's width it takes.
     static constexpr float kOrielDepth = 0.62f;
     static constexpr float kOrielShare = 0.84f;
+    /// m that the distant ring's pictures of a wall's windows stand further before it than the near ones.
+    static constexpr float kFarPictureOut = 0.12f;
 
     /// What stands out from a terrace's front close by, planned before its pictures are laid: the bay windows that
     /// stand out over the street on its upper storeys, and how far its shop front stands out from the wall.
@@ -4541,13 +4552,17 @@ private:
     /// that stand proud of it, and corner piers the whole height, so that the sun draws a line of shade under every
     /// floor; crowned by two storeys set back under a thin roof, and a mast. The glass is a picture on the walls'
     /// material, whose offices light up after dark, the same near and afar; the spandrels' and piers' relief is
-    /// drawn close by only, where it shows.
+    /// drawn close by only, where it shows. The walls behind the glass stand back between the piers, and the
+    /// crown's behind its own: a tower is seen from across the town, where the depth buffer cannot tell a picture a
+    /// few centimetres before its wall from the wall, and the two broke each other into ragged patches.
     void OfficeTower(glm::vec3 at, glm::vec3 along, float height, const glm::vec4& tint) {
         constexpr float kHalf = 11.0f, kGlass = 10.5f, kPier = 1.1f, kLobby = 5.4f, kStorey = 3.7f, kSpandrel = 1.0f, kProud = 0.32f;
+        constexpr float kCore = kHalf - kPier;             // m from the middle to the walls behind the glass: the piers' inner faces
+        constexpr float kCrown = 8.0f, kCrownCore = 7.5f;  // m from the middle to the crown's glass and to its walls
         const glm::vec4 stone = Rgb(0x3f4347), glass = glm::mix(tint, glm::vec4(1.0f), 0.35f), trim = Rgb(0xdfe2e4);
         const glm::vec4 cladding = glm::mix(tint, glm::vec4(1.0f), 0.55f);
         const glm::vec3 up(0.0f, 1.0f, 0.0f);
-        Block(Both("Walls"), at, along, {2.0f * kGlass, height, 2.0f * kGlass}, cladding);
+        Block(Both("Walls"), at, along, {2.0f * kCore, height, 2.0f * kCore}, cladding);
         Block(solids, at, along, {2.0f * kHalf, height, 2.0f * kHalf}, cladding, true);
         Block(Both("Walls"), at, along, {2.0f * kHalf + 0.2f, kLobby, 2.0f * kHalf + 0.2f}, stone);
         for (float su : {-1.0f, 1.0f})
@@ -4588,15 +4603,16 @@ private:
             }
         // The crown: two storeys of glass set back behind a terrace, under a thin roof that overhangs them.
         const float crown = 2.0f * kStorey;
-        Block(Both("Roofs"), at + up * height, along, {2.0f * kHalf + 0.3f, 0.5f, 2.0f * kHalf + 0.3f}, trim);
-        Block(Both("Walls"), at + up * (height + 0.5f), along, {16.0f, crown, 16.0f}, cladding * 0.8f);
+        // The roofs overhang walls that stand back: their undersides are seen from the street.
+        Block(Both("Roofs"), at + up * height, along, {2.0f * kHalf + 0.3f, 0.5f, 2.0f * kHalf + 0.3f}, trim, true);
+        Block(Both("Walls"), at + up * (height + 0.5f), along, {2.0f * kCrownCore, crown, 2.0f * kCrownCore}, cladding * 0.8f);
         for (float sd : {1.0f, -1.0f})
             for (glm::vec3 face : {Left(along) * sd, along * sd})
                 for (int f = 0; f < 2; ++f)
-                    Picture(Both("Facade"), at + face * 8.0f + up * (height + 0.5f + 0.4f + static_cast<float>(f) * kStorey), face, 16.0f,
-                            kStorey - 0.6f, facades.TowerBand(f + 2, {0, 1}), facades.TowerBand(f + 2, {1, 0}),
+                    Picture(Both("Facade"), at + face * kCrown + up * (height + 0.5f + 0.4f + static_cast<float>(f) * kStorey), face,
+                            2.0f * kCrown + 0.05f, kStorey - 0.6f, facades.TowerBand(f + 2, {0, 1}), facades.TowerBand(f + 2, {1, 0}),
                             glm::vec4(glm::vec3(glass), 1.0f));
-        Block(Both("Roofs"), at + up * (height + 0.5f + crown), along, {18.5f, 0.5f, 18.5f}, trim);
+        Block(Both("Roofs"), at + up * (height + 0.5f + crown), along, {18.5f, 0.5f, 18.5f}, trim, true);
         Block(Both("Roofs"), at + up * (height + 1.0f + crown), along, {6.0f, 1.8f, 6.0f}, Rgb(0x7b8087));
         Block(Both("Metal"), at + up * (height + 2.8f + crown), along, {0.5f, 14.0f, 0.5f}, Rgb(0xc9ccd0));
     }

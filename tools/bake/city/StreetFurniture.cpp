@@ -69,6 +69,72 @@ void BandByHeight(Mesh& mesh, std::span<const std::pair<float, glm::vec4>> bands
 
 }  // namespace
 
+MeshSet SpeedCamera(bool afar) {
+    MeshSet m;
+    const glm::vec4 grey = Linear(0x74787d), foot = Linear(0x4c5055), housing = Linear(0xa5a8ab), yellow = Linear(0xf5c518),
+                    face = Linear(0x1a1d21), rim = Linear(0x8e949a), glass = Linear(0x0c1822), window = Linear(0xe4eaee);
+    constexpr float kTop = 2.62f;                                  // m: the post's top, where the housing sits
+    constexpr float kWidth = 0.44f, kBack = -0.2f, kFront = 0.4f;  // m: the housing across, and behind and before the post
+    constexpr float kHigh = 0.6f;                                  // m: the housing's height over the post
+    const glm::vec3 front(0.0f, 0.0f, 1.0f);
+    // The yellow band round the housing's foot, on its four sides: sheeting that shows from every way it is driven at.
+    auto band = [&](Mesh& mesh, float grow) {
+        Mesh ring = Box({kWidth + grow, 0.14f, kFront - kBack + grow});
+        std::vector<uint32_t> kept;
+        for (size_t i = 0; i + 2 < ring.indices.size(); i += 3)
+            if (std::abs(ring.vertices[ring.indices[i]].normal.y) < 0.5f)
+                kept.insert(kept.end(), {ring.indices[i], ring.indices[i + 1], ring.indices[i + 2]});
+        ring.indices = std::move(kept);
+        mesh.Append(ring.Colour(yellow), At({0.0f, kTop + 0.11f, (kBack + kFront) * 0.5f}));
+    };
+    // The dark face that holds the lens and the flash's window, over the band.
+    auto plate = [&](Mesh& mesh) {
+        const float z = kFront + 0.003f, y0 = kTop + 0.22f, y1 = kTop + 0.48f, x = kWidth * 0.5f - 0.03f;
+        FacingQuad(mesh, {-x, y0, z}, {x, y0, z}, {x, y1, z}, {-x, y1, z}, face, front);
+    };
+    if (afar) {
+        // A few pixels high: the post, the box on it with its band and its dark face.
+        m["Fittings"].Append(Slab({0.13f, kTop, 0.13f}, grey), At({0.0f, kTop * 0.5f, 0.0f}));
+        m["Fittings"].Append(Slab({kWidth, kHigh, kFront - kBack}, housing), At({0.0f, kTop + kHigh * 0.5f, (kBack + kFront) * 0.5f}));
+        band(m["Fittings"], 0.012f);
+        plate(m["Fittings"]);
+        return m;
+    }
+    // The post: a wider, darker foot bolted to the pavement, then a plain grey pole with a sleeve of yellow sheeting at
+    // a driver's eye; its top is hidden in the housing.
+    const std::vector<glm::vec2> post = {{0.15f, 0.0f},   {0.15f, 0.04f},  {0.09f, 0.07f},       {0.07f, 0.12f},
+                                         {0.066f, 1.15f}, {0.066f, 1.75f}, {0.06f, kTop + 0.02f}};
+    Mesh pole = Revolve(post, 6);
+    const std::pair<float, glm::vec4> bands[] = {{0.07f, foot}, {1.15f, grey}, {1.75f, yellow}, {10.0f, grey}};
+    BandByHeight(pole, bands);
+    m["Fittings"].Append(pole);
+    // The box of its wiring on the post's back, away from the road.
+    m["Fittings"].Append(Slab({0.2f, 0.34f, 0.1f}, grey * 0.9f), At({0.0f, 0.8f, -0.11f}));
+    // The housing, drawn from the side and drawn out across: square below, a hood over its face that leans out
+    // against the sun, its back corners cut. The outline's x runs towards the front; turned a quarter round y, (x, y,
+    // z) becomes (-z, y, x) in the camera's frame.
+    const std::vector<glm::vec2> side = {{kBack, 0.03f},         {kBack + 0.03f, 0.0f},  {kFront, 0.0f},         {kFront, 0.49f},
+                                         {kFront + 0.1f, 0.56f}, {kFront + 0.1f, kHigh}, {kBack + 0.03f, kHigh}, {kBack, kHigh - 0.03f}};
+    m["Fittings"].Append(Extrude(side, kWidth).Colour(housing),
+                         At({kWidth * 0.5f, kTop, 0.0f}) * glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(0, 1, 0)));
+    band(m["Fittings"], 0.012f);
+    plate(m["Fittings"]);
+    // The lens: dark glass in a metal rim that stands out of the face, its axis along the road.
+    const std::vector<glm::vec2> lens = {{0.085f, 0.0f}, {0.085f, 0.045f}, {0.066f, 0.05f}, {0.0f, 0.056f}};
+    Mesh eye = Revolve(lens, 8);
+    const std::pair<float, glm::vec4> lensBands[] = {{0.047f, rim}, {1.0f, glass}};
+    BandByHeight(eye, lensBands);
+    m["Fittings"].Append(
+        eye, At({-0.075f, kSpeedCameraFlash.y, kFront + 0.003f}) * glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    // The flash's window beside it, pale behind its glass.
+    const glm::vec3 flash(kSpeedCameraFlash.x, kSpeedCameraFlash.y, kFront + 0.006f);
+    const glm::vec3 w(0.065f, 0.0f, 0.0f), h(0.0f, 0.08f, 0.0f);
+    FacingQuad(m["Fittings"], flash - w - h, flash + w - h, flash + w + h, flash - w + h, window, front);
+    m["Casters"].Append(Slab({0.13f, kTop, 0.13f}, glm::vec4(1.0f)), At({0.0f, kTop * 0.5f, 0.0f}));
+    m["Casters"].Append(Slab({kWidth, kHigh, kFront - kBack}, glm::vec4(1.0f)), At({0.0f, kTop + kHigh * 0.5f, (kBack + kFront) * 0.5f}));
+    return m;
+}
+
 glm::mat4 Placed(glm::vec3 at, glm::vec3 facing) {
     glm::vec3 z = glm::vec3(facing.x, 0.0f, facing.z);
     z = glm::length(z) > 1e-5f ? glm::normalize(z) : glm::vec3(0.0f, 0.0f, 1.0f);

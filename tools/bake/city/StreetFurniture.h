@@ -45,6 +45,14 @@ inline constexpr float kSignalLampHeights[] = {3.1f, 2.7f, 2.3f};  ///< m: red, 
 inline constexpr float kSignalLampsFront = 0.3f;                   ///< m in front of the pole
 inline constexpr float kSignalLensRadius = 0.15f;                  ///< m
 
+/// A speed camera on its post, facing +z from the post's foot towards the drivers it watches: a grey post on a wider
+/// foot, a band of yellow sheeting round it at a driver's eye, and on top a grey housing under a hood that reaches
+/// out over its front, wrapped in a yellow band that drivers see in time; on its dark face a round lens in a metal
+/// rim and beside it the flash's pale window, whose middle lies at `kSpeedCameraFlash` in its frame. `afar` gives
+/// the same in a few boxes, for where the lens and the hood are a pixel or two.
+[[nodiscard]] MeshSet SpeedCamera(bool afar = false);
+inline constexpr glm::vec3 kSpeedCameraFlash{0.11f, 2.97f, 0.41f};  ///< m
+
 /// From a piece's own frame to the town's: standing at `at`, its front towards `facing` (level).
 [[nodiscard]] glm::mat4 Placed(glm::vec3 at, glm::vec3 facing);
 
