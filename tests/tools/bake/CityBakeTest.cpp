@@ -1330,6 +1330,52 @@ TEST_F(CityBake, TheAsphaltsGrainRunsOnFromCellToCell) {
     EXPECT_GT(checked, 100u);
 }
 
+// The lawns' grass is a picture that repeats square to the world, so it runs on from cell to cell and into the land
+// round the town; on average it shows the colour the plan gives the ground, near by where it is drawn as it is from
+// afar where it is plain, and nothing pops where the one gives way to the other.
+TEST_F(CityBake, TheGrassRunsOnFromCellToCellInThePlansGreen) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Meadowside";  // gardens before the houses
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    EXPECT_EQ(cells.materials.at("Lawn").texture, Bake::kLawnFile);
+    glm::dvec3 sum(0.0);
+    for (int y = 0; y < cells.lawn.Height(); ++y)
+        for (int x = 0; x < cells.lawn.Width(); ++x)
+            sum += glm::dvec3(glm::vec3(cells.lawn.At(x, y)));
+    const glm::vec3 mean = glm::vec3(sum / static_cast<double>(cells.lawn.Width() * cells.lawn.Height()));
+    auto runsOn = [](glm::vec2 world, glm::vec2 uv) {
+        const glm::vec2 repeat = world / Bake::kLawnTile - uv;  // whole tiles where the grass runs on
+        return std::abs(repeat.x - std::round(repeat.x)) < 1e-3f && std::abs(repeat.y - std::round(repeat.y)) < 1e-3f;
+    };
+    size_t lawns = 0;
+    for (const auto& [cell, set] : cells.near) {
+        auto found = set.find("Lawn");
+        if (found == set.end())
+            continue;
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        for (const auto& v : found->second.vertices) {
+            const glm::vec2 world = origin + glm::vec2(-v.position.x, v.position.z);
+            EXPECT_TRUE(runsOn(world, v.uv)) << "at " << world.x << ", " << world.y;
+            ++lawns;
+        }
+    }
+    EXPECT_GT(lawns, 100u) << "the gardens' lawns are grass";
+    const glm::vec3 green = plan.districts[0].ground;
+    size_t ground = 0;
+    for (const auto& v : cells.ground.at("Lawn").vertices) {
+        const glm::vec2 world(-v.position.x, v.position.z);
+        EXPECT_TRUE(runsOn(world, v.uv)) << "at " << world.x << ", " << world.y;
+        if (world.x < 150.0f || world.x > 550.0f || world.y < 150.0f || world.y > 550.0f)
+            continue;  // the district's own, away from its edge
+        const glm::vec3 shown = glm::vec3(v.colour) * mean;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(shown[c], green[c], 0.03f * green[c] + 1e-3f) << "at " << world.x << ", " << world.y;
+        ++ground;
+    }
+    EXPECT_GT(ground, 0u);
+}
+
 // A street along the water shuts it off with a low sea wall on the water's side, never on the houses' side, and its
 // fishermen's sheds keep off the street and its pavement.
 TEST_F(CityBake, ASeafrontStreetHasItsSeaWallOnTheWatersSide) {

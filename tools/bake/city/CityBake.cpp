@@ -246,14 +246,14 @@ Model StopMarker() {
     return model;
 }
 
-/// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, kerbs and pavements, markings, house
+/// What lies flat on the ground or on a wall casts no shadow worth a draw: roads, kerbs and pavements, lawns, markings, house
 /// fronts, window panes, water, lamp glass and the lamps' pools of light stay out of the shadow pass. So do the trees'
 /// trunks, whose thin shadows under the crowns' nobody misses, and the street furniture, whose plainer stand-ins cast for
 /// it.
 bool CastsShadow(const std::string& material) {
     return material != "Asphalt" && material != "Stone" && material != "Quay" && material != "Markings" && material != "Facade" &&
            material != "Plinth" && material != "Glass" && material != "GlassLit" && material != "Water" && material != "LampGlow" &&
-           material != "LampPool" && material != "Bark" && material != "Cobbles" && material != "Fittings";
+           material != "LampPool" && material != "Bark" && material != "Cobbles" && material != "Fittings" && material != "Lawn";
 }
 
 /// What the shadow pass alone draws: a plain stand-in for a shape that the cameras see in full, such as a tree's
@@ -271,10 +271,10 @@ bool PlainVegetation(const std::string& material) { return material == "Foliage"
 
 /// Surfaces that differ only in their vertex colours and a little in roughness are drawn with one material, which
 /// saves a draw call a cell for each one merged. The asphalt keeps its own grain close by, where it is seen; from the
-/// distant ring it is as plain as the paving.
+/// distant ring it is as plain as the paving, and so are the quay's slabs and the lawns' grass.
 std::string DrawMaterial(const std::string& material, bool distant) {
     if (material == "Walls" || material == "Plinth" || material == "Facade" || material == "Stone" || material == "Cargo" ||
-        (distant && (material == "Asphalt" || material == "Quay")))
+        (distant && (material == "Asphalt" || material == "Quay" || material == "Lawn")))
         return "Matte";
     // The trees are drawn apart anyway, as the vegetation the settings switch: their own material costs no draw, and
     // thins them out where they come between the chase camera and the bus. A full cell's trees past
@@ -673,6 +673,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     cells.setts.WritePng(cityDirectory / kSettsFile);
     cells.asphalt.WritePng(cityDirectory / kAsphaltFile);
     cells.quay.WritePng(cityDirectory / kQuayFile);
+    cells.lawn.WritePng(cityDirectory / kLawnFile);
     Model ground;
     ground.name = "city_ground";
     ground.root.name = ground.name;

@@ -146,6 +146,15 @@ void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4
     Triangle(mesh, a, b, c, colour, colour, colour, facing);
 }
 
+/// A vertex of a lawn: the grass's picture lies square to the world, as the asphalt's grain does, from the cell's
+/// corner or the world's (a cell holds whole tiles); where it is drawn over the lawn (`textured`), the lawn's colour
+/// is raised by its gain, so that it is as bright as where it is plain.
+void Grass(Vertex& v, bool textured) {
+    v.uv = glm::vec2(v.position.x, v.position.z) / kLawnTile;
+    if (textured)
+        v.colour = glm::vec4(glm::vec3(v.colour) * kLawnGain, v.colour.a);
+}
+
 /// A box standing on `base`, turned so that its local +x runs along `along`.
 void Block(Mesh& mesh, glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour, bool bottom = false) {
     Mesh box = Box(size);
@@ -1264,9 +1273,18 @@ private:
         if (plan.junctions[j].kind != JunctionKind::Roundabout && ends.size() >= 3)
             Ironwork(j, centre, ends.front().inward, rim);
         if (plan.junctions[j].kind == JunctionKind::Roundabout) {
+            // The island's turf on top; its kerb of a side stays plain, where the grass's picture would stand on end.
             Mesh island = Cylinder(5.0f, 0.3f, 16, true);
             island.Colour(Rgb(0x5f8a45));
-            Both("Stone").Append(island, glm::translate(glm::mat4(1.0f), centre));
+            Mesh turf = island, bank = island;
+            turf.indices.clear();
+            bank.indices.clear();
+            for (size_t i = 0; i + 2 < island.indices.size(); i += 3) {
+                Mesh& into = island.vertices[island.indices[i]].normal.y > 0.5f ? turf : bank;
+                into.indices.insert(into.indices.end(), {island.indices[i], island.indices[i + 1], island.indices[i + 2]});
+            }
+            Both("Lawn").Append(turf, glm::translate(glm::mat4(1.0f), centre));
+            Both("Stone").Append(bank, glm::translate(glm::mat4(1.0f), centre));
             Tree(centre, 1.3f);
         }
     }
@@ -2732,8 +2750,8 @@ private:
             plots.push_back(plot);
             Anchor hold(*this, centre);
             const glm::vec3 along = dir * (kPiece * 0.5f), deep = out * (kDepth * 0.5f), lift(0.0f, kKerbHeight + 0.02f, 0.0f);
-            Quad(Near("Stone"), centre - along - deep + lift, centre + along - deep + lift, centre + along + deep + lift,
-                 centre - along + deep + lift,
+            Quad(Near(square || deck || parking ? "Stone" : "Lawn"), centre - along - deep + lift, centre + along - deep + lift,
+                 centre + along + deep + lift, centre - along + deep + lift,
                  square    ? Rgb(0xb4aea3)
                  : deck    ? Rgb(0x9a9792)  // Northgate's car parks are paved in pale concrete, as its squares are
                  : parking ? tarmac
@@ -3093,9 +3111,9 @@ private:
                     const glm::vec3 centre = lift(at);
                     for (size_t k = 0; k < kCorners; ++k) {
                         const size_t next = (k + 1) % kCorners;
-                        Triangle(Near("Stone"), centre, rim[k], rim[next], green, shade[k], shade[next], {0, 1, 0});
-                        Triangle(Near("Stone"), rim[k], edge[k], edge[next], shade[k], ground, ground, {0, 1, 0});
-                        Triangle(Near("Stone"), rim[k], edge[next], rim[next], shade[k], ground, shade[next], {0, 1, 0});
+                        Triangle(Near("Lawn"), centre, rim[k], rim[next], green, shade[k], shade[next], {0, 1, 0});
+                        Triangle(Near("Lawn"), rim[k], edge[k], edge[next], shade[k], ground, ground, {0, 1, 0});
+                        Triangle(Near("Lawn"), rim[k], edge[next], rim[next], shade[k], ground, shade[next], {0, 1, 0});
                     }
                     break;
                 }
@@ -4287,11 +4305,11 @@ private:
                 Hedge(Near("Hedge"), Far("CrownShadow"), facades, front + out * 0.5f + along * (sd * width * 0.3f), along,
                       {width * 0.38f, 1.1f, 0.7f}, hedge);
         glm::vec3 lawn = front + out * (setback * 0.5f) + glm::vec3(0, 0.04f, 0);
-        auto flat = [&](glm::vec3 centre, float w, float d, const glm::vec4& colour) {
+        auto flat = [&](glm::vec3 centre, float w, float d, const glm::vec4& colour, const char* material = "Stone") {
             glm::vec3 a = along * (w * 0.5f), b = out * (d * 0.5f);
-            Quad(Near("Stone"), centre - a - b, centre + a - b, centre + a + b, centre - a + b, colour, {0, 1, 0});
+            Quad(Near(material), centre - a - b, centre + a - b, centre + a + b, centre - a + b, colour, {0, 1, 0});
         };
-        flat(lawn, width, setback, Rgb(0x5f8a45));
+        flat(lawn, width, setback, Rgb(0x5f8a45), "Lawn");
         flat(lawn + glm::vec3(0, 0.02f, 0), 1.2f, setback, Rgb(0xb4a58e));
         if (drive) {
             const glm::vec3 middle = lawn + along * (driveSide * width * 0.3f);
@@ -4885,7 +4903,7 @@ private:
         LandmarkWindows(District::Northgate, 2, at - out * 8.0f, -out, 56.0f, 4, 3.9f, 3.1f, stone, trim, 0, false);
         ClockTower(at + out * 10.5f, along, 8.0f, 36.0f, 9.0f, stone, trim, slate);
         const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f), front = at + out * 20.0f + lift;
-        Quad(Near("Stone"), front - along * 28.0f - out * 5.5f, front + along * 28.0f - out * 5.5f, front + along * 28.0f + out * 6.0f,
+        Quad(Near("Lawn"), front - along * 28.0f - out * 5.5f, front + along * 28.0f - out * 5.5f, front + along * 28.0f + out * 6.0f,
              front - along * 28.0f + out * 6.0f, lawn, {0, 1, 0});
         Quad(Near("Stone"), front - along * 1.6f - out * 5.5f + lift * 0.1f, front + along * 1.6f - out * 5.5f + lift * 0.1f,
              front + along * 1.6f + out * 6.0f + lift * 0.1f, front - along * 1.6f + out * 6.0f + lift * 0.1f, Rgb(0xc9bfa8), {0, 1, 0});
@@ -4936,7 +4954,7 @@ private:
         const glm::vec4 wall = Rgb(0xd4d0c6), roof = Rgb(0xe9e7e1), seats = Rgb(0x2f6f9e), steel = Rgb(0xc9ccd0), grass = Rgb(0x4f8a3c);
         const float pitchU = 50.0f, pitchV = 31.0f, deep = 10.0f, back = 12.0f;
         const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f);
-        Quad(Near("Stone"), at - along * pitchU - out * pitchV + lift, at + along * pitchU - out * pitchV + lift,
+        Quad(Near("Lawn"), at - along * pitchU - out * pitchV + lift, at + along * pitchU - out * pitchV + lift,
              at + along * pitchU + out * pitchV + lift, at - along * pitchU + out * pitchV + lift, grass, {0, 1, 0});
         struct Stand {
             glm::vec3 run, away;
@@ -5623,14 +5641,14 @@ private:
             Block(Both("Walls"), P(su * 7.3f, far), along, {0.7f, 2.4f, 0.7f}, Rgb(0x8c4f3c));
         // Lawns, hedges and trees between the fence and the yard's edge, and behind the bays.
         for (float su : {-1.0f, 1.0f}) {
-            flat(Both("Stone"), su > 0 ? w - 5.0f : -w, su > 0 ? w : -w + 5.0f, d + 2.0f, far - 1.0f, 0.03f, Rgb(0x5f8a45));
+            flat(Both("Lawn"), su > 0 ? w - 5.0f : -w, su > 0 ? w : -w + 5.0f, d + 2.0f, far - 1.0f, 0.03f, Rgb(0x5f8a45));
             Hedge(Near("Hedge"), Far("CrownShadow"), facades, P(su * (w - 0.9f), (d + far) * 0.5f + 0.5f), out,
                   {far - d - 4.0f, 1.2f, 0.9f}, Rgb(0x3f6a34));
             for (int k = 0; k < 3; ++k)
                 Tree(P(su * (w - 3.0f), d + 8.0f + static_cast<float>(k) * 15.0f), 1.0f);
         }
         constexpr float kLawn = 0.03f;  ///< m the strip of lawn behind the bays lies over the yard
-        flat(Both("Stone"), kDepotBaysFrom, kDepotBaysFrom + kDepotBays * kDepotBayWidth, d + 27.5f, d + 30.0f, kLawn, Rgb(0x5f8a45));
+        flat(Both("Lawn"), kDepotBaysFrom, kDepotBaysFrom + kDepotBays * kDepotBayWidth, d + 27.5f, d + 30.0f, kLawn, Rgb(0x5f8a45));
         for (int k = 0; k < 2; ++k)
             Bench(P(kDepotBaysFrom + 3.0f + static_cast<float>(k) * 8.0f, d + 28.8f), along, -out, true, at.y + kLawn);
         DepotLanes(at, along, out);
@@ -5820,7 +5838,12 @@ private:
     /// The land as the tyres feel it: the harbour's slabs, Northgate's paved ground and the grass everywhere else.
     void LandSurfaces(MeshSet& land, MeshSet& into) const {
         into[Surface::Quay] = land["Quay"];
-        const Mesh& ground = land["Ground"];
+        for (const Mesh* ground : {&land["Ground"], &land["Lawn"]})
+            GroundSurfaces(*ground, into);
+    }
+
+    /// The triangles of `ground` by the surface the tyres feel: Northgate's paving or grass.
+    void GroundSurfaces(const Mesh& ground, MeshSet& into) const {
         for (size_t i = 0; i + 2 < ground.indices.size(); i += 3) {
             const Vertex* v[3] = {&ground.vertices[ground.indices[i]], &ground.vertices[ground.indices[i + 1]],
                                   &ground.vertices[ground.indices[i + 2]]};
@@ -5847,10 +5870,12 @@ private:
                 return Rgb(0xb9a77f);
             return glm::mix(grass, Rgb(0x4a6b3c), std::clamp(hill / 60.0f, 0.0f, 1.0f));
         };
-        // The harbour's land is paved with the quay's slabs all through, under its warehouses and out to the water.
+        // The harbour's land is paved with the quay's slabs all through, under its warehouses and out to the water;
+        // Northgate's is paved ground, and the shores beyond the sound sand and shingle. The rest is grass.
         auto landOf = [&](float x, float z) -> Mesh& {
             const int d = DistrictAt(plan, {x, z});
-            return ground[d >= 0 && KindOf(plan.districts[static_cast<size_t>(d)].name) == District::Harbor ? "Quay" : "Ground"];
+            const District::Kind kind = d >= 0 ? KindOf(plan.districts[static_cast<size_t>(d)].name) : District::None;
+            return ground[kind == District::Harbor ? "Quay" : kind == District::Northgate || z < 0.0f ? "Ground" : "Lawn"];
         };
         auto land = [&](float x, float z, float step) {
             glm::vec3 p[4] = {{x, GroundHeight(x, z), z},
@@ -5984,6 +6009,8 @@ private:
                         // holds whole tiles, so it runs on across the cells, and the numbers stay small.
                         if (material == "Asphalt")
                             copy.uv = glm::vec2(copy.position.x, copy.position.z) / kAsphaltTile;
+                        if (material == "Lawn")
+                            Grass(copy, &into == &cells.near);
                         target.vertices.push_back(ToFile(copy));
                     }
                     target.AddTriangle(base, base + 2, base + 1);
@@ -6008,6 +6035,8 @@ private:
                     auto base = static_cast<uint32_t>(target.vertices.size());
                     for (Vertex v : mesh.vertices) {
                         v.position -= origin;
+                        if (material == "Lawn")
+                            Grass(v, &into == &cells.near);
                         target.vertices.push_back(ToFile(v));
                     }
                     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
@@ -6037,6 +6066,8 @@ private:
                 // The slabs' joints lie square to the world, as the asphalt's grain does.
                 if (material == "Quay")
                     v.uv = glm::vec2(v.position.x, v.position.z) / kQuayTile;
+                if (material == "Lawn")
+                    Grass(v, true);
                 v = ToFile(v);
             }
             for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
@@ -6079,6 +6110,10 @@ private:
         quay.texture = kQuayFile;
         cells.materials["Quay"] = quay;
         cells.quay = QuaySlabs();
+        Material lawn = plain(0.95f);
+        lawn.texture = kLawnFile;
+        cells.materials["Lawn"] = lawn;
+        cells.lawn = Lawn();
         cells.materials["Stone"] = plain(0.85f);
         cells.materials["Markings"] = plain(0.7f);
         cells.materials["Walls"] = plain(0.8f);

@@ -136,6 +136,7 @@ struct CityCells {
     Image setts;
     Image asphalt;
     Image quay;  ///< the harbour's slabs, which its "Quay" ground repeats
+    Image lawn;  ///< the grass, which the "Lawn" surfaces, near by, and the land round the town repeat
     /// What each of the plan's landmarks is made of, near and afar, by material, in the game's frame: what a
     /// driver may see of it over the street fronts.
     std::vector<MeshSet> landmarks;

@@ -1299,6 +1299,43 @@ Image Asphalt() {
     return tile;
 }
 
+Image Lawn() {
+    constexpr int size = 512;  // some 2 cm a pixel
+    std::vector<glm::vec3> texel(static_cast<size_t>(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Patches a few metres across, lusher or drier, and within them tufts a hand's breadth across, which is
+            // what the chase camera sees of a lawn: the blades are finer than its pixels there, and the picture's
+            // smaller levels leave them to an even tone rather than a shimmer.
+            const float patch = TiledNoise(x, y, size, 3, 181) - 0.5f, dry = TiledNoise(x, y, size, 5, 191);
+            float g = 1.0f + 0.26f * patch + 0.2f * (TiledNoise(x, y, size, 13, 193) - 0.5f) +
+                      0.24f * (TiledNoise(x, y, size, 37, 197) - 0.5f) + 0.12f * (TiledNoise(x, y, size, 97, 227) - 0.5f);
+            // The blades: short strokes of light and shade a pixel or two wide, leaning every way as trodden grass does.
+            const float lean = Grain(x / 6, y / 6, 199);
+            const int bx = lean < 0.5f ? x : x + y / 3, by = lean < 0.5f ? y + x / 3 : y;
+            g += 0.2f * (Grain(bx / 2, by / 5, 211) - 0.5f) + 0.08f * (Grain(x, y, 223) - 0.5f);
+            // Where it is drier the grass is yellower and paler; in the lusher patches a deeper, bluer green.
+            const float yellow = std::clamp((dry - 0.5f) * 2.4f, 0.0f, 1.0f) * 0.6f;
+            const glm::vec3 c = glm::vec3(g) * glm::vec3(1.0f + 0.28f * yellow, 1.0f + 0.04f * yellow, 1.0f - 0.3f * yellow);
+            texel[static_cast<size_t>(y) * size + static_cast<size_t>(x)] = c;
+        }
+    // Each channel scaled so that it averages 1 / kLawnGain, and again for what the first scaling pushed past 1: the
+    // lawns keep the plan's green on average, drier and lusher round it.
+    for (int pass = 0; pass < 2; ++pass) {
+        glm::dvec3 sum(0.0);
+        for (const glm::vec3& c : texel)
+            sum += glm::dvec3(c);
+        const glm::vec3 scale = glm::vec3(static_cast<double>(texel.size()) / sum) / kLawnGain;
+        for (glm::vec3& c : texel)
+            c = glm::min(c * scale, glm::vec3(1.0f));
+    }
+    Image tile(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            tile.Set(x, y, glm::vec4(texel[static_cast<size_t>(y) * size + static_cast<size_t>(x)], 1.0f));
+    return tile;
+}
+
 Image QuaySlabs() {
     constexpr int size = 512, slab = size / kQuaySlabsAcross;  // some 2.3 cm a pixel
     auto wrap = [](int v) { return ((v % size) + size) % size; };

@@ -146,4 +146,14 @@ inline constexpr float kQuayTile = 12.0f;   ///< m
 inline constexpr int kQuaySlabsAcross = 4;  ///< slabs along each side of a tile
 inline constexpr const char* kQuayFile = "CityQuay.png";
 
+/// The grass of the lawns, verges and gardens, and of the land round the town, light for the vertex colour to tint,
+/// for a material of its own that repeats: patches a metre or two across, some lusher and some drier and yellower,
+/// a mottle of tufts a hand's breadth across and the blades in them, `kLawnTile` m a side. A cell's width is a whole
+/// number of tiles. Its tones average exactly 1 / `kLawnGain`: the vertex colours of a textured lawn are raised by
+/// that gain, so that a lawn is as bright near by as it is plain from afar.
+[[nodiscard]] Image Lawn();
+inline constexpr float kLawnTile = 10.0f;  ///< m
+inline constexpr float kLawnGain = 1.4f;
+inline constexpr const char* kLawnFile = "CityLawn.png";
+
 }  // namespace Bake
