@@ -233,7 +233,8 @@ Ui::Node Swatch() {
 
 /// The picker of one colour: the company's colours, the manufacturer's paint, and a way out. It takes the side
 /// panel's place, so that the bus stands whole beside it and takes each colour as it is picked; it opens on the
-/// colour the bus wears. The colours fill the panel, and scroll should a palette ever hold more than it takes.
+/// colour the bus wears. The colours fill the panel's width, and its height at 16:9; the factory paint follows them,
+/// and they scroll should a palette ever hold more than the panel takes.
 Ui::Node Picker(Color color, const char* titleKey) {
     const Engine::Template* swatch = look->swatch.get();
     BoxStyle fromTop = Theme::Stack;
@@ -246,7 +247,8 @@ Ui::Node Picker(Color color, const char* titleKey) {
                                        .Name("Colours")
                                        .FocusStartOnPick()
                                        .With<BindList_CompanyColors>([swatch](BindList_CompanyColors& list) { list.prefab = swatch; })})
-                       .Grow(),
+                       .Grow(0.001f)
+                       .After([](Engine::Object& o) { o.GetComponent<Engine::ScrollView>()->fitContent = true; }),
                    Ui::Row(Theme::Bar,
                            Ui::Button("")
                                .Key("ui_garage_factory_paint")
@@ -254,7 +256,8 @@ Ui::Node Picker(Color color, const char* titleKey) {
                                .With<BindButton_BusGarage_UserCustomizeColor>([](auto& b) { b.defaultColor = true; })
                                .After(ChosenMark)
                                .FocusStartOnChosen(),
-                           Ui::Label(Theme::Caption).Key("ui_garage_factory_hint").Grow()));
+                           Ui::Label(Theme::Caption).Key("ui_garage_factory_hint").Grow()),
+                   Ui::Spacer());
     return Ui::ShownBy<BindActive_BusGarage_CustomisationColorPopup>(
                Ui::Panel(BoxStyle{Shape::None, Theme::Hex(0x101B2D)}, {std::move(page).Fill(Theme::kMargin)})
                    .Fill()
