@@ -216,13 +216,14 @@ Ui::Node ModelThumb() {
 /// A colour of the company catalogue in a picker: a sample card with its name on a label at its foot, marked while
 /// the bus wears it.
 Ui::Node Swatch() {
-    constexpr BoxStyle kNameLabel{Shape::Pill, Theme::Hex(0x101B2D, 0.82f), {2 * Theme::kGrid, 0, 2 * Theme::kGrid, 0}, 0.0f,
+    constexpr BoxStyle kNameLabel{Shape::Pill, Theme::Hex(0x101B2D, 0.82f), {1.5f * Theme::kGrid, 0, 1.5f * Theme::kGrid, 0}, 0.0f,
                                   0.0f,        Engine::Alignment::Centre};
+    constexpr LabelStyle kName{Theme::Caption.size, Theme::Caption.weight, Theme::kText};  ///< white on the label's navy
     return Ui::Picture({kSwatch, kSwatch}, Theme::kText, Shape::Rounded)
         .Name("ColourSwatch")
         .Fill()
         .With<BindImageColor_CompanyCreation_CompanyColor>()
-        .Child(Ui::Row(kNameLabel, Ui::Label(Theme::Caption).Name("ColourName").With<BindText_CompanyCreation_CompanyColorName>())
+        .Child(Ui::Row(kNameLabel, Ui::Label(kName).Name("ColourName").With<BindText_CompanyCreation_CompanyColorName>())
                    .At({0.5f, 0.0f}, {kSwatch - 2 * Theme::kGrid, 5 * Theme::kGrid}, {0.0f, Theme::kGrid})
                    .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred; }))
         .Do([](Engine::Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = true; })  // a picture takes no tap of itself
