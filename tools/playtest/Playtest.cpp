@@ -35,6 +35,7 @@
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -227,6 +228,10 @@ bool Playtest::StartGame() {
         return Fail("the game cannot start: " + problem);
     }
     Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(options.size);
+    // The cameras learn the screen's shape from the renderer, which draws only while rendering is on: until then what
+    // asks where a thing in the world stands on the screen (a stop's name on the map giving way to a panel) must
+    // still see this screen, not a 16:9 one.
+    Engine::Camera::SetScreenSize(options.size);
     // A link the script or the monkey touches is noted, never handed to the machine's browser.
     Engine::App::SetUrlOpener([this](std::string_view url) {
         Engine::Log::Info("the player's browser would open {}", url);

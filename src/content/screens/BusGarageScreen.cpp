@@ -216,13 +216,14 @@ Ui::Node ModelThumb() {
 /// A colour of the company catalogue in a picker: a sample card with its name on a label at its foot, marked while
 /// the bus wears it.
 Ui::Node Swatch() {
-    constexpr BoxStyle kNameLabel{Shape::Pill, Theme::Hex(0x101B2D, 0.82f), {2 * Theme::kGrid, 0, 2 * Theme::kGrid, 0}, 0.0f,
+    constexpr BoxStyle kNameLabel{Shape::Pill, Theme::Hex(0x101B2D, 0.82f), {1.5f * Theme::kGrid, 0, 1.5f * Theme::kGrid, 0}, 0.0f,
                                   0.0f,        Engine::Alignment::Centre};
+    constexpr LabelStyle kName{Theme::Caption.size, Theme::Caption.weight, Theme::kText};  ///< white on the label's navy
     return Ui::Picture({kSwatch, kSwatch}, Theme::kText, Shape::Rounded)
         .Name("ColourSwatch")
         .Fill()
         .With<BindImageColor_CompanyCreation_CompanyColor>()
-        .Child(Ui::Row(kNameLabel, Ui::Label(Theme::Caption).Name("ColourName").With<BindText_CompanyCreation_CompanyColorName>())
+        .Child(Ui::Row(kNameLabel, Ui::Label(kName).Name("ColourName").With<BindText_CompanyCreation_CompanyColorName>())
                    .At({0.5f, 0.0f}, {kSwatch - 2 * Theme::kGrid, 5 * Theme::kGrid}, {0.0f, Theme::kGrid})
                    .Do([](Engine::Object& o) { o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred; }))
         .Do([](Engine::Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = true; })  // a picture takes no tap of itself
@@ -233,7 +234,8 @@ Ui::Node Swatch() {
 
 /// The picker of one colour: the company's colours, the manufacturer's paint, and a way out. It takes the side
 /// panel's place, so that the bus stands whole beside it and takes each colour as it is picked; it opens on the
-/// colour the bus wears. The colours fill the panel, and scroll should a palette ever hold more than it takes.
+/// colour the bus wears. The colours fill the panel's width, and its height at 16:9; the factory paint follows them,
+/// and they scroll should a palette ever hold more than the panel takes.
 Ui::Node Picker(Color color, const char* titleKey) {
     const Engine::Template* swatch = look->swatch.get();
     BoxStyle fromTop = Theme::Stack;
@@ -246,7 +248,8 @@ Ui::Node Picker(Color color, const char* titleKey) {
                                        .Name("Colours")
                                        .FocusStartOnPick()
                                        .With<BindList_CompanyColors>([swatch](BindList_CompanyColors& list) { list.prefab = swatch; })})
-                       .Grow(),
+                       .Grow(0.001f)
+                       .After([](Engine::Object& o) { o.GetComponent<Engine::ScrollView>()->fitContent = true; }),
                    Ui::Row(Theme::Bar,
                            Ui::Button("")
                                .Key("ui_garage_factory_paint")
@@ -254,7 +257,8 @@ Ui::Node Picker(Color color, const char* titleKey) {
                                .With<BindButton_BusGarage_UserCustomizeColor>([](auto& b) { b.defaultColor = true; })
                                .After(ChosenMark)
                                .FocusStartOnChosen(),
-                           Ui::Label(Theme::Caption).Key("ui_garage_factory_hint").Grow()));
+                           Ui::Label(Theme::Caption).Key("ui_garage_factory_hint").Grow()),
+                   Ui::Spacer());
     return Ui::ShownBy<BindActive_BusGarage_CustomisationColorPopup>(
                Ui::Panel(BoxStyle{Shape::None, Theme::Hex(0x101B2D)}, {std::move(page).Fill(Theme::kMargin)})
                    .Fill()

@@ -147,14 +147,25 @@ Ui::Node LogoPopup() {
         .NavigationRoot(Ui::ZOrder::Popup);
 }
 
+/// What a grid of colours chooses, and beside it the name of the colour chosen.
+Ui::Node ColourHeading(const char* key, bool secondary) {
+    return Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid}, Ui::Label(Theme::Heading).Key(key),
+                   Ui::Label(Theme::Heading).Key("ui_dot").Do(Muted),
+                   Ui::Label(Theme::Heading)
+                       .Name(secondary ? "SecondaryColourName" : "PrimaryColourName")
+                       .With<BindText_CompanyCustomization_ColorName>([secondary](auto& b) { b.secondary = secondary; })
+                       .Do(Muted),
+                   Ui::Spacer());
+}
+
 Ui::Node ColourPage() {
     return Page(2, "ui_companycreation_colours_title",
-                {Ui::Label(Theme::Heading).Key("ui_companycreation_primary"),
+                {ColourHeading("ui_companycreation_primary", false),
                  Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 8)
                      .Name("PrimaryColours")
                      .FocusStart()
                      .With<BindList_CompanyColors>([](BindList_CompanyColors& list) { list.prefab = look->primary.get(); }),
-                 Ui::Label(Theme::Heading).Key("ui_companycreation_secondary"),
+                 ColourHeading("ui_companycreation_secondary", true),
                  Ui::Grid({Theme::kTouchTarget, Theme::kTouchTarget}, 8)
                      .Name("SecondaryColours")
                      .With<BindList_CompanyColors>([](BindList_CompanyColors& list) { list.prefab = look->secondary.get(); })});

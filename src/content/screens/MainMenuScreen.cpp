@@ -30,22 +30,33 @@ namespace {
 using SubMenu = BindActive_MainMenu_NewContent::SubMenu;
 
 constexpr float kLevelNumberWidth = 6 * Theme::kGrid;  ///< two digits
-/// Room for what each level counts ("Driver level", "Reputation") and two digits.
-constexpr float kDriverChipWidth = 37 * Theme::kGrid;
-constexpr float kManagementChipWidth = 33 * Theme::kGrid;
-constexpr float kLevelChipHeight = 7 * Theme::kGrid;
-constexpr float kSlideSeconds = 0.3f;  ///< the menu's panels coming in or going
+/// Room for what each level counts ("Driver level", "Reputation level") and two digits, over the way to the next.
+constexpr float kDriverChipWidth = 28 * Theme::kGrid;
+constexpr float kManagementChipWidth = 34 * Theme::kGrid;
+constexpr float kLevelChipHeight = 9 * Theme::kGrid;  ///< the header's inside
+constexpr float kSlideSeconds = 0.3f;                 ///< the menu's panels coming in or going
 constexpr BoxStyle kColumn{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid};
 constexpr float kColumnHeight = 8 * Theme::kTouchTarget + 7 * Theme::kGrid;
 
-/// A track's level in the header: what it counts and the number, as the header's other values are named. The way to
-/// the next level is shown where there is room for it to be read, on the statistics and the results; in the header an
-/// unfilled bar looked like an empty pill.
-std::shared_ptr<const Engine::Template> LevelChipTemplate(const char* name, const char* icon, const char* trackKey) {
-    return std::make_shared<const Engine::Template>(name, [name, icon, trackKey](Engine::Object& root) {
+/// A track's level in the header: what level it is, the number, and under them a thin bar of the way to the next
+/// one, so that "Reputation level 1" reads as a level reached, not an amount of reputation, and a drive's gain shows
+/// in the bar. The figures of the way stand where there is room for them, on the statistics and the results.
+std::shared_ptr<const Engine::Template> LevelChipTemplate(const char* name, const char* trackKey, float width) {
+    return std::make_shared<const Engine::Template>(name, [name, trackKey, width](Engine::Object& root) {
         root.SetName(name);
         root.AddComponent<Engine::RectTransform>().Stretch();
-        HeaderValue(icon, trackKey, Ui::Label(Theme::Heading).Name("Level").Width(kLevelNumberWidth).With<BindText_ExperienceInfo_Level>())
+        // The header's chip, on two lines.
+        BoxStyle chip = Theme::Chip;
+        chip.shape = Shape::Rounded;
+        chip.padding.z = chip.padding.x;
+        chip.alignment = Engine::Alignment::Centre;
+        // No icon: the words say which level it is, and the header has no room to spare at 16:9.
+        Ui::Row(chip,
+                // What is left of the chip beside the number.
+                Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).Key(trackKey).Do(Muted),
+                           Ui::ProgressBar().Name("LevelProgress").Height(Theme::kGrid).With<BindSlider_ExperienceInfo_LevelProgress>())
+                    .Width(width - chip.padding.x - chip.padding.z - kLevelNumberWidth - chip.spacing),
+                Ui::Label(Theme::Heading).Name("Level").Width(kLevelNumberWidth).With<BindText_ExperienceInfo_Level>().Do(Centred))
             .Fill()
             .Build(root);
     });
@@ -63,8 +74,9 @@ std::shared_ptr<const Engine::Template> ActiveBusTemplate() {
 }
 
 struct Templates {
-    std::shared_ptr<const Engine::Template> driver = LevelChipTemplate("DriverLevelChip", "person", "ui_header_driver");
-    std::shared_ptr<const Engine::Template> management = LevelChipTemplate("ManagementLevelChip", "apartment", "ui_header_management");
+    std::shared_ptr<const Engine::Template> driver = LevelChipTemplate("DriverLevelChip", "ui_header_driver", kDriverChipWidth);
+    std::shared_ptr<const Engine::Template> management =
+        LevelChipTemplate("ManagementLevelChip", "ui_header_management", kManagementChipWidth);
     std::shared_ptr<const Engine::Template> activeBus = ActiveBusTemplate();
 };
 Engine::Global<Templates> templates;

@@ -138,6 +138,27 @@ void BindImage_FromDataContext::BindData() {
     sprite = held != nullptr ? std::optional<Engine::Sprite>(*held) : std::nullopt;
 }
 
+void BindText_CompanyCustomization_ColorName::Bindings() {
+    BindTMPTextLocalized::Bindings();
+    BindExternal<CompanyCustomizationManager>([this](CompanyCustomizationManager* manager) { look = manager; });
+}
+std::string BindText_CompanyCustomization_ColorName::LocalizedKey() {
+    if (look == nullptr) {
+        return {};
+    }
+    const CompanyCustomization& company = look->Customization();
+    const auto& worn = secondary ? company.SecondaryColor : company.PrimaryColor;
+    if (!worn) {
+        return {};
+    }
+    for (int32_t id : Resolver().CompanyColorIDs()) {
+        if (SameColour(worn->ToColor(), Resolver().GetCompanyColor(id))) {
+            return Resolver().GetCompanyColorName(id);
+        }
+    }
+    return {};
+}
+
 void BindText_CompanyCreation_CompanyColorName::BindData() {
     auto* id = Application::UI::FindData<int32_t>(*this);
     key = id != nullptr ? Resolver().GetCompanyColorName(*id) : std::string();

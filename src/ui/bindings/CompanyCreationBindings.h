@@ -127,6 +127,18 @@ private:
     std::optional<Engine::Sprite> sprite;
 };
 
+/// The name of the company's main or second colour, in the player's language; empty while it is none of the
+/// catalogue's.
+class BindText_CompanyCustomization_ColorName final : public Bindings::BindTMPTextLocalized, protected CompanyLookBinding {
+public:
+    bool secondary = false;
+
+protected:
+    void BindData() override {}
+    void Bindings() override;
+    std::string LocalizedKey() override;
+};
+
 /// The name of the colour a tile holds, in the player's language.
 class BindText_CompanyCreation_CompanyColorName final : public Bindings::BindTMPTextLocalized {
 protected:

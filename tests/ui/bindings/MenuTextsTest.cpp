@@ -105,10 +105,10 @@ TEST_F(HeaderClock, EachExperienceTrackGoesByOneNameOnEveryScreen) {
         ASSERT_TRUE(Engine::Localization::SelectLocale(locale));
         const std::string reputation = Engine::Localization::Get("game_reward_ManagementXP_name");
         const std::string driver = Engine::Localization::Get("game_reward_DriverXP_name");
-        for (const char* key : {"ui_header_management", "result_company_xp"}) {
+        for (const char* key : {"result_company_xp"}) {
             EXPECT_EQ(Engine::Localization::Get(key), reputation) << locale << " " << key;
         }
-        for (const char* key : {"ui_mainmenu_management_level", "ui_route_xp_per_shift"}) {
+        for (const char* key : {"ui_header_management", "ui_mainmenu_management_level", "ui_route_xp_per_shift"}) {
             EXPECT_TRUE(Engine::Localization::Get(key).starts_with(reputation)) << locale << " " << key;
         }
         for (const char* key : {"result_driver_xp", "ui_driver_experience"}) {
