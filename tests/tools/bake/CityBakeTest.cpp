@@ -1094,7 +1094,7 @@ TEST_F(CityBake, EveryStreetLampGivesWayWholeAndNothingElseOfItsMaterialsDoes) {
     // As the game gets them: the satin and the lamps' lenses are drawn so that their lamps give way, and of the
     // satin nothing but a lamp's vertices has an alpha under 1, which would mark a clump of leaves.
     (void)Bake::BakeCityPlan(Write(SmallPlan().dump()), root / "data");
-    size_t lampVertices = 0, others = 0;
+    size_t lampVertices = 0, others = 0, giveWay = 0;
     for (const auto& entry : fs::directory_iterator(root / "data" / "city")) {
         if (!entry.path().filename().string().starts_with("cell_") || entry.path().extension() != ".gltf")
             continue;
@@ -1122,14 +1122,13 @@ TEST_F(CityBake, EveryStreetLampGivesWayWholeAndNothingElseOfItsMaterialsDoes) {
                         std::memcpy(&lamp, at(attributes["_LAMP"], static_cast<size_t>(i), 4), 4);
                     const auto alpha = static_cast<uint8_t>(at(attributes["COLOR_0"], static_cast<size_t>(i), 4)[3]);
                     ++(lamp < 0.0f ? lampVertices : others);
-                    if (lamp >= 0.0f && name == "Satin") {
-                        EXPECT_EQ(alpha, 255) << entry.path().filename() << ": a satin vertex of no lamp would give way";
-                    }
+                    giveWay += lamp >= 0.0f && name == "Satin" && alpha < 255 ? 1 : 0;
                 }
             }
     }
     EXPECT_GT(lampVertices, 0u);
     EXPECT_GT(others, 0u);
+    EXPECT_EQ(giveWay, 0u) << "satin vertices of no lamp would give way as clumps of leaves";
 }
 
 // A lamp post at the kerb passes a metre or two beside the chase camera and fills the side of the picture: the
