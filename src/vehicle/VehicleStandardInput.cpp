@@ -38,14 +38,15 @@ void VehicleStandardInput::Update() {
 void VehicleStandardInput::ForwardAndReverse(float speed, float& throttle, float& brake) {
     constexpr float kPressed = 0.1f;  ///< pedal travel below which a pedal counts as let go
     constexpr float kMoving = 0.1f;   ///< m/s
-    // A driver who brakes to a stop and keeps the pedal down means to stand, not to back into whoever follows: the
-    // pedal that stopped the vehicle holds it until it is pressed again or held on for a moment.
+    // A driver who brakes to a stop and keeps the pedal down means to stand, at a stop or a light, however long, not
+    // to back into whoever follows: the brake that stopped the vehicle holds it until it is pressed again. The
+    // throttle that stops a reversing vehicle holds it too, but kept down for a moment it means to go forwards.
     brakeStopped = brake > kPressed && (brakeStopped || speed > kMoving);
     throttleStopped = throttle > kPressed && (throttleStopped || speed < -kMoving);
     const bool standing = std::abs(speed) <= kMoving;
-    stoppedFor = (brakeStopped || throttleStopped) && standing ? stoppedFor + Engine::Time::kFixedDelta : 0.0f;
-    if (stoppedFor >= reverseDelay) {
-        brakeStopped = throttleStopped = false;
+    stoppedFor = throttleStopped && standing ? stoppedFor + Engine::Time::kFixedDelta : 0.0f;
+    if (stoppedFor >= forwardDelay) {
+        throttleStopped = false;
         stoppedFor = 0.0f;
     }
     if (brakeStopped && speed <= kMoving) {

@@ -12,15 +12,15 @@ enum class ThrottleAndBrakeInput { SingleAxis = 0, SeparateAxes = 1 };
 
 /// Polls the vehicle's input source every physics step and writes steering and pedals into its controller. With
 /// continuous forward and reverse, the brake pedal of a standing vehicle reverses and the throttle of one rolling
-/// backwards brakes. A pedal that brought the vehicle to a stop holds it there: it drives the other way only once
-/// pressed afresh, or after it has been held on at the standstill for `reverseDelay`.
+/// backwards brakes. A pedal that brought the vehicle to a stop holds it there: the brake until it is pressed afresh,
+/// the throttle until it is pressed afresh or has been held on at the standstill for `forwardDelay`.
 class VehicleStandardInput : public Engine::Component {
 public:
     static constexpr int kExecutionOrder = -100;  // before the bus and the controller
 
     Engine::Ref<VehicleController> target;  ///< taken from its own object when empty
     bool continuousForwardAndReverse = true;
-    float reverseDelay = 1.0f;  ///< s a pedal that stopped the vehicle is held at the standstill before it drives the other way
+    float forwardDelay = 1.0f;  ///< s the throttle that stopped a reversing vehicle holds it at the standstill before it drives forwards
     ThrottleAndBrakeInput throttleAndBrakeInput = ThrottleAndBrakeInput::SingleAxis;  ///< kept, not used
     bool handbrakeOverridesThrottle = false;
     /// Taken from its own object when enabled, unless set.
@@ -40,7 +40,7 @@ private:
     bool doReset = false;
     bool brakeStopped = false;     ///< the brake went down while the vehicle rolled forwards and has stayed down
     bool throttleStopped = false;  ///< the throttle went down while the vehicle rolled backwards and has stayed down
-    float stoppedFor = 0.0f;       ///< s the stopping pedal has been held at the standstill
+    float stoppedFor = 0.0f;       ///< s the throttle that stopped the vehicle has been held at the standstill
 };
 
 }  // namespace Taviq::Kelvor

@@ -127,7 +127,7 @@ TEST_F(BusSoundTest, ARecordedDriveFollowsTheBusAndEndsWithIt) {
     EXPECT_NEAR(sound->EngineLoop().Parameter("RPM").value_or(-1.0f), std::min(pullingRpm, 3000.0f), 50.0f);
     EXPECT_GT(Crossings(pulling), Crossings(idle) * 1.2f) << "the engine sounds higher at " << pullingRpm << " rpm than at " << idleRpm;
     pedal->throttle = 0.0f;
-    pedal->brake = 1.0f;  // to a stop, where doors open; held on, the brake would reverse
+    pedal->brake = 1.0f;  // to a stop, where doors open
     for (int i = 0; i < 80 && bus->GetForwardSpeed() > 0.2f; ++i) {
         Listen(0.1f);
     }

@@ -440,6 +440,8 @@ TEST_P(BusTemplateTest, TheChaseViewShowsTheWholeBusAndTheRoadOverItsRoofAndSwin
 
     // Backing up, it looks from over the nose steeply down past the tail at what is right behind it.
     drive(0.0f, 0.0f, 3.0f, [] {});
+    pedals.brake = 0.0f;  // let go at the standstill: pressed again, the brake backs the bus up
+    world.Tick(1.0f / 60.0f);
     drive(-2.0f, 0.0f, 6.0f, [] {});
     ASSERT_LT(bus->GetVehicleController()->Speed(), -1.0f) << "reversing";
     const glm::vec3 back = camera->GetTransform().Position();

@@ -101,6 +101,9 @@ TEST_F(ArticulatedTest, TheRearFollowsWithoutJitterForwardsAndBackwards) {
     input->throttle = 0.0f;
     input->brake = 1.0f;
     RunUntil([&] { return Speed() < 0.1f; }, 20.0f);
+    input->brake = 0.0f;  // let go and pressed again, the brake reverses the standing bus
+    Run(0.05f);
+    input->brake = 1.0f;
     float maxReverseBend = 0.0f;
     float maxYawRate = 0.0f;
     for (int i = 0; i < 600; ++i) {

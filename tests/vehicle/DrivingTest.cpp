@@ -51,8 +51,12 @@ TEST_F(BusTest, TopSpeedForwardAndBackwardHold) {
     EXPECT_GT(Speed(), 21.8f) << "reaches the top speed against drag and rolling resistance";
     EXPECT_LE(Speed(), 22.0f + 0.05f);
 
-    // The brake pedal slows it, and once it stands, reverses.
+    // The brake pedal slows it, and once it stands, pressed again, reverses.
     input->throttle = 0.0f;
+    input->brake = 1.0f;
+    ASSERT_LT(RunUntil([&] { return Speed() < 0.1f; }, 30.0f), 30.0f);
+    input->brake = 0.0f;
+    Run(0.05f);
     input->brake = 1.0f;
     Run(30.0f);
     EXPECT_LT(Speed(), -3.0f) << "the brake pedal reverses a standing bus";
@@ -67,9 +71,9 @@ TEST_F(BusTest, TopSpeedForwardAndBackwardHold) {
     EXPECT_GT(Speed(), 2.0f);
 }
 
-// The pedal that stops the bus holds it at the standstill: kept down it drives the other way only after a moment,
-// pressed afresh at once. The throttle that stops a reversing bus does the same.
-TEST_F(BusTest, APedalThatStopsTheBusHoldsItAMomentBeforeItDrivesTheOtherWay) {
+// The brake that stops the bus holds it at the standstill for as long as it is kept down, as at a stop or a red light,
+// and reverses only pressed afresh. The throttle that stops a reversing bus holds it a moment, then drives forwards.
+TEST_F(BusTest, TheBrakeThatStopsTheBusHoldsItAndTheThrottleThatStopsItReversingGoesOnForwards) {
     Ground();
     Bus();
     input->throttle = 1.0f;
@@ -78,25 +82,27 @@ TEST_F(BusTest, APedalThatStopsTheBusHoldsItAMomentBeforeItDrivesTheOtherWay) {
     input->brake = 1.0f;
     const float stopping = RunUntil([&] { return Speed() < 0.1f; }, 10.0f);
     ASSERT_LT(stopping, 10.0f);
-    Run(0.8f);
-    EXPECT_NEAR(Speed(), 0.0f, 0.1f) << "the brake held on stands the bus";
+    Run(5.0f);
+    EXPECT_NEAR(Speed(), 0.0f, 0.1f) << "the brake held on stands the bus, however long";
     EXPECT_EQ(controller->throttleInput, 0.0f);
     EXPECT_EQ(controller->brakeInput, 1.0f);
+
+    input->brake = 0.0f;
+    Run(0.05f);
+    input->brake = 1.0f;
+    Run(0.05f);
+    EXPECT_EQ(controller->throttleInput, -1.0f) << "pressed afresh at a standstill, the brake reverses at once";
     Run(1.5f);
-    EXPECT_LT(Speed(), -0.3f) << "held on for a moment, it reverses";
+    EXPECT_LT(Speed(), -0.3f);
 
     input->brake = 0.0f;
     input->throttle = 1.0f;
     ASSERT_LT(RunUntil([&] { return Speed() > -0.1f; }, 5.0f), 5.0f);
     Run(0.5f);
-    EXPECT_NEAR(Speed(), 0.0f, 0.1f) << "the throttle that stopped it holds it too";
+    EXPECT_NEAR(Speed(), 0.0f, 0.1f) << "the throttle that stopped it holds it a moment";
     EXPECT_EQ(controller->throttleInput, 0.0f);
-
-    input->throttle = 0.0f;
-    Run(0.05f);
-    input->brake = 1.0f;
-    Run(0.05f);
-    EXPECT_EQ(controller->throttleInput, -1.0f) << "pressed afresh at a standstill, the brake reverses at once";
+    Run(2.0f);
+    EXPECT_GT(Speed(), 0.3f) << "kept down, it drives forwards";
 }
 
 TEST_F(BusTest, StopsFromFiftyWithinTheRangeAndDipsItsNose) {

@@ -463,8 +463,8 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
         }
         Autopilot::Controls pad;
         if (halt) {
-            // Stands where it is, doors shut, whatever happens: the brake brings it to rest and is let go there,
-            // since a brake held on at a standstill reverses, and a bus halted in a junction backed into a tree.
+            // Stands where it is, doors shut, whatever happens: the brake brings it to rest and is let go there; a
+            // brake pressed afresh at a standstill reverses, and a bus halted in a junction once backed into a tree.
             auto* now = states->GetCurrentState<StateDriveRoute>();
             const auto controller = now != nullptr && now->PlayerBus() ? now->PlayerBus()->GetVehicleController() : nullptr;
             const float speed = controller ? controller->Speed() : 1.0f;
