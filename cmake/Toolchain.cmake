@@ -16,6 +16,10 @@ endif()
 
 add_compile_options(-Wall -Wextra -Werror -fno-fast-math)
 if(KELVOR_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # The sanitized tree is optimised so that its tests finish in reasonable time. GCC's flow analysis of the
+    # instrumented code then reports uninitialised reads inside the standard library's regex and function objects that
+    # do not exist; the default tree keeps that warning.
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+                        -Wno-maybe-uninitialized)
     add_link_options(-fsanitize=address,undefined)
 endif()

@@ -75,6 +75,7 @@ std::string LocalGamesService::Script(std::string_view call) const { return Scri
 void LocalGamesService::Authenticate(ILocalUser&, std::function<void(bool)> callback) {
     std::string answer = Script("gamesSignIn");
     if (answer == "never") {
+        unanswered.push_back(std::move(callback));
         return;
     }
     bool success = answer != "fails";

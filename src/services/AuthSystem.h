@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Task.h"
 #include "services/SocialPlatform.h"
@@ -55,6 +57,8 @@ private:
     std::filesystem::path folder;
     std::shared_ptr<ILocalUser> localUser;
     bool signedIn = false;
+    /// The callbacks of sign-ins that "never" answer, held open until the service is gone, as a sign-in left waiting.
+    std::vector<std::function<void(bool)>> unanswered;
 };
 
 }  // namespace Taviq::Kelvor

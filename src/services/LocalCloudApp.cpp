@@ -42,6 +42,15 @@ Engine::Task<T> LaterCancelled() {
     return source.GetTask();
 }
 
+/// A request that is never answered stays open for as long as the services do, as a server that never answers keeps
+/// the connection: whoever awaits it is let go when the services are.
+template <class T>
+Engine::Task<T> Unanswered(std::vector<std::any>& open) {
+    Engine::TaskCompletionSource<T> source;
+    open.emplace_back(source);
+    return source.GetTask();
+}
+
 /// A file's JSON, none when it does not exist; throws with the file's name when it is broken.
 std::optional<Engine::Json::Value> ReadIfThere(const fs::path& path) {
     std::error_code missing;
@@ -129,7 +138,7 @@ Engine::Task<bool> LocalCloudApp::FetchAndActivate() {
         case Answer::Cancels:
             return LaterCancelled<bool>();
         case Answer::Never:
-            return Engine::TaskCompletionSource<bool>().GetTask();
+            return Unanswered<bool>(unanswered);
         case Answer::Answers:
             break;
     }
@@ -171,7 +180,7 @@ Engine::Task<CloudUser> LocalCloudApp::SignInAnonymously() {
         case Answer::Cancels:
             return LaterCancelled<CloudUser>();
         case Answer::Never:
-            return Engine::TaskCompletionSource<CloudUser>().GetTask();
+            return Unanswered<CloudUser>(unanswered);
         case Answer::Answers:
             break;
     }
@@ -186,7 +195,7 @@ Engine::Task<DataSnapshot> LocalCloudApp::ReadOnce(std::string path) {
         case Answer::Cancels:
             return LaterCancelled<DataSnapshot>();
         case Answer::Never:
-            return Engine::TaskCompletionSource<DataSnapshot>().GetTask();
+            return Unanswered<DataSnapshot>(unanswered);
         case Answer::Answers:
             break;
     }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <any>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/CloudApp.h"
 
@@ -53,6 +55,8 @@ private:
     int fetches = 0;
     int signIns = 0;
     int reads = 0;
+    /// The completion sources of the requests that "never" answer, kept open until this object is gone.
+    std::vector<std::any> unanswered;
 };
 
 }  // namespace Taviq::Kelvor

@@ -183,10 +183,18 @@ TEST_F(SignIn, ThePhonesGamesServiceAnswersAsScriptedAndCanFailToStart) {
     EXPECT_FALSE(Await(refused));
     folder.Write("services.json", R"({"gamesSignIn": "never"})");
     auto silent = auth.StartUpAuth();
+    auto waiter = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = waiter;
+    silent.ContinueWith([waiter] {});
+    waiter.reset();
     for (int i = 0; i < 20; ++i) {
         Engine::MainThread::RunPending(0);
     }
     EXPECT_FALSE(silent.IsDone()) << "a service that never answers leaves the task running, and nobody waits for it";
+    EXPECT_FALSE(watch.expired()) << "what waits for the answer is kept while the service lives";
+    ISocialPlatform::SetActive(nullptr);
+    Engine::MainThread::RunPending(0);
+    EXPECT_TRUE(watch.expired()) << "and let go with the service, not held for ever by a sign-in nobody can answer";
 
     folder.Write("services.json", R"({"gamesSetUp": "fails"})");
     EXPECT_THROW((void)LocalGamesService::Start(folder.Path()), std::runtime_error);

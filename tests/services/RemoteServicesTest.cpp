@@ -165,6 +165,24 @@ TEST_F(RemoteServices, AFailedSignInOrReadGivesNothingAfterItsErrorLines) {
     EXPECT_NE(errors.lines[0].find("database.json"), std::string::npos) << errors.lines[0];
 }
 
+// A read that is never answered keeps its reader waiting while the services live, and lets it go with them: the
+// reader's coroutines were once held by nothing but each other, and never freed.
+TEST_F(RemoteServices, AReadNeverAnsweredWaitsUntilTheServicesAreGone) {
+    folder.Write("database.json", R"({"AB12": {"Credits": 5000}})");
+    for (const char* script : {R"({"read": "never"})", R"({"signIn": "never"})"}) {
+        folder.Write("services.json", script);
+        auto silent = std::make_shared<LocalCloudApp>(folder.Path());
+        auto database = std::make_unique<FirebaseRemoteDatabase>(silent);
+        auto read = database->RetrieveData("AB12", {"Credits"});
+        Pump(read);
+        EXPECT_FALSE(read.IsDone()) << script;
+        database.reset();
+        silent.reset();
+        Pump(read);
+        EXPECT_TRUE(read.IsCancelled()) << script;
+    }
+}
+
 TEST_F(RemoteServices, APackagedSampleStandsInUntilTheFolderHasATree) {
     TempFolder packaged;
     packaged.Write("sample.json", R"({"QW42": {"Credits": 1}})");

@@ -1366,9 +1366,16 @@ bool Playtest::ExpectMemory(const std::vector<std::string>& w) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's shadow memory and its quarantine of freed blocks make up most of this peak: the budget is held
+    // by the build that players get, and here the peak is only reported.
+    std::printf("the run held %.0f MB at its peak under AddressSanitizer; the budget of %s MB is for builds without it\n", peakMb,
+                w[1].c_str());
+#else
     if (peakMb > *peak) {
         return Fail(fmt::format("the run held {:.0f} MB at its peak, more than {}", peakMb, w[1]));
     }
+#endif
     if (drives.size() < 2) {
         return Fail("expect-memory compares the first and the last drive: drive at least twice");
     }

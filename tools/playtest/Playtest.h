@@ -136,7 +136,8 @@ private:
     /// cells along at least that share of the points every 10 m of every lane.
     bool ExpectBenchmark(const std::vector<std::string>& words);
     /// `expect-memory PEAK_MB GROWTH_PERCENT`: the run's peak stays under PEAK_MB, and the memory held at the end of
-    /// the last drive exceeds that at the end of the first by at most GROWTH_PERCENT.
+    /// the last drive exceeds that at the end of the first by at most GROWTH_PERCENT. Under AddressSanitizer the peak
+    /// is reported, not checked: the sanitizer's own memory makes up most of it.
     bool ExpectMemory(const std::vector<std::string>& words);
     /// `census [people N] [parked N] [props N] [knocked N]`: prints who stands, sits, waits and walks within 100 m of
     /// the bus, the parked and the passing cars there, and the bins and bollards standing and knocked over; fails
