@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -139,6 +140,29 @@ float WorstOverPaving(const BusOutline& bus, const std::vector<glm::vec2>& line,
     return round ? worst : std::numeric_limits<float>::infinity();
 }
 
+/// m that the side of the bus on the outside of a turn swings over the middle of the road it turns into, over the
+/// first 30 m of its lane there.
+float OverTheMiddle(const BusOutline& bus, const std::vector<glm::vec2>& line, std::span<const glm::vec3> lane) {
+    float over = 0.0f;
+    Roll(bus, line, [&](const BusPose& pose) {
+        for (float z = bus.tail; z <= bus.nose + 0.5f; z += 0.5f) {
+            const glm::vec2 side = pose.At(bus, -bus.halfWidth, std::min(z, bus.nose));
+            float walked = 0.0f;
+            for (size_t i = 0; i + 1 < lane.size() && walked < 30.0f; ++i) {
+                const glm::vec2 a = Flat(lane[i]), b = Flat(lane[i + 1]);
+                const float length = glm::distance(a, b);
+                walked += length;
+                const glm::vec2 along = (b - a) / length;
+                const float t = glm::dot(side - a, along);
+                const float left = along.x * (side.y - a.y) - along.y * (side.x - a.x);
+                if (t >= 0.0f && t <= length && left < Bake::kLaneWidth * 2.0f)
+                    over = std::max(over, left - Bake::kLaneWidth * 0.5f);
+            }
+        }
+    });
+    return over;
+}
+
 struct TurnRoom {
     int turns = 0;
     int over = 0;  ///< turns with a tyre over the pavement
@@ -253,6 +277,65 @@ TEST(CityTurns, ABusSteeredThroughEveryTurnOfEveryRouteKeepsItsCornersShortOfThe
     }
     std::printf("12 m bus: its corners swing at most %.2f m over the pavement, at %s\n", room.worst, room.where.c_str());
     EXPECT_LT(room.worst, kTreeLine) << "at " << room.where;
+}
+
+/// A car that keeps to the middle of its lane is missed by a bus whose side comes no further over the middle, m.
+constexpr float kPastTheMiddle = Bake::kLaneWidth * 0.5f - 0.95f;
+
+TEST(CityTurns, AnArticulatedBusTurningRightRoundASharpCornerWithRoomKeepsToItsOwnSideOfTheRoad) {
+    // A junction whose road to the right leaves at a sharp angle from the one the bus comes along, as two in the park
+    // do. With the usual room an 18 m bus at full lock cannot follow the turn, swings wide of it and ends 3.5 to 4.7
+    // m over the middle, where it met a car coming the other way and stood in the way of those waiting there. The
+    // plan gives such a corner room.
+    struct Case {
+        float degrees;  ///< between the road the bus comes along and the one it turns into
+        float room;     ///< m from the centre where the roads begin
+    };
+    for (const auto& [degrees, room] : {Case{55.0f, 24.0f}, Case{65.0f, 22.0f}}) {
+        const float sector = glm::radians(degrees);
+        Bake::CityPlan plan;
+        plan.junctions = {{"centre", {0.0f, 0.0f}, Bake::JunctionKind::Plain, room},
+                          {"south", {0.0f, -150.0f}},
+                          {"north", {0.0f, 150.0f}},
+                          {"corner", glm::vec2(std::sin(sector), -std::cos(sector)) * 150.0f}};
+        for (const auto& [id, from, to] : {std::tuple{"in", 1, 0}, {"out", 0, 3}, {"on", 0, 2}, {"round", 1, 3}, {"back", 3, 2}}) {
+            Bake::PlanRoad road;
+            road.id = id;
+            road.from = from;
+            road.to = to;
+            plan.roads.push_back(road);
+        }
+        const Bake::CityNetwork city = Bake::BuildCityNetwork(plan);
+        const ERINetwork& network = city.network;
+        const ERIConnectorData& junction = network.GetConnector(0);
+        const ERIConnectorLaneData* turn = nullptr;
+        for (int from = 0; from < junction.RoadCount(); ++from)
+            for (int to = 0; to < junction.RoadCount(); ++to)
+                for (const auto& lane : junction.Cell(from, to))
+                    if (lane.fromRef.roadId == 0 && lane.toRef.roadId == 1)
+                        turn = &lane;
+        ASSERT_NE(turn, nullptr) << degrees;
+        const float over = OverTheMiddle(EighteenMetreBus(), TurnLine(network, *turn, 25.0f),
+                                         network.GetRoadLane(turn->toRef, true)->spline->ControlPoints());
+        EXPECT_LE(over, kPastTheMiddle) << "a road leaving " << degrees << " degrees from the bus's, its roads " << room << " m out";
+    }
+}
+
+TEST(CityTurns, AtEveryCornerThePlanGivesRoomABusOfEveryRouteKeepsToItsOwnSideOfTheRoad) {
+    const RoutedCity& routed = RoutedCity::Get();
+    const ERINetwork& network = routed.city.network;
+    int turns = 0;
+    for (const auto& [connector, from, to, index] : routed.turns) {
+        if (routed.plan.junctions[static_cast<size_t>(connector)].room <= 0.0f)
+            continue;
+        const auto& turn = network.GetConnectorLane({connector, from, to, index});
+        const auto& out = network.GetRoadLane(turn.toRef, true)->spline->ControlPoints();
+        for (const BusOutline& bus : {TwelveMetreBus(), EighteenMetreBus()}) {
+            EXPECT_LE(OverTheMiddle(bus, TurnLine(network, turn, 25.0f), out), kPastTheMiddle) << routed.Where(turn, connector);
+            ++turns;
+        }
+    }
+    EXPECT_GE(turns, 4) << "the park's two corners, each for both buses";
 }
 
 }  // namespace

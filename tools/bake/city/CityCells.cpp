@@ -3086,8 +3086,11 @@ private:
                 for (float radius : {Uniform(14.0f, 19.0f), Uniform(8.0f, 11.0f)}) {
                     const float reach = radius * kFade;
                     const Footprint room{at, {1.0f, 0.0f}, {reach, reach}};
+                    // Clear of the junctions too: a roomy one reaches out beyond the ends of its streets.
                     bool clear = !StreetUnder(room, city.roads.size()) && !OnAPlot(room) &&
                                  std::ranges::none_of(lawns, [&](const auto& l) { return glm::distance(l.first, at) < l.second + reach; });
+                    for (size_t j = 0; j < rims.size() && clear; ++j)
+                        clear = rims[j].empty() || !NearJunction(j, at, reach);
                     for (float u : {-1.0f, 0.0f, 1.0f})
                         for (float v : {-1.0f, 0.0f, 1.0f})
                             clear = clear && !InWater(plan, at + glm::vec2(u, v) * reach);

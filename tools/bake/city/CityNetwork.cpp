@@ -110,7 +110,7 @@ ERISideWalkData Sidewalk(std::vector<glm::vec3> points, int32_t id) {
 }
 
 /// How far out each junction's roads begin: `kJunctionEdge`, or `kNarrowForkEdge` where two of them part at a narrow
-/// angle, as far as the bends of its roads leave room.
+/// angle, as far as the bends of its roads leave room; at least the room the plan gives it.
 std::vector<float> JunctionEdges(const CityPlan& plan) {
     std::vector<std::vector<float>> headings(plan.junctions.size());
     std::vector<float> room(plan.junctions.size(), kNarrowForkEdge);
@@ -128,6 +128,8 @@ std::vector<float> JunctionEdges(const CityPlan& plan) {
     }
     std::vector<float> edges(plan.junctions.size(), kJunctionEdge);
     for (size_t j = 0; j < plan.junctions.size(); ++j) {
+        // The room the plan gives it; a bend of one of its roads within that room fails the bake, naming the bend.
+        edges[j] = std::max(edges[j], plan.junctions[j].room);
         auto& around = headings[j];
         if (around.size() < 3)
             continue;  // a bend in the road: nobody turns off it
@@ -136,7 +138,7 @@ std::vector<float> JunctionEdges(const CityPlan& plan) {
         for (size_t i = 1; i < around.size(); ++i)
             narrowest = std::min(narrowest, around[i] - around[i - 1]);
         if (narrowest < kNarrowFork)
-            edges[j] = std::max(kJunctionEdge, room[j]);
+            edges[j] = std::max(edges[j], room[j]);
     }
     return edges;
 }

@@ -53,6 +53,7 @@ CityPlan ReadCityPlan(const std::filesystem::path& path) {
             junction.kind = JunctionKind::Roundabout;
         else
             entry.Fail("kind", fmt::format("\"{}\" is none of plain, lights, priority, roundabout", kind));
+        junction.room = entry.Number("room", 0.0f, 40.0f, 0.0f);
         if (!junctionIds.emplace(junction.id, static_cast<int>(i)).second)
             entry.Fail("id", fmt::format("\"{}\" names another junction too", junction.id));
         plan.junctions.push_back(junction);

@@ -18,6 +18,8 @@ struct PlanJunction {
     std::string id;
     glm::vec2 at{0.0f};  ///< m, x and z
     JunctionKind kind = JunctionKind::Plain;
+    /// m from the centre at which its roads begin at least: room at a sharp corner for a bus's swing; 0 for the rules'
+    float room = 0.0f;
 };
 
 struct PlanRoad {
