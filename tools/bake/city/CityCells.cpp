@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <ranges>
@@ -409,6 +410,18 @@ public:
                 cornerJunctions.insert(static_cast<int>(j));
         }
         setbacks = Taviq::Kelvor::WaitingSetbacks(city.network, crossingJunctions);
+        for (size_t r = 0; r < city.roads.size(); ++r) {
+            const auto& c = city.roads[r].centre;
+            const float half = city.roads[r].width * 0.5f, reach = half + kSidewalkWidth + 1.0f;
+            for (size_t i = 0; i + 1 < c.size(); ++i) {
+                const glm::vec2 a(c[i].x, c[i].z), b(c[i + 1].x, c[i + 1].z);
+                const glm::ivec2 lo(glm::floor((glm::min(a, b) - reach) / kStreetGrid)),
+                    hi(glm::floor((glm::max(a, b) + reach) / kStreetGrid));
+                for (int x = lo.x; x <= hi.x; ++x)
+                    for (int z = lo.y; z <= hi.y; ++z)
+                        kerbGrid[{x, z}].push_back({a, b, half, r});
+            }
+        }
         driven = DrivenWays();
     }
 
@@ -440,6 +453,8 @@ public:
                 Reseed(1, static_cast<uint32_t>(r * 2 + (side > 0.0f ? 1 : 0)));
                 Frontage(r, side);
             }
+        for (size_t j = 0; j < plan.junctions.size(); ++j)
+            CornerRows(j);
         Reseed(2, 0);
         StreetLamps();
         for (const auto& district : plan.districts)
@@ -1101,23 +1116,25 @@ private:
         Triangle(Far("Stone"), a, b, c, colour, {0, 1, 0});
     }
 
-    /// The junction's asphalt between its road ends, and the pavement round each corner: a kerb that curves from one
-    /// road's edge into the next, and the pavement behind it as wide as the streets' own.
-    void Junction(size_t j) {
-        struct End {
-            glm::vec3 point, inward, side;  // side: to the left looking down the road from the junction
-            float half, angle, paving;      // paving: m of pavement behind the kerb
-            size_t road;
-            bool arriving;  // some lane of it arrives here
-        };
-        std::vector<End> ends;
-        glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
+    /// Where a road meets a junction, as the junction's corners are laid round it.
+    struct JunctionEnd {
+        glm::vec3 point, inward, side;  // side: to the left looking down the road from the junction
+        float half, angle, paving;      // paving: m of pavement behind the kerb
+        size_t road;
+        bool arriving;  // some lane of it arrives here
+        bool atEnd;     // the road's end meets the junction, not its start
+    };
+
+    /// The ends of the roads that meet at junction `j`, in the order of their angle round its middle.
+    [[nodiscard]] std::vector<JunctionEnd> EndsAt(size_t j) const {
+        std::vector<JunctionEnd> ends;
+        const glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
         for (size_t r = 0; r < plan.roads.size(); ++r) {
             const auto& c = city.roads[r].centre;
             for (bool atEnd : {false, true}) {
                 if ((atEnd ? plan.roads[r].to : plan.roads[r].from) != static_cast<int>(j))
                     continue;
-                End e;
+                JunctionEnd e;
                 e.point = atEnd ? c.back() : c.front();
                 e.inward = glm::normalize(atEnd ? c[c.size() - 2] - c.back() : c[1] - c.front());
                 e.side = Left(e.inward);
@@ -1126,10 +1143,47 @@ private:
                 e.paving = PavingWidth(KindAt(c[c.size() / 2]));
                 e.road = r;
                 e.arriving = atEnd ? plan.roads[r].right > 0 : plan.roads[r].left > 0;
+                e.atEnd = atEnd;
                 ends.push_back(e);
             }
         }
-        std::ranges::sort(ends, {}, &End::angle);
+        std::ranges::sort(ends, {}, &JunctionEnd::angle);
+        return ends;
+    }
+
+    /// How far round `centre` it is from `from` to `to`, counter-clockwise: radians above 0, up to a whole turn.
+    static float SweepRound(glm::vec3 centre, glm::vec3 from, glm::vec3 to) {
+        float angle = std::atan2(to.z - centre.z, to.x - centre.x) - std::atan2(from.z - centre.z, from.x - centre.x);
+        while (angle <= 0.0f)
+            angle += glm::two_pi<float>();
+        return angle;
+    }
+
+    /// How far round the junction the corner from end `e` to the next end `n` reaches, radians.
+    static float CornerSector(const JunctionEnd& e, const JunctionEnd& n) {
+        float sector = std::atan2(n.inward.z, n.inward.x) - std::atan2(e.inward.z, e.inward.x);
+        while (sector <= 0.0f)
+            sector += glm::two_pi<float>();
+        return sector;
+    }
+
+    /// The kerb of the corner from end `e`'s edge on its left round to the next end `n`'s on its right: tangent to
+    /// both where they would meet, or round the middle of a corner wider than a half turn.
+    static CornerCurve CornerKerb(const JunctionEnd& e, const JunctionEnd& n, glm::vec3 centre) {
+        const glm::vec3 a = e.point + e.side * e.half, b = n.point - n.side * n.half;
+        const float sector = CornerSector(e, n);
+        if (sector > kWideCorner)
+            return CornerCurve{a, centre, b, false, SweepRound(centre, a, b)};
+        return Corner(a, -e.inward, b, -n.inward, sector < kNarrowFork ? kNoseReach : kCornerReach);
+    }
+    static constexpr float kWideCorner = 3.316f;  ///< rad, some 190 degrees: wider than a half turn
+
+    /// The junction's asphalt between its road ends, and the pavement round each corner: a kerb that curves from one
+    /// road's edge into the next, and the pavement behind it as wide as the streets' own.
+    void Junction(size_t j) {
+        using End = JunctionEnd;
+        const std::vector<End> ends = EndsAt(j);
+        glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
         District::Kind kind = KindAt(centre);
         const bool oldTown = kind == District::OldTown;
         const glm::vec4 paving = PavingOf(kind), apron = paving * 0.92f, kerbFace = Rgb(0xc9c5bb) * 0.8f;
@@ -1160,18 +1214,10 @@ private:
                 continue;
             }
             // How far round the junction this corner reaches, counter-clockwise from one road to the next.
-            float sector = std::atan2(n.inward.z, n.inward.x) - std::atan2(e.inward.z, e.inward.x);
-            while (sector <= 0.0f)
-                sector += glm::two_pi<float>();
-            const bool wide = sector > glm::radians(190.0f);
+            const float sector = CornerSector(e, n);
+            const bool wide = sector > kWideCorner;
             const float reach = sector < kNarrowFork ? kNoseReach : kCornerReach;
-            auto sweepOf = [&](glm::vec3 from, glm::vec3 to) {
-                float angle = std::atan2(to.z - centre.z, to.x - centre.x) - std::atan2(from.z - centre.z, from.x - centre.x);
-                while (angle <= 0.0f)
-                    angle += glm::two_pi<float>();
-                return angle;
-            };
-            const CornerCurve kerb = wide ? CornerCurve{a, centre, b, false, sweepOf(a, b)} : Corner(a, -e.inward, b, -n.inward, reach);
+            const CornerCurve kerb = CornerKerb(e, n, centre);
             const int steps = CornerSteps(kerb);
             if (ends.size() >= 3 && (i % 2 == 0 || lampOwed)) {
                 // A lamp of its own on every other corner, its arm out over the middle: the streets' lamps stand
@@ -1206,7 +1252,7 @@ private:
             };
             const glm::vec3 ao = a + aOut * width, bo = b + bOut * width;
             const CornerCurve outer =
-                wide ? CornerCurve{ao, centre, bo, false, sweepOf(ao, bo)} : Corner(ao, -e.inward, bo, -n.inward, reach);
+                wide ? CornerCurve{ao, centre, bo, false, SweepRound(centre, ao, bo)} : Corner(ao, -e.inward, bo, -n.inward, reach);
             std::optional<glm::vec3> point;
             if (kerb.round && !outer.round) {
                 auto meet = Meet(ao, e.inward, bo, n.inward);
@@ -2699,6 +2745,274 @@ private:
         SideWalls(row);
     }
 
+    /// Corners narrower than this are left open: rows of houses could not close round so sharp a point.
+    static constexpr float kSharpCorner = 0.87f;  ///< rad, some 50 degrees
+    /// m out along each street from a corner within which its rows close round the corner.
+    static constexpr float kCornerRun = 18.0f;
+
+    /// Where the old town's streets meet, their rows close round each corner: narrow houses stand behind the
+    /// corner's pavement, from where one street's row ends to where the next one's begins, each front meeting the
+    /// next as a row's do round a bend. The houses of a row keep off a junction's middle, and a corner left open
+    /// lay as a broad paved square, with the lawns and back houses of the block beyond it.
+    void CornerRows(size_t j) {
+        const glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
+        if (KindAt(centre) != District::OldTown || plan.junctions[j].kind == JunctionKind::Roundabout)
+            return;
+        const std::vector<JunctionEnd> ends = EndsAt(j);
+        for (size_t i = 0; ends.size() >= 2 && i < ends.size(); ++i) {
+            const JunctionEnd& e = ends[i];
+            const JunctionEnd& n = ends[(i + 1) % ends.size()];
+            const glm::vec3 a = e.point + e.side * e.half, b = n.point - n.side * n.half;
+            const float sector = CornerSector(e, n);
+            if (OnRoad(n.road, {a.x, a.z}) || OnRoad(e.road, {b.x, b.z}) || sector < kSharpCorner || sector > kWideCorner)
+                continue;
+            // A street's side that looks out over the fish quay keeps its quay walk open to the water.
+            if (OverTheQuay(e.road, e.atEnd ? -1.0f : 1.0f) || OverTheQuay(n.road, n.atEnd ? 1.0f : -1.0f))
+                continue;
+            Reseed(9, static_cast<uint32_t>(j * 16 + i));
+            shopping = plan.roads[e.road].shops || plan.roads[n.road].shops;
+            turningCorner = true;
+            CornerRow(CornerFrontLine(e, n, centre), centre, Vistas(centre));
+            shopping = turningCorner = false;
+        }
+    }
+
+    /// m from a junction within which a landmark over the roofs closes the view across it
+    static constexpr float kVistaReach = 90.0f;
+
+    /// The ground between a junction's middle and each landmark over the roofs that stands close behind it, some
+    /// metres wide: a street that runs up to the junction ends on the landmark, and no corner house stands before it.
+    [[nodiscard]] std::vector<Footprint> Vistas(glm::vec3 centre) const {
+        std::vector<Footprint> vistas;
+        const glm::vec2 from(centre.x, centre.z);
+        for (const PlanLandmark& landmark : plan.landmarks) {
+            const float apart = glm::distance(from, landmark.at);
+            if (OverTheRoofs(landmark) && apart < kVistaReach && apart > 1.0f)
+                vistas.push_back({(from + landmark.at) * 0.5f, (landmark.at - from) / apart, {apart * 0.5f, 6.0f}});
+        }
+        return vistas;
+    }
+
+    /// The line that the fronts of a corner's houses stand on, at the back of the pavement: in along the street of
+    /// end `e` from `kCornerRun` out, round the corner behind its kerb, and out along the street of the next end `n`.
+    [[nodiscard]] std::vector<glm::vec3> CornerFrontLine(const JunctionEnd& e, const JunctionEnd& n, glm::vec3 centre) const {
+        // The street's building line `d` m out from the junction, on the corner's side of it (`side` 1 on the left
+        // looking down the street from the junction).
+        auto street = [&](const JunctionEnd& end, float d, float side) {
+            const LineWalk walk(city.roads[end.road].centre);
+            glm::vec3 p, dir;
+            walk.At(end.atEnd ? walk.Length() - d : d, p, dir);
+            return p + Left(end.atEnd ? -dir : dir) * (side * (end.half + kSidewalkWidth));
+        };
+        auto run = [&](const JunctionEnd& end) { return std::min(kCornerRun, LineWalk(city.roads[end.road].centre).Length() * 0.45f); };
+        std::vector<glm::vec3> line;
+        for (float d = run(e); d > 0.5f; d -= 1.0f)
+            line.push_back(street(e, d, 1.0f));
+        const CornerCurve kerb = CornerKerb(e, n, centre);
+        constexpr int kSteps = 16;
+        for (int k = 0; k <= kSteps; ++k) {
+            const float t = static_cast<float>(k) / kSteps;
+            const glm::vec3 at = kerb.At(t);
+            glm::vec3 tangent = kerb.At(std::min(t + 0.01f, 1.0f)) - kerb.At(std::max(t - 0.01f, 0.0f));
+            tangent.y = 0.0f;
+            glm::vec3 away = glm::length(tangent) > 1e-4f ? Left(glm::normalize(tangent)) : glm::normalize(at - centre);
+            if (glm::dot(away, at - centre) < 0.0f)
+                away = -away;
+            line.push_back(at + away * kSidewalkWidth);
+        }
+        for (float d = 1.0f; d < run(n) + 0.01f; d += 1.0f)
+            line.push_back(street(n, d, -1.0f));
+        for (glm::vec3& p : line)
+            p.y = 0.0f;
+        return line;
+    }
+
+    /// The old town's narrow houses along a corner's front line, from where the row before them ends to where the
+    /// row after them begins; each stands square to the chord of the line that its front spans, so that the fronts
+    /// meet at the line and the houses' backs, inside the block, overlap.
+    void CornerRow(const std::vector<glm::vec3>& line, glm::vec3 centre, std::span<const Footprint> vistas) {
+        std::vector<float> distance(line.size(), 0.0f);
+        for (size_t i = 1; i < line.size(); ++i)
+            distance[i] = distance[i - 1] + glm::distance(line[i - 1], line[i]);
+        const float length = distance.back();
+        auto at = [&](float s) {
+            const size_t k = static_cast<size_t>(std::distance(distance.begin(), std::ranges::lower_bound(distance, s)));
+            if (k == 0)
+                return line.front();
+            if (k >= line.size())
+                return line.back();
+            return glm::mix(line[k - 1], line[k], (s - distance[k - 1]) / std::max(distance[k] - distance[k - 1], 1e-4f));
+        };
+        // The plot of a house whose front runs from `s` to `s + w` along the line, set `back` m behind it and
+        // `depth` m deep.
+        struct Piece {
+            glm::vec3 front, along, out;
+            float width, depth;
+            Footprint plot;
+        };
+        auto piece = [&](float s, float w, float back, float depth) {
+            const glm::vec3 p0 = at(s), p1 = at(s + w);
+            Piece h;
+            h.width = std::max(glm::distance(p0, p1), 0.1f);
+            h.depth = depth;
+            h.along = (p1 - p0) / h.width;
+            h.out = Left(h.along);
+            if (glm::dot(h.out, (p0 + p1) * 0.5f - centre) < 0.0f)
+                h.out = -h.out;
+            h.front = (p0 + p1) * 0.5f + h.out * back;
+            const glm::vec3 middle = h.front + h.out * (depth * 0.5f);
+            h.plot = Footprint{{middle.x, middle.z}, {h.along.x, h.along.z}, {h.width * 0.5f, depth * 0.5f}};
+            return h;
+        };
+        std::vector<size_t> own;  // the plots of this corner's houses, whose backs overlap
+        // Whether a house fits there: a few centimetres where it meets the rows are let overlap them.
+        auto fits = [&](const Piece& h) {
+            Footprint room = h.plot;
+            room.half.x -= 0.1f;
+            return OnBuildingLand(room) && Unbuilt(room, own) && OffThePavement(room) && NothingStandsOn(room) &&
+                   std::ranges::none_of(vistas, [&](const Footprint& v) { return v.Overlaps(room); });
+        };
+        // The deepest house that fits from `s` to `s + w`, stepping back off the pavement where the corner turns the
+        // other way and a chord would cut it: the backs of the streets' rows reach into the corner, and a house
+        // there is shallower than they are.
+        const float deepest = Uniform(10.0f, 12.0f);
+        constexpr float kShallowest = 5.5f;
+        auto house = [&](float s, float w) -> std::optional<Piece> {
+            for (float back = 0.0f; back < 1.3f; back += 0.3f)
+                for (float depth : {deepest, 9.0f, 7.5f, kShallowest})
+                    if (const Piece h = piece(s, w, back, depth); fits(h))
+                        return h;
+            return std::nullopt;
+        };
+        constexpr float kNarrowest = 4.0f, kScan = 0.25f;
+        auto narrowest = [&](float s) { return fits(piece(s, kNarrowest, 0.0f, kShallowest)); };
+        // Where the rows end and begin: the first and the last place from which the narrowest house fits, found to
+        // a few centimetres between a place where it does not (`out`) and one where it does (`in`), so that the
+        // corner's houses stand against the rows.
+        auto edge = [&](float out, float in) {
+            for (int k = 0; k < 8; ++k) {
+                const float mid = (out + in) * 0.5f;
+                (narrowest(mid) ? in : out) = mid;
+            }
+            return in;
+        };
+        float first = -1.0f, last = -1.0f;
+        for (float s = 0.0f; s + kNarrowest <= length && first < 0.0f; s += kScan)
+            if (narrowest(s))
+                first = s > 0.0f ? edge(s - kScan, s) - 0.05f : 0.0f;
+        for (float s = length - kNarrowest; first >= 0.0f && s >= first && last < 0.0f; s -= kScan)
+            if (narrowest(s))
+                last = s + kNarrowest < length - 1e-3f ? edge(s + kScan, s) + kNarrowest + 0.05f : length;
+        if (std::getenv("KT_DEBUG")) {
+            const glm::vec3 m = at(length * 0.5f);
+            fprintf(stderr, "corner at %.1f %.1f length %.1f first %.2f last %.2f\n", m.x, m.z, length, first, last);
+        }
+        if (first < 0.0f || last - first < kNarrowest)
+            return;
+        std::vector<House> row;
+        // A row that the corner's houses stand against closes their end wall: no window is seen there.
+        auto neighbour = [&](float from, float to) {
+            House wall{};
+            wall.from = from, wall.to = to;
+            row.push_back(wall);
+        };
+        if (first > 0.0f)
+            neighbour(first - 1.0f, first);
+        // Houses of some six metres, each a little wider or narrower than the next, or as much narrower as fits;
+        // where none does, the row moves on a little and tries again.
+        for (float s = first; last - s > kNarrowest - 0.01f;) {
+            float w = std::min(Uniform(5.0f, 7.5f), last - s);
+            if (last - s - w < kNarrowest)
+                w = last - s;
+            std::optional<Piece> found;
+            while (w > kNarrowest - 0.01f && !(found = house(s, w)))
+                w -= 0.5f;
+            if (!found) {
+                s += 0.5f;
+                continue;
+            }
+            Anchor hold(*this, found->front);
+            own.push_back(plots.size());
+            plots.push_back(found->plot);
+            houseFronts.push_back(found->plot);
+            Building(District::OldTown, found->front, found->along, found->out, found->width, found->depth, true, &row);
+            row.back().from = s;
+            row.back().to = s + w;
+            s += w;
+        }
+        if (last < length)
+            neighbour(last, last + 1.0f);
+        SideWalls(row);
+    }
+
+    /// Whether nothing of `plot` lies on a pavement, a carriageway or a junction: its outline keeps the pavement's
+    /// width from every kerb.
+    [[nodiscard]] bool OffThePavement(const Footprint& plot) const {
+        const glm::vec2 across(-plot.axis.y, plot.axis.x);
+        const glm::vec2 corners[] = {
+            plot.centre - plot.axis * plot.half.x - across * plot.half.y, plot.centre + plot.axis * plot.half.x - across * plot.half.y,
+            plot.centre + plot.axis * plot.half.x + across * plot.half.y, plot.centre - plot.axis * plot.half.x + across * plot.half.y};
+        for (size_t k = 0; k < 4; ++k) {
+            const glm::vec2 from = corners[k], to = corners[(k + 1) % 4];
+            const int steps = std::max(1, static_cast<int>(std::ceil(glm::distance(from, to) / 0.5f)));
+            for (int i = 0; i < steps; ++i) {
+                const glm::vec2 p = glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps));
+                if (NearKerb(p, kSidewalkWidth - 0.05f))
+                    return false;
+                // The junction's kerb is drawn in a few straight pieces round each corner, which cut inside its curve.
+                for (size_t j = 0; j < plan.junctions.size(); ++j)
+                    if (glm::distance(plan.junctions[j].at, p) < city.junctionEdges[j] + 12.0f && NearJunction(j, p, kSidewalkWidth - 0.3f))
+                        return false;
+            }
+        }
+        return true;
+    }
+
+    /// Whether `p` lies on a carriageway or within `margin` m of its kerb, up to the pavement's width and a metre.
+    [[nodiscard]] bool NearKerb(glm::vec2 p, float margin) const {
+        const auto found =
+            kerbGrid.find({static_cast<int>(std::floor(p.x / kStreetGrid)), static_cast<int>(std::floor(p.y / kStreetGrid))});
+        if (found == kerbGrid.end())
+            return false;
+        return std::ranges::any_of(found->second, [&](const StreetPiece& piece) {
+            const glm::vec2 ab = piece.b - piece.a;
+            const float t = std::clamp(glm::dot(p - piece.a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            return glm::distance(p, piece.a + ab * t) < piece.half + margin;
+        });
+    }
+
+    /// Whether nothing stands on `plot` already: no lamp, sign, bench or tree, nobody standing or seated, and no
+    /// parked car.
+    [[nodiscard]] bool NothingStandsOn(const Footprint& plot) const {
+        const glm::vec2 across(-plot.axis.y, plot.axis.x);
+        auto inside = [&](glm::vec2 p, float margin) {
+            const glm::vec2 q = p - plot.centre;
+            return std::abs(glm::dot(q, plot.axis)) < plot.half.x + margin && std::abs(glm::dot(q, across)) < plot.half.y + margin;
+        };
+        const float reach = glm::length(plot.half) + kWidestStanding;
+        const auto [x0, z0] = StandingCell(plot.centre - glm::vec2(reach));
+        const auto [x1, z1] = StandingCell(plot.centre + glm::vec2(reach));
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z)
+                if (const auto found = standing.find({x, z}); found != standing.end())
+                    for (const Standing& s : found->second)
+                        if (inside(s.at, s.reach.low))
+                            return false;
+        const auto cell = CellOf({plot.centre.x, 0.0f, plot.centre.y});
+        for (int x = cell.first - 1; x <= cell.first + 1; ++x)
+            for (int z = cell.second - 1; z <= cell.second + 1; ++z) {
+                if (const auto found = figures.find({x, z}); found != figures.end())
+                    for (const CityFigure& f : found->second)
+                        if (inside({f.at.x, f.at.z}, 0.5f))
+                            return false;
+                if (const auto found = parkedCars.find({x, z}); found != parkedCars.end())
+                    for (const CityParkedCar& c : found->second)
+                        if (inside({c.at.x, c.at.z}, 2.5f))
+                            return false;
+            }
+        return true;
+    }
+
     /// What fills a gap in a street front that no house fits: in the towns a low wall on the building line with a
     /// planted plot or a small car park behind it, whose drive crosses the pavement to the street, and in Northgate
     /// a paved pocket square with trees and benches that opens onto the pavement; each piece only where it is clear.
@@ -3430,23 +3744,8 @@ private:
     /// Whether `plot` stands clear of the water, the quays, the streets and what is built; `besides` is a plot it may
     /// overlap, the house it stands against on the inner side of a bend, whose back meets its own.
     bool Free(const Footprint& plot, size_t road, std::optional<size_t> besides = std::nullopt) const {
-        glm::vec2 axis2(-plot.axis.y, plot.axis.x);
-        for (float u : {-1.0f, 0.0f, 1.0f})
-            for (float v : {-1.0f, 0.0f, 1.0f}) {
-                glm::vec2 p = plot.centre + plot.axis * plot.half.x * u + axis2 * plot.half.y * v;
-                if (InWater(plan, p) || p.x < 105.0f || p.x > 1395.0f || p.y < 105.0f || p.y > 1895.0f || NearNaturalShore(p, 10.0f))
-                    return false;
-                const int district = DistrictAt(plan, p);
-                const bool harbour = district >= 0 && KindOf(plan.districts[static_cast<size_t>(district)].name) == District::Harbor;
-                if (NearQuay(p, harbour ? kQuayApron : 10.0f))
-                    return false;
-            }
-        for (size_t k = 0; k < plots.size(); ++k)
-            if (k != besides && plots[k].Overlaps(plot))
-                return false;
-        for (const auto& other : stands)
-            if (other.Overlaps(plot))
-                return false;
+        if (!OnBuildingLand(plot) || !Unbuilt(plot, besides ? std::span<const size_t>(&*besides, 1) : std::span<const size_t>()))
+            return false;
         // Clear of every street and junction, the own street's pavement included.
         if (StreetUnder(plot, road))
             return false;
@@ -3458,10 +3757,33 @@ private:
             if (glm::length(outside) < city.junctionEdges[j] + kSidewalkWidth + 1.0f)
                 return false;
         }
-        for (const auto& l : plan.landmarks)
-            if (glm::length(l.at - plot.centre) < 30.0f)
-                return false;
         return true;
+    }
+
+    /// Whether `plot` keeps within the town, off the water, the quays and the natural shores, and its middle
+    /// `fromLandmarks` m from every landmark's.
+    [[nodiscard]] bool OnBuildingLand(const Footprint& plot, float fromLandmarks = 30.0f) const {
+        glm::vec2 axis2(-plot.axis.y, plot.axis.x);
+        for (float u : {-1.0f, 0.0f, 1.0f})
+            for (float v : {-1.0f, 0.0f, 1.0f}) {
+                glm::vec2 p = plot.centre + plot.axis * plot.half.x * u + axis2 * plot.half.y * v;
+                if (InWater(plan, p) || p.x < 105.0f || p.x > 1395.0f || p.y < 105.0f || p.y > 1895.0f || NearNaturalShore(p, 10.0f))
+                    return false;
+                const int district = DistrictAt(plan, p);
+                const bool harbour = district >= 0 && KindOf(plan.districts[static_cast<size_t>(district)].name) == District::Harbor;
+                if (NearQuay(p, harbour ? kQuayApron : 10.0f))
+                    return false;
+            }
+        return std::ranges::none_of(plan.landmarks, [&](const PlanLandmark& l) { return glm::length(l.at - plot.centre) < fromLandmarks; });
+    }
+
+    /// Whether `plot` keeps off every plot that is built on, but those numbered in `besides`, and off what the
+    /// landmarks stand on.
+    [[nodiscard]] bool Unbuilt(const Footprint& plot, std::span<const size_t> besides) const {
+        for (size_t k = 0; k < plots.size(); ++k)
+            if (std::ranges::find(besides, k) == besides.end() && plots[k].Overlaps(plot))
+                return false;
+        return std::ranges::none_of(stands, [&](const Footprint& other) { return other.Overlaps(plot); });
     }
 
     struct Style {
@@ -3887,7 +4209,7 @@ private:
                   true);
             if (s.cafe)
                 CafeTables(wallPoint, along, facing, width, Rgb(0xf1e8d2));
-            else if (street)
+            else if (street && !turningCorner)
                 ShopGoers(wallPoint, along, facing, width);
         }
     }
@@ -4289,6 +4611,13 @@ private:
         }
     }
 
+    /// Whether a landmark stands over the roofs round it and is seen from across the town.
+    static bool OverTheRoofs(const PlanLandmark& landmark) {
+        static const std::set<std::string, std::less<>> tall = {"tower",   "clocktower", "station",    "church",
+                                                                "stadium", "crane",      "lighthouse", "watertower"};
+        return tall.contains(landmark.kind);
+    }
+
     /// One of the plan's landmarks, the `index`th; one that is a building of its own and would stand on a street
     /// fails the bake, naming it and the street. Returns what it built, near and afar.
     MeshSet Landmark(const PlanLandmark& landmark, size_t index) {
@@ -4513,13 +4842,11 @@ private:
             }
         std::erase_if(shape, [](const auto& entry) { return entry.second.Empty(); });
         // What stands over the roofs is seen from across the town, past the cells that stream round the camera.
-        static const std::set<std::string, std::less<>> tall = {"tower",   "clocktower", "station",    "church",
-                                                                "stadium", "crane",      "lighthouse", "watertower"};
         // Its panes, its trees and what lies low on its square are lost at that distance, or would meet the ground.
         static const std::set<std::string, std::less<>> skipped = {"Glass",   "Bark",  "Crowns",      "CrownsAfar", "BarkAfar",
                                                                    "Foliage", "Hedge", "CrownShadow", "Cobbles"};
         constexpr float kLow = 1.5f;  ///< m: what lies no higher all over stays out
-        if (tall.contains(landmark.kind))
+        if (OverTheRoofs(landmark))
             for (const size_t l : {size_t{0}, size_t{2}})
                 for (const auto& [material, mesh] : *levels[l]) {
                     if (skipped.contains(material))
@@ -6148,8 +6475,12 @@ private:
     };
     static constexpr float kStreetGrid = 16.0f;
     std::map<std::pair<int, int>, std::vector<StreetPiece>> streetGrid;
+    /// The same pieces by every square that their pavements reach into, and a metre more.
+    std::map<std::pair<int, int>, std::vector<StreetPiece>> kerbGrid;
     std::vector<CityTrafficLight> trafficLights;
     bool shopping = false;  ///< the street front being built is a shopping street's
+    /// The houses being built close a row round a corner, where the walkers cross: nobody stops at their windows.
+    bool turningCorner = false;
     FacadeAtlas facades{StreetNames(plan)};
     const MeshSet bench = StreetBench();
     const StreetLampShape streetLamp = StreetLamp();
