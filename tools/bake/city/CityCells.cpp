@@ -2024,14 +2024,15 @@ private:
             // In the working harbour a chain hangs from each bollard to the next along the edge.
             if (harbour && s + 12.0f < length - 3.0f)
                 QuayChain(at + glm::vec3(0, 0.42f, 0), at + d * 12.0f + glm::vec3(0, 0.42f, 0));
-            Mesh post = Cylinder(0.17f, 0.5f, 6, false);
-            post.Colour(Rgb(0x2a2d31));
-            Near("Metal").Append(post, glm::translate(glm::mat4(1.0f), at));
-            Mesh head = Revolve(std::vector<glm::vec2>{{0.25f, 0.0f}, {0.24f, 0.1f}, {0.0f, 0.2f}}, 6);
-            head.Colour(Rgb(0x2a2d31));
-            Near("Metal").Append(head, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.5f, 0)));
+            Bollard(at, harbour);
             // A timber fender on the wall's face below each bollard.
             Block(Near("Props"), a + d * s - outward * 0.12f + glm::vec3(0, kWaterLevel - 0.2f, 0), d, {0.35f, 1.5f, 0.25f}, Rgb(0x4a3a2c));
+            // Every third one, halfway to the next, a ladder down the wall and a lifebuoy in its stand.
+            if (harbour && static_cast<int>(s / 12.0f) % 3 == 1 && s + 9.0f < length - 3.0f) {
+                const glm::vec3 rescue = a + d * (s + 6.0f);
+                QuayLadder(rescue, d, outward);
+                Lifebuoy(rescue + outward * 1.6f + top + d * 1.2f, outward);
+            }
         }
         if (!harbour) {
             // The old town's fish quay has no cranes' rails nor cargo, but its fish boxes, barrels, nets, benches and
@@ -2078,11 +2079,171 @@ private:
                 continue;
             Anchor hold(*this, centre);
             ContainerRows(centre, d, outward, kBays, kRows, edge * 131 + static_cast<int>(s));
+            stands.push_back({{centre.x, centre.z}, {d.x, d.z}, {span * 0.5f, depth * 0.5f}});
             ++yards;
         }
         if (yards == 0)
             StagedContainers(a, b, outward, edge);
+        QuayCargo(a, b, outward, edge);
         MooredBoats(a, b, outward, edge);
+    }
+
+    /// An iron mooring bollard on the quay's edge, its foot at `at`: a post under a rounded head; the working
+    /// harbour's are stouter, for the ships' lines.
+    void Bollard(glm::vec3 at, bool stout) {
+        const float size = stout ? 1.35f : 1.0f;
+        Mesh post = Cylinder(0.17f * size, 0.5f * size, 6, false);
+        post.Colour(Rgb(0x2a2d31));
+        Near("Metal").Append(post, glm::translate(glm::mat4(1.0f), at));
+        Mesh head = Revolve(std::vector<glm::vec2>{{0.25f * size, 0.0f}, {0.24f * size, 0.1f * size}, {0.0f, 0.2f * size}}, 6);
+        head.Colour(Rgb(0x2a2d31));
+        Near("Metal").Append(head, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.5f * size, 0)));
+    }
+
+    /// A steel ladder down the quay's wall from its edge at `at` to below the water, with the grab hoops that stand
+    /// over the edge, painted yellow so that it is found from the water.
+    void QuayLadder(glm::vec3 at, glm::vec3 along, glm::vec3 outward) {
+        const glm::vec4 steel = Rgb(0xd9a92a);
+        const glm::vec3 face = at - outward * 0.12f, up(0.0f, 1.0f, 0.0f);
+        for (float sd : {-0.22f, 0.22f}) {
+            Beam(Near("Metal"), face + along * sd + up * (kWaterLevel - 0.6f), face + along * sd + up * kKerbHeight, 0.05f, steel);
+            // The hoop: up from the edge, over and back down a little way in.
+            const glm::vec3 foot = at + along * sd + up * kKerbHeight;
+            Beam(Near("Metal"), foot, foot + up * 0.9f, 0.05f, steel);
+            Beam(Near("Metal"), foot + up * 0.9f, foot + up * 0.9f + outward * 0.35f, 0.05f, steel);
+        }
+        for (float y = kWaterLevel - 0.3f; y < kKerbHeight - 0.1f; y += 0.3f)
+            Beam(Near("Metal"), face - along * 0.22f + up * y, face + along * 0.22f + up * y, 0.035f, steel);
+    }
+
+    /// A lifebuoy, red with white quarters, hung in its stand on the quay, its face towards the water.
+    void Lifebuoy(glm::vec3 foot, glm::vec3 outward) {
+        const glm::vec3 along = Left(outward), up(0.0f, 1.0f, 0.0f);
+        Block(Near("Props"), foot, along, {0.08f, 1.35f, 0.08f}, Rgb(0x2f3338));
+        Block(Near("Props"), foot + up * 0.5f - outward * 0.02f, along, {0.9f, 0.9f, 0.05f}, Rgb(0xe8e4da));
+        // The ring: a flat annulus standing on edge, its quarters red and white by where each corner lies round it.
+        Mesh ring = Revolve(std::vector<glm::vec2>{{0.22f, -0.05f}, {0.35f, -0.05f}, {0.35f, 0.05f}, {0.22f, 0.05f}, {0.22f, -0.05f}}, 12);
+        for (auto& v : ring.vertices) {
+            const float angle = std::atan2(v.position.z, v.position.x) + glm::quarter_pi<float>();
+            v.colour = static_cast<int>(std::floor(angle / glm::half_pi<float>() + 4.0f)) % 2 == 0 ? Rgb(0xd0342a) : Rgb(0xf2eee6);
+        }
+        glm::mat4 stand(1.0f);
+        stand[0] = glm::vec4(along, 0.0f);
+        stand[1] = glm::vec4(-outward, 0.0f);
+        stand[2] = glm::vec4(up, 0.0f);
+        stand[3] = glm::vec4(foot + up * 0.95f + outward * 0.05f, 1.0f);
+        Near("Props").Append(ring, stand);
+    }
+
+    /// Cargo waiting on the quay to be loaded or taken away, a group every few dozen metres between the cranes'
+    /// rails and again beyond the lane behind them, where no containers stand: crates on their pallets, oil drums,
+    /// a coil of rope, fish boxes and nets, a forklift, and beyond the lane now and then a gear shed; low enough for
+    /// the street to see the water over them, and clear of the cranes, the street and what stands there already.
+    void QuayCargo(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
+        const float length = glm::length(b - a);
+        const glm::vec3 d = (b - a) / length, yard(0.0f, -0.02f, 0.0f);
+        for (const auto& [first, step, from] : {std::tuple{12.0f, 20.0f, 4.5f}, std::tuple{20.0f, 23.0f, 23.0f}}) {
+            const bool beyondTheLane = from > 20.0f;
+            for (float s = first; s < length - 10.0f; s += step) {
+                const int key = edge * 97 + static_cast<int>(s) + (beyondTheLane ? 5000 : 0);
+                const float pick = Hash01(key, 71);
+                const glm::vec3 at = a + d * (s + (pick - 0.5f) * 6.0f) + outward * (from + 3.0f * Hash01(key, 72)) + yard;
+                const Footprint ground{{at.x, at.z}, {d.x, d.z}, {3.8f, 2.6f}};
+                if (NearLandmark(at, 16.0f) || StreetClearance(at) < 5.0f || !Unbuilt(ground, {}))
+                    continue;
+                stands.push_back(ground);
+                Anchor hold(*this, at);
+                if (beyondTheLane && pick < 0.35f) {
+                    GearShed(at, d, outward, key);
+                    continue;
+                }
+                if (pick < 0.3f || (beyondTheLane && pick < 0.5f)) {
+                    CrateStack(at, d, key);
+                    Barrels(at + d * 2.4f, d, key);
+                } else if (pick < 0.55f) {
+                    Pallets(at, d, key);
+                    RopeCoil(at + d * 2.6f + outward * 0.4f);
+                } else if (pick < 0.75f) {
+                    FishBoxes(at, d, key);
+                    Barrels(at - d * 2.6f, d, key + 1);
+                } else {
+                    Forklift(at, d);
+                    Pallets(at + d * 2.8f, d, key);
+                }
+            }
+        }
+    }
+
+    /// A gear shed of ribbed steel sheet on the quay, its long side along `along`, under a low pitched roof, its
+    /// sliding door on the side of `out` half open, with a stack of crates by its end.
+    void GearShed(glm::vec3 at, glm::vec3 along, glm::vec3 out, int seed) {
+        static const uint32_t sheets[] = {0x5f7f8c, 0x7a8a6a, 0x8c5a46, 0x9aa1a6};
+        const glm::vec4 sheet = Rgb(sheets[static_cast<size_t>(seed) % 4]), dark = Rgb(0x2a2d31);
+        constexpr float kLength = 5.6f, kDepth = 3.6f, kEaves = 2.6f, kRidge = 3.2f;
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        Block(Both("Walls"), at, along, {kLength, kEaves, kDepth}, sheet);
+        Block(solids, at, along, {kLength, kRidge, kDepth}, glm::vec4(1.0f), true);
+        // The sheet's ribs, a shade darker, up both long sides.
+        for (float sd : {1.0f, -1.0f})
+            for (float u = -kLength * 0.5f + 0.5f; u < kLength * 0.5f - 0.3f; u += 0.9f)
+                Block(Near("Walls"), at + along * u + out * (sd * (kDepth * 0.5f + 0.02f)), along, {0.08f, kEaves, 0.04f}, sheet * 0.8f);
+        for (float sd : {1.0f, -1.0f}) {
+            const glm::vec3 eave = at + up * kEaves + out * (sd * (kDepth * 0.5f + 0.2f));
+            Quad(Both("Roofs"), eave - along * (kLength * 0.5f + 0.15f), eave + along * (kLength * 0.5f + 0.15f),
+                 at + up * kRidge + along * (kLength * 0.5f + 0.15f), at + up * kRidge - along * (kLength * 0.5f + 0.15f), Rgb(0x4d5257),
+                 out * sd + up * 2.0f);
+            Triangle(Both("Walls"), at + up * kEaves + along * (sd * kLength * 0.5f) - out * (kDepth * 0.5f),
+                     at + up * kEaves + along * (sd * kLength * 0.5f) + out * (kDepth * 0.5f),
+                     at + up * kRidge + along * (sd * kLength * 0.5f), sheet, along * sd);
+        }
+        // The door's dark opening and the door slid half across it.
+        const glm::vec3 face = at + out * (kDepth * 0.5f + 0.03f);
+        Block(Near("Props"), face + along * 0.6f, along, {2.4f, 2.2f, 0.03f}, dark);
+        Block(Near("Props"), face + out * 0.05f + along * 1.5f, along, {1.3f, 2.25f, 0.05f}, sheet * 1.1f);
+        CrateStack(at - along * (kLength * 0.5f + 1.4f) + out * 0.6f, along, seed);
+    }
+
+    /// Timber pallets stacked one to four high, and beside them one loaded with sacks under a net.
+    void Pallets(glm::vec3 at, glm::vec3 along, int seed) {
+        const glm::vec4 wood = Rgb(0xa08660), sacks = Rgb(0xcdbf9f);
+        const int high = 1 + static_cast<int>(Hash01(seed, 3) * 3.99f);
+        for (int k = 0; k < high; ++k) {
+            const glm::vec3 turn = glm::normalize(along + Left(along) * (Hash01(seed, k) - 0.5f) * 0.08f);
+            Block(Near("Props"), at + glm::vec3(0, 0.15f * static_cast<float>(k), 0), turn, {1.2f, 0.13f, 1.0f},
+                  wood * (0.85f + 0.1f * static_cast<float>(k % 2)));
+        }
+        const glm::vec3 loaded = at + Left(along) * 1.3f;
+        Block(Near("Props"), loaded, along, {1.2f, 0.13f, 1.0f}, wood * 0.9f);
+        Block(Near("Props"), loaded + glm::vec3(0, 0.13f, 0), along, {1.1f, 0.75f, 0.9f}, sacks);
+    }
+
+    /// A coil of mooring rope lying flat on the quay.
+    void RopeCoil(glm::vec3 at) {
+        Mesh coil = Revolve(std::vector<glm::vec2>{{0.15f, 0.0f}, {0.55f, 0.0f}, {0.55f, 0.18f}, {0.15f, 0.18f}, {0.15f, 0.0f}}, 10);
+        coil.Colour(Rgb(0xc9b07a));
+        Near("Props").Append(coil, glm::translate(glm::mat4(1.0f), at));
+    }
+
+    /// A small yellow forklift, its forks towards `along`, with its mast, its roof over the seat and its
+    /// counterweight.
+    void Forklift(glm::vec3 at, glm::vec3 along) {
+        const glm::vec4 paint = Rgb(0xe0a424), dark = Rgb(0x24272b);
+        const glm::vec3 y(0.0f, 1.0f, 0.0f);
+        Block(Near("Props"), at + y * 0.25f, along, {2.2f, 0.9f, 1.1f}, paint);
+        Block(Near("Props"), at - along * 0.8f + y * 1.15f, along, {0.6f, 0.5f, 1.05f}, paint * 0.9f);  // the counterweight
+        for (float sd : {-0.45f, 0.45f}) {
+            Beam(Near("Metal"), at - along * 0.5f + Left(along) * sd + y * 1.15f, at - along * 0.5f + Left(along) * sd + y * 2.1f, 0.06f,
+                 dark);
+            Beam(Near("Metal"), at + along * 0.5f + Left(along) * sd + y * 1.15f, at + along * 0.5f + Left(along) * sd + y * 2.1f, 0.06f,
+                 dark);
+            Beam(Near("Metal"), at + along * 1.15f + Left(along) * sd, at + along * 1.15f + Left(along) * sd + y * 2.4f, 0.1f,
+                 dark);  // the mast
+            Block(Near("Metal"), at + along * 1.75f + Left(along) * (sd * 0.6f) + y * 0.02f, along, {1.1f, 0.06f, 0.12f}, dark);
+        }
+        Block(Near("Props"), at + y * 2.1f, along, {1.2f, 0.06f, 1.0f}, dark);  // the roof over the seat
+        for (float u : {-0.7f, 0.7f})
+            for (float sd : {-0.5f, 0.5f})
+                Block(Near("Metal"), at + along * u + Left(along) * sd, along, {0.5f, 0.5f, 0.2f}, dark);
     }
 
     /// Where a street runs so close behind a quay that no yard fits, the containers waiting to be loaded stand
@@ -5608,6 +5769,76 @@ private:
                           {6.05f, 2.58f, 2.44f}, Rgb(boxes[(bay * 5 + row * 3 + y + seed) % 7]));
             }
         Block(Near("Metal"), P(l - bow * 0.7f, 0, deck), along, {0.3f, 9.0f, 0.3f}, Rgb(0xe0a424));
+        MooringLines(at, along, l, b, deck);
+    }
+
+    /// A quay's edge near `p`: the nearest point of it and the way it runs, if one lies within `reach` m.
+    [[nodiscard]] std::optional<std::pair<glm::vec2, glm::vec2>> QuayEdgeNear(glm::vec2 p, float reach) const {
+        std::optional<std::pair<glm::vec2, glm::vec2>> found;
+        float best = reach;
+        for (const auto& body : plan.water)
+            for (size_t i = 0; i < body.outline.size(); ++i) {
+                if (i < body.shores.size() && body.shores[i] != PlanShore::Quay)
+                    continue;
+                const glm::vec2 a = body.outline[i], ab = body.outline[(i + 1) % body.outline.size()] - a;
+                if (glm::length(ab) < 1.0f)
+                    continue;
+                const glm::vec2 nearest = a + ab * std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                if (const float apart = glm::distance(p, nearest); apart < best) {
+                    best = apart;
+                    found = std::pair{nearest, glm::normalize(ab)};
+                }
+            }
+        return found;
+    }
+
+    /// The lines that hold a ship `2 l` m long and `2 b` wide alongside the quay it lies at: from fairleads at its
+    /// bow and stern out ahead and astern, and the two springs back across each other amidships, each to a bollard
+    /// of its own on the quay's edge, sagging a little between.
+    void MooringLines(glm::vec3 at, glm::vec3 along, float l, float b, float deck) {
+        const glm::vec3 side = Left(along);
+        // The side that lies alongside a quay, the nearer if both do.
+        float towards = 0.0f, nearest = 1e9f;
+        std::optional<std::pair<glm::vec2, glm::vec2>> edge;
+        for (float sd : {1.0f, -1.0f}) {
+            const glm::vec2 beside = glm::vec2(at.x, at.z) + glm::vec2(side.x, side.z) * (sd * b);
+            if (const auto near = QuayEdgeNear(beside, 12.0f); near && glm::distance(near->first, beside) < nearest) {
+                nearest = glm::distance(near->first, beside);
+                edge = near;
+                towards = sd;
+            }
+        }
+        if (!edge)
+            return;  // lying off at anchor
+        const glm::vec2 run = edge->second, shoreEdge = edge->first;
+        glm::vec2 land(-run.y, run.x);
+        if (glm::dot(land, shoreEdge - glm::vec2(at.x, at.z)) < 0.0f)
+            land = -land;
+        const glm::vec2 ahead(along.x, along.z);
+        // Fairleads along the ship from its middle, and how far along the quay from them each line runs.
+        const std::array<std::pair<float, float>, 4> lines = {
+            {{l - 7.0f, 11.0f}, {l - 18.0f, -9.0f}, {-l + 14.0f, 9.0f}, {-l + 3.0f, -11.0f}}};
+        const glm::vec4 rope = Rgb(0xd8c48e);
+        for (const auto& [u, reach] : lines) {
+            const glm::vec3 fairlead = at + along * u + side * (towards * (b - 0.3f)) + glm::vec3(0, deck + 0.6f, 0);
+            // The bollard on the edge abreast of the fairlead and `reach` m further on, the way the line leads.
+            const glm::vec2 abreast = shoreEdge + run * glm::dot(glm::vec2(fairlead.x, fairlead.z) - shoreEdge, run);
+            const glm::vec2 foot = abreast + run * (reach * (glm::dot(run, ahead) < 0.0f ? -1.0f : 1.0f)) + land * 1.1f;
+            if (InWater(plan, foot) || NearLandmark({foot.x, 0.0f, foot.y}, 8.0f))
+                continue;
+            const glm::vec3 post(foot.x, kKerbHeight, foot.y);
+            Bollard(post, true);
+            const glm::vec3 head = post + glm::vec3(0, 0.62f, 0);
+            constexpr int kPieces = 6;
+            const float sag = glm::distance(fairlead, head) * 0.04f;
+            glm::vec3 last = fairlead;
+            for (int k = 1; k <= kPieces; ++k) {
+                const float t = static_cast<float>(k) / kPieces;
+                const glm::vec3 next = glm::mix(fairlead, head, t) - glm::vec3(0, sag * 4.0f * t * (1.0f - t), 0);
+                Beam(Near("Props"), last, next, 0.07f, rope);
+                last = next;
+            }
+        }
     }
 
     /// A fishing boat `length` m long lying at its mooring, bow along `along`: a round-bilged hull that rises to a
