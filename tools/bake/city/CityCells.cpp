@@ -3316,6 +3316,16 @@ private:
                 // A dock worker's car or a van at the street end of an empty bay, backed in.
                 const glm::vec3 car = mid + out * (back + 2.6f + 3.0f) + glm::vec3(0.0f, -0.02f, 0.0f);
                 ParkCar(car, -out, 5.4f, 24);
+            } else if (const float pick = Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 13 : 11); pick < 0.5f) {
+                // Or what a lorry has left there to be shipped: crates, pallets or drums, low in the bay's middle.
+                const glm::vec3 goods = mid + out * (back + 2.6f + 5.5f) + glm::vec3(0.0f, -0.02f, 0.0f);
+                const int seed = static_cast<int>(r) * 59 + k;
+                if (pick < 0.2f)
+                    CrateStack(goods, out, seed);
+                else if (pick < 0.35f)
+                    Pallets(goods, out, seed);
+                else
+                    Barrels(goods, out, seed);
             }
         }
     }
