@@ -427,6 +427,35 @@ TEST_F(CityBake, TheQuaysClutterKeepsOffTheStreetBesideIt) {
 // The old town's quay below its street, with a narrow mole out into the water: its crates, barrels, fish boxes and
 // kiosk stand on the quay and on the mole, and none out on the water. The rows of clutter are laid out from each
 // edge as deep as a quay's; across a 12 m mole they ran out over the water beyond it, and crates stood afloat.
+// A ship that the plan lays alongside a harbour quay is made fast there: its lines cross the gap between its side
+// and the quay's edge, high over the water, at its bow and at its stern.
+TEST_F(CityBake, AShipAlongsideAQuayLiesOnItsLines) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Harbor";
+    source["water"] = nlohmann::json::parse(
+        R"([{"name": "Basin", "outline": [{"x": 400, "z": 255}, {"x": 470, "z": 255}, {"x": 470, "z": 360}, {"x": 400, "z": 360}]}])");
+    // Its side 1.5 m off the basin's west quay, its bow to the north.
+    source["landmarks"] = nlohmann::json::parse(R"([{"name": "Tern", "kind": "ship", "x": 407, "z": 307, "heading": 90}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    float south = 1e9f, north = -1e9f;
+    for (const auto& [cell, set] : cells.near) {
+        const auto props = set.find("Props");
+        if (props == set.end())
+            continue;
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        for (const auto& v : props->second.vertices) {
+            const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
+            if (p.x > 400.2f && p.x < 401.2f && v.position.y > 0.6f && v.position.y < 3.5f) {
+                south = std::min(south, p.y);
+                north = std::max(north, p.y);
+            }
+        }
+    }
+    ASSERT_LT(south, north) << "no line crosses from the ship to the quay";
+    EXPECT_GT(north - south, 40.0f) << "the lines hold the ship at both its ends";
+}
+
 TEST_F(CityBake, AMolesClutterStandsOnItAndNotAfloat) {
     auto source = SmallPlan();
     source["water"] = nlohmann::json::parse(R"([{"name": "Harbour", "outline": [
