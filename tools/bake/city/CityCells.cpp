@@ -3064,10 +3064,6 @@ private:
         for (float s = length - kNarrowest; first >= 0.0f && s >= first && last < 0.0f; s -= kScan)
             if (narrowest(s))
                 last = s + kNarrowest < length - 1e-3f ? edge(s + kScan, s) + kNarrowest + 0.05f : length;
-        if (std::getenv("KT_DEBUG")) {
-            const glm::vec3 m = at(length * 0.5f);
-            fprintf(stderr, "corner at %.1f %.1f length %.1f first %.2f last %.2f\n", m.x, m.z, length, first, last);
-        }
         if (first < 0.0f || last - first < kNarrowest)
             return;
         std::vector<House> row;
