@@ -432,6 +432,35 @@ TEST_F(CityBake, TheQuaysClutterKeepsOffTheStreetBesideIt) {
 // The old town's quay below its street, with a narrow mole out into the water: its crates, barrels, fish boxes and
 // kiosk stand on the quay and on the mole, and none out on the water. The rows of clutter are laid out from each
 // edge as deep as a quay's; across a 12 m mole they ran out over the water beyond it, and crates stood afloat.
+// A ship that the plan lays alongside a harbour quay is made fast there: its lines cross the gap between its side
+// and the quay's edge, high over the water, at its bow and at its stern.
+TEST_F(CityBake, AShipAlongsideAQuayLiesOnItsLines) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Harbor";
+    source["water"] = nlohmann::json::parse(
+        R"([{"name": "Basin", "outline": [{"x": 400, "z": 255}, {"x": 470, "z": 255}, {"x": 470, "z": 360}, {"x": 400, "z": 360}]}])");
+    // Its side 1.5 m off the basin's west quay, its bow to the north.
+    source["landmarks"] = nlohmann::json::parse(R"([{"name": "Tern", "kind": "ship", "x": 407, "z": 307, "heading": 90}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    float south = 1e9f, north = -1e9f;
+    for (const auto& [cell, set] : cells.near) {
+        const auto props = set.find("Props");
+        if (props == set.end())
+            continue;
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        for (const auto& v : props->second.vertices) {
+            const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
+            if (p.x > 400.2f && p.x < 401.2f && v.position.y > 0.6f && v.position.y < 3.5f) {
+                south = std::min(south, p.y);
+                north = std::max(north, p.y);
+            }
+        }
+    }
+    ASSERT_LT(south, north) << "no line crosses from the ship to the quay";
+    EXPECT_GT(north - south, 40.0f) << "the lines hold the ship at both its ends";
+}
+
 TEST_F(CityBake, AMolesClutterStandsOnItAndNotAfloat) {
     auto source = SmallPlan();
     source["water"] = nlohmann::json::parse(R"([{"name": "Harbour", "outline": [
@@ -754,6 +783,77 @@ TEST_F(CityBake, AStreetFrontClosesRoundABend) {
                     EXPECT_LT(apart, 0.05f) << "two houses' fronts part by " << apart << " m at " << a.x << ", " << a.y;
                 }
     EXPECT_GT(joints, 10) << "the fronts meet each other along the bend";
+}
+
+// The old town's rows close round its corners: where two streets meet, a house stands in the angle between them,
+// behind the corner's pavement, and none reaches onto a pavement or a carriageway, whose lines run on to the
+// junction's middle.
+TEST_F(CityBake, AnOldTownsRowsCloseRoundItsCorners) {
+    auto plan = Bake::ReadCityPlan(Write(SmallPlan().dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    auto housed = [&](glm::vec2 p) {
+        return std::ranges::any_of(cells.footprints, [&](const auto& f) {
+            // The footprint's corners run round it in one sense: the point is inside when it lies on one side of each edge.
+            int left = 0;
+            for (size_t k = 0; k < 4; ++k) {
+                const glm::vec2 a = f[k], ab = f[(k + 1) % 4] - a, ap = p - a;
+                left += ab.x * ap.y - ab.y * ap.x > 0.0f ? 1 : -1;
+            }
+            return std::abs(left) == 4;
+        });
+    };
+    // Each road's end at a junction: its centre line from the junction's middle out, and its half width.
+    struct End {
+        glm::vec2 middle, way;
+        float half;
+    };
+    int corners = 0;
+    for (size_t j = 0; j < plan.junctions.size(); ++j) {
+        const glm::vec2 middle = plan.junctions[j].at;
+        std::vector<End> ends;
+        for (size_t r = 0; r < plan.roads.size(); ++r)
+            for (const bool atEnd : {false, true})
+                if ((atEnd ? plan.roads[r].to : plan.roads[r].from) == static_cast<int>(j)) {
+                    const auto& c = city.roads[r].centre;
+                    const glm::vec3 end = atEnd ? c.back() : c.front(), next = atEnd ? c[c.size() - 2] : c[1];
+                    ends.push_back({middle, glm::normalize(glm::vec2(next.x - end.x, next.z - end.z)), city.roads[r].width * 0.5f});
+                }
+        std::ranges::sort(ends, {}, [](const End& e) { return std::atan2(e.way.y, e.way.x); });
+        for (size_t i = 0; i < ends.size(); ++i) {
+            const End& e = ends[i];
+            const End& n = ends[(i + 1) % ends.size()];
+            float sector = std::atan2(n.way.y, n.way.x) - std::atan2(e.way.y, e.way.x);
+            if (sector <= 0.0f)
+                sector += 2.0f * glm::pi<float>();
+            if (sector < glm::radians(60.0f) || sector > glm::radians(170.0f))
+                continue;
+            // Where the two streets' building lines meet, and a few metres further into the angle.
+            const glm::vec2 bisector = glm::normalize(e.way + n.way);
+            const float back = (std::max(e.half, n.half) + Bake::kSidewalkWidth) / std::sin(sector * 0.5f);
+            const glm::vec2 inside = middle + bisector * (back + 5.0f);
+            ++corners;
+            EXPECT_TRUE(housed(inside)) << "the corner of junction " << plan.junctions[j].id << " lies open at " << inside.x << ", "
+                                        << inside.y;
+        }
+        for (const auto& f : cells.footprints)
+            for (size_t k = 0; k < 4; ++k)
+                for (float t : {0.0f, 0.25f, 0.5f, 0.75f}) {
+                    const glm::vec2 p = glm::mix(f[k], f[(k + 1) % 4], t);
+                    for (const End& e : ends) {
+                        // m from the street's centre line, run on to the junction's middle, beyond its pavement;
+                        // up to a little way out along the street, which may bend further on.
+                        const float reach = city.junctionEdges[j] + 4.0f;
+                        const float along = std::clamp(glm::dot(p - e.middle, e.way), 0.0f, reach);
+                        const float beyond = glm::distance(p, e.middle + e.way * along) - e.half - Bake::kSidewalkWidth;
+                        if (along < reach) {
+                            EXPECT_GT(beyond, -0.15f)
+                                << "a house at " << p.x << ", " << p.y << " stands on the pavement by junction " << plan.junctions[j].id;
+                        }
+                    }
+                }
+    }
+    EXPECT_GE(corners, 3) << "the small town has corners to close";
 }
 
 // The trees along an avenue stand on the pavement, within the reach of a shop's awning: no trunk runs up through the

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <ranges>
@@ -402,6 +403,18 @@ public:
                 cornerJunctions.insert(static_cast<int>(j));
         }
         setbacks = Taviq::Kelvor::WaitingSetbacks(city.network, crossingJunctions);
+        for (size_t r = 0; r < city.roads.size(); ++r) {
+            const auto& c = city.roads[r].centre;
+            const float half = city.roads[r].width * 0.5f, reach = half + kSidewalkWidth + 1.0f;
+            for (size_t i = 0; i + 1 < c.size(); ++i) {
+                const glm::vec2 a(c[i].x, c[i].z), b(c[i + 1].x, c[i + 1].z);
+                const glm::ivec2 lo(glm::floor((glm::min(a, b) - reach) / kStreetGrid)),
+                    hi(glm::floor((glm::max(a, b) + reach) / kStreetGrid));
+                for (int x = lo.x; x <= hi.x; ++x)
+                    for (int z = lo.y; z <= hi.y; ++z)
+                        kerbGrid[{x, z}].push_back({a, b, half, r});
+            }
+        }
         driven = DrivenWays();
     }
 
@@ -433,6 +446,8 @@ public:
                 Reseed(1, static_cast<uint32_t>(r * 2 + (side > 0.0f ? 1 : 0)));
                 Frontage(r, side);
             }
+        for (size_t j = 0; j < plan.junctions.size(); ++j)
+            CornerRows(j);
         Reseed(2, 0);
         StreetLamps();
         for (const auto& district : plan.districts)
@@ -1094,23 +1109,25 @@ private:
         Triangle(Far("Stone"), a, b, c, colour, {0, 1, 0});
     }
 
-    /// The junction's asphalt between its road ends, and the pavement round each corner: a kerb that curves from one
-    /// road's edge into the next, and the pavement behind it as wide as the streets' own.
-    void Junction(size_t j) {
-        struct End {
-            glm::vec3 point, inward, side;  // side: to the left looking down the road from the junction
-            float half, angle, paving;      // paving: m of pavement behind the kerb
-            size_t road;
-            bool arriving;  // some lane of it arrives here
-        };
-        std::vector<End> ends;
-        glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
+    /// Where a road meets a junction, as the junction's corners are laid round it.
+    struct JunctionEnd {
+        glm::vec3 point, inward, side;  // side: to the left looking down the road from the junction
+        float half, angle, paving;      // paving: m of pavement behind the kerb
+        size_t road;
+        bool arriving;  // some lane of it arrives here
+        bool atEnd;     // the road's end meets the junction, not its start
+    };
+
+    /// The ends of the roads that meet at junction `j`, in the order of their angle round its middle.
+    [[nodiscard]] std::vector<JunctionEnd> EndsAt(size_t j) const {
+        std::vector<JunctionEnd> ends;
+        const glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
         for (size_t r = 0; r < plan.roads.size(); ++r) {
             const auto& c = city.roads[r].centre;
             for (bool atEnd : {false, true}) {
                 if ((atEnd ? plan.roads[r].to : plan.roads[r].from) != static_cast<int>(j))
                     continue;
-                End e;
+                JunctionEnd e;
                 e.point = atEnd ? c.back() : c.front();
                 e.inward = glm::normalize(atEnd ? c[c.size() - 2] - c.back() : c[1] - c.front());
                 e.side = Left(e.inward);
@@ -1119,10 +1136,47 @@ private:
                 e.paving = PavingWidth(KindAt(c[c.size() / 2]));
                 e.road = r;
                 e.arriving = atEnd ? plan.roads[r].right > 0 : plan.roads[r].left > 0;
+                e.atEnd = atEnd;
                 ends.push_back(e);
             }
         }
-        std::ranges::sort(ends, {}, &End::angle);
+        std::ranges::sort(ends, {}, &JunctionEnd::angle);
+        return ends;
+    }
+
+    /// How far round `centre` it is from `from` to `to`, counter-clockwise: radians above 0, up to a whole turn.
+    static float SweepRound(glm::vec3 centre, glm::vec3 from, glm::vec3 to) {
+        float angle = std::atan2(to.z - centre.z, to.x - centre.x) - std::atan2(from.z - centre.z, from.x - centre.x);
+        while (angle <= 0.0f)
+            angle += glm::two_pi<float>();
+        return angle;
+    }
+
+    /// How far round the junction the corner from end `e` to the next end `n` reaches, radians.
+    static float CornerSector(const JunctionEnd& e, const JunctionEnd& n) {
+        float sector = std::atan2(n.inward.z, n.inward.x) - std::atan2(e.inward.z, e.inward.x);
+        while (sector <= 0.0f)
+            sector += glm::two_pi<float>();
+        return sector;
+    }
+
+    /// The kerb of the corner from end `e`'s edge on its left round to the next end `n`'s on its right: tangent to
+    /// both where they would meet, or round the middle of a corner wider than a half turn.
+    static CornerCurve CornerKerb(const JunctionEnd& e, const JunctionEnd& n, glm::vec3 centre) {
+        const glm::vec3 a = e.point + e.side * e.half, b = n.point - n.side * n.half;
+        const float sector = CornerSector(e, n);
+        if (sector > kWideCorner)
+            return CornerCurve{a, centre, b, false, SweepRound(centre, a, b)};
+        return Corner(a, -e.inward, b, -n.inward, sector < kNarrowFork ? kNoseReach : kCornerReach);
+    }
+    static constexpr float kWideCorner = 3.316f;  ///< rad, some 190 degrees: wider than a half turn
+
+    /// The junction's asphalt between its road ends, and the pavement round each corner: a kerb that curves from one
+    /// road's edge into the next, and the pavement behind it as wide as the streets' own.
+    void Junction(size_t j) {
+        using End = JunctionEnd;
+        const std::vector<End> ends = EndsAt(j);
+        glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
         District::Kind kind = KindAt(centre);
         const bool oldTown = kind == District::OldTown;
         const glm::vec4 paving = PavingOf(kind), apron = paving * 0.92f, kerbFace = Rgb(0xc9c5bb) * 0.8f;
@@ -1153,18 +1207,10 @@ private:
                 continue;
             }
             // How far round the junction this corner reaches, counter-clockwise from one road to the next.
-            float sector = std::atan2(n.inward.z, n.inward.x) - std::atan2(e.inward.z, e.inward.x);
-            while (sector <= 0.0f)
-                sector += glm::two_pi<float>();
-            const bool wide = sector > glm::radians(190.0f);
+            const float sector = CornerSector(e, n);
+            const bool wide = sector > kWideCorner;
             const float reach = sector < kNarrowFork ? kNoseReach : kCornerReach;
-            auto sweepOf = [&](glm::vec3 from, glm::vec3 to) {
-                float angle = std::atan2(to.z - centre.z, to.x - centre.x) - std::atan2(from.z - centre.z, from.x - centre.x);
-                while (angle <= 0.0f)
-                    angle += glm::two_pi<float>();
-                return angle;
-            };
-            const CornerCurve kerb = wide ? CornerCurve{a, centre, b, false, sweepOf(a, b)} : Corner(a, -e.inward, b, -n.inward, reach);
+            const CornerCurve kerb = CornerKerb(e, n, centre);
             const int steps = CornerSteps(kerb);
             if (ends.size() >= 3 && (i % 2 == 0 || lampOwed)) {
                 // A lamp of its own on every other corner, its arm out over the middle: the streets' lamps stand
@@ -1199,7 +1245,7 @@ private:
             };
             const glm::vec3 ao = a + aOut * width, bo = b + bOut * width;
             const CornerCurve outer =
-                wide ? CornerCurve{ao, centre, bo, false, sweepOf(ao, bo)} : Corner(ao, -e.inward, bo, -n.inward, reach);
+                wide ? CornerCurve{ao, centre, bo, false, SweepRound(centre, ao, bo)} : Corner(ao, -e.inward, bo, -n.inward, reach);
             std::optional<glm::vec3> point;
             if (kerb.round && !outer.round) {
                 auto meet = Meet(ao, e.inward, bo, n.inward);
@@ -1996,14 +2042,15 @@ private:
             // In the working harbour a chain hangs from each bollard to the next along the edge.
             if (harbour && s + 12.0f < length - 3.0f)
                 QuayChain(at + glm::vec3(0, 0.42f, 0), at + d * 12.0f + glm::vec3(0, 0.42f, 0));
-            Mesh post = Cylinder(0.17f, 0.5f, 6, false);
-            post.Colour(Rgb(0x2a2d31));
-            Near("Metal").Append(post, glm::translate(glm::mat4(1.0f), at));
-            Mesh head = Revolve(std::vector<glm::vec2>{{0.25f, 0.0f}, {0.24f, 0.1f}, {0.0f, 0.2f}}, 6);
-            head.Colour(Rgb(0x2a2d31));
-            Near("Metal").Append(head, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.5f, 0)));
+            Bollard(at, harbour);
             // A timber fender on the wall's face below each bollard.
             Block(Near("Props"), a + d * s - outward * 0.12f + glm::vec3(0, kWaterLevel - 0.2f, 0), d, {0.35f, 1.5f, 0.25f}, Rgb(0x4a3a2c));
+            // Every third one, halfway to the next, a ladder down the wall and a lifebuoy in its stand.
+            if (harbour && static_cast<int>(s / 12.0f) % 3 == 1 && s + 9.0f < length - 3.0f) {
+                const glm::vec3 rescue = a + d * (s + 6.0f);
+                QuayLadder(rescue, d, outward);
+                Lifebuoy(rescue + outward * 1.6f + top + d * 1.2f, outward);
+            }
         }
         if (!harbour) {
             // The old town's fish quay has no cranes' rails nor cargo, but its fish boxes, barrels, nets, benches and
@@ -2050,11 +2097,171 @@ private:
                 continue;
             Anchor hold(*this, centre);
             ContainerRows(centre, d, outward, kBays, kRows, edge * 131 + static_cast<int>(s));
+            stands.push_back({{centre.x, centre.z}, {d.x, d.z}, {span * 0.5f, depth * 0.5f}});
             ++yards;
         }
         if (yards == 0)
             StagedContainers(a, b, outward, edge);
+        QuayCargo(a, b, outward, edge);
         MooredBoats(a, b, outward, edge);
+    }
+
+    /// An iron mooring bollard on the quay's edge, its foot at `at`: a post under a rounded head; the working
+    /// harbour's are stouter, for the ships' lines.
+    void Bollard(glm::vec3 at, bool stout) {
+        const float size = stout ? 1.35f : 1.0f;
+        Mesh post = Cylinder(0.17f * size, 0.5f * size, 6, false);
+        post.Colour(Rgb(0x2a2d31));
+        Near("Metal").Append(post, glm::translate(glm::mat4(1.0f), at));
+        Mesh head = Revolve(std::vector<glm::vec2>{{0.25f * size, 0.0f}, {0.24f * size, 0.1f * size}, {0.0f, 0.2f * size}}, 6);
+        head.Colour(Rgb(0x2a2d31));
+        Near("Metal").Append(head, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.5f * size, 0)));
+    }
+
+    /// A steel ladder down the quay's wall from its edge at `at` to below the water, with the grab hoops that stand
+    /// over the edge, painted yellow so that it is found from the water.
+    void QuayLadder(glm::vec3 at, glm::vec3 along, glm::vec3 outward) {
+        const glm::vec4 steel = Rgb(0xd9a92a);
+        const glm::vec3 face = at - outward * 0.12f, up(0.0f, 1.0f, 0.0f);
+        for (float sd : {-0.22f, 0.22f}) {
+            Beam(Near("Metal"), face + along * sd + up * (kWaterLevel - 0.6f), face + along * sd + up * kKerbHeight, 0.05f, steel);
+            // The hoop: up from the edge, over and back down a little way in.
+            const glm::vec3 foot = at + along * sd + up * kKerbHeight;
+            Beam(Near("Metal"), foot, foot + up * 0.9f, 0.05f, steel);
+            Beam(Near("Metal"), foot + up * 0.9f, foot + up * 0.9f + outward * 0.35f, 0.05f, steel);
+        }
+        for (float y = kWaterLevel - 0.3f; y < kKerbHeight - 0.1f; y += 0.3f)
+            Beam(Near("Metal"), face - along * 0.22f + up * y, face + along * 0.22f + up * y, 0.035f, steel);
+    }
+
+    /// A lifebuoy, red with white quarters, hung in its stand on the quay, its face towards the water.
+    void Lifebuoy(glm::vec3 foot, glm::vec3 outward) {
+        const glm::vec3 along = Left(outward), up(0.0f, 1.0f, 0.0f);
+        Block(Near("Props"), foot, along, {0.08f, 1.35f, 0.08f}, Rgb(0x2f3338));
+        Block(Near("Props"), foot + up * 0.5f - outward * 0.02f, along, {0.9f, 0.9f, 0.05f}, Rgb(0xe8e4da));
+        // The ring: a flat annulus standing on edge, its quarters red and white by where each corner lies round it.
+        Mesh ring = Revolve(std::vector<glm::vec2>{{0.22f, -0.05f}, {0.35f, -0.05f}, {0.35f, 0.05f}, {0.22f, 0.05f}, {0.22f, -0.05f}}, 12);
+        for (auto& v : ring.vertices) {
+            const float angle = std::atan2(v.position.z, v.position.x) + glm::quarter_pi<float>();
+            v.colour = static_cast<int>(std::floor(angle / glm::half_pi<float>() + 4.0f)) % 2 == 0 ? Rgb(0xd0342a) : Rgb(0xf2eee6);
+        }
+        glm::mat4 stand(1.0f);
+        stand[0] = glm::vec4(along, 0.0f);
+        stand[1] = glm::vec4(-outward, 0.0f);
+        stand[2] = glm::vec4(up, 0.0f);
+        stand[3] = glm::vec4(foot + up * 0.95f + outward * 0.05f, 1.0f);
+        Near("Props").Append(ring, stand);
+    }
+
+    /// Cargo waiting on the quay to be loaded or taken away, a group every few dozen metres between the cranes'
+    /// rails and again beyond the lane behind them, where no containers stand: crates on their pallets, oil drums,
+    /// a coil of rope, fish boxes and nets, a forklift, and beyond the lane now and then a gear shed; low enough for
+    /// the street to see the water over them, and clear of the cranes, the street and what stands there already.
+    void QuayCargo(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
+        const float length = glm::length(b - a);
+        const glm::vec3 d = (b - a) / length, yard(0.0f, -0.02f, 0.0f);
+        for (const auto& [first, step, from] : {std::tuple{12.0f, 20.0f, 4.5f}, std::tuple{20.0f, 23.0f, 23.0f}}) {
+            const bool beyondTheLane = from > 20.0f;
+            for (float s = first; s < length - 10.0f; s += step) {
+                const int key = edge * 97 + static_cast<int>(s) + (beyondTheLane ? 5000 : 0);
+                const float pick = Hash01(key, 71);
+                const glm::vec3 at = a + d * (s + (pick - 0.5f) * 6.0f) + outward * (from + 3.0f * Hash01(key, 72)) + yard;
+                const Footprint ground{{at.x, at.z}, {d.x, d.z}, {3.8f, 2.6f}};
+                if (NearLandmark(at, 16.0f) || StreetClearance(at) < 5.0f || !Unbuilt(ground, {}))
+                    continue;
+                stands.push_back(ground);
+                Anchor hold(*this, at);
+                if (beyondTheLane && pick < 0.35f) {
+                    GearShed(at, d, outward, key);
+                    continue;
+                }
+                if (pick < 0.3f || (beyondTheLane && pick < 0.5f)) {
+                    CrateStack(at, d, key);
+                    Barrels(at + d * 2.4f, d, key);
+                } else if (pick < 0.55f) {
+                    Pallets(at, d, key);
+                    RopeCoil(at + d * 2.6f + outward * 0.4f);
+                } else if (pick < 0.75f) {
+                    FishBoxes(at, d, key);
+                    Barrels(at - d * 2.6f, d, key + 1);
+                } else {
+                    Forklift(at, d);
+                    Pallets(at + d * 2.8f, d, key);
+                }
+            }
+        }
+    }
+
+    /// A gear shed of ribbed steel sheet on the quay, its long side along `along`, under a low pitched roof, its
+    /// sliding door on the side of `out` half open, with a stack of crates by its end.
+    void GearShed(glm::vec3 at, glm::vec3 along, glm::vec3 out, int seed) {
+        static const uint32_t sheets[] = {0x5f7f8c, 0x7a8a6a, 0x8c5a46, 0x9aa1a6};
+        const glm::vec4 sheet = Rgb(sheets[static_cast<size_t>(seed) % 4]), dark = Rgb(0x2a2d31);
+        constexpr float kLength = 5.6f, kDepth = 3.6f, kEaves = 2.6f, kRidge = 3.2f;
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        Block(Both("Walls"), at, along, {kLength, kEaves, kDepth}, sheet);
+        Block(solids, at, along, {kLength, kRidge, kDepth}, glm::vec4(1.0f), true);
+        // The sheet's ribs, a shade darker, up both long sides.
+        for (float sd : {1.0f, -1.0f})
+            for (float u = -kLength * 0.5f + 0.5f; u < kLength * 0.5f - 0.3f; u += 0.9f)
+                Block(Near("Walls"), at + along * u + out * (sd * (kDepth * 0.5f + 0.02f)), along, {0.08f, kEaves, 0.04f}, sheet * 0.8f);
+        for (float sd : {1.0f, -1.0f}) {
+            const glm::vec3 eave = at + up * kEaves + out * (sd * (kDepth * 0.5f + 0.2f));
+            Quad(Both("Roofs"), eave - along * (kLength * 0.5f + 0.15f), eave + along * (kLength * 0.5f + 0.15f),
+                 at + up * kRidge + along * (kLength * 0.5f + 0.15f), at + up * kRidge - along * (kLength * 0.5f + 0.15f), Rgb(0x4d5257),
+                 out * sd + up * 2.0f);
+            Triangle(Both("Walls"), at + up * kEaves + along * (sd * kLength * 0.5f) - out * (kDepth * 0.5f),
+                     at + up * kEaves + along * (sd * kLength * 0.5f) + out * (kDepth * 0.5f),
+                     at + up * kRidge + along * (sd * kLength * 0.5f), sheet, along * sd);
+        }
+        // The door's dark opening and the door slid half across it.
+        const glm::vec3 face = at + out * (kDepth * 0.5f + 0.03f);
+        Block(Near("Props"), face + along * 0.6f, along, {2.4f, 2.2f, 0.03f}, dark);
+        Block(Near("Props"), face + out * 0.05f + along * 1.5f, along, {1.3f, 2.25f, 0.05f}, sheet * 1.1f);
+        CrateStack(at - along * (kLength * 0.5f + 1.4f) + out * 0.6f, along, seed);
+    }
+
+    /// Timber pallets stacked one to four high, and beside them one loaded with sacks under a net.
+    void Pallets(glm::vec3 at, glm::vec3 along, int seed) {
+        const glm::vec4 wood = Rgb(0xa08660), sacks = Rgb(0xcdbf9f);
+        const int high = 1 + static_cast<int>(Hash01(seed, 3) * 3.99f);
+        for (int k = 0; k < high; ++k) {
+            const glm::vec3 turn = glm::normalize(along + Left(along) * (Hash01(seed, k) - 0.5f) * 0.08f);
+            Block(Near("Props"), at + glm::vec3(0, 0.15f * static_cast<float>(k), 0), turn, {1.2f, 0.13f, 1.0f},
+                  wood * (0.85f + 0.1f * static_cast<float>(k % 2)));
+        }
+        const glm::vec3 loaded = at + Left(along) * 1.3f;
+        Block(Near("Props"), loaded, along, {1.2f, 0.13f, 1.0f}, wood * 0.9f);
+        Block(Near("Props"), loaded + glm::vec3(0, 0.13f, 0), along, {1.1f, 0.75f, 0.9f}, sacks);
+    }
+
+    /// A coil of mooring rope lying flat on the quay.
+    void RopeCoil(glm::vec3 at) {
+        Mesh coil = Revolve(std::vector<glm::vec2>{{0.15f, 0.0f}, {0.55f, 0.0f}, {0.55f, 0.18f}, {0.15f, 0.18f}, {0.15f, 0.0f}}, 10);
+        coil.Colour(Rgb(0xc9b07a));
+        Near("Props").Append(coil, glm::translate(glm::mat4(1.0f), at));
+    }
+
+    /// A small yellow forklift, its forks towards `along`, with its mast, its roof over the seat and its
+    /// counterweight.
+    void Forklift(glm::vec3 at, glm::vec3 along) {
+        const glm::vec4 paint = Rgb(0xe0a424), dark = Rgb(0x24272b);
+        const glm::vec3 y(0.0f, 1.0f, 0.0f);
+        Block(Near("Props"), at + y * 0.25f, along, {2.2f, 0.9f, 1.1f}, paint);
+        Block(Near("Props"), at - along * 0.8f + y * 1.15f, along, {0.6f, 0.5f, 1.05f}, paint * 0.9f);  // the counterweight
+        for (float sd : {-0.45f, 0.45f}) {
+            Beam(Near("Metal"), at - along * 0.5f + Left(along) * sd + y * 1.15f, at - along * 0.5f + Left(along) * sd + y * 2.1f, 0.06f,
+                 dark);
+            Beam(Near("Metal"), at + along * 0.5f + Left(along) * sd + y * 1.15f, at + along * 0.5f + Left(along) * sd + y * 2.1f, 0.06f,
+                 dark);
+            Beam(Near("Metal"), at + along * 1.15f + Left(along) * sd, at + along * 1.15f + Left(along) * sd + y * 2.4f, 0.1f,
+                 dark);  // the mast
+            Block(Near("Metal"), at + along * 1.75f + Left(along) * (sd * 0.6f) + y * 0.02f, along, {1.1f, 0.06f, 0.12f}, dark);
+        }
+        Block(Near("Props"), at + y * 2.1f, along, {1.2f, 0.06f, 1.0f}, dark);  // the roof over the seat
+        for (float u : {-0.7f, 0.7f})
+            for (float sd : {-0.5f, 0.5f})
+                Block(Near("Metal"), at + along * u + Left(along) * sd, along, {0.5f, 0.5f, 0.2f}, dark);
     }
 
     /// Where a street runs so close behind a quay that no yard fits, the containers waiting to be loaded stand
@@ -2717,6 +2924,270 @@ private:
         SideWalls(row);
     }
 
+    /// Corners narrower than this are left open: rows of houses could not close round so sharp a point.
+    static constexpr float kSharpCorner = 0.87f;  ///< rad, some 50 degrees
+    /// m out along each street from a corner within which its rows close round the corner.
+    static constexpr float kCornerRun = 18.0f;
+
+    /// Where the old town's streets meet, their rows close round each corner: narrow houses stand behind the
+    /// corner's pavement, from where one street's row ends to where the next one's begins, each front meeting the
+    /// next as a row's do round a bend. The houses of a row keep off a junction's middle, and a corner left open
+    /// lay as a broad paved square, with the lawns and back houses of the block beyond it.
+    void CornerRows(size_t j) {
+        const glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
+        if (KindAt(centre) != District::OldTown || plan.junctions[j].kind == JunctionKind::Roundabout)
+            return;
+        const std::vector<JunctionEnd> ends = EndsAt(j);
+        for (size_t i = 0; ends.size() >= 2 && i < ends.size(); ++i) {
+            const JunctionEnd& e = ends[i];
+            const JunctionEnd& n = ends[(i + 1) % ends.size()];
+            const glm::vec3 a = e.point + e.side * e.half, b = n.point - n.side * n.half;
+            const float sector = CornerSector(e, n);
+            if (OnRoad(n.road, {a.x, a.z}) || OnRoad(e.road, {b.x, b.z}) || sector < kSharpCorner || sector > kWideCorner)
+                continue;
+            // A street's side that looks out over the fish quay keeps its quay walk open to the water.
+            if (OverTheQuay(e.road, e.atEnd ? -1.0f : 1.0f) || OverTheQuay(n.road, n.atEnd ? 1.0f : -1.0f))
+                continue;
+            Reseed(9, static_cast<uint32_t>(j * 16 + i));
+            shopping = plan.roads[e.road].shops || plan.roads[n.road].shops;
+            turningCorner = true;
+            CornerRow(CornerFrontLine(e, n, centre), centre, Vistas(centre));
+            shopping = turningCorner = false;
+        }
+    }
+
+    /// m from a junction within which a landmark over the roofs closes the view across it
+    static constexpr float kVistaReach = 90.0f;
+
+    /// The ground between a junction's middle and each landmark over the roofs that stands close behind it, some
+    /// metres wide: a street that runs up to the junction ends on the landmark, and no corner house stands before it.
+    [[nodiscard]] std::vector<Footprint> Vistas(glm::vec3 centre) const {
+        std::vector<Footprint> vistas;
+        const glm::vec2 from(centre.x, centre.z);
+        for (const PlanLandmark& landmark : plan.landmarks) {
+            const float apart = glm::distance(from, landmark.at);
+            if (OverTheRoofs(landmark) && apart < kVistaReach && apart > 1.0f)
+                vistas.push_back({(from + landmark.at) * 0.5f, (landmark.at - from) / apart, {apart * 0.5f, 6.0f}});
+        }
+        return vistas;
+    }
+
+    /// The line that the fronts of a corner's houses stand on, at the back of the pavement: in along the street of
+    /// end `e` from `kCornerRun` out, round the corner behind its kerb, and out along the street of the next end `n`.
+    [[nodiscard]] std::vector<glm::vec3> CornerFrontLine(const JunctionEnd& e, const JunctionEnd& n, glm::vec3 centre) const {
+        // The street's building line `d` m out from the junction, on the corner's side of it (`side` 1 on the left
+        // looking down the street from the junction).
+        auto street = [&](const JunctionEnd& end, float d, float side) {
+            const LineWalk walk(city.roads[end.road].centre);
+            glm::vec3 p, dir;
+            walk.At(end.atEnd ? walk.Length() - d : d, p, dir);
+            return p + Left(end.atEnd ? -dir : dir) * (side * (end.half + kSidewalkWidth));
+        };
+        auto run = [&](const JunctionEnd& end) { return std::min(kCornerRun, LineWalk(city.roads[end.road].centre).Length() * 0.45f); };
+        std::vector<glm::vec3> line;
+        for (float d = run(e); d > 0.5f; d -= 1.0f)
+            line.push_back(street(e, d, 1.0f));
+        const CornerCurve kerb = CornerKerb(e, n, centre);
+        constexpr int kSteps = 16;
+        for (int k = 0; k <= kSteps; ++k) {
+            const float t = static_cast<float>(k) / kSteps;
+            const glm::vec3 at = kerb.At(t);
+            glm::vec3 tangent = kerb.At(std::min(t + 0.01f, 1.0f)) - kerb.At(std::max(t - 0.01f, 0.0f));
+            tangent.y = 0.0f;
+            glm::vec3 away = glm::length(tangent) > 1e-4f ? Left(glm::normalize(tangent)) : glm::normalize(at - centre);
+            if (glm::dot(away, at - centre) < 0.0f)
+                away = -away;
+            line.push_back(at + away * kSidewalkWidth);
+        }
+        for (float d = 1.0f; d < run(n) + 0.01f; d += 1.0f)
+            line.push_back(street(n, d, -1.0f));
+        for (glm::vec3& p : line)
+            p.y = 0.0f;
+        return line;
+    }
+
+    /// The old town's narrow houses along a corner's front line, from where the row before them ends to where the
+    /// row after them begins; each stands square to the chord of the line that its front spans, so that the fronts
+    /// meet at the line and the houses' backs, inside the block, overlap.
+    void CornerRow(const std::vector<glm::vec3>& line, glm::vec3 centre, std::span<const Footprint> vistas) {
+        std::vector<float> distance(line.size(), 0.0f);
+        for (size_t i = 1; i < line.size(); ++i)
+            distance[i] = distance[i - 1] + glm::distance(line[i - 1], line[i]);
+        const float length = distance.back();
+        auto at = [&](float s) {
+            const size_t k = static_cast<size_t>(std::distance(distance.begin(), std::ranges::lower_bound(distance, s)));
+            if (k == 0)
+                return line.front();
+            if (k >= line.size())
+                return line.back();
+            return glm::mix(line[k - 1], line[k], (s - distance[k - 1]) / std::max(distance[k] - distance[k - 1], 1e-4f));
+        };
+        // The plot of a house whose front runs from `s` to `s + w` along the line, set `back` m behind it and
+        // `depth` m deep.
+        struct Piece {
+            glm::vec3 front, along, out;
+            float width, depth;
+            Footprint plot;
+        };
+        auto piece = [&](float s, float w, float back, float depth) {
+            const glm::vec3 p0 = at(s), p1 = at(s + w);
+            Piece h;
+            h.width = std::max(glm::distance(p0, p1), 0.1f);
+            h.depth = depth;
+            h.along = (p1 - p0) / h.width;
+            h.out = Left(h.along);
+            if (glm::dot(h.out, (p0 + p1) * 0.5f - centre) < 0.0f)
+                h.out = -h.out;
+            h.front = (p0 + p1) * 0.5f + h.out * back;
+            const glm::vec3 middle = h.front + h.out * (depth * 0.5f);
+            h.plot = Footprint{{middle.x, middle.z}, {h.along.x, h.along.z}, {h.width * 0.5f, depth * 0.5f}};
+            return h;
+        };
+        std::vector<size_t> own;  // the plots of this corner's houses, whose backs overlap
+        // Whether a house fits there: a few centimetres where it meets the rows are let overlap them.
+        auto fits = [&](const Piece& h) {
+            Footprint room = h.plot;
+            room.half.x -= 0.1f;
+            return OnBuildingLand(room) && Unbuilt(room, own) && OffThePavement(room) && NothingStandsOn(room) &&
+                   std::ranges::none_of(vistas, [&](const Footprint& v) { return v.Overlaps(room); });
+        };
+        // The deepest house that fits from `s` to `s + w`, stepping back off the pavement where the corner turns the
+        // other way and a chord would cut it: the backs of the streets' rows reach into the corner, and a house
+        // there is shallower than they are.
+        const float deepest = Uniform(10.0f, 12.0f);
+        constexpr float kShallowest = 5.5f;
+        auto house = [&](float s, float w) -> std::optional<Piece> {
+            for (float back = 0.0f; back < 1.3f; back += 0.3f)
+                for (float depth : {deepest, 9.0f, 7.5f, kShallowest})
+                    if (const Piece h = piece(s, w, back, depth); fits(h))
+                        return h;
+            return std::nullopt;
+        };
+        constexpr float kNarrowest = 4.0f, kScan = 0.25f;
+        auto narrowest = [&](float s) { return fits(piece(s, kNarrowest, 0.0f, kShallowest)); };
+        // Where the rows end and begin: the first and the last place from which the narrowest house fits, found to
+        // a few centimetres between a place where it does not (`out`) and one where it does (`in`), so that the
+        // corner's houses stand against the rows.
+        auto edge = [&](float out, float in) {
+            for (int k = 0; k < 8; ++k) {
+                const float mid = (out + in) * 0.5f;
+                (narrowest(mid) ? in : out) = mid;
+            }
+            return in;
+        };
+        float first = -1.0f, last = -1.0f;
+        for (float s = 0.0f; s + kNarrowest <= length && first < 0.0f; s += kScan)
+            if (narrowest(s))
+                first = s > 0.0f ? edge(s - kScan, s) - 0.05f : 0.0f;
+        for (float s = length - kNarrowest; first >= 0.0f && s >= first && last < 0.0f; s -= kScan)
+            if (narrowest(s))
+                last = s + kNarrowest < length - 1e-3f ? edge(s + kScan, s) + kNarrowest + 0.05f : length;
+        if (first < 0.0f || last - first < kNarrowest)
+            return;
+        std::vector<House> row;
+        // A row that the corner's houses stand against closes their end wall: no window is seen there.
+        auto neighbour = [&](float from, float to) {
+            House wall{};
+            wall.from = from, wall.to = to;
+            row.push_back(wall);
+        };
+        if (first > 0.0f)
+            neighbour(first - 1.0f, first);
+        // Houses of some six metres, each a little wider or narrower than the next, or as much narrower as fits;
+        // where none does, the row moves on a little and tries again.
+        for (float s = first; last - s > kNarrowest - 0.01f;) {
+            float w = std::min(Uniform(5.0f, 7.5f), last - s);
+            if (last - s - w < kNarrowest)
+                w = last - s;
+            std::optional<Piece> found;
+            while (w > kNarrowest - 0.01f && !(found = house(s, w)))
+                w -= 0.5f;
+            if (!found) {
+                s += 0.5f;
+                continue;
+            }
+            Anchor hold(*this, found->front);
+            own.push_back(plots.size());
+            plots.push_back(found->plot);
+            houseFronts.push_back(found->plot);
+            Building(District::OldTown, found->front, found->along, found->out, found->width, found->depth, true, &row);
+            row.back().from = s;
+            row.back().to = s + w;
+            s += w;
+        }
+        if (last < length)
+            neighbour(last, last + 1.0f);
+        SideWalls(row);
+    }
+
+    /// Whether nothing of `plot` lies on a pavement, a carriageway or a junction: its outline keeps the pavement's
+    /// width from every kerb.
+    [[nodiscard]] bool OffThePavement(const Footprint& plot) const {
+        const glm::vec2 across(-plot.axis.y, plot.axis.x);
+        const glm::vec2 corners[] = {
+            plot.centre - plot.axis * plot.half.x - across * plot.half.y, plot.centre + plot.axis * plot.half.x - across * plot.half.y,
+            plot.centre + plot.axis * plot.half.x + across * plot.half.y, plot.centre - plot.axis * plot.half.x + across * plot.half.y};
+        for (size_t k = 0; k < 4; ++k) {
+            const glm::vec2 from = corners[k], to = corners[(k + 1) % 4];
+            const int steps = std::max(1, static_cast<int>(std::ceil(glm::distance(from, to) / 0.5f)));
+            for (int i = 0; i < steps; ++i) {
+                const glm::vec2 p = glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps));
+                if (NearKerb(p, kSidewalkWidth - 0.05f))
+                    return false;
+                // The junction's kerb is drawn in a few straight pieces round each corner, which cut inside its curve.
+                for (size_t j = 0; j < plan.junctions.size(); ++j)
+                    if (glm::distance(plan.junctions[j].at, p) < city.junctionEdges[j] + 12.0f && NearJunction(j, p, kSidewalkWidth - 0.3f))
+                        return false;
+            }
+        }
+        return true;
+    }
+
+    /// Whether `p` lies on a carriageway or within `margin` m of its kerb, up to the pavement's width and a metre.
+    [[nodiscard]] bool NearKerb(glm::vec2 p, float margin) const {
+        const auto found =
+            kerbGrid.find({static_cast<int>(std::floor(p.x / kStreetGrid)), static_cast<int>(std::floor(p.y / kStreetGrid))});
+        if (found == kerbGrid.end())
+            return false;
+        return std::ranges::any_of(found->second, [&](const StreetPiece& piece) {
+            const glm::vec2 ab = piece.b - piece.a;
+            const float t = std::clamp(glm::dot(p - piece.a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            return glm::distance(p, piece.a + ab * t) < piece.half + margin;
+        });
+    }
+
+    /// Whether nothing stands on `plot` already: no lamp, sign, bench or tree, nobody standing or seated, and no
+    /// parked car.
+    [[nodiscard]] bool NothingStandsOn(const Footprint& plot) const {
+        const glm::vec2 across(-plot.axis.y, plot.axis.x);
+        auto inside = [&](glm::vec2 p, float margin) {
+            const glm::vec2 q = p - plot.centre;
+            return std::abs(glm::dot(q, plot.axis)) < plot.half.x + margin && std::abs(glm::dot(q, across)) < plot.half.y + margin;
+        };
+        const float reach = glm::length(plot.half) + kWidestStanding;
+        const auto [x0, z0] = StandingCell(plot.centre - glm::vec2(reach));
+        const auto [x1, z1] = StandingCell(plot.centre + glm::vec2(reach));
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z)
+                if (const auto found = standing.find({x, z}); found != standing.end())
+                    for (const Standing& s : found->second)
+                        if (inside(s.at, s.reach.low))
+                            return false;
+        const auto cell = CellOf({plot.centre.x, 0.0f, plot.centre.y});
+        for (int x = cell.first - 1; x <= cell.first + 1; ++x)
+            for (int z = cell.second - 1; z <= cell.second + 1; ++z) {
+                if (const auto found = figures.find({x, z}); found != figures.end())
+                    for (const CityFigure& f : found->second)
+                        if (inside({f.at.x, f.at.z}, 0.5f))
+                            return false;
+                if (const auto found = parkedCars.find({x, z}); found != parkedCars.end())
+                    for (const CityParkedCar& c : found->second)
+                        if (inside({c.at.x, c.at.z}, 2.5f))
+                            return false;
+            }
+        return true;
+    }
+
     /// What fills a gap in a street front that no house fits: in the towns a low wall on the building line with a
     /// planted plot or a small car park behind it, whose drive crosses the pavement to the street, and in Northgate
     /// a paved pocket square with trees and benches that opens onto the pavement; each piece only where it is clear.
@@ -2859,6 +3330,16 @@ private:
                 // A dock worker's car or a van at the street end of an empty bay, backed in.
                 const glm::vec3 car = mid + out * (back + 2.6f + 3.0f) + glm::vec3(0.0f, -0.02f, 0.0f);
                 ParkCar(car, -out, 5.4f, 24);
+            } else if (const float pick = Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 13 : 11); pick < 0.5f) {
+                // Or what a lorry has left there to be shipped: crates, pallets or drums, low in the bay's middle.
+                const glm::vec3 goods = mid + out * (back + 2.6f + 5.5f) + glm::vec3(0.0f, -0.02f, 0.0f);
+                const int seed = static_cast<int>(r) * 59 + k;
+                if (pick < 0.2f)
+                    CrateStack(goods, out, seed);
+                else if (pick < 0.35f)
+                    Pallets(goods, out, seed);
+                else
+                    Barrels(goods, out, seed);
             }
         }
     }
@@ -3451,23 +3932,8 @@ private:
     /// Whether `plot` stands clear of the water, the quays, the streets and what is built; `besides` is a plot it may
     /// overlap, the house it stands against on the inner side of a bend, whose back meets its own.
     bool Free(const Footprint& plot, size_t road, std::optional<size_t> besides = std::nullopt) const {
-        glm::vec2 axis2(-plot.axis.y, plot.axis.x);
-        for (float u : {-1.0f, 0.0f, 1.0f})
-            for (float v : {-1.0f, 0.0f, 1.0f}) {
-                glm::vec2 p = plot.centre + plot.axis * plot.half.x * u + axis2 * plot.half.y * v;
-                if (InWater(plan, p) || p.x < 105.0f || p.x > 1395.0f || p.y < 105.0f || p.y > 1895.0f || NearNaturalShore(p, 10.0f))
-                    return false;
-                const int district = DistrictAt(plan, p);
-                const bool harbour = district >= 0 && KindOf(plan.districts[static_cast<size_t>(district)].name) == District::Harbor;
-                if (NearQuay(p, harbour ? kQuayApron : 10.0f))
-                    return false;
-            }
-        for (size_t k = 0; k < plots.size(); ++k)
-            if (k != besides && plots[k].Overlaps(plot))
-                return false;
-        for (const auto& other : stands)
-            if (other.Overlaps(plot))
-                return false;
+        if (!OnBuildingLand(plot) || !Unbuilt(plot, besides ? std::span<const size_t>(&*besides, 1) : std::span<const size_t>()))
+            return false;
         // Clear of every street and junction, the own street's pavement included.
         if (StreetUnder(plot, road))
             return false;
@@ -3479,10 +3945,33 @@ private:
             if (glm::length(outside) < city.junctionEdges[j] + kSidewalkWidth + 1.0f)
                 return false;
         }
-        for (const auto& l : plan.landmarks)
-            if (glm::length(l.at - plot.centre) < 30.0f)
-                return false;
         return true;
+    }
+
+    /// Whether `plot` keeps within the town, off the water, the quays and the natural shores, and its middle
+    /// `fromLandmarks` m from every landmark's.
+    [[nodiscard]] bool OnBuildingLand(const Footprint& plot, float fromLandmarks = 30.0f) const {
+        glm::vec2 axis2(-plot.axis.y, plot.axis.x);
+        for (float u : {-1.0f, 0.0f, 1.0f})
+            for (float v : {-1.0f, 0.0f, 1.0f}) {
+                glm::vec2 p = plot.centre + plot.axis * plot.half.x * u + axis2 * plot.half.y * v;
+                if (InWater(plan, p) || p.x < 105.0f || p.x > 1395.0f || p.y < 105.0f || p.y > 1895.0f || NearNaturalShore(p, 10.0f))
+                    return false;
+                const int district = DistrictAt(plan, p);
+                const bool harbour = district >= 0 && KindOf(plan.districts[static_cast<size_t>(district)].name) == District::Harbor;
+                if (NearQuay(p, harbour ? kQuayApron : 10.0f))
+                    return false;
+            }
+        return std::ranges::none_of(plan.landmarks, [&](const PlanLandmark& l) { return glm::length(l.at - plot.centre) < fromLandmarks; });
+    }
+
+    /// Whether `plot` keeps off every plot that is built on, but those numbered in `besides`, and off what the
+    /// landmarks stand on.
+    [[nodiscard]] bool Unbuilt(const Footprint& plot, std::span<const size_t> besides) const {
+        for (size_t k = 0; k < plots.size(); ++k)
+            if (std::ranges::find(besides, k) == besides.end() && plots[k].Overlaps(plot))
+                return false;
+        return std::ranges::none_of(stands, [&](const Footprint& other) { return other.Overlaps(plot); });
     }
 
     struct Style {
@@ -3917,7 +4406,7 @@ private:
                   true);
             if (s.cafe)
                 CafeTables(wallPoint, along, facing, width, Rgb(0xf1e8d2));
-            else if (street)
+            else if (street && !turningCorner)
                 ShopGoers(wallPoint, along, facing, width);
         }
     }
@@ -4321,6 +4810,13 @@ private:
         }
     }
 
+    /// Whether a landmark stands over the roofs round it and is seen from across the town.
+    static bool OverTheRoofs(const PlanLandmark& landmark) {
+        static const std::set<std::string, std::less<>> tall = {"tower",   "clocktower", "station",    "church",
+                                                                "stadium", "crane",      "lighthouse", "watertower"};
+        return tall.contains(landmark.kind);
+    }
+
     /// One of the plan's landmarks, the `index`th; one that is a building of its own and would stand on a street
     /// fails the bake, naming it and the street. Returns what it built, near and afar.
     MeshSet Landmark(const PlanLandmark& landmark, size_t index) {
@@ -4545,13 +5041,11 @@ private:
             }
         std::erase_if(shape, [](const auto& entry) { return entry.second.Empty(); });
         // What stands over the roofs is seen from across the town, past the cells that stream round the camera.
-        static const std::set<std::string, std::less<>> tall = {"tower",   "clocktower", "station",    "church",
-                                                                "stadium", "crane",      "lighthouse", "watertower"};
         // Its panes, its trees and what lies low on its square are lost at that distance, or would meet the ground.
         static const std::set<std::string, std::less<>> skipped = {"Glass",   "Bark",  "Crowns",      "CrownsAfar", "BarkAfar",
                                                                    "Foliage", "Hedge", "CrownShadow", "Cobbles"};
         constexpr float kLow = 1.5f;  ///< m: what lies no higher all over stays out
-        if (tall.contains(landmark.kind))
+        if (OverTheRoofs(landmark))
             for (const size_t l : {size_t{0}, size_t{2}})
                 for (const auto& [material, mesh] : *levels[l]) {
                     if (skipped.contains(material))
@@ -5318,6 +5812,76 @@ private:
                           {6.05f, 2.58f, 2.44f}, Rgb(boxes[(bay * 5 + row * 3 + y + seed) % 7]));
             }
         Block(Near("Metal"), P(l - bow * 0.7f, 0, deck), along, {0.3f, 9.0f, 0.3f}, Rgb(0xe0a424));
+        MooringLines(at, along, l, b, deck);
+    }
+
+    /// A quay's edge near `p`: the nearest point of it and the way it runs, if one lies within `reach` m.
+    [[nodiscard]] std::optional<std::pair<glm::vec2, glm::vec2>> QuayEdgeNear(glm::vec2 p, float reach) const {
+        std::optional<std::pair<glm::vec2, glm::vec2>> found;
+        float best = reach;
+        for (const auto& body : plan.water)
+            for (size_t i = 0; i < body.outline.size(); ++i) {
+                if (i < body.shores.size() && body.shores[i] != PlanShore::Quay)
+                    continue;
+                const glm::vec2 a = body.outline[i], ab = body.outline[(i + 1) % body.outline.size()] - a;
+                if (glm::length(ab) < 1.0f)
+                    continue;
+                const glm::vec2 nearest = a + ab * std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                if (const float apart = glm::distance(p, nearest); apart < best) {
+                    best = apart;
+                    found = std::pair{nearest, glm::normalize(ab)};
+                }
+            }
+        return found;
+    }
+
+    /// The lines that hold a ship `2 l` m long and `2 b` wide alongside the quay it lies at: from fairleads at its
+    /// bow and stern out ahead and astern, and the two springs back across each other amidships, each to a bollard
+    /// of its own on the quay's edge, sagging a little between.
+    void MooringLines(glm::vec3 at, glm::vec3 along, float l, float b, float deck) {
+        const glm::vec3 side = Left(along);
+        // The side that lies alongside a quay, the nearer if both do.
+        float towards = 0.0f, nearest = 1e9f;
+        std::optional<std::pair<glm::vec2, glm::vec2>> edge;
+        for (float sd : {1.0f, -1.0f}) {
+            const glm::vec2 beside = glm::vec2(at.x, at.z) + glm::vec2(side.x, side.z) * (sd * b);
+            if (const auto near = QuayEdgeNear(beside, 12.0f); near && glm::distance(near->first, beside) < nearest) {
+                nearest = glm::distance(near->first, beside);
+                edge = near;
+                towards = sd;
+            }
+        }
+        if (!edge)
+            return;  // lying off at anchor
+        const glm::vec2 run = edge->second, shoreEdge = edge->first;
+        glm::vec2 land(-run.y, run.x);
+        if (glm::dot(land, shoreEdge - glm::vec2(at.x, at.z)) < 0.0f)
+            land = -land;
+        const glm::vec2 ahead(along.x, along.z);
+        // Fairleads along the ship from its middle, and how far along the quay from them each line runs.
+        const std::array<std::pair<float, float>, 4> lines = {
+            {{l - 7.0f, 11.0f}, {l - 18.0f, -9.0f}, {-l + 14.0f, 9.0f}, {-l + 3.0f, -11.0f}}};
+        const glm::vec4 rope = Rgb(0xd8c48e);
+        for (const auto& [u, reach] : lines) {
+            const glm::vec3 fairlead = at + along * u + side * (towards * (b - 0.3f)) + glm::vec3(0, deck + 0.6f, 0);
+            // The bollard on the edge abreast of the fairlead and `reach` m further on, the way the line leads.
+            const glm::vec2 abreast = shoreEdge + run * glm::dot(glm::vec2(fairlead.x, fairlead.z) - shoreEdge, run);
+            const glm::vec2 foot = abreast + run * (reach * (glm::dot(run, ahead) < 0.0f ? -1.0f : 1.0f)) + land * 1.1f;
+            if (InWater(plan, foot) || NearLandmark({foot.x, 0.0f, foot.y}, 8.0f))
+                continue;
+            const glm::vec3 post(foot.x, kKerbHeight, foot.y);
+            Bollard(post, true);
+            const glm::vec3 head = post + glm::vec3(0, 0.62f, 0);
+            constexpr int kPieces = 6;
+            const float sag = glm::distance(fairlead, head) * 0.04f;
+            glm::vec3 last = fairlead;
+            for (int k = 1; k <= kPieces; ++k) {
+                const float t = static_cast<float>(k) / kPieces;
+                const glm::vec3 next = glm::mix(fairlead, head, t) - glm::vec3(0, sag * 4.0f * t * (1.0f - t), 0);
+                Beam(Near("Props"), last, next, 0.07f, rope);
+                last = next;
+            }
+        }
     }
 
     /// A fishing boat `length` m long lying at its mooring, bow along `along`: a round-bilged hull that rises to a
@@ -6203,8 +6767,12 @@ private:
     };
     static constexpr float kStreetGrid = 16.0f;
     std::map<std::pair<int, int>, std::vector<StreetPiece>> streetGrid;
+    /// The same pieces by every square that their pavements reach into, and a metre more.
+    std::map<std::pair<int, int>, std::vector<StreetPiece>> kerbGrid;
     std::vector<CityTrafficLight> trafficLights;
     bool shopping = false;  ///< the street front being built is a shopping street's
+    /// The houses being built close a row round a corner, where the walkers cross: nobody stops at their windows.
+    bool turningCorner = false;
     FacadeAtlas facades{StreetNames(plan)};
     const MeshSet bench = StreetBench();
     const StreetLampShape streetLamp = StreetLamp();
