@@ -448,6 +448,8 @@ public:
             }
         for (size_t j = 0; j < plan.junctions.size(); ++j)
             CornerRows(j);
+        for (const auto& [a, b, outward, edge] : workingQuays)
+            QuayCargo(a, b, outward, edge);
         Reseed(2, 0);
         StreetLamps();
         for (const auto& district : plan.districts)
@@ -2102,7 +2104,8 @@ private:
         }
         if (yards == 0)
             StagedContainers(a, b, outward, edge);
-        QuayCargo(a, b, outward, edge);
+        // Its cargo waits for the streets' trailer bays, which it keeps clear of.
+        workingQuays.push_back({a, b, outward, edge});
         MooredBoats(a, b, outward, edge);
     }
 
@@ -6786,8 +6789,10 @@ private:
     std::vector<PendingLamp> pendingLamps;
     std::vector<std::array<bool, 2>> driven;  ///< by road: whether a route drives its left and its right lanes
     std::vector<Footprint> houseFronts;       ///< the plots of the houses along the streets
-    std::vector<glm::vec3> streetTrees;       ///< the trunks of the trees along the avenues' pavements
-    std::vector<Footprint> parkPaths;         ///< the park's paths, benches and hedges, which its trees keep off
+    /// The harbour's quay edges, from `a` to `b` with the land along `outward`, whose cargo is set down last.
+    std::vector<std::tuple<glm::vec3, glm::vec3, glm::vec3, int>> workingQuays;
+    std::vector<glm::vec3> streetTrees;  ///< the trunks of the trees along the avenues' pavements
+    std::vector<Footprint> parkPaths;    ///< the park's paths, benches and hedges, which its trees keep off
     const MeshSet trafficSignal = TrafficSignal();
     /// What stands on the pavements, the squares and the quays, by the square of `kStandingGrid` m that its foot is in.
     std::map<std::pair<int, int>, std::vector<Standing>> standing;
