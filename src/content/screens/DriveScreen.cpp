@@ -637,7 +637,7 @@ Ui::Node PauseMenu() {
                                                                                 [](auto& b) { b.targetState = Page::Settings; }));
     general.push_back(PauseButton<BindButton_RouteDrive_EndDrive>("pause_end", false));
     general.push_back(
-        Ui::ShownBy<BindActive_PauseMenu_BugReportAvailable>(PauseButton<BindButton_PauseMenu_MakeBugReport>("pause_bug_report", false)));
+        Ui::ShownBy<BindActive_Platfrom_AllowBugReport>(PauseButton<BindButton_PauseMenu_MakeBugReport>("pause_bug_report", false)));
     // The settings that make sense in the middle of a drive, saved as the page closes.
     Ui::Node settings = Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
                             Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f},
