@@ -26,7 +26,7 @@ namespace {
 
 using Method = MobileSteeringMethodOption::MobileSteeringMethod;
 
-Engine::Global<std::map<std::string, std::optional<Engine::Sprite>>> wheelPictures;
+Engine::Global<std::map<std::string, std::optional<Engine::Sprite>>> drivePictures;
 
 constexpr BoxStyle kKnob{Shape::Pill, Theme::kTrack, {0, 0, 0, 0}, 0.0f};
 constexpr BoxStyle kTrack{Shape::Rounded, Theme::kPanel, {0, 0, 0, 0}, 0.0f};
@@ -125,9 +125,10 @@ Ui::Node WheelFace() {
         .Fill();
 }
 
-/// A drawing of the wheel's face, read once; none when it is missing.
-std::optional<Engine::Sprite> WheelPicture(const std::string& name) {
-    auto& pictures = *wheelPictures;
+}  // namespace
+
+std::optional<Engine::Sprite> DrivePicture(const std::string& name) {
+    auto& pictures = *drivePictures;
     if (auto found = pictures.find(name); found != pictures.end()) {
         return found->second;
     }
@@ -144,10 +145,12 @@ std::optional<Engine::Sprite> WheelPicture(const std::string& name) {
     return sprite;
 }
 
+namespace {
+
 /// The face of the wheel of the bus being driven: two spokes for the electric ones, four for the double-decker and
 /// the older diesels, three for the rest. The plain drawn face stands in where the pictures are missing.
 Ui::Node WheelFaceOfBus() {
-    auto fallback = WheelPicture("wheel_three_spoke");
+    auto fallback = DrivePicture("wheel_three_spoke");
     if (!fallback) {
         return WheelFace();
     }
@@ -155,7 +158,7 @@ Ui::Node WheelFaceOfBus() {
     for (auto [bus, face] : {std::pair{BusID::Voltara18, "wheel_two_spoke"}, std::pair{BusID::Lumera12, "wheel_two_spoke"},
                              std::pair{BusID::Highline11, "wheel_four_spoke"}, std::pair{BusID::Halden18, "wheel_four_spoke"},
                              std::pair{BusID::Corvane10, "wheel_four_spoke"}}) {
-        wheels.push_back({bus, WheelPicture(face)});
+        wheels.push_back({bus, DrivePicture(face)});
     }
     return Ui::Picture({320, 320}, glm::vec4(1.0f), Shape::None)
         .Name("WheelFace")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "content/Ui.h"
@@ -7,6 +9,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -15,6 +18,10 @@ namespace Taviq::Kelvor::Content {
 /// right under the thumb, and the look-round swipe area behind them. The bus buttons belong to the drive screen's HUD.
 /// Every control writes the on-screen device.
 Ui::Node DriveControls();
+
+/// A drawing of the drive's own art (`art/drive/NAME.png`: the wheel's faces, the speed signs), read once; none when
+/// it is missing.
+std::optional<Engine::Sprite> DrivePicture(const std::string& name);
 
 /// Keeps room at the foot of a column of the drive's screen for the steering the player has chosen, so that what
 /// stands on it (the speed panel and the left indicator) stays clear of it, and the way of steering can change in the

@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "content/screens/DriveScreen.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/events/BugSplash.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
@@ -24,8 +28,12 @@
 #include "framework/binding/UISoundPlayer.h"
 #include "input/InputMethodManager.h"
 #include "input/OnScreenControls.h"
+#include "roadnet/ERINetwork.h"
+#include "roadnet/ERISerialization.h"
+#include "ui/bindings/DriveHudBindings.h"
 #include "ui/drive/Hud.h"
 #include "ui/drive/RadialMenu.h"
+#include "vehicle/Vehicle.h"
 
 namespace {
 
@@ -226,6 +234,33 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
             }
         }
     }
+}
+
+// The sign under the speed is a picture for each limit; a limit that a road has and no picture shows would put the
+// nearest other sign there, telling the player a wrong limit.
+TEST(DriveScreen, TheSpeedSignShowsEveryLimitOfTheTownsRoadsWithItsOwnPicture) {
+    const std::filesystem::path data(KELVOR_DATA_DIR), before = Engine::Assets::DataFolder();
+    Engine::Assets::SetDataFolder(data);
+    const ERINetwork network = ERISerialization::LoadNetwork(data / "eri_network.json");
+    std::set<int> limits{static_cast<int>(std::lround(Vehicle::DefaultStreetSpeedLimit * 3.6f))};
+    for (const auto& road : network.roads) {
+        limits.insert(road.speedLimitKPH);
+    }
+    ScreenFixture f;
+    auto sign = f.root->GetComponentInChildren<BindImage_HUD_SpeedLimit>(true);
+    ASSERT_TRUE(sign);
+    std::vector<float> shown;
+    for (const auto& entry : sign->speedLimitDefinitions) {
+        shown.push_back(entry.SpeedLimitKPH);
+    }
+    ASSERT_FALSE(shown.empty()) << "no sign picture was found";
+    for (int kph : limits) {
+        const auto& chosen =
+            sign->speedLimitDefinitions[static_cast<size_t>(BindImage_HUD_SpeedLimit::ChooseSign(shown, static_cast<float>(kph)))];
+        EXPECT_EQ(chosen.SpeedLimitKPH, static_cast<float>(kph)) << "a " << kph << " km/h road";
+        EXPECT_EQ(chosen.Sprite.name, "speed_limit_" + std::to_string(kph));
+    }
+    Engine::Assets::SetDataFolder(before);
 }
 
 TEST(DriveScreen, TheRadialMenuIsClosedAndControlledFromOutsideItself) {

@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "app/common/EnumHelper.h"
 #include "content/DriveControls.h"
@@ -513,6 +515,19 @@ Ui::Node TellTale(const char* icon, IndicatorSide side) {
         [](auto& b) { b.displayWithInputMethod = InputMethod::GamePad; });
 }
 
+/// The sign of the road under the bus, as the street's own signs show it: one picture for each limit of the town.
+Ui::Node LimitSign() {
+    std::vector<BindImage_HUD_SpeedLimit::SpeedLimitSpriteDefinition> signs;
+    for (int kph : {30, 50, 70}) {
+        if (auto picture = DrivePicture("speed_limit_" + std::to_string(kph))) {
+            signs.push_back({static_cast<float>(kph), *picture});
+        }
+    }
+    return Ui::Picture({112, 112}, glm::vec4(1.0f), Shape::Pill)
+        .Name("Limit")
+        .With<BindImage_HUD_SpeedLimit>([signs = std::move(signs)](BindImage_HUD_SpeedLimit& b) { b.speedLimitDefinitions = signs; });
+}
+
 /// Speed and the road's limit at the bottom, with an amber ring once the bus nears the limit, between the
 /// indicators' tell-tales: low and compact, beside the bus rather than over it. The two stand in cells of one size,
 /// side by side or, beside the touch wheel, one over the other.
@@ -522,12 +537,7 @@ Ui::Node SpeedCluster() {
                    Ui::Label({80.0f, Engine::FontWeight::Bold, Theme::kText, Engine::Alignment::Centre}, "0").Name("Speed").Width(152),
                    Text({24.0f, Engine::FontWeight::Medium, Theme::kTextMuted, Engine::Alignment::Centre}, "hud_kmh"));
     Ui::Node sign = Ui::Panel(kClear, {Ui::Panel({Shape::Pill, Theme::kAction, {}, 0.0f}).Name("Near").At({0.5f, 0.5f}, {124, 124}),
-                                       Ui::Panel({Shape::Pill, Theme::Hex(0xE23B3B), {}, 0.0f}).At({0.5f, 0.5f}, {112, 112}),
-                                       Ui::Panel({Shape::Pill, Theme::kText, {}, 0.0f}).At({0.5f, 0.5f}, {88, 88}),
-                                       Ui::Label({40.0f, Engine::FontWeight::Bold, Theme::Hex(0x111111), Engine::Alignment::Centre})
-                                           .Name("Limit")
-                                           .At({0.5f, 0.5f}, {88, 88})
-                                           .With<BindText_HUD_SpeedLimitValue>()})
+                                       LimitSign().At({0.5f, 0.5f}, {112, 112})})
                         .Name("SpeedSign")
                         .After([](Object& o) { o.AddComponent<BindActive_HUD_NearSpeedLimit>().target = o.FindChild("Near"); });
     Ui::Node readout = Ui::Panel(kClear, {std::move(speed), std::move(sign)}).Name("Readout").Do([](Object& o) {
@@ -627,7 +637,7 @@ Ui::Node PauseMenu() {
                                                                                 [](auto& b) { b.targetState = Page::Settings; }));
     general.push_back(PauseButton<BindButton_RouteDrive_EndDrive>("pause_end", false));
     general.push_back(
-        Ui::ShownBy<BindActive_PauseMenu_BugReportAvailable>(PauseButton<BindButton_PauseMenu_MakeBugReport>("pause_bug_report", false)));
+        Ui::ShownBy<BindActive_Platfrom_AllowBugReport>(PauseButton<BindButton_PauseMenu_MakeBugReport>("pause_bug_report", false)));
     // The settings that make sense in the middle of a drive, saved as the page closes.
     Ui::Node settings = Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
                             Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f},

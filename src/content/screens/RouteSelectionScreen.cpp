@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/bindings/ButtonPromptBindings.h"
+#include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/RouteInfoBindings.h"
 #include "ui/bindings/RouteSelectionBindings.h"
 #include "ui/navigation/NavigationContainer.h"
@@ -344,9 +345,8 @@ Ui::Node DistrictPanel() {
 Ui::Node BusTile() {
     return Ui::Row(Theme::ListEntry,
                    {Ui::Icon("directions_bus", 48.0f),
-                    Ui::Column(BoxStyle{Shape::None, {}, {}, 2.0f},
-                               {Ui::Label(Theme::Heading).With<BindText_RouteSelection_BusName>(),
-                                Ui::Label(Theme::Caption).With<BindText_RouteSelection_BusName>([](auto& b) { b.modelName = true; })})
+                    Ui::Column(BoxStyle{Shape::None, {}, {}, 2.0f}, {Ui::Label(Theme::Heading).With<BindText_FleetBus_Name>(),
+                                                                     Ui::Label(Theme::Caption).With<BindText_FleetBus_ModelName>()})
                         .Grow(),
                     Ui::Label(Theme::Caption).With<BindText_RouteManager_AssignedBus>(),
                     Shown<BindActive_RouteSelection_BusPicked>(Ui::Icon("check_circle", 44.0f, Theme::kSelection))})

@@ -349,21 +349,6 @@ void BindColor_BusResetHandler_FadeValue::Update() {
     }
 }
 
-void BindText_HUD_SpeedLimitValue::Bindings() {
-    BindTMPText::Bindings();
-    BindExternal<GameStateManager>([this](GameStateManager* states) { state = StateDriveRoute::Of(states); });
-}
-
-void BindText_HUD_SpeedLimitValue::Update() {
-    if (Bus* bus = PlayerBusOf(state)) {
-        const int kph = static_cast<int>(std::lround(bus->GetStreetSpeedLimit() * 3.6f));
-        if (kph != shown) {
-            shown = kph;
-            Evaluate();
-        }
-    }
-}
-
 void BindActive_HUD_NearSpeedLimit::Bindings() {
     BindActive::Bindings();
     BindExternal<GameStateManager>([this](GameStateManager* states) { state = StateDriveRoute::Of(states); });

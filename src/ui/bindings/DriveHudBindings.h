@@ -321,21 +321,6 @@ private:
     BusID currentBusId = BusID::None;
 };
 
-/// The number on the speed-limit sign: the road's limit in whole km/h.
-class BindText_HUD_SpeedLimitValue final : public Bindings::BindTMPText {
-public:
-    void Update() override;
-
-protected:
-    void BindData() override {}
-    void Bindings() override;
-    std::string LocalizedText() override { return shown > 0 ? std::to_string(shown) : std::string(); }
-
-private:
-    StateDriveRoute* state = nullptr;
-    int shown = 0;
-};
-
 /// The flash of a speed camera that caught the bus: `anim`, an object that plays its flash each time it is switched
 /// on (an `EnableFadeOut` image), is played again at every flash. Passes without a flash show nothing.
 class Bind_SpeedCameraGameplay_Flash final : public Bindings::BindBase {

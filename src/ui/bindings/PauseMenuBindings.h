@@ -78,9 +78,9 @@ protected:
     }
 };
 
-/// The bug-report button's place: shown where the platform takes bug reports and a report form is configured, so
-/// that no button stands there that would open nothing.
-class BindActive_PauseMenu_BugReportAvailable final : public Bindings::BindActive {
+/// The bug-report element: shown where the platform takes bug reports and a report form is configured, so that no
+/// button stands there that would open nothing.
+class BindActive_Platfrom_AllowBugReport final : public Bindings::BindActive {
 protected:
     void BindData() override {}
     void Bindings() override {

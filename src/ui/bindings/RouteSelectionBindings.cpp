@@ -13,7 +13,6 @@
 #include "framework/binding/DataContext.h"
 #include "persistence/EnumNames.h"
 #include "routes/RouteManager.h"
-#include "ui/bindings/FleetBindings.h"
 #include "ui/bindings/QuestBindings.h"
 
 namespace Taviq::Kelvor {
@@ -530,19 +529,6 @@ void BindActive_RouteSelection_BusPicked::Bindings() {
 bool BindActive_RouteSelection_BusPicked::IsVisible() {
     return sources.state && sources.state->GetBusSelection() != nullptr && !bus.IsEmpty() &&
            sources.state->GetBusSelection()->SelectedBusGuid() == bus;
-}
-
-void BindText_RouteSelection_BusName::BindData() {
-    if (auto* fleetBus = Taviq::Application::UI::GetData<FleetBus>(*this)) {
-        bus = *fleetBus;
-    }
-}
-std::string BindText_RouteSelection_BusName::LocalizedText() {
-    if (!bus.IsValid()) {
-        return {};
-    }
-    // The same names as the garage's tiles: a bus the player never named goes by its model's short name.
-    return BindText_FleetBus::TextFor(bus, modelName ? BindText_FleetBus::Field::ModelName : BindText_FleetBus::Field::Name);
 }
 
 void BindText_RouteManager_AssignedBus::BindData() {

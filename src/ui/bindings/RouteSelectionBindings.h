@@ -459,19 +459,6 @@ private:
     Guid bus;
 };
 
-/// The tile's bus: its own name, or its model's full name on `modelName`.
-class BindText_RouteSelection_BusName final : public Taviq::Bindings::BindTMPText {
-public:
-    bool modelName = false;
-
-protected:
-    void BindData() override;
-    [[nodiscard]] std::string LocalizedText() override;
-
-private:
-    FleetBus bus;
-};
-
 /// The name of the route the tile's bus serves, or "ui_bus_notassigned".
 class BindText_RouteManager_AssignedBus final : public Taviq::Bindings::BindTMPText {
 protected:

@@ -135,11 +135,6 @@ bool BindActive_Platfrom_HasPrivacyPolicy::IsVisible() {
     return platform == nullptr || platform->HasPrivacyPolicy();
 }
 
-void BindActive_Platfrom_AllowBugReport::Bindings() {
-    BindActive::Bindings();
-    BindExternal<PlatformSystem>([this](PlatformSystem* system) { platformSystem = system; });
-}
-
 void BindText_VersionInfo::BindData() {
     // Read again at each showing, so a change of language shows at once.
     versionString = Engine::Localization::Get("ui_version", {std::string(KELVOR_VERSION)});

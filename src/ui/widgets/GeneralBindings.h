@@ -141,15 +141,4 @@ private:
     PlatformSystem* platformSystem = nullptr;  // a service that outlives the screens
 };
 
-/// The bug-report element; no platform offers bug reports yet, so it stays hidden.
-class BindActive_Platfrom_AllowBugReport final : public Bindings::BindActive {
-protected:
-    void BindData() override {}
-    void Bindings() override;
-    bool IsVisible() override { return false; }
-
-private:
-    PlatformSystem* platformSystem = nullptr;
-};
-
 }  // namespace Taviq::Kelvor
