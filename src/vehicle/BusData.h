@@ -49,7 +49,6 @@ struct BusData {
     [[nodiscard]] std::string ManufactureName() const { return GetManufactureName(busID); }
     /// What a player calls the model ("Double-decker", "12-metre bus"): the build alone would call a double-decker rigid.
     [[nodiscard]] std::string BusKindName() const { return GetBusKindName(busID); }
-    [[nodiscard]] std::string BusTypeName() const { return GetBusTypeName(busType); }
     [[nodiscard]] std::string BusEngineTypeName() const { return GetBusEngineTypeName(busEngineType); }
 
     /// Text keys: "BusData_{model}_Name", "_NameFull", "_Description", "_ManufactureName", "_Kind", and "BusData_{member}_Name"

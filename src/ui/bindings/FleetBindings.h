@@ -114,11 +114,6 @@ class BindText_BusData_BusManufactureName final : public BusDataTextBinding {
 protected:
     std::string KeyOf(const BusData& data) const override { return data.ManufactureName(); }
 };
-/// The model's build: "Articulated", "Rigid".
-class BindText_BusData_BusType final : public BusDataTextBinding {
-protected:
-    std::string KeyOf(const BusData& data) const override { return data.BusTypeName(); }
-};
 /// What a player calls the model: "Double-decker", "Articulated", "12-metre bus".
 class BindText_BusData_BusKind final : public BusDataTextBinding {
 protected:
