@@ -201,15 +201,15 @@ void BuildRouteEndScreen(Engine::Object& stateRoot) {
     fromTop.alignment = Engine::Alignment::TopLeft;
     // The rating on top; the two tracks, which count up after it, sit at the foot, level with the company's figures.
     // Under the stars, how they stand for the rank that the missions ask for.
-    Ui::Node gains = Ui::Column(fromTop, Text(Theme::Title, "result_title"), Rating(),
-                                Text(kScale, "result_rank_scale").Name("RankScale"), Ui::Spacer(),
-                                ExperienceGain<BindActive_RouteEndUIState_DriverXPLabelShown, BindText_RatingResult_DriveXP,
-                                               BindPrefab_ExperienceManager_DriverInfo>("result_driver_xp", "badge", panel),
-                                Ui::Panel(kClear).Height(Theme::kGap),  // the two tracks apart
-                                ExperienceGain<BindActive_RouteEndUIState_ReputationXPLabelShown, BindText_RatingResult_ManagmentXP,
-                                               BindPrefab_ExperienceManager_ManagmentInfo>("result_company_xp", "apartment", panel),
-                                Ui::Label(Theme::Caption).Name("ReputationObjective").With<BindText_RouteEnd_ReputationObjective>())
-                         .Width(660);
+    Ui::Node gains =
+        Ui::Column(fromTop, Text(Theme::Title, "result_title"), Rating(), Text(kScale, "result_rank_scale").Name("RankScale"), Ui::Spacer(),
+                   ExperienceGain<BindActive_RouteEndUIState_DriverXPLabelShown, BindText_RatingResult_DriveXP,
+                                  BindPrefab_ExperienceManager_DriverInfo>("result_driver_xp", "badge", panel),
+                   Ui::Panel(kClear).Height(Theme::kGap),  // the two tracks apart
+                   ExperienceGain<BindActive_RouteEndUIState_ReputationXPLabelShown, BindText_RatingResult_ManagmentXP,
+                                  BindPrefab_ExperienceManager_ManagmentInfo>("result_company_xp", "apartment", panel),
+                   Ui::Label(Theme::Caption).Name("ReputationObjective").With<BindText_RouteEnd_ReputationObjective>())
+            .Width(660);
     Ui::Node figures =
         Ui::Panel(kClear)
             .Name("Result")
