@@ -767,25 +767,37 @@ Node Dropdown(std::vector<std::string> options) {
 
 namespace {
 
-constexpr float kScrollFade = 8 * Theme::kGrid;  ///< units of a list's end that fade while more lies beyond
+constexpr float kScrollFade = 10 * Theme::kGrid;  ///< units of a list's end that fade while more lies beyond
+constexpr float kScrollChevron = 5 * Theme::kGrid;
 
-/// The end of a scrolling list where more of it lies beyond: the entries fade into the panel under a chevron that
-/// points the way. It takes no touches, so a drag that starts on it still scrolls.
+/// The end of a scrolling list where more of it lies beyond: a strip of the panel's colour along the edge, in which
+/// a chevron points the way, and from its inner side a gradient in which the entries fade into the panel. No text
+/// shows under the chevron, and no cut edge of an entry at the list's end. It takes no touches, so a drag that
+/// starts on it still scrolls, and the entry under it takes a tap.
 Node ScrollFade(std::string name, bool top) {
-    constexpr float kHeight = kScrollFade;
-    constexpr float kChevron = 5 * Theme::kGrid;
     return Node(std::move(name))
         .Do([top](Object& o) {
             auto& rect = RectOf(o);
             rect.SetAnchors({0.0f, top ? 1.0f : 0.0f}, {1.0f, top ? 1.0f : 0.0f});
             rect.SetPivot({0.5f, top ? 1.0f : 0.0f});
-            rect.SetOffsets({0.0f, top ? -kHeight : 0.0f}, {0.0f, top ? 0.0f : kHeight});
-            auto& image = o.AddComponent<Engine::UiImage>();
-            image.sprite = top ? Theme::FadeAbove() : Theme::FadeBelow();
-            image.colour = glm::vec4(glm::vec3(Theme::kPanel), 1.0f);
-            image.raycastTarget = false;
+            rect.SetOffsets({0.0f, top ? -kScrollChevron : 0.0f}, {0.0f, top ? 0.0f : kScrollChevron});
+            auto& solid = o.AddComponent<Engine::UiImage>();
+            solid.colour = glm::vec4(glm::vec3(Theme::kPanel), 1.0f);
+            solid.raycastTarget = false;
+            Object& ramp = o.AddChild("Ramp");
+            auto& ramped = RectOf(ramp);
+            const float inner = top ? 0.0f : 1.0f;  // the gradient hangs from the strip's inner edge into the list
+            ramped.SetAnchors({0.0f, inner}, {1.0f, inner});
+            ramped.SetPivot({0.5f, top ? 1.0f : 0.0f});
+            const float length = kScrollFade - kScrollChevron;
+            ramped.SetOffsets({0.0f, top ? -length : 0.0f}, {0.0f, top ? 0.0f : length});
+            auto& gradient = ramp.AddComponent<Engine::UiImage>();
+            gradient.sprite = top ? Theme::FadeAbove() : Theme::FadeBelow();
+            gradient.colour = solid.colour;
+            gradient.raycastTarget = false;
         })
-        .Child(Icon(top ? "expand_less" : "expand_more", kChevron, Theme::kTextMuted).At({0.5f, top ? 1.0f : 0.0f}, {kChevron, kChevron}))
+        .Child(Icon(top ? "expand_less" : "expand_more", kScrollChevron, Theme::kTextMuted)
+                   .At({0.5f, top ? 1.0f : 0.0f}, {kScrollChevron, kScrollChevron}))
         .Hidden();
 }
 

@@ -681,6 +681,42 @@ TEST_F(BusScreens, ThePaintModeSwapsTheBussPanelAndEveryVisitStartsWithoutIt) {
     EXPECT_FALSE(garage->ModeCustomizeFleetBusActive()) << "a new visit shows the bus, not its paint";
 }
 
+TEST_F(BusScreens, TheChosenBussLevelAndButtonsKeepToOneLineInsideItsPanel) {
+    // Squeezed beside the three buttons, "Level 1" broke into two lines, "0 / 200" too, and so did "Drive this bus".
+    Found(3, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    auto* buses = Get<BusManager>();
+    ASSERT_EQ(buses->AddNewBusToFleet(BusID::Pellby9, false, true), BusManager::BusAddResult::Sucess);
+    auto* garage = OpenGarage();
+    ASSERT_NE(garage, nullptr);
+    garage->GetBusSelection()->SelectBus(buses->FleetBuses().back().Guid);  // not the one to drive: all three buttons
+    auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
+    for (const char* locale : {"en", "de"}) {
+        ASSERT_TRUE(Engine::Localization::SelectLocale(locale));
+        for (glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(1024, 768), glm::ivec2(2560, 1080)}) {
+            ui.SetScreenSize(size);
+            Frames(5);
+            SCOPED_TRACE(std::string(locale) + " at " + std::to_string(size.x) + " x " + std::to_string(size.y));
+            auto panel = garage->Owner().FindDescendant("GarageSelection");
+            ASSERT_TRUE(panel);
+            const Engine::Rect box = panel->GetComponent<Engine::RectTransform>()->ScreenRect();
+            for (const char* name : {"BusLevel", "BusExperience", "Customize", "SellBus", "MakeActive"}) {
+                auto found = panel->FindDescendant(name);
+                ASSERT_TRUE(found && found->ActiveInHierarchy()) << name;
+                auto text = found->GetComponent<Engine::Text>();
+                if (!text) {
+                    text = found->FindChild("Text")->GetComponent<Engine::Text>();
+                }
+                const Engine::Rect line = text->Owner().GetComponent<Engine::RectTransform>()->ScreenRect();
+                EXPECT_EQ(text->Layout().lines.size(), 1u) << name << ": " << text->text;
+                EXPECT_TRUE(line.min.x >= box.min.x && line.max.x <= box.max.x && line.min.y >= box.min.y && line.max.y <= box.max.y)
+                    << name << " leaves the panel";
+            }
+        }
+    }
+    ASSERT_TRUE(Engine::Localization::SelectLocale("en"));
+}
+
 TEST_F(BusScreens, QuickSelectionsInTheGarageShowOnlyTheFirstAndTheLast) {
     Found(3, 0);
     ASSERT_FALSE(HasFatalFailure());

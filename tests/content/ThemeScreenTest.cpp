@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "content/Game.h"
@@ -232,6 +233,16 @@ TEST_F(ThemeScreen, AListFadesAtAnEndOnlyWhileMoreOfItLiesBeyondAndStillTakesTap
     EXPECT_EQ(fades(shortList), std::pair(false, false)) << "a list that fits shows no fade";
     scrollTo(0.5f);
     EXPECT_EQ(fades(longList), std::pair(true, true));
+    // Where the chevron stands, the panel's colour alone: a line of text under the arrow, or the cut edge of a row,
+    // read as a fault, not as more to scroll to.
+    Engine::Image image = Shot({1280, 720}, "theme-list-ends.png");
+    for (const char* end : {"MoreAbove", "MoreBelow"}) {
+        Engine::Rect strip = ImageBox(longList.FindChild(end)->GetComponent<Engine::RectTransform>()->ScreenRect(), image.height);
+        strip.max.x = strip.min.x + 0.4f * strip.Width();  // clear of the chevron in the middle
+        const float area = std::floor(strip.Width()) * std::floor(strip.Height());
+        ASSERT_GT(area, 0.0f) << end;
+        EXPECT_GE(float(CountNear(image, strip, glm::vec3(Theme::kPanel), 0.03f)), 0.98f * area) << end << ": an entry shows under it";
+    }
     scrollTo(0.0f);
     EXPECT_EQ(fades(longList), std::pair(true, false)) << "at the bottom, more lies above";
 

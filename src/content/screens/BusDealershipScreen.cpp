@@ -208,9 +208,14 @@ Ui::Node StandCard() {
         .With<BindButton_VandrelSelectBus_StartDrive>();
 }
 
-/// A card in the middle of the screen over the depot: a title, a line, and one button.
+/// The line over each of the stand's screens that says where the player is: at the fair, not in the game's depot.
+Ui::Node FairName() {
+    return Ui::Label({Theme::Caption.size, Engine::FontWeight::Bold, Theme::kSelection}).Key("ui_stand_fair").Name("FairName");
+}
+
+/// A card in the middle of the screen over the depot: the fair's name, a title, a line, and one button.
 Ui::Node CentreCard(const char* titleKey, const char* textKey, Ui::Node button) {
-    return Ui::Column(Theme::Dialog, Ui::Label(Theme::Title).Key(titleKey).Do(Centred),
+    return Ui::Column(Theme::Dialog, FairName().Do(Centred), Ui::Label(Theme::Title).Key(titleKey).Do(Centred),
                       Ui::Label(Theme::Body).Key(textKey).Do(Muted).Do(Centred), Ui::Row(Theme::Centred, std::move(button).FocusStart()))
         .At({0.5f, 0.5f}, {Theme::kDialogWidth, 0})
         .FitHeight();
@@ -269,12 +274,13 @@ std::shared_ptr<const Engine::Template> VandrelSelectBusState() {
                     Ui::Label(Theme::Title).Key("ui_stand_pick_title").Grow())
                 .Do([](Engine::Object& o) { o.GetComponent<Engine::HorizontalLayout>()->forceExpandHeight = false; });
         Engine::Object& screen =
-            Ui::Panel(Theme::Stack,
-                      {Stage(Theme::kRouteCardWidth).Do([](Engine::Object& o) {
-                           o.AddComponent<UILimitCameraViewTarget>().cameraName = "CameraCompany";
-                       }),
-                       SidePanel({std::move(header), Ui::Label(Theme::Body).Key("ui_stand_pick_hint").Do(Muted), std::move(list)},
-                                 Theme::kRouteCardWidth)})
+            Ui::Panel(
+                Theme::Stack,
+                {Stage(Theme::kRouteCardWidth).Do([](Engine::Object& o) {
+                     o.AddComponent<UILimitCameraViewTarget>().cameraName = "CameraCompany";
+                 }),
+                 SidePanel({FairName(), std::move(header), Ui::Label(Theme::Body).Key("ui_stand_pick_hint").Do(Muted), std::move(list)},
+                           Theme::kRouteCardWidth)})
                 .NavigationRoot(Ui::ZOrder::Menu)
                 .Build(canvas);
         screen.GetComponent<Engine::RectTransform>()->Stretch();

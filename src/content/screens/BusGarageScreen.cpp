@@ -33,6 +33,7 @@ constexpr BoxStyle kThumbBody{Shape::None,  {},   {2 * Theme::kGrid, 2 * Theme::
                               Theme::kGrid, 0.0f, Engine::Alignment::TopLeft};
 constexpr LabelStyle kThumbName{Theme::Body.size, Engine::FontWeight::SemiBold, Theme::kText};  ///< the body's size: a tile is narrow
 constexpr glm::vec2 kTilePicture{144.0f, 80.0f};                                                ///< a fleet bus's picture on its tile
+constexpr float kLevelWidth = 40 * Theme::kGrid;  ///< the selected bus's level, "Level 12" and "12,500 / 20,000" on one line
 /// The colours of a picker, four to a row across the panel: sample cards large enough to judge a colour by, the
 /// company's sixteen filling the panel's height at 16:9.
 constexpr int kSwatchColumns = 4;
@@ -146,6 +147,9 @@ Ui::Node SelectionPanel() {
                                   Ui::ShownBy<BindActive_FleetBus_IsValid>(Ui::Label(Theme::Heading).With<BindText_BusData_BusNameShort>(),
                                                                            [](auto& b) { b.invert = true; }))
                            .Grow(),
+                       // An owned bus's level beside its name, where it has room for one line: the row of buttons
+                       // below has none to spare in German.
+                       Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(LevelBlock().Width(kLevelWidth)),
                        Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Badge("", Theme::kSelection).Key("ui_garage_active_bus"))),
                    // Under the name, across the whole panel: who made it, what it is, what drives it.
                    Ui::Row(BoxStyle{Shape::None, {}, {}, 1.5f * Theme::kGrid},
@@ -153,11 +157,11 @@ Ui::Node SelectionPanel() {
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusKind>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>(), Ui::Spacer())),
                Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
-               // An owned bus: how far it has come, and beside it paint, sell or drive it, in one row so that the
-               // panel stays low under the bus. The paint comes first, where the focus lands on coming back from
-               // the colours: a key pressed then must not start a sale.
+               // An owned bus: paint, sell or drive it, in one row so that the panel stays low under the bus. The
+               // paint comes first, where the focus lands on coming back from the colours: a key pressed then must
+               // not start a sale.
                Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(
-                   Ui::Row(Theme::Bar, LevelBlock().Grow(), PaintModeButton("ui_garage_paint"),
+                   Ui::Row(Theme::Bar, Ui::Spacer(), PaintModeButton("ui_garage_paint"),
                            Ui::Button("").Key("ui_garage_sell").Name("SellBus").With<BindButton_BusGarage_SellSelectedlBus>(),
                            Ui::ShownBy<BindActive_FleetBus_Active>(Ui::PrimaryButton("")
                                                                        .Key("ui_garage_make_active")
@@ -168,7 +172,7 @@ Ui::Node SelectionPanel() {
                // The paint mode: what the colours do, then the two colours, each opening its picker, and the way
                // back; the line small, so that the panel stays low under the bus.
                Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(
-                   Ui::Column(Theme::Tight, Ui::Label(Theme::Caption).Key("ui_garage_paint_hint").Do(Muted),
+                   Ui::Column(Theme::Stack, Ui::Label(Theme::Caption).Key("ui_garage_paint_hint").Do(Muted),
                               Ui::Row(Theme::Stack, PaintButton(Color::Primary, "PaintPrimary", "ui_garage_primary"),
                                       PaintButton(Color::Secondary, "PaintSecondary", "ui_garage_secondary"), Ui::Spacer(),
                                       PaintModeButton("ui_garage_paint_done"))

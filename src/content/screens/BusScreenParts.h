@@ -56,28 +56,17 @@ inline Ui::Node StageFoot() {
 }
 
 /// Makes the ends of a built scrolling list fade over `length` units: the panel's colour, solid, over the outer
-/// `solid` units where the chevron stands, so that no cut edge of an entry shows there, and the gradient inside it.
+/// `solid` units where the chevron stands, and the gradient inside it.
 inline void FadeEnds(Engine::Object& list, float solid, float length) {
     for (const bool top : {true, false}) {
         auto fade = list.FindChild(top ? "MoreAbove" : "MoreBelow");
-        if (!fade) {
+        auto ramp = fade ? fade->FindChild("Ramp") : Engine::Ref<Engine::Object>();
+        if (!ramp) {
             continue;
         }
-        auto& image = *fade->GetComponent<Engine::UiImage>();
-        Engine::Object& ramp = fade->AddChild("Ramp");
-        auto rampRect = ramp.GetComponent<Engine::RectTransform>();
-        Engine::RectTransform& rect = rampRect ? *rampRect : ramp.AddComponent<Engine::RectTransform>();
-        auto& gradient = ramp.AddComponent<Engine::UiImage>();
-        gradient.sprite = image.sprite;
-        gradient.colour = image.colour;
-        gradient.raycastTarget = false;
-        image.sprite = Engine::Sprite{};
         fade->GetComponent<Engine::RectTransform>()->SetOffsets({0.0f, top ? -solid : 0.0f}, {0.0f, top ? 0.0f : solid});
-        // The gradient hangs from the solid part's inner edge into the list.
-        const float inner = top ? 0.0f : 1.0f;
-        rect.SetAnchors({0.0f, inner}, {1.0f, inner});
-        rect.SetPivot({0.5f, top ? 1.0f : 0.0f});
-        rect.SetOffsets({0.0f, top ? -(length - solid) : 0.0f}, {0.0f, top ? 0.0f : length - solid});
+        ramp->GetComponent<Engine::RectTransform>()->SetOffsets({0.0f, top ? -(length - solid) : 0.0f},
+                                                                {0.0f, top ? 0.0f : length - solid});
     }
 }
 

@@ -85,7 +85,7 @@ void StandClearOfTheMapsFocus::OnEnable() {
     auto rect = GetComponent<Engine::RectTransform>();
     auto map = Engine::World::Current().FindComponent<RoadNetworkUICameraController>();
     if (rect && map && map->Owner().ActiveInHierarchy()) {
-        rect->Place({0.0f, 1.0f}, rect->Size(), offset);
+        rect->Place(corner, rect->Size(), offset);
     }
 }
 

@@ -51,11 +51,13 @@ private:
 };
 
 /// Moves a banner over the town map to the map's top left, under the menu's header: there the map brings the route in
-/// focus to rest right of the middle, and a banner along the top would stand on its stops. In the drive the banner
-/// keeps its own place.
+/// focus to rest right of the middle, and a banner along the top would stand on its stops. A card of the guide's
+/// goes to the foot of the screen instead, under the panels of the menus she talks about. In the drive each keeps
+/// its own place.
 class StandClearOfTheMapsFocus final : public Engine::Component {
 public:
-    glm::vec2 offset{32.0f, -168.0f};  ///< canvas units from the top left corner over the map
+    glm::vec2 corner{0.0f, 1.0f};      ///< the screen's point (anchor and pivot, 0 to 1) that `offset` counts from
+    glm::vec2 offset{32.0f, -168.0f};  ///< canvas units from `corner` over the map
 
     void OnEnable() override;
 };

@@ -38,6 +38,8 @@ constexpr BoxStyle kMissionCard{Shape::Rounded,
                                 4 * Theme::kGrid};
 constexpr float kMissionPortrait = 200.0f;
 constexpr float kMissionCardWidth = Theme::kDialogWidth + kMissionPortrait + 12 * Theme::kGrid;
+/// units left of the middle: at 16:9 the card ends short of the names beside the menu's buttons, which it cut.
+constexpr float kMissionCardShift = 10 * Theme::kGrid;
 constexpr BoxStyle kBubble{
     Shape::Rounded, Theme::kPanelRaised, {3 * Theme::kGrid, 2 * Theme::kGrid, 3 * Theme::kGrid, 2 * Theme::kGrid}, Theme::kGrid};
 
@@ -168,7 +170,14 @@ Ui::Node Dialogue() {
                         .Width(Theme::kDialogWidth))
                     .At({0.5f, 1.0f}, {kPortrait + 3 * Theme::kGrid + Theme::kDialogWidth, 0.0f}, {0.0f, -kBelowStopStrip})
                     .FitHeight()
-                    .Do(KeepTopsLevel)})
+                    .Do(KeepTopsLevel)
+                    .Do([](Object& o) {
+                        // Over the menus' map she talks about the panels at the top: there she stood on the list she
+                        // explains.
+                        auto& clear = o.AddComponent<StandClearOfTheMapsFocus>();
+                        clear.corner = {0.5f, 0.0f};
+                        clear.offset = {0.0f, Theme::kMargin};  // the hints of keys and pads keep to the corners
+                    })})
         .Name("TutorialDialogue")
         .With<BindVoiceOver_Tutorial_TutorialStep>()
         .Fill()
@@ -271,7 +280,7 @@ Ui::Node MissionOverlay(const char* name, std::vector<Ui::Node> body) {
     Ui::Node content = Ui::Column(Theme::Stack, std::move(body)).Grow();
     return Ui::Panel(kOverlayScrim,
                      {Ui::Row(kMissionCard, Ui::Column(Theme::Stack, Portrait(kMissionPortrait), Ui::Spacer()), std::move(content))
-                          .At({0.5f, 0.5f}, {kMissionCardWidth, 0.0f})
+                          .At({0.5f, 0.5f}, {kMissionCardWidth, 0.0f}, {-kMissionCardShift, 0.0f})
                           .FitHeight()})
         .Name(name)
         .Fill()
@@ -336,8 +345,9 @@ Ui::Node RevealPicture() {
     return Ui::Picture({kRevealPicture, kRevealPicture}, Theme::kText, Shape::None).With<Binding>();
 }
 
-/// A card of one revealed reward: what it is, a big picture of its kind, its name, and for money the amount.
-Ui::Node RevealCard(Ui::Node picture, bool counted) {
+/// A card of one revealed reward: what it is, a big picture of its kind, its name, and for money the amount; for a
+/// bus, a route or a district, the line `hintKey` says what the player can do with it now.
+Ui::Node RevealCard(Ui::Node picture, bool counted, const char* hintKey = nullptr) {
     LabelStyle value{88.0f, Engine::FontWeight::Bold, Theme::kAction, Engine::Alignment::Centre};
     LabelStyle title = Theme::Title;
     title.alignment = Engine::Alignment::Centre;
@@ -356,7 +366,18 @@ Ui::Node RevealCard(Ui::Node picture, bool counted) {
         content.push_back(Ui::ShownBy<BindActivet_Revealable_HasMultible>(
             Ui::Label(more).Name("RevealOthers").With<BindText_Revealable_Others>().Do(Muted)));
     }
-    content.push_back(Ui::PrimaryButton("").Key("ui_reveal_next").Name("RevealNext").FocusStart().With<BindButton_RevealManager_Next>());
+    if (hintKey != nullptr) {
+        LabelStyle hint = Theme::Body;
+        hint.alignment = Engine::Alignment::Centre;
+        content.push_back(Ui::Label(hint).Key(hintKey).Name("RevealHint"));
+    }
+    // The button as wide as its word, as on every other card: across the card it read as a banner.
+    content.push_back(Ui::Row(Theme::Centred, Ui::PrimaryButton("")
+                                                  .Key("ui_reveal_next")
+                                                  .Name("RevealNext")
+                                                  .Width(Theme::kTouchTarget * 3.0f)
+                                                  .FocusStart()
+                                                  .With<BindButton_RevealManager_Next>()));
     // Over the menu's map, as the missions' overlays: their deeper dimming and a card that nothing shows through, or
     // the names of the streets behind stand half in it and the menu's amber button turns a muddy olive beside it.
     return Ui::Panel(
@@ -443,12 +464,14 @@ const Templates& Made() {
         templates->revealBus = FillingTemplate("RevealBus", [] {
             // The new model itself, as the dealership shows it: the card has its bus data beside the reveal.
             return RevealCard(
-                Ui::Picture({2 * kRevealPicture, kRevealPicture}, Theme::kText, Shape::None).With<BindImage_BusData_IconBig>(), false);
+                Ui::Picture({2 * kRevealPicture, kRevealPicture}, Theme::kText, Shape::None).With<BindImage_BusData_IconBig>(), false,
+                "ui_reveal_bus_hint");
         });
-        templates->revealRoute =
-            FillingTemplate("RevealRoute", [] { return RevealCard(RevealPicture<BindImage_RevealableRoute_Image>(), false); });
-        templates->revealDistrict =
-            FillingTemplate("RevealDistrict", [] { return RevealCard(RevealPicture<BindImage_RevealableDistrict_Image>(), false); });
+        templates->revealRoute = FillingTemplate(
+            "RevealRoute", [] { return RevealCard(RevealPicture<BindImage_RevealableRoute_Image>(), false, "ui_reveal_route_hint"); });
+        templates->revealDistrict = FillingTemplate("RevealDistrict", [] {
+            return RevealCard(RevealPicture<BindImage_RevealableDistrict_Image>(), false, "ui_reveal_district_hint");
+        });
         templates->reviewPrompt = FillingTemplate("ReviewPrompt", ReviewPrompt);
     }
     return *templates;

@@ -24,6 +24,7 @@ constexpr BoxStyle kClear{Shape::None, {}, {0, 0, 0, 0}, 0.0f};
 constexpr float kExperiencePanelHeight = 11 * Theme::kGrid;
 constexpr float kStar = 12 * Theme::kGrid;  ///< a star's box, and the rank medal's
 constexpr float kMedalFadeSeconds = 0.35f;
+constexpr LabelStyle kScale{Theme::Caption.size, Theme::Caption.weight, Theme::kTextMuted};  ///< the line under the stars
 
 Ui::Node Text(const LabelStyle& style, std::string key) {
     return Ui::Label(style).With<BindText_DriveScreen_Key>([key = std::move(key)](BindText_DriveScreen_Key& b) { b.key = key; });
@@ -34,11 +35,11 @@ Ui::Node Sounded(Ui::Node node, std::string event) {
     return std::move(node).Do([event = std::move(event)](Object& o) { o.AddComponent<PlaySoundOnEnable>().eventReference = event; });
 }
 
-/// One star position: a dim outline that holds its place, and over it an empty, a half and a full star, of which
-/// the view state shows at most one once the presentation reaches it.
+/// One star position: an empty, a half and a full star, of which the view state shows at most one once the
+/// presentation reaches it. Nothing stands there before: an outline while the stars count up read as a star not
+/// earned, and a picture taken then as a drive of one star.
 Ui::Node Star(Rank position) {
     std::vector<Ui::Node> images;
-    images.push_back(Ui::Icon("star_border", kStar, Theme::kTrack).Name("Slot").Fill());
     for (auto [icon, type, colour] :
          {std::tuple{"star_border", RevealedStarType::Empty, Theme::kTextMuted},
           std::tuple{"star_half", RevealedStarType::Half, Theme::kAction}, std::tuple{"star", RevealedStarType::Full, Theme::kAction}}) {
@@ -199,14 +200,16 @@ void BuildRouteEndScreen(Engine::Object& stateRoot) {
     BoxStyle fromTop = Theme::Stack;
     fromTop.alignment = Engine::Alignment::TopLeft;
     // The rating on top; the two tracks, which count up after it, sit at the foot, level with the company's figures.
-    Ui::Node gains = Ui::Column(fromTop, Text(Theme::Title, "result_title"), Rating(), Ui::Spacer(),
-                                ExperienceGain<BindActive_RouteEndUIState_DriverXPLabelShown, BindText_RatingResult_DriveXP,
-                                               BindPrefab_ExperienceManager_DriverInfo>("result_driver_xp", "badge", panel),
-                                Ui::Panel(kClear).Height(Theme::kGap),  // the two tracks apart
-                                ExperienceGain<BindActive_RouteEndUIState_ReputationXPLabelShown, BindText_RatingResult_ManagmentXP,
-                                               BindPrefab_ExperienceManager_ManagmentInfo>("result_company_xp", "apartment", panel),
-                                Ui::Label(Theme::Caption).Name("ReputationObjective").With<BindText_RouteEnd_ReputationObjective>())
-                         .Width(660);
+    // Under the stars, how they stand for the rank that the missions ask for.
+    Ui::Node gains =
+        Ui::Column(fromTop, Text(Theme::Title, "result_title"), Rating(), Text(kScale, "result_rank_scale").Name("RankScale"), Ui::Spacer(),
+                   ExperienceGain<BindActive_RouteEndUIState_DriverXPLabelShown, BindText_RatingResult_DriveXP,
+                                  BindPrefab_ExperienceManager_DriverInfo>("result_driver_xp", "badge", panel),
+                   Ui::Panel(kClear).Height(Theme::kGap),  // the two tracks apart
+                   ExperienceGain<BindActive_RouteEndUIState_ReputationXPLabelShown, BindText_RatingResult_ManagmentXP,
+                                  BindPrefab_ExperienceManager_ManagmentInfo>("result_company_xp", "apartment", panel),
+                   Ui::Label(Theme::Caption).Name("ReputationObjective").With<BindText_RouteEnd_ReputationObjective>())
+            .Width(660);
     Ui::Node figures =
         Ui::Panel(kClear)
             .Name("Result")

@@ -187,12 +187,12 @@ std::string BindText_RouteManager_Rating::LocalizedText() {
     if (!sources.route || sources.tracker == nullptr) {
         return {};
     }
-    // A route never driven has no rating to tell: "Best rating: 0" would read as a drive that went badly.
+    // A route never driven has no rating to tell: "Stars at best: 0" would read as a drive that went badly.
     const int rating = sources.Rating(*sources.route);
     if (rating <= 0) {
         return Engine::Localization::Get("ui_rating_none");
     }
-    // The text carries its own separator: "Best rating: " then the number.
+    // The text carries its own separator: "Stars at best: " then the number.
     return Engine::Localization::Get("ui_rating_text") + std::to_string(rating);
 }
 

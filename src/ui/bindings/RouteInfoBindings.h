@@ -207,7 +207,7 @@ private:
     RouteSelectionSources sources;
 };
 
-/// "Best rating: 4" for the entry route; empty without a route or the tracker.
+/// "Stars at best: 4" for the entry route; empty without a route or the tracker.
 class BindText_RouteManager_Rating final : public Taviq::Bindings::BindTMPText {
 protected:
     void BindData() override;

@@ -255,7 +255,7 @@ TEST(RouteRating, StarsAndTextFollowTheBestRankDriven) {
     f.career.Drive(route, 2);  // a worse drive keeps the best
     f.Frame();
     EXPECT_EQ(shown(), 4);
-    EXPECT_EQ(TextOf(text), "Best rating: 4");
+    EXPECT_EQ(TextOf(text), "Stars at best: 4");
 }
 
 }  // namespace
