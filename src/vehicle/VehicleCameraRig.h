@@ -258,6 +258,8 @@ public:
     void SetViewConfig(const VehicleViewConfig& config);
     void GoToDefaultPosition(bool go);
     [[nodiscard]] bool HasReachedDefaultPosition() const;
+    /// m the camera stands nearer the bus than its view or the scripted move puts it, drawn in by what stands round.
+    [[nodiscard]] float ClearancePull() const { return clearancePull; }
 
     void LateUpdate() override;
 

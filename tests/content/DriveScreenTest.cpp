@@ -12,6 +12,7 @@
 #include "content/Theme.h"
 
 #include "content/screens/DriveScreen.h"
+#include "content/screens/GuideBanner.h"
 #include "drive/DrivingSatisfactionGameplay.h"
 #include "drive/events/BugSplash.h"
 #include "engine/assets/Assets.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/binding/BindBase.h"
@@ -392,6 +394,79 @@ TEST(DriveScreen, AMoodChangesMarkSmilesAtAGainFrownsAtALossAndStaysStraightAtAC
         ASSERT_TRUE(image && image->ActiveSprite().IsValid()) << what;
         EXPECT_EQ(image->ActiveSprite().name, c.face) << what;
     }
+}
+
+// Yelka's hints stand in the corner of the passengers' mood, which moves under them. A new hint stood for its first
+// frame at the size it was built with, most of the screen's height, and the mood's changes dropped under the speed
+// panel and off the screen's foot; under a tall hint the column ran down onto the controls.
+TEST(DriveScreen, UnderAGuidesHintTheMoodKeepsItsFootAndShowsWholeChangesOnly) {
+    ScreenFixture f(true);
+    Taviq::Bindings::IstantiatorProxy::Install(std::make_unique<Taviq::Bindings::Instantiator>());
+    auto hud = f.root->GetComponentInChildren<Hud>(true);
+    hud->SetEnabled(false);
+    hud->Container->SetActive(true);
+    auto& satisfaction = f.world.PersistentScene().CreateObject("DrivingSatisfaction").AddComponent<DrivingSatisfactionGameplay>();
+    Taviq::Bindings::BindBase::SetExternal(satisfaction);
+    f.root->GetComponentInChildren<DriveEventHandlers::BugSplashControllerData>(true)->Owner().SetActive(true);
+    for (float change : {2.0f, -3.0f, 1.0f, 2.0f}) {
+        satisfaction.OnDriveEvent(DriveEvent::None, false, change);
+    }
+    auto settle = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            f.world.Tick(1.0f / 60.0f);
+        }
+    };
+    settle(3);
+    Engine::Ref<Engine::Object> column = f.root->FindDescendant("Satisfaction");
+    auto rectOf = [](const Engine::Object& o) { return o.GetComponent<Engine::RectTransform>()->ScreenRect(); };
+    auto shownChanges = [&] {
+        size_t whole = 0;
+        const Engine::Rect area = rectOf(*column);
+        for (size_t i = 0; i < column->ChildCount(); ++i) {
+            const Engine::Object& entry = column->Child(i);
+            if (Engine::CanvasGroup::AlphaOf(entry) > 0.0f) {
+                const Engine::Rect r = rectOf(entry);
+                EXPECT_GE(r.min.y, area.min.y - 0.5f) << "change " << i << " runs over the column's foot";
+                EXPECT_LE(r.max.y, area.max.y + 0.5f) << "change " << i;
+                ++whole;
+            }
+        }
+        return whole;
+    };
+    ASSERT_EQ(column->ChildCount(), 4u);
+    EXPECT_EQ(shownChanges(), 4u) << "room for all four";
+    const Engine::Rect home = rectOf(*column);
+    for (const char* below : {"SpeedCluster", "IndicatorLeft", "BugSplash"}) {
+        EXPECT_GE(home.min.y, rectOf(*f.root->FindDescendant(below)).max.y) << below;
+    }
+
+    // A hint as the guide's layer makes one: built a screen tall, laid out to its content's height.
+    Engine::Object& overlay = f.world.PersistentScene().CreateObject("TutorialOverlay");
+    overlay.AddComponent<Engine::Canvas>().sortingOrder = 450;
+    overlay.AddComponent<Engine::RectTransform>().Stretch();
+    Engine::Object& hint = overlay.AddChild("Hint", false);
+    hint.AddComponent<Engine::RectTransform>().Place({0.0f, 1.0f}, {704.0f, 1000.0f}, {Theme::kMargin, -200.0f});
+    hint.AddComponent<Engine::LayoutElement>().preferredSize = {704.0f, 240.0f};
+    hint.AddComponent<Engine::SizeFitter>().vertical = Engine::SizeFitter::Fit::Preferred;
+    hint.AddComponent<Content::GuideBanner>();
+    hint.SetActive(true);
+    const float scale = 1.0f;  // px a canvas unit on the fixture's 1920 x 1080
+    for (int frame = 0; frame < 3; ++frame) {
+        settle(1);
+        const Engine::Rect banner = rectOf(hint);
+        const Engine::Rect now = rectOf(*column);
+        ASSERT_NEAR(banner.Height(), 240.0f * scale, 0.5f) << "frame " << frame;
+        EXPECT_NEAR(now.max.y, banner.min.y - 16.0f * scale, 0.5f) << "just under the hint in frame " << frame;
+        EXPECT_NEAR(now.min.y, home.min.y, 0.5f) << "its foot stays in frame " << frame;
+    }
+    const size_t under = shownChanges();
+    EXPECT_GE(under, 1u) << "the newest change still shows";
+    EXPECT_LT(under, 4u) << "the rest wait for room";
+
+    hint.SetActive(false);
+    settle(3);
+    EXPECT_NEAR(rectOf(*column).max.y, home.max.y, 0.5f);
+    EXPECT_EQ(shownChanges(), 4u);
 }
 
 // A passenger's line names who speaks it and stands beside the top bar, over the cabin's roof from the driver's seat:

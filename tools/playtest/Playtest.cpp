@@ -52,6 +52,7 @@
 #include "settings/performance/DynamicScaling.h"
 #include "ui/navigation/NavigationManager.h"
 #include "ui/navigation/SelectionMarker.h"
+#include "vehicle/VehicleCameraRig.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -477,6 +478,54 @@ bool Playtest::ExpectTouchTargets() {
             list += (list.empty() ? "" : ", ") + entry;
         }
         return Fail("controls under 88 units in " + StateName() + ": " + list);
+    }
+    return true;
+}
+
+bool Playtest::ExpectApart(const std::string& first, const std::string& second) {
+    auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
+    ui.LayoutAll();
+    std::vector<Engine::Rect> ones, others;
+    for (auto& canvas : ui.Canvases()) {
+        for (auto& rect : canvas->Owner().GetComponentsInChildren<Engine::RectTransform>()) {
+            if (rect && Visible(rect->Owner())) {
+                if (rect->Owner().Name() == first) {
+                    ones.push_back(rect->ScreenRect());
+                }
+                if (rect->Owner().Name() == second) {
+                    others.push_back(rect->ScreenRect());
+                }
+            }
+        }
+    }
+    if (ones.empty() || others.empty()) {
+        return Fail("\"" + (ones.empty() ? first : second) + "\" is not shown in " + StateName());
+    }
+    for (const Engine::Rect& one : ones) {
+        for (const Engine::Rect& other : others) {
+            if (one.Overlaps(other)) {
+                return Fail(fmt::format("\"{}\" ({:.0f},{:.0f} to {:.0f},{:.0f}) overlaps \"{}\" ({:.0f},{:.0f} to {:.0f},{:.0f})", first,
+                                        one.min.x, one.min.y, one.max.x, one.max.y, second, other.min.x, other.min.y, other.max.x,
+                                        other.max.y));
+            }
+        }
+    }
+    return true;
+}
+
+bool Playtest::ExpectViewClear(double seconds) {
+    constexpr float kLeast = 1.0f;  // m; a lamp post passing by the line may draw it in a little
+    const int frames = static_cast<int>(std::lround(seconds / kFrameSeconds));
+    for (int i = 0; i < frames; ++i) {
+        Frame();
+        auto rig = game->Host().GetWorld().FindComponent<TaviqVehicleCameraController>();
+        if (!rig) {
+            return Fail("no drive camera: the state is " + StateName());
+        }
+        if (rig->ClearancePull() > kLeast) {
+            return Fail(fmt::format("after {:.2f} s the camera is drawn {:.1f} m in towards the bus", (i + 1) * kFrameSeconds,
+                                    rig->ClearancePull()));
+        }
     }
     return true;
 }
@@ -1175,6 +1224,19 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return false;
         }
         return ExpectTouchTargets();
+    }
+    if (command == "expect-view-clear") {
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        auto seconds = Number(w[1]);
+        if (!seconds || *seconds < 0 || *seconds > 600) {
+            return Fail("expect-view-clear needs seconds from 0 to 600, not \"" + w[1] + "\"");
+        }
+        return ExpectViewClear(*seconds);
+    }
+    if (command == "expect-apart") {
+        return arguments(2, 2) && ExpectApart(w[1], w[2]);
     }
     if (command == "expect-link") {
         // The last link the game opened.

@@ -171,6 +171,11 @@ private:
     bool Fail(std::string why);
     /// Fails naming every control shown and taking input that is under 88 canvas units across or high.
     bool ExpectTouchTargets();
+    /// `expect-apart NAME NAME`: fails unless both are shown and no panel of the one name overlaps one of the other.
+    bool ExpectApart(const std::string& first, const std::string& second);
+    /// `expect-view-clear SECONDS`: lets the time pass, failing in the first frame in which what stands round the bus
+    /// draws the drive's camera more than a metre in towards it.
+    bool ExpectViewClear(double seconds);
     /// `given company [level N] [money N]`: founds one in the first free slot and ends in the main menu.
     bool GivenCompany(const std::vector<std::string>& words);
     /// `given bus BUSID`: that model joins the fleet unless it is there, and becomes the active bus.

@@ -751,12 +751,17 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                            Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
                                .Name("Satisfaction")
                                .At({0.0f, 1.0f}, {560.0f, 360.0f}, {Theme::kMargin, -200.0f})
-                               .Do([](Object& o) { HugTheSide(o, Engine::Alignment::TopLeft); })
+                               .Do([](Object& o) {
+                                   HugTheSide(o, Engine::Alignment::TopLeft);
+                                   o.AddComponent<Engine::RectClip>();
+                               })
                                .With<BindObservableList_SatisfactionChange>([](auto& list) {
                                    list.prefab = templates->satisfaction.get();
                                    list.reverseOrder = true;
                                })
-                               .With<KeepBelowGuideBanners>(),  // Yelka's hint stands in the same corner
+                               // Yelka's hint stands in the same corner: under it the column ends where it did, over
+                               // the speed panel and the left indicator, and shows the newest changes that fit.
+                               .With<KeepBelowGuideBanners>([](KeepBelowGuideBanners& keep) { keep.keepFoot = true; }),
                            Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
                                .Name("Notices")
                                .At({1.0f, 1.0f}, {560.0f, 300.0f}, {-Theme::kMargin, -kNoticesTop})

@@ -1,11 +1,13 @@
 #include "content/screens/GuideBanner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Global.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Layout.h"
 #include "routes/map/RoadNetworkUICameraController.h"
 
 namespace Taviq::Kelvor::Content {
@@ -46,6 +48,7 @@ void KeepBelowGuideBanners::Awake() {
     rect = GetComponent<Engine::RectTransform>();
     if (rect) {
         home = rect->AnchoredPosition();
+        homeSize = rect->SizeDelta();
     }
 }
 
@@ -62,22 +65,62 @@ void KeepBelowGuideBanners::LateUpdate() {
         return;
     }
     const Engine::Rect now = rect->ScreenRect();
-    const float scale = rect->Size().y > 0.0f ? now.Height() / rect->Size().y : 0.0f;
+    // From the width, which stays: a column that keeps its foot gives up its height.
+    const float scale = rect->Size().x > 0.0f ? now.Width() / rect->Size().x : 0.0f;
     // Where the panel would stand in its own place, in screen pixels (y points up).
     Engine::Rect own = now;
-    own.min.y += dropped * scale;
     own.max.y += dropped * scale;
+    if (!keepFoot) {
+        own.min.y += dropped * scale;
+    }
     float drop = 0.0f;
     for (const auto& banner : *shown) {
         if (banner && banner->Owner().ActiveInHierarchy()) {
             if (auto bannerRect = banner->GetComponent<Engine::RectTransform>()) {
+                if (!bannerRect->IsLaidOut()) {
+                    // A banner that comes this frame stands at the size it was built with until the frame's layout,
+                    // most of the screen's height: the panel dropped to the screen's foot for that frame.
+                    Engine::LayoutRebuilder::Rebuild(banner->Owner());
+                }
                 drop = std::max(drop, DropToClear(own, bannerRect->ScreenRect(), scale, gap));
             }
         }
     }
-    if (drop != dropped) {
+    if (keepFoot) {
+        drop = std::min(drop, homeSize.y);
+    }
+    // Less than a unit is rounding, and would lay the screen out again every frame.
+    if (std::abs(drop - dropped) > 0.5f || (drop == 0.0f && dropped != 0.0f)) {
         dropped = drop;
-        rect->SetAnchoredPosition({home.x, home.y - dropped});
+        if (keepFoot) {
+            rect->SetSizeDelta({homeSize.x, homeSize.y - dropped});
+            rect->SetAnchoredPosition({home.x, home.y - dropped * rect->Pivot().y});
+        } else {
+            rect->SetAnchoredPosition({home.x, home.y - dropped});
+        }
+    }
+    if (keepFoot) {
+        HideWhatRunsOver();
+    }
+}
+
+void KeepBelowGuideBanners::HideWhatRunsOver() {
+    const Engine::Rect column = rect->ScreenRect();
+    for (size_t i = 0; i < Owner().ChildCount(); ++i) {
+        Engine::Object& entry = Owner().Child(i);
+        auto entryRect = entry.GetComponent<Engine::RectTransform>();
+        if (!entryRect) {
+            continue;
+        }
+        // Where the last layout put it: a new entry shows once it has a place.
+        const bool fits = entryRect->IsLaidOut() && entryRect->ScreenRect().min.y >= column.min.y - 0.5f;
+        auto group = entry.GetComponent<Engine::CanvasGroup>();
+        if (!group && !fits) {
+            group = entry.AddComponent<Engine::CanvasGroup>();
+        }
+        if (group) {
+            group->alpha = fits ? 1.0f : 0.0f;
+        }
     }
 }
 

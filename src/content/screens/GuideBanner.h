@@ -31,11 +31,14 @@ private:
     bool hidden = false;
 };
 
-/// Keeps a panel of the drive's screen (a passenger's subtitle) just under every guide banner it would run into,
-/// so that both read, and puts it back in its own place once the banner is gone.
+/// Keeps a panel of the drive's screen (a passenger's subtitle, the passengers' mood) just under every guide banner
+/// it would run into, so that both read, and puts it back in its own place once the banner is gone.
 class KeepBelowGuideBanners final : public Engine::Component {
 public:
     float gap = 16.0f;  ///< canvas units between the banner and the panel
+    /// A column of entries keeps its foot where it is and gives up height instead, so that under a tall banner it
+    /// never runs down onto the controls below it; an entry that no longer fits whole hides until there is room.
+    bool keepFoot = false;
 
     void Awake() override;
     void LateUpdate() override;
@@ -45,9 +48,12 @@ public:
     [[nodiscard]] static float DropToClear(const Engine::Rect& panel, const Engine::Rect& banner, float scale, float gap);
 
 private:
+    void HideWhatRunsOver();
+
     Engine::Ref<Engine::RectTransform> rect;
-    glm::vec2 home{0.0f};  ///< the panel's own anchored position
-    float dropped = 0.0f;  ///< canvas units below `home`
+    glm::vec2 home{0.0f};      ///< the panel's own anchored position
+    glm::vec2 homeSize{0.0f};  ///< canvas units, its own size
+    float dropped = 0.0f;      ///< canvas units below `home`
 };
 
 /// Moves a banner over the town map to the map's top left, under the menu's header: there the map brings the route in

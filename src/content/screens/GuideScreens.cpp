@@ -90,8 +90,9 @@ constexpr float kToasterWidth = 704.0f;
 /// units from the top, at the height of the drive's satisfaction column, which moves under the card.
 constexpr float kToasterTop = 200.0f;
 
-/// units from the top: the guide's cards begin under the drive's stop strip, which ends 192 units down.
-constexpr float kBelowStopStrip = 208.0f;
+/// units from the top: the guide's cards begin under the drive's top bar and the menus' header, which end 136 units
+/// down, and over the drive's stop strip: from under the strip her first words ran down onto the bus buttons.
+constexpr float kCardsTop = 152.0f;
 
 /// The cards of a row keep their own heights, their tops level.
 void KeepTopsLevel(Object& row) { row.GetComponent<Engine::HorizontalLayout>()->forceExpandHeight = false; }
@@ -155,7 +156,7 @@ Ui::Node Toaster() {
 }
 
 /// The guide speaks: the screen dims, she stands beside her words, and the player answers. Both stand high, under
-/// the drive's stop strip, clear of the speed panel and the bus buttons at the bottom that she talks about.
+/// the drive's top bar, clear of the speed panel and the bus buttons at the bottom that she talks about.
 Ui::Node Dialogue() {
     constexpr BoxStyle kBeside{Shape::None, {}, {0, 0, 0, 0}, 3 * Theme::kGrid, 0.0f, Engine::Alignment::Top};
     constexpr float kPortrait = 300.0f;
@@ -168,7 +169,8 @@ Ui::Node Dialogue() {
                                        Ui::Button("").Key("ui_tutorial_skip").Name("TutorialSkip").With<BindButton_TutorialManager_Skip>(),
                                        Ui::Spacer(), NextButton("ui_tutorial_next")))
                         .Width(Theme::kDialogWidth))
-                    .At({0.5f, 1.0f}, {kPortrait + 3 * Theme::kGrid + Theme::kDialogWidth, 0.0f}, {0.0f, -kBelowStopStrip})
+                    .Name("GuideCard")
+                    .At({0.5f, 1.0f}, {kPortrait + 3 * Theme::kGrid + Theme::kDialogWidth, 0.0f}, {0.0f, -kCardsTop})
                     .FitHeight()
                     .Do(KeepTopsLevel)
                     .Do([](Object& o) {
@@ -184,8 +186,8 @@ Ui::Node Dialogue() {
         .NavigationRoot(Ui::ZOrder::MenuTutorial);
 }
 
-/// A page of its own: the guide explains what the screen around the player shows, from under the stop strip, so
-/// that the speed panel she names at the bottom stays in sight.
+/// A page of its own: the guide explains what the screen around the player shows, from under the top bar, so that
+/// the speed panel she names at the bottom stays in sight.
 Ui::Node InfoPage() {
     return Ui::Panel(
                kScrimBox,
@@ -194,7 +196,8 @@ Ui::Node InfoPage() {
                         Ui::Column(Theme::Stack, StepTitle(Theme::Title), StepText(),
                                    Ui::Row(Theme::DialogButtons, Ui::Spacer(), NextButton("ui_tutorial_next")))
                             .Grow())
-                    .At({0.5f, 1.0f}, {1240.0f, 0.0f}, {0.0f, -kBelowStopStrip})
+                    .Name("GuideCard")
+                    .At({0.5f, 1.0f}, {1240.0f, 0.0f}, {0.0f, -kCardsTop})
                     .FitHeight()})
         .Name("TutorialInfoPage")
         .With<BindVoiceOver_Tutorial_TutorialStep>()

@@ -490,9 +490,11 @@ std::shared_ptr<const Engine::Clip> CameraFlight(std::string name, const std::ve
     return clip;
 }
 
-/// The rig's scripted moves. "RouteStart" swoops down from beside the bus into the chase view, "TutorialOnly" flies
-/// round from in front of the bus for a first look at it, "RouteEnd" rises up and back over the bus; "DoorOpen"
-/// holds a lower view along the doors. Each move ends by reporting its key, which the drive waits for.
+/// The rig's scripted moves. "RouteStart" swoops down from beside the bus into the chase view, "TutorialOnly" glides
+/// down from high behind the bus, over the street, with the bus and the road ahead in sight under the guide's first
+/// words (flown round the bus from in front, it went through the houses by the depot, and their walls pulled the
+/// camera in onto the roof), "RouteEnd" rises up and back over the bus; "DoorOpen" holds a lower view along the
+/// doors. Each move ends by reporting its key, which the drive waits for.
 std::shared_ptr<const Engine::AnimatorController> CameraRigController() {
     const glm::vec3 base(0.0f);
     auto controller = std::make_shared<Engine::AnimatorController>();
@@ -519,11 +521,11 @@ std::shared_ptr<const Engine::AnimatorController> CameraRigController() {
                      "reachedBasePosition"));
     start.transitions.push_back({"Base Position", {}, 1.0f, 0.0f});
     layer.states.push_back(start);
-    Engine::AnimatorState tutorial = state(
-        "Tutorial Start",
-        CameraFlight("TutorialOnly",
-                     {{0.0f, {3.0f, 8.0f, 36.0f}, 18.0f, 190.0f}, {2.5f, {-14.0f, 4.0f, 16.0f}, 12.0f, 100.0f}, {5.0f, base, 0.0f, 0.0f}},
-                     "reachedBasePosition"));
+    Engine::AnimatorState tutorial =
+        state("Tutorial Start",
+              CameraFlight("TutorialOnly",
+                           {{0.0f, {-3.0f, 7.0f, -12.0f}, 6.0f, 7.0f}, {2.5f, {-2.0f, 3.5f, -6.0f}, 4.0f, 4.0f}, {5.0f, base, 0.0f, 0.0f}},
+                           "reachedBasePosition"));
     tutorial.transitions.push_back({"Base Position", {}, 1.0f, 0.0f});
     layer.states.push_back(tutorial);
     Engine::AnimatorState door = state("Door View", CameraFlight("DoorOpen", {{0.0f, {2.5f, -1.5f, 3.0f}, -4.0f, -8.0f}}, {}));
