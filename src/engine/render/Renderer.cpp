@@ -705,14 +705,17 @@ GLuint Renderer::Impl::TextureOf(Texture& texture) {
         EnsureRenderTarget(texture);
         return texture.gpu->texture;
     }
-    if (texture.image.Empty() || texture.image.pixels.size() != static_cast<size_t>(texture.image.width) * texture.image.height * 4) {
-        return whiteTexture;
-    }
     if (texture.gpu && texture.gpu->context != LiveContext()) {
         texture.gpu.reset();
     }
     if (texture.gpu && texture.gpu->version == texture.Version()) {
         return texture.gpu->texture;
+    }
+    if (texture.image.Empty() || texture.image.pixels.size() != static_cast<size_t>(texture.image.width) * texture.image.height * 4) {
+        if (texture.ForgetLetGoPixels()) {
+            Log::Error("Texture {} is wanted on the GPU again, but its pixels were let go after they were uploaded", texture.name);
+        }
+        return whiteTexture;
     }
     if (!texture.gpu) {
         texture.gpu = std::make_unique<GpuTexture>();
@@ -733,6 +736,7 @@ GLuint Renderer::Impl::TextureOf(Texture& texture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
+    texture.LetPixelsGo();
     return texture.gpu->texture;
 }
 

@@ -18,6 +18,11 @@ std::shared_ptr<Texture> Texture::FromImage(Image image, std::string name) {
     return texture;
 }
 
+void Texture::LetPixelsGo() {
+    std::vector<uint8_t>().swap(image.pixels);
+    pixelsLetGo = true;
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     auto image = Image::Load(path);
     if (!image) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/render/Image.h"
 
@@ -12,7 +13,8 @@ struct GpuTexture;
 
 /// An image for materials, or a render target that a camera draws into. A render target keeps its last image
 /// until a camera draws into it again, so a mirror whose camera is off this frame still shows something.
-/// The pixels reach the GPU when first drawn, and again after `MarkChanged`.
+/// The pixels reach the GPU when first drawn, and the image then lets its pixels go (it keeps its size): nothing
+/// reads them again, and the driver holds its own copy. To change a texture, give it a new image and `MarkChanged`.
 class Texture {
 public:
     Texture();
@@ -27,7 +29,7 @@ public:
     [[nodiscard]] static std::shared_ptr<Texture> RenderTarget(int width, int height, std::string name);
 
     std::string name;
-    Image image;         ///< empty for a render target
+    Image image;         ///< empty for a render target; without pixels once uploaded
     bool repeat = true;  ///< wrap at the edges, else clamp
     bool smooth = true;  ///< bilinear with mipmaps, else nearest
 
@@ -38,6 +40,11 @@ public:
     void Resize(int newWidth, int newHeight);
     void MarkChanged() { ++version; }
     [[nodiscard]] uint32_t Version() const { return version; }
+    /// Frees the image's pixels, for the renderer once they are on the GPU.
+    void LetPixelsGo();
+    /// True once after `LetPixelsGo`, for a renderer that wants the pixels again (a new device) and must say why
+    /// it draws white.
+    [[nodiscard]] bool ForgetLetGoPixels() { return std::exchange(pixelsLetGo, false); }
 
     std::unique_ptr<GpuTexture> gpu;
 
@@ -45,6 +52,7 @@ private:
     int width = 0;
     int height = 0;
     bool renderTarget = false;
+    bool pixelsLetGo = false;
     uint32_t version = 1;
 };
 

@@ -324,6 +324,47 @@ TEST_F(RenderFeatures, MeshesAndTexturesOutliveTheirRenderer) {
     (void)box;
 }
 
+TEST_F(RenderFeatures, ATextureLetsItsPixelsGoOnceUploadedAndAnotherContextSaysSo) {
+    Image green;
+    green.width = 2;
+    green.height = 2;
+    green.pixels.assign(16, 255);
+    for (int i = 0; i < 4; ++i) {
+        green.SetPixel(i % 2, i / 2, {0.0f, 1.0f, 0.0f, 1.0f});
+    }
+    auto texture = Texture::FromImage(std::move(green), "Moss");
+    auto material = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
+    material->SetTexture("_MainTex", texture);
+    Box("Box", {0.0f, 0.0f, 10.0f}, {6.0f, 6.0f, 1.0f}, material);
+    Frame();
+    EXPECT_TRUE(texture->image.pixels.empty()) << "the driver holds the only copy";
+    EXPECT_EQ(texture->Width(), 2);
+    renderer = std::make_unique<Renderer>(*world, nullptr);  // the same context keeps the copy
+    renderer->SetScreenSize({320, 180});
+    EXPECT_TRUE(Near(Frame().Pixel(160, 90), {0.0f, 1.0f, 0.0f})) << "still drawn after its pixels went";
+
+    renderer.reset();
+    device.reset();
+    std::string error;
+    device = RenderDevice::Open({.width = 32, .height = 32, .hidden = true}, error);
+    ASSERT_TRUE(device) << error;
+    renderer = std::make_unique<Renderer>(*world, nullptr);
+    renderer->SetScreenSize({320, 180});
+    std::vector<std::string> errors;
+    int hook = Log::AddHook([&](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Error) {
+            errors.emplace_back(message);
+        }
+    });
+    Image image = Frame();
+    Frame();
+    Log::RemoveHook(hook);
+    EXPECT_TRUE(Near(image.Pixel(160, 90), {1.0f, 1.0f, 1.0f})) << "white, not garbage, in a context that never had it";
+    ASSERT_EQ(errors.size(), 1u) << "once, not every frame";
+    EXPECT_NE(errors[0].find("Moss"), std::string::npos) << errors[0];
+    Log::ResetErrorCount();
+}
+
 TEST_F(RenderFeatures, AWindowGetsThePictureDrawnStraightIntoIt) {
     // Red on the left, blue on the right; each way to the screen must bring the same picture to the window as to
     // a renderer's own buffer: the graded copy, the smoothed smaller buffer stretched, and the upscaler.
