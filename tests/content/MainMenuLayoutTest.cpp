@@ -1,5 +1,6 @@
 // The main menu's panels in the real game on screens from 4:3 to 21:9: the progress panel, the route card and the
-// column of menus stand under the header, never over it, and every text of the header fits its box.
+// column of menus stand under the header, never over it, every text of the header fits its box, and a mission's card
+// leaves the names of the menus uncovered.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,14 @@
 #include "app/ApplicationManager.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/States.h"
+#include "career/MissionManager.h"
+#include "engine/scene/World.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "persistence/TestSupport.h"
+#include "routes/RouteManager.h"
+#include "ui/bindings/MainMenuBindings.h"
 
 namespace {
 
@@ -59,6 +64,42 @@ TEST(MainMenuLayout, TheProgressPanelAndTheRouteCardStandUnderTheHeader) {
                 EXPECT_LE(box.min.x + drawn, chip.max.x + 0.5f) << text->text << " stays in its chip at " << size.x;
             }
         }
+    }
+    game.reset();
+}
+
+TEST(MainMenuLayout, AMissionsCardLeavesTheNamesOfTheMenusColumnUncovered) {
+    // The card of a finished mission cut "Look at the town" down to "ook at the town".
+    Testing::TempFolder saves;
+    std::optional<TestSaveHome> home(saves.Path());
+    std::string problem;
+    auto game = StartWithCompany(3, 0, problem);
+    ASSERT_TRUE(game) << problem;
+    auto* routes = game->Registry().Get<RouteManager>();
+    routes->RecordRouteDriven(routes->ActiveRouteGuid());  // the first mission, done
+    (void)game->Registry().Get<MissionManager>()->UpdateMissionState();
+    auto* menu = game->Registry().Get<GameStateManager>()->GetState<StateMainMenu>();
+    ASSERT_NE(menu, nullptr);
+    for (glm::ivec2 size : {glm::ivec2(1024, 768), glm::ivec2(1280, 720), glm::ivec2(2400, 1080)}) {
+        Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(size);
+        for (int i = 0; i < 90; ++i) {
+            game->Host().RunFrame();
+        }
+        Engine::Ref<Engine::Object> overlay = game->Host().GetWorld().FindObject("MissionCompleteOverlay");
+        ASSERT_TRUE(overlay && overlay->ActiveInHierarchy()) << size.x << " x " << size.y;
+        Engine::Ref<Engine::Object> cardObject = overlay->FindDescendant("MissionCard");
+        ASSERT_TRUE(cardObject);
+        const Engine::Rect card = cardObject->GetComponent<Engine::RectTransform>()->ScreenRect();
+        int names = 0;
+        for (auto& button : menu->Owner().GetComponentsInChildren<BindActive_MainMenu_SelectedMenu>(false)) {
+            Engine::Ref<Engine::Object> name = button->Owner().FindChild("MenuName");
+            ASSERT_TRUE(name);
+            const Engine::Rect box = name->GetComponent<Engine::RectTransform>()->ScreenRect();
+            ++names;
+            EXPECT_LE(card.max.x, box.min.x) << button->Owner().Name() << "'s name under the card at " << size.x << " x " << size.y << ": "
+                                             << card.min.x << ".." << card.max.x << " name " << box.min.x << ".." << box.max.x;
+        }
+        EXPECT_GE(names, 7) << size.x << " x " << size.y;
     }
     game.reset();
 }

@@ -38,8 +38,9 @@ constexpr BoxStyle kMissionCard{Shape::Rounded,
                                 4 * Theme::kGrid};
 constexpr float kMissionPortrait = 200.0f;
 constexpr float kMissionCardWidth = Theme::kDialogWidth + kMissionPortrait + 12 * Theme::kGrid;
-/// units left of the middle: at 16:9 the card ends short of the names beside the menu's buttons, which it cut.
-constexpr float kMissionCardShift = 10 * Theme::kGrid;
+/// units left of the middle: the card ends short of the names beside the menu's buttons, which it cut, their
+/// key caps included, from 4:3 to 16:9 (the screen 1920 units wide).
+constexpr float kMissionCardShift = 16 * Theme::kGrid;
 constexpr BoxStyle kBubble{
     Shape::Rounded, Theme::kPanelRaised, {3 * Theme::kGrid, 2 * Theme::kGrid, 3 * Theme::kGrid, 2 * Theme::kGrid}, Theme::kGrid};
 
@@ -283,6 +284,7 @@ Ui::Node MissionOverlay(const char* name, std::vector<Ui::Node> body) {
     Ui::Node content = Ui::Column(Theme::Stack, std::move(body)).Grow();
     return Ui::Panel(kOverlayScrim,
                      {Ui::Row(kMissionCard, Ui::Column(Theme::Stack, Portrait(kMissionPortrait), Ui::Spacer()), std::move(content))
+                          .Name("MissionCard")
                           .At({0.5f, 0.5f}, {kMissionCardWidth, 0.0f}, {-kMissionCardShift, 0.0f})
                           .FitHeight()})
         .Name(name)
