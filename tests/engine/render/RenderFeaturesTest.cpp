@@ -37,6 +37,13 @@ protected:
 
     static bool Near(const glm::vec4& a, const glm::vec3& b, float tolerance = 0.08f) { return glm::length(glm::vec3(a) - b) < tolerance; }
 
+    /// A way from a vertex to its tree's middle or its lamp's head as a lamp number packs it: 1 + x + 256 y + 65536 z,
+    /// 1/16 m steps from -8 m, y in 1/8 m from -16 m, x mirrored as in a file.
+    static float PackWay(glm::vec3 way) {
+        auto step = [](float m, float perMetre) { return std::clamp(std::round(m * perMetre) + 128.0f, 0.0f, 255.0f); };
+        return 1.0f + step(-way.x, 16.0f) + 256.0f * step(way.y, 8.0f) + 65536.0f * step(way.z, 16.0f);
+    }
+
     /// An unlit material showing a picture one pixel wide with a row of each colour, read without smoothing.
     static std::shared_ptr<Material> Palette(std::span<const glm::vec3> rows) {
         Image palette;
@@ -1366,8 +1373,6 @@ TEST_F(RenderFeatures, ATreeGivesWayAsAWholeOntoItsFootJudgedByItsMiddle) {
     Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
     auto bark = Colour({0.0f, 1.0f, 0.0f, 1.0f});
     bark->SetFloat("_FadeDistanceClose", 1.0f);
-    auto step = [](float m, float perMetre) { return std::clamp(std::round(m * perMetre) + 128.0f, 0.0f, 255.0f); };
-    auto pack = [&](glm::vec3 way) { return 1.0f + step(-way.x, 16.0f) + 256.0f * step(way.y, 8.0f) + 65536.0f * step(way.z, 16.0f); };
     constexpr float kFoot = -2.5f;  // every trunk below is a box 3 m high centred 1 m down
     auto part = [&](const char* name, glm::vec3 at, std::shared_ptr<Mesh> mesh, std::optional<glm::vec3> middle,
                     std::optional<float> foot = {}) {
@@ -1375,7 +1380,7 @@ TEST_F(RenderFeatures, ATreeGivesWayAsAWholeOntoItsFootJudgedByItsMiddle) {
         object.GetTransform().SetPosition(at);
         auto& renderer = object.AddComponent<MeshRenderer>();
         for (const glm::vec3& p : mesh->positions)
-            mesh->lamps.push_back(middle ? pack(*middle - (at + p)) : 0.0f);
+            mesh->lamps.push_back(middle ? PackWay(*middle - (at + p)) : 0.0f);
         if (middle)
             mesh->colours.assign(mesh->positions.size(), glm::vec4(1.0f, 1.0f, 1.0f, (middle->y - foot.value_or(kFoot)) / 16.0f));
         renderer.mesh = mesh;
@@ -1422,8 +1427,6 @@ TEST_F(RenderFeatures, AStreetLampGivesWayAsAWholeWhenItsHeadComesNearTheLineOfS
     Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
     auto fittings = Colour({0.0f, 1.0f, 0.0f, 1.0f});
     fittings->SetFloat("_FadeDistanceClose", 1.0f);
-    auto step = [](float m, float perMetre) { return std::clamp(std::round(m * perMetre) + 128.0f, 0.0f, 255.0f); };
-    auto pack = [&](glm::vec3 way) { return 1.0f + step(-way.x, 16.0f) + 256.0f * step(way.y, 8.0f) + 65536.0f * step(way.z, 16.0f); };
     auto lamp = [&](const char* name, glm::vec3 foot, glm::vec3 head) {
         Object& object = scene->CreateObject(name);
         const glm::vec3 middle = foot + glm::vec3(0.0f, 1.5f, 0.0f);
@@ -1431,7 +1434,7 @@ TEST_F(RenderFeatures, AStreetLampGivesWayAsAWholeWhenItsHeadComesNearTheLineOfS
         auto& renderer = object.AddComponent<MeshRenderer>();
         auto post = Mesh::Box({0.4f, 3.0f, 0.4f});
         for (const glm::vec3& p : post->positions)
-            post->lamps.push_back(-pack(head - (middle + p)));
+            post->lamps.push_back(-PackWay(head - (middle + p)));
         post->colours.assign(post->positions.size(), glm::vec4(1.0f, 1.0f, 1.0f, (head.y - foot.y) / 16.0f));
         renderer.mesh = post;
         renderer.materials = {fittings};
