@@ -320,7 +320,8 @@ TEST(StreetFurniture, EveryPieceShowsItsOutsideAndTheSpeedCameraItsFaceToTheDriv
                                                             {"wall lamp", Bake::WallLamp(3.2f, 0.6f).meshes},
                                                             {"signal", Bake::TrafficSignal()},
                                                             {"speed camera", Bake::SpeedCamera()},
-                                                            {"speed camera afar", Bake::SpeedCamera(true)}};
+                                                            {"speed camera afar", Bake::SpeedCamera(true)},
+                                                            {"tree grate", Bake::TreeGrate()}};
     for (const auto& [name, set] : pieces)
         for (const auto& [material, mesh] : set) {
             EXPECT_FALSE(mesh.Empty()) << name << " " << material;
@@ -353,4 +354,44 @@ TEST(StreetFurniture, EveryPieceShowsItsOutsideAndTheSpeedCameraItsFaceToTheDriv
     EXPECT_LT(afar.indices.size(), drawn.indices.size() / 3);
     EXPECT_LT(glm::distance(high.y, highAfar.y), 0.05f) << "as tall from afar";
     EXPECT_LT(glm::distance(glm::vec2(low.x, high.x), glm::vec2(lowAfar.x, highAfar.x)), 0.05f) << "as wide";
+}
+
+// A tree's grate reads as iron round the tree's foot, not as a hole in the pavement: it covers its square, its rim is
+// a metal grey that stands apart from the paving without reading as black, and from there it only darkens, softly, in
+// towards the trunk and the soil it grows from. A flat dark square, as the grates were once, fails at its rim.
+TEST(StreetFurniture, ATreeGrateDarkensSoftlyTowardsTheTrunk) {
+    auto luminance = [](const glm::vec4& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; };
+    for (float half : {0.5f, 0.7f}) {
+        const Bake::MeshSet set = Bake::TreeGrate(half);
+        ASSERT_EQ(set.size(), 1u);
+        const Bake::Mesh& grate = set.at("Fittings");
+        glm::vec2 low(1e9f), high(-1e9f);
+        float rim = 1.0f, darkest = 1.0f;
+        for (const auto& v : grate.vertices) {
+            const glm::vec2 at(v.position.x, v.position.z);
+            low = glm::min(low, at);
+            high = glm::max(high, at);
+            EXPECT_GT(v.position.y, 0.0f) << "the grate lies under the paving";
+            EXPECT_LT(v.position.y, 0.02f) << "the grate stands out of the paving";
+            if (std::max(std::abs(at.x), std::abs(at.y)) > half - 1e-4f)
+                rim = std::min(rim, luminance(v.colour));
+            darkest = std::min(darkest, luminance(v.colour));
+            // Out along the line from the middle through this corner nothing is darker, the middle included.
+            for (const auto& w : grate.vertices) {
+                const glm::vec2 to(w.position.x, w.position.z);
+                const bool inside = glm::length(to) < 1e-4f || (glm::length(to) < glm::length(at) - 1e-4f &&
+                                                                glm::dot(glm::normalize(to), glm::normalize(at)) > 0.9999f);
+                if (glm::length(at) > 1e-4f && inside) {
+                    EXPECT_GE(luminance(v.colour), luminance(w.colour) - 1e-6f)
+                        << half << ": darker at " << glm::length(at) << " m than at " << glm::length(to) << " m";
+                }
+            }
+        }
+        EXPECT_LT(glm::distance(low, glm::vec2(-half)), 1e-4f) << half;
+        EXPECT_LT(glm::distance(high, glm::vec2(half)), 1e-4f) << half;
+        // Linear light: the rim about a mid grey, the hole by the trunk dark but not black.
+        EXPECT_GT(rim, 0.2f) << half << ": the rim reads as a hole";
+        EXPECT_LT(rim, 0.45f) << half << ": the rim is as pale as the paving";
+        EXPECT_GT(darkest, 0.02f) << half << ": the soil is black";
+    }
 }

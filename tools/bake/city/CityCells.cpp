@@ -1782,6 +1782,12 @@ private:
         return true;
     }
 
+    /// A tree's grate, its middle at `at` and its sides square to `facing`.
+    void Grate(glm::vec3 at, glm::vec3 facing) {
+        for (const auto& [material, mesh] : treeGrate)
+            Near(material).Append(mesh, Placed(at, facing));
+    }
+
     /// A bench facing `facing`, with a bin at its side along `along`, its feet at `ground` m.
     /// Nothing is put where something else stands: false then.
     bool Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true, float ground = kKerbHeight) {
@@ -3236,9 +3242,7 @@ private:
             if (square) {
                 // A tree in a grate now and then, a bench beside it, a clipped hedge in a planter closing the back.
                 if (k % 3 == 1 && Clear(centre - deep * 0.15f, kTreeRoom, false)) {
-                    const glm::vec3 grate = centre - deep * 0.15f + glm::vec3(0, kKerbHeight + 0.035f, 0);
-                    Quad(Near("Markings"), grate - dir * 0.7f - out * 0.7f, grate + dir * 0.7f - out * 0.7f,
-                         grate + dir * 0.7f + out * 0.7f, grate - dir * 0.7f + out * 0.7f, Rgb(0x3a3c40), {0, 1, 0});
+                    Grate(centre - deep * 0.15f + glm::vec3(0, kKerbHeight + 0.025f, 0), out);
                     Tree(centre - deep * 0.15f, Uniform(0.85f, 1.05f));
                 } else if (k % 3 == 0) {
                     Bench(centre - deep * 0.15f, dir, -out, true, lift.y);
@@ -4672,9 +4676,7 @@ private:
                 continue;
             {
                 Anchor hold(*this, at);
-                const glm::vec3 grate = at + glm::vec3(0, kKerbHeight + 0.012f, 0);
-                const glm::vec3 a = h.along * 0.7f, b = h.out * 0.7f;
-                Quad(Near("Markings"), grate - a - b, grate + a - b, grate + a + b, grate - a + b, Rgb(0x3a3c40), {0, 1, 0});
+                Grate(at + glm::vec3(0, kKerbHeight + 0.002f, 0), h.out);
             }
             Tree(at, Uniform(0.75f, 0.95f));
             if (k == 0 && trees >= 2 && clear(at + h.along * 3.0f))
@@ -6778,6 +6780,7 @@ private:
     bool turningCorner = false;
     FacadeAtlas facades{StreetNames(plan)};
     const MeshSet bench = StreetBench();
+    const MeshSet treeGrate = TreeGrate();
     const StreetLampShape streetLamp = StreetLamp();
     /// The streets' own lamps, at the back of the pavement: an arm long enough to hang the head over the gutter.
     static constexpr float kLampBack = 2.0f;  ///< m behind the kerb

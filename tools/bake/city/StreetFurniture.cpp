@@ -1,6 +1,8 @@
 #include "city/StreetFurniture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <span>
 #include <utility>
 #include <vector>
@@ -198,6 +200,60 @@ MeshSet StreetBollard() {
     m["Fittings"].Append(
         Revolve(std::vector<glm::vec2>{{0.11f, 0.0f}, {0.1f, 0.8f}, {0.13f, 0.84f}, {0.0f, 0.95f}}, 6).Colour(Linear(0x2a2d31)));
     m["Casters"].Append(Slab({0.22f, 0.95f, 0.22f}, glm::vec4(1.0f)), At({0.0f, 0.475f, 0.0f}));
+    return m;
+}
+
+MeshSet TreeGrate(float half) {
+    // Rings of eight corners each, from the trunk's hole out to the frame's edge: round the hole, square outside it.
+    // Where the soil meets the iron and the iron the frame, two rings lie on one another, so that each keeps its own
+    // colour; across the grate the colour runs from the dark iron by the trunk to the open grey at its rim.
+    constexpr float kHole = 0.24f, kFrame = 0.12f, kLift = 0.01f;
+    const float grate = half - kFrame;
+    struct Ring {
+        float size;  ///< m: the radius of a round ring, the half side of a square one
+        bool square;
+        glm::vec4 colour;
+    };
+    const Ring rings[] = {{kHole, false, Linear(0x4b4035)},
+                          {kHole, false, Linear(0x585b5f)},
+                          {grate, true, Linear(0x7e8286)},
+                          {grate, true, Linear(0x92959a)},
+                          {half, true, Linear(0x92959a)}};
+    Mesh mesh;
+    auto corner = [&](const Ring& ring, int k) {
+        const float angle = glm::quarter_pi<float>() * static_cast<float>(k);
+        glm::vec2 at(std::cos(angle), std::sin(angle));
+        // On a square ring the diagonal corners reach the square's corners.
+        at *= ring.square ? ring.size / std::max(std::abs(at.x), std::abs(at.y)) : ring.size;
+        Vertex v;
+        v.position = {at.x, kLift, at.y};
+        v.colour = ring.colour;
+        return mesh.AddVertex(v);
+    };
+    Vertex middle;
+    middle.position = {0.0f, kLift, 0.0f};
+    middle.colour = Linear(0x3f352b);
+    const uint32_t centre = mesh.AddVertex(middle);
+    std::vector<uint32_t> inner;
+    for (int k = 0; k < 8; ++k)
+        inner.push_back(corner(rings[0], k));
+    // Each triangle wound to face up.
+    for (int k = 0; k < 8; ++k)
+        mesh.AddTriangle(centre, inner[(k + 1) % 8], inner[k]);
+    for (size_t r = 1; r + 1 < std::size(rings); r += 2) {
+        std::vector<uint32_t> from, to;
+        for (int k = 0; k < 8; ++k) {
+            from.push_back(corner(rings[r], k));
+            to.push_back(corner(rings[r + 1], k));
+        }
+        for (int k = 0; k < 8; ++k) {
+            const int next = (k + 1) % 8;
+            mesh.AddTriangle(from[k], from[next], to[next]);
+            mesh.AddTriangle(from[k], to[next], to[k]);
+        }
+    }
+    MeshSet m;
+    m["Fittings"] = std::move(mesh);
     return m;
 }
 

@@ -22,6 +22,11 @@ inline constexpr float kStreetBenchSeatForward = 0.02f;
 /// A dark iron bollard with a flared head, as it keeps the vans off the old town's setts.
 [[nodiscard]] MeshSet StreetBollard();
 
+/// The cast-iron grate round a street tree's foot, `half` m from its middle to each side, flat a centimetre over
+/// the paving: a pale frame round a metal grey grate that darkens softly towards the trunk, where the soil shows
+/// in the hole it grows from. Drawn as "Fittings", which casts no shadow; 40 triangles.
+[[nodiscard]] MeshSet TreeGrate(float half = 0.7f);
+
 /// A street lamp of `height` m: a tapering post on a wider foot, an arm swept out `reach` m and a flat head whose lens
 /// faces down.
 struct StreetLampShape {
