@@ -169,15 +169,35 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
             ASSERT_GT(panel.Width(), 0.0f) << what;
             EXPECT_LE(lamps.max.y, 0.42f * screen.y) << what << ": the lamps under the windscreen";
             EXPECT_LE(panel.max.x, screen.x / 2.0f - 320.0f * scale) << what << ": left of the cabin's wheel";
-            EXPECT_GE(lamps.min.y, panel.max.y) << what << ": the lamps stand over the panel";
+            EXPECT_GE(lamps.min.y, panel.max.y - 0.5f) << what << ": the lamps stand over the panel";
             EXPECT_NEAR((lamps.min.x + lamps.max.x) / 2, (panel.min.x + panel.max.x) / 2, 0.5f) << what;
         };
         // Lights the first `count` status lights, as their bindings do while their functions are on.
         Engine::Ref<Engine::Object> lamps = f.root->FindDescendant("Lamps");
-        ASSERT_TRUE(lamps && lamps->ChildCount() == 8u);
+        ASSERT_TRUE(lamps);
+        std::vector<Engine::Object*> lights;
+        for (size_t i = 0; i < lamps->ChildCount(); ++i) {
+            if (lamps->Child(i).Name() != "Tab") {
+                lights.push_back(&lamps->Child(i));
+            }
+        }
+        ASSERT_EQ(lights.size(), 8u);
         auto lightUp = [&](size_t count) {
-            for (size_t i = 0; i < lamps->ChildCount(); ++i) {
-                lamps->Child(i).Child(0).SetActive(i < count);
+            for (size_t i = 0; i < lights.size(); ++i) {
+                lights[i]->Child(0).SetActive(i < count);
+            }
+        };
+        // The lit lights stand on a tab that grows out of the panel's top edge: a lone door light floated over the
+        // road, a button with no label.
+        auto expectOnTheTab = [&](size_t count, const std::string& what) {
+            const Engine::Rect panel = rectOf("SpeedCluster");
+            const Engine::Rect tab = rectOf("Tab");
+            EXPECT_NEAR(rectOf("Lamps").min.y, panel.max.y, 0.5f) << what << ": the tab stands on the panel's edge";
+            for (size_t i = 0; i < count; ++i) {
+                const Engine::Rect light = lights[i]->Child(0).FindChild("Lit")->GetComponent<Engine::RectTransform>()->ScreenRect();
+                EXPECT_TRUE(light.min.x >= tab.min.x - 0.5f && light.max.x <= tab.max.x + 0.5f && light.min.y >= tab.min.y - 0.5f &&
+                            light.max.y <= tab.max.y + 0.5f)
+                    << what << ", light " << i << " of " << count << " off the tab";
             }
         };
         const std::string at = " at " + std::to_string(screen.x) + "x" + std::to_string(screen.y);
@@ -191,6 +211,12 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
                 EXPECT_FALSE(f.root->FindDescendant("SteeringSlider")->ActiveInHierarchy());
                 EXPECT_NEAR(rectOf("SpeedCluster").min.x, Theme::kMargin * scale, 0.5f);
                 EXPECT_NEAR(rectOf("SpeedCluster").min.y, Theme::kMargin * scale, 0.5f);
+                lightUp(1);
+                settle();
+                expectOnTheTab(1, "pad" + at);
+                lightUp(0);
+                settle();
+                EXPECT_FALSE(f.root->FindDescendant("Tab")->ActiveSelf()) << "no tab while no light is lit";
                 continue;
             }
             // Each way of steering, switched as the HUD switches it when the player changes it in the pause menu.
@@ -217,14 +243,15 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
                     EXPECT_GE(panel.min.y, steering.max.y) << "the panel stands over the " << what;
                     EXPECT_NEAR(indicator.min.y + indicator.max.y, panel.min.y + panel.max.y, 1.0f) << "level with the panel";
                 }
-                // Five status lights lit, and all eight, keep over the panel and clear of the steering and the indicator:
-                // beside the wheel five reached over its rim.
-                for (size_t count : {5u, 8u}) {
+                // One status light lit, five and all eight keep over the panel and clear of the steering and the
+                // indicator: beside the wheel five reached over its rim.
+                for (size_t count : {1u, 5u, 8u}) {
                     lightUp(count);
                     settle();
+                    expectOnTheTab(count, what);
                     for (size_t i = 0; i < count; ++i) {
                         const Engine::Rect light =
-                            lamps->Child(i).Child(0).FindChild("Lit")->GetComponent<Engine::RectTransform>()->ScreenRect();
+                            lights[i]->Child(0).FindChild("Lit")->GetComponent<Engine::RectTransform>()->ScreenRect();
                         const std::string which = what + ", light " + std::to_string(i) + " of " + std::to_string(count);
                         EXPECT_GE(light.min.x, panel.min.x) << which;
                         EXPECT_FALSE(light.Overlaps(steering)) << which;

@@ -109,18 +109,17 @@ Ui::Node Lamp(const std::string& icon, glm::vec4 colour, std::function<void(T&)>
         });
 }
 
-/// A status light over the speed panel: nothing while off, a small lit chip in `colour` while its binding `T` is
-/// on. The lit chips gather in the middle over the speed, so that a single one sits on the panel and never floats
-/// off to a side.
+/// A status light over the speed panel: nothing while off, its icon in `colour` while its binding `T` is on. The lit
+/// ones gather in the middle over the speed, on a tab of the panel, so that a single one sits on the panel and never
+/// floats off to a side.
 template <class T>
 Ui::Node StatusChip(const std::string& icon, glm::vec4 colour, std::function<void(T&)> init = {}) {
-    Ui::Node chip = Ui::Panel(kClear, {Ui::Panel(kKnob, {Ui::Icon(icon, 36.0f, colour).At({0.5f, 0.5f}, {36, 36})})
-                                           .Name("Lit")
-                                           .At({0.5f, 0.5f}, {56, 56})
-                                           .Do([](Object& o) { o.GetComponent<Engine::UiImage>()->raycastTarget = false; })})
-                        .Name(icon)
-                        .Width(56 + Theme::kGrid)
-                        .Height(56);
+    Ui::Node chip =
+        Ui::Panel(kClear,
+                  {Ui::Panel(kClear, {Ui::Icon(icon, 36.0f, colour).At({0.5f, 0.5f}, {36, 36})}).Name("Lit").At({0.5f, 0.5f}, {56, 56})})
+            .Name(icon)
+            .Width(56 + Theme::kGrid)
+            .Height(56);
     return Ui::ShownBy<T>(std::move(chip), std::move(init));
 }
 
@@ -486,8 +485,21 @@ Ui::Node Drawer() {
 /// reach out beyond it rather than push the panel aside.
 Ui::Node StatusLights() {
     using Light = Vehicle::VehicleLight;
+    // The lit lights' ground: a tab of the panel's navy on its top edge, as wide as they are, so that a lone light
+    // reads as the panel's own and not as a button floating over the road. Placed by the row.
+    Ui::Node tab = Ui::Panel({Shape::Rounded, Theme::kPanel, {}, 0.0f}).Name("Tab").After([](Object& o) {
+        auto element = o.GetComponent<Engine::LayoutElement>();
+        (element ? *element : o.AddComponent<Engine::LayoutElement>()).ignoreLayout = true;
+        o.GetComponent<Engine::UiImage>()->raycastTarget = false;
+        auto& rect = *o.GetComponent<Engine::RectTransform>();
+        rect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+        rect.SetPivot({0.5f, 0.0f});
+        // Its lower corners below the row, which cuts them off: the tab stands square on the panel's edge, and
+        // the two read as one.
+        rect.SetAnchoredPosition({0.0f, -Theme::kRadius});
+    });
     // No spacing: a chip that is off takes no room, and the lit ones keep their own margins.
-    return Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre},
+    return Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre}, std::move(tab),
                    StatusChip<BindActive_BusDoorsOpen>("door_sliding", Theme::kAction),
                    StatusChip<BindActive_BusHorn>("campaign", Theme::kText),
                    StatusChip<BindActive_BusIndicator>("warning", Theme::kLoss, [](auto& b) { b.indicatorSide = IndicatorSide::Hazards; }),
@@ -499,10 +511,11 @@ Ui::Node StatusLights() {
                    StatusChip<BindActive_CameraMode>("person", Theme::kText,
                                                      [](auto& b) { b.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson; }))
         .Name("Lamps")
-        .At({0.5f, 1.0f}, {kLampsWidth, 56.0f}, {0.0f, 56.0f + Theme::kGrid})
+        .At({0.5f, 1.0f}, {kLampsWidth, 56.0f + Theme::kGrid}, {0.0f, 56.0f + Theme::kGrid})
         .Do([](Object& o) {
             auto element = o.GetComponent<Engine::LayoutElement>();
             (element ? *element : o.AddComponent<Engine::LayoutElement>()).ignoreLayout = true;
+            o.AddComponent<Engine::RectClip>();  // cuts the tab's lower corners square on the panel's edge
         })
         .With<StatusLightsRow>();
 }
@@ -716,6 +729,11 @@ void StatusLightsRow::LateUpdate() {
     const float lit = row->CalculateLayout(0, *rect).preferred;
     const float overhang = std::max((lit - panel->Size().x) / 2, 0.0f);
     rect->SetAnchoredPosition({overhang, rect->AnchoredPosition().y});
+    if (auto tab = Owner().FindChild("Tab")) {
+        // From the panel's top edge to the row's, as wide as the lights with one more margin.
+        tab->SetActive(lit > 0.0f);
+        tab->GetComponent<Engine::RectTransform>()->SetSizeDelta({lit + Theme::kGrid, rect->Size().y + Theme::kRadius});
+    }
 }
 
 void BuildDriveScreen(Engine::Object& stateRoot) {
