@@ -31,6 +31,9 @@ Engine::Sprite SheetOf(const std::string& file) {
     Engine::Sprite sprite;
     if (auto image = Engine::Image::Load((Engine::Assets::DataFolder() / file).string())) {
         sprite = Engine::Sprite::FromTopDownPixels(image->width, image->height, image->pixels.data());
+        if (sprite.IsValid()) {
+            sprite.texture->SetDrawnOnly();  // its frames are only drawn, never read back
+        }
     }
     sheetCache->sheets.emplace(file, sprite);  // a missing file has been named once; it stays blank
     return sprite;

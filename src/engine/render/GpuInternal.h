@@ -1,6 +1,6 @@
 #pragma once
 
-// The renderer's GPU copies of meshes and textures. Only the render folder's .cpp files include this.
+// The engine's GPU copies of meshes and textures. Only the .cpp files of the engine's drawers include this.
 
 #include <GLES3/gl3.h>
 

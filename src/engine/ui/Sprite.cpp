@@ -15,9 +15,9 @@ std::atomic<uint64_t> nextBitmapId{1};
 Global<Atlas> sharedAtlas;
 
 /// Letters in the scene: four sizes, the smallest an eighth, so a 16 px gutter keeps a whole clear texel of it
-/// between two neighbours and filtering never blends one into the other.
+/// between two neighbours and filtering never blends one into the other. Only drawn: nothing reads them back.
 struct WorldAtlas : Atlas {
-    WorldAtlas() : Atlas(1024, 16, 4) {}
+    WorldAtlas() : Atlas(1024, 16, 4, true) {}
 };
 Global<WorldAtlas> worldAtlas;
 }  // namespace
@@ -30,7 +30,7 @@ Bitmap::Bitmap(int width, int height) : width(width), height(height), id(nextBit
 }
 
 glm::u8vec4 Bitmap::At(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) {
+    if (x < 0 || y < 0 || x >= width || y >= height || pixelsLetGo) {
         return {0, 0, 0, 0};
     }
     const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
@@ -39,6 +39,11 @@ glm::u8vec4 Bitmap::At(int x, int y) const {
 
 void Bitmap::Set(int x, int y, glm::u8vec4 rgba) {
     if (x < 0 || y < 0 || x >= width || y >= height) {
+        return;
+    }
+    if (pixelsLetGo) {
+        const uint8_t p[4] = {rgba.r, rgba.g, rgba.b, rgba.a};
+        Blit(x, y, 1, 1, p);
         return;
     }
     uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
@@ -60,7 +65,31 @@ void Bitmap::MarkRows(int from, int to) {
     }
 }
 
+void Bitmap::LetPixelsGo() {
+    std::vector<uint8_t>().swap(pixels);
+    pixelsLetGo = true;
+}
+
 void Bitmap::Blit(int x, int y, int sourceWidth, int sourceHeight, const uint8_t* source) {
+    if (pixelsLetGo) {
+        const int left = std::max(0, x);
+        const int bottom = std::max(0, y);
+        const int right = std::min(width, x + sourceWidth);
+        const int top = std::min(height, y + sourceHeight);
+        if (right <= left || top <= bottom) {
+            return;
+        }
+        Patch patch{left, bottom, right - left, top - bottom, {}};
+        patch.pixels.resize(static_cast<size_t>(patch.width) * patch.height * 4);
+        for (int row = 0; row < patch.height; ++row) {
+            std::memcpy(&patch.pixels[static_cast<size_t>(row) * patch.width * 4],
+                        source + (static_cast<size_t>(bottom - y + row) * sourceWidth + (left - x)) * 4,
+                        static_cast<size_t>(patch.width) * 4);
+        }
+        patches.push_back(std::move(patch));
+        MarkRows(bottom, top);
+        return;
+    }
     for (int row = 0; row < sourceHeight; ++row) {
         int ty = y + row;
         if (ty < 0 || ty >= height) {
@@ -99,8 +128,8 @@ Sprite Sprite::FromTopDownPixels(int width, int height, const uint8_t* rgba, flo
     return Of(std::move(bitmap), pixelsPerUnit);
 }
 
-Atlas::Atlas(int pageSize, int gutter, int mipLevels)
-    : pageSize(std::clamp(pageSize, 64, 16384)), gutter(std::max(gutter, 1)), mipLevels(std::max(mipLevels, 1)) {}
+Atlas::Atlas(int pageSize, int gutter, int mipLevels, bool drawnOnly)
+    : pageSize(std::clamp(pageSize, 64, 16384)), gutter(std::max(gutter, 1)), mipLevels(std::max(mipLevels, 1)), drawnOnly(drawnOnly) {}
 
 Atlas& Atlas::Shared() { return *sharedAtlas; }
 
@@ -110,6 +139,9 @@ Atlas::AtlasPage& Atlas::NewPage() {
     AtlasPage page;
     page.bitmap = std::make_shared<Bitmap>(pageSize, pageSize);
     page.bitmap->SetMipLevels(mipLevels);
+    if (drawnOnly) {
+        page.bitmap->SetDrawnOnly();
+    }
     if (mipLevels > 1) {
         // Clear as white, not black: the smaller copies average an entry's edge with the gutter, and letters are
         // white with their coverage in alpha, so a black gutter would rim them with grey from afar.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -11,8 +12,11 @@
 
 namespace Engine {
 
+struct BitmapGpu;  ///< a drawer's copy of a bitmap on the GPU, defined by the drawer
+
 /// RGBA pixels in memory, rows bottom to top. They reach the GPU when first drawn; `Version` tells a drawer that
-/// the pixels changed since it uploaded them.
+/// the pixels changed since it uploaded them. A bitmap that is only drawn (an atlas page) lets its pixels go once
+/// they are on the GPU; what is blitted into it later waits as patches for the drawer's next upload.
 class Bitmap {
 public:
     Bitmap(int width, int height);
@@ -27,7 +31,7 @@ public:
     [[nodiscard]] int MipLevels() const { return mipLevels; }
     void SetMipLevels(int levels) { mipLevels = std::max(levels, 1); }
 
-    /// RGBA of one pixel, 0 to 255 each.
+    /// RGBA of one pixel, 0 to 255 each; transparent black once the pixels are let go.
     [[nodiscard]] glm::u8vec4 At(int x, int y) const;
     void Set(int x, int y, glm::u8vec4 rgba);
     /// Copies `source` (same layout) to (x, y) and counts as one change.
@@ -38,10 +42,32 @@ public:
     [[nodiscard]] std::pair<int, int> ChangedRows() const { return {changedFrom, changedTo}; }
     void ClearChangedRows() { changedFrom = changedTo = 0; }
 
+    /// Marks a bitmap that nothing reads back, so that the drawer lets its pixels go after uploading them.
+    void SetDrawnOnly() { drawnOnly = true; }
+    [[nodiscard]] bool DrawnOnly() const { return drawnOnly; }
+    /// For the drawer, once the GPU holds everything: from now on blits become patches.
+    void LetPixelsGo();
+    [[nodiscard]] bool PixelsLetGo() const { return pixelsLetGo; }
+    /// A rectangle blitted after the pixels went, for the drawer to upload.
+    struct Patch {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> pixels;
+    };
+    /// The patches since the last call, oldest first.
+    [[nodiscard]] std::vector<Patch> TakePatches() { return std::exchange(patches, {}); }
+
+    /// The drawer's copy on the GPU: it lives with the bitmap, so that a drawer made again still has it once the
+    /// pixels are gone.
+    std::shared_ptr<BitmapGpu> gpu;
+
 private:
     int width;
     int height;
     std::vector<uint8_t> pixels;
+    std::vector<Patch> patches;
     void MarkRows(int from, int to);
 
     uint32_t version = 1;
@@ -49,6 +75,8 @@ private:
     int mipLevels = 1;
     int changedFrom = 0;
     int changedTo = 0;
+    bool drawnOnly = false;
+    bool pixelsLetGo = false;
 };
 
 /// A rectangle of a bitmap to draw, with a border for nine-slicing.
@@ -78,8 +106,10 @@ public:
 
     Atlas() = default;
     /// Pages of `pageSize` px whose entries keep `gutter` px clear round them, drawn with `mipLevels` sizes: the
-    /// gutter must be wide enough that no smaller size blends a neighbour in.
-    Atlas(int pageSize, int gutter, int mipLevels);
+    /// gutter must be wide enough that no smaller size blends a neighbour in. Pages `drawnOnly` let their pixels
+    /// go once drawn; the screens' pages keep them, as the company's decal and the button prompts read letters
+    /// and icons back from them.
+    Atlas(int pageSize, int gutter, int mipLevels, bool drawnOnly = false);
 
     /// The process-wide atlas of the screens.
     [[nodiscard]] static Atlas& Shared();
@@ -111,6 +141,7 @@ private:
     int pageSize = kPageSize;
     int gutter = 1;
     int mipLevels = 1;
+    bool drawnOnly = false;
     std::vector<AtlasPage> pages;
 };
 

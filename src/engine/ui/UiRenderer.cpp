@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GpuInternal.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/ShaderInternal.h"
@@ -40,27 +40,35 @@ constexpr GLenum kMaxTextureMaxAnisotropy = 0x84FF;
 
 }  // namespace
 
+/// A bitmap's texture, kept with the bitmap. Made in a context since closed, it is made anew and its name is not
+/// freed, as it belonged to the context that is gone.
+struct BitmapGpu {
+    uint32_t context = LiveContext();
+    GLuint id = 0;
+    uint32_t version = 0;
+
+    BitmapGpu() = default;
+    BitmapGpu(const BitmapGpu&) = delete;
+    BitmapGpu& operator=(const BitmapGpu&) = delete;
+    ~BitmapGpu() {
+        if (id != 0 && context == LiveContext()) {
+            glDeleteTextures(1, &id);
+        }
+    }
+};
+
 struct UiRenderer::Gpu {
-    struct Texture {
-        GLuint id = 0;
-        uint32_t version = 0;
-        std::weak_ptr<Bitmap> bitmap;
-    };
     GLuint program = 0;
     GLint screenUniform = -1;
     GLint worldUniform = -1;
     GLint worldToClipUniform = -1;
     OverlayMesh mesh;
-    std::unordered_map<uint64_t, Texture> textures;
     int drawCalls = 0;
     int triangles = 0;
     bool failed = false;
     std::optional<float> slantFiltering;
 
     ~Gpu() {
-        for (auto& [id, t] : textures) {
-            glDeleteTextures(1, &t.id);
-        }
         if (program != 0) {
             glDeleteProgram(program);
             mesh.Destroy();
@@ -85,33 +93,72 @@ struct UiRenderer::Gpu {
         return true;
     }
 
-    void Bind(const std::shared_ptr<Bitmap>& bitmap) {
-        Texture& t = textures[bitmap->Id()];
-        const int levels = bitmap->MipLevels();
-        if (t.id == 0) {
-            t.id = CreateOverlayTexture();
-            t.bitmap = bitmap;
-            if (levels > 1) {
-                // Letters in the scene are seen far smaller than drawn and at a slant: from their smaller copies,
-                // and along the slant where the device can, so that they blur together instead of breaking up.
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
-                if (const float slant = SlantFiltering(); slant > 1.0f) {
-                    glTexParameterf(GL_TEXTURE_2D, kTextureMaxAnisotropy, slant);
-                }
-            }
-        } else {
-            glBindTexture(GL_TEXTURE_2D, t.id);
+    void Bind(Bitmap& bitmap) {
+        if (bitmap.gpu && bitmap.gpu->context != LiveContext()) {
+            bitmap.gpu.reset();
         }
-        if (t.version != bitmap->Version()) {
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap->Width(), bitmap->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         bitmap->Pixels().data());
+        if (bitmap.gpu) {
+            glBindTexture(GL_TEXTURE_2D, bitmap.gpu->id);
+        } else {
+            Create(bitmap);
+        }
+        if (bitmap.gpu->version != bitmap.Version()) {
+            UploadChanges(bitmap);
+        }
+        if (bitmap.DrawnOnly() && !bitmap.PixelsLetGo()) {
+            bitmap.LetPixelsGo();
+        }
+    }
+
+    void Create(Bitmap& bitmap) {
+        bitmap.gpu = std::make_shared<BitmapGpu>();
+        bitmap.gpu->id = CreateOverlayTexture();
+        const int levels = bitmap.MipLevels();
+        if (levels > 1) {
+            // Letters in the scene are seen far smaller than drawn and at a slant: from their smaller copies, and
+            // along the slant where the device can, so that they blur together instead of breaking up.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+            if (const float slant = SlantFiltering(); slant > 1.0f) {
+                glTexParameterf(GL_TEXTURE_2D, kTextureMaxAnisotropy, slant);
+            }
+        }
+        const uint8_t* pixels = bitmap.Pixels().data();
+        if (bitmap.PixelsLetGo()) {
+            Log::Error("An interface picture of {} x {} px is wanted on the GPU again, but its pixels were let go after they were uploaded",
+                       bitmap.Width(), bitmap.Height());
+            pixels = nullptr;
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.Width(), bitmap.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        if (pixels != nullptr) {
+            bitmap.ClearChangedRows();
+            bitmap.gpu->version = bitmap.Version();
             if (levels > 1) {
                 glGenerateMipmap(GL_TEXTURE_2D);
             }
-            t.version = bitmap->Version();
         }
+    }
+
+    /// Uploads the rows changed since the last upload, or the patches blitted since the pixels went.
+    static void UploadChanges(Bitmap& bitmap) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (!bitmap.PixelsLetGo()) {
+            const auto [from, to] = bitmap.ChangedRows();
+            if (to > from) {
+                const size_t row = static_cast<size_t>(bitmap.Width()) * 4;
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, bitmap.Width(), to - from, GL_RGBA, GL_UNSIGNED_BYTE,
+                                bitmap.Pixels().data() + row * static_cast<size_t>(from));
+            }
+        }
+        for (const Bitmap::Patch& patch : bitmap.TakePatches()) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, patch.x, patch.y, patch.width, patch.height, GL_RGBA, GL_UNSIGNED_BYTE, patch.pixels.data());
+        }
+        bitmap.ClearChangedRows();
+        if (bitmap.MipLevels() > 1) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
+        bitmap.gpu->version = bitmap.Version();
     }
 
     /// How many samples along a slant the device takes (anisotropic filtering), at most 4; 1 where it has none.
@@ -151,24 +198,13 @@ struct UiRenderer::Gpu {
             if (batch.indexCount == 0 || !batch.texture) {
                 continue;
             }
-            Bind(batch.texture);
+            Bind(*batch.texture);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
             ++drawCalls;
             triangles += static_cast<int>(batch.indexCount / 3);
         }
         glBindVertexArray(0);
-    }
-
-    void DropUnused() {
-        for (auto it = textures.begin(); it != textures.end();) {
-            if (it->second.bitmap.expired()) {
-                glDeleteTextures(1, &it->second.id);
-                it = textures.erase(it);
-            } else {
-                ++it;
-            }
-        }
     }
 };
 
@@ -250,7 +286,6 @@ void UiRenderer::Draw() {
     glUniform2f(gpu->screenUniform, float(size.x), float(size.y));
     gpu->DrawBatches(list.screenBatches);
     glDisable(GL_BLEND);
-    gpu->DropUnused();
 }
 
 }  // namespace Engine

@@ -72,6 +72,32 @@ TEST_F(Drawing, InterfaceDrawsOverThePictureTheRightWayUpInFewCalls) {
     EXPECT_LE(ui->LastDrawCalls(), 2) << "panels and glyphs share the atlas";
 }
 
+TEST_F(Drawing, APictureOnlyDrawnLetsItsPixelsGoYetTakesLaterChangesAndOutlivesItsDrawer) {
+    auto bitmap = std::make_shared<Bitmap>(4, 4);
+    const std::vector<uint8_t> red = {230, 20, 20, 255}, green = {20, 230, 20, 255};
+    for (int i = 0; i < 16; ++i) {
+        bitmap->Blit(i % 4, i / 4, 1, 1, red.data());
+    }
+    bitmap->SetDrawnOnly();
+    Element(canvas->Owner(), {0.5f, 0.5f}, {600, 600}).AddComponent<UiImage>().sprite = Sprite::Of(bitmap);
+    auto middle = [this] { return Frame().Pixel(640, 360); };
+    EXPECT_GT(middle().r, 0.8f);
+    EXPECT_TRUE(bitmap->Pixels().empty()) << "the GPU holds the only copy";
+
+    std::vector<uint8_t> half;
+    for (int i = 0; i < 8; ++i) {
+        half.insert(half.end(), green.begin(), green.end());
+    }
+    bitmap->Blit(0, 0, 4, 2, half.data());  // two patches, the lower half and the upper
+    bitmap->Blit(0, 2, 4, 2, half.data());
+    EXPECT_GT(middle().g, 0.8f) << "what is blitted afterwards reaches the GPU";
+
+    ui = std::make_unique<UiRenderer>(*world, *renderer);  // as when drawing stops and starts again
+    glm::vec4 again = middle();
+    EXPECT_GT(again.g, 0.8f) << "the texture lives with the picture, not with its drawer";
+    EXPECT_LT(again.r, 0.2f);
+}
+
 TEST_F(Drawing, WorldCanvasTextStandsInTheSceneBehindWhatIsInFront) {
     canvas->Owner().SetActive(false);
     Object& sign = scene->CreateObject("Destination");
