@@ -423,7 +423,11 @@ void main() {
         // Seen from inside, where it is darker than out in the street, a pane mirrors far less: a driver sees the
         // road through the windscreen, not the sky in it.
         if (!gl_FrontFacing) amount *= 0.3;
-        lit = mix(lit, SkyAlong(r) * (0.6 + 0.4 * shadow), amount) + u_SunColour * spec * shadow * 2.0;
+        // Turned down, a pane mirrors the street beside it, asphalt and walls in their own shade, far darker than
+        // the haze at the horizon: seen from above at a glancing angle the glass stays dark, not a pale sheet.
+        vec3 env = SkyAlong(r);
+        if (r.y < 0.0) env = mix(env, u_GroundColour, 0.6);
+        lit = mix(lit, env * (0.6 + 0.4 * shadow), amount) + u_SunColour * spec * shadow * 2.0;
         alpha = clamp(mix(albedo.a, 1.0, amount * 0.8), 0.0, 1.0);
         float glow = clamp(length(emission), 0.0, 1.0);
         if (glow > 0.0) {

@@ -497,7 +497,7 @@ TEST(Bake, FromTheChaseCameraTheBackIsDressedAndTheSaloonShowsThroughItsWindow) 
         const Bake::Node* rear = bus.model.root.Find("Rear");
         const Bake::Node* body = bus.model.root.Find(rear != nullptr ? "RearBody" : "Body");
         ASSERT_TRUE(body != nullptr) << model;
-        Bake::RayScene primary, secondary, other, saloon, seats;
+        Bake::RayScene primary, secondary, other, saloon, seats, glass;
         float tail = 1e9f;
         auto add = [](Bake::Mesh& into, const Bake::Mesh& mesh, size_t i) {
             into.AddTriangle(into.AddVertex({mesh.vertices[mesh.indices[i]].position}),
@@ -517,8 +517,10 @@ TEST(Bake, FromTheChaseCameraTheBackIsDressedAndTheSaloonShowsThroughItsWindow) 
                 saloon.Add(mesh);
                 continue;
             }
-            if (material == "Glass")
+            if (material == "Glass") {
+                glass.Add(mesh);
                 continue;
+            }
             if (material != "Paint") {
                 other.Add(mesh);
                 continue;
@@ -531,7 +533,7 @@ TEST(Bake, FromTheChaseCameraTheBackIsDressedAndTheSaloonShowsThroughItsWindow) 
             for (const auto& v : mesh.vertices)
                 tail = std::min(tail, v.position.z);
         }
-        for (Bake::RayScene* scene : {&primary, &secondary, &other, &saloon, &seats})
+        for (Bake::RayScene* scene : {&primary, &secondary, &other, &saloon, &seats, &glass})
             scene->Build();
         const glm::vec3 eye(0.0f, description.height + 1.9f, tail - 7.0f);
         const float half = description.width / 2 - description.planRadius;
@@ -567,6 +569,23 @@ TEST(Bake, FromTheChaseCameraTheBackIsDressedAndTheSaloonShowsThroughItsWindow) 
             }
         if (through >= 20) {
             EXPECT_GE(seen * 2, through) << model << ": through the rear window " << seen << " of " << through << " looks meet a seat";
+        }
+
+        // From either side behind, nothing of the saloon stands out through the tail's rounded upper corners, over
+        // the side windows: every look that meets it there passes the skin's glass first.
+        for (float side : {-1.0f, 1.0f}) {
+            const glm::vec3 from(side * 3.0f, description.height + 2.5f, tail - 8.0f);
+            int pierced = 0;
+            for (float y = description.windowTop + 0.02f; y <= description.height; y += 0.02f)
+                for (float z = tail; z <= tail + 1.0f; z += 0.02f) {
+                    const glm::vec3 to = glm::normalize(glm::vec3(side * description.width / 2, y, z) - from);
+                    const float inside = saloon.Nearest(from, to, 30.0f);
+                    if (inside < 30.0f && inside < std::min({primary.Nearest(from, to, 30.0f), secondary.Nearest(from, to, 30.0f),
+                                                             other.Nearest(from, to, 30.0f), glass.Nearest(from, to, 30.0f)}))
+                        ++pierced;
+                }
+            EXPECT_EQ(pierced, 0) << model << ": " << pierced << " looks from behind on the " << (side < 0 ? "left" : "right")
+                                  << " meet the saloon outside its glass";
         }
     }
 }

@@ -393,14 +393,16 @@ private:
                              {"primaryColor", {d.primary.r, d.primary.g, d.primary.b}},
                              {"secondaryColor", {d.secondary.r, d.secondary.g, d.secondary.b}}};
         m["Trim"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.45f);
-        m["Trim"].clearCoat = 0.35f;  // black plastic and rubber with a soft sheen
+        // Black plastic and rubber with a soft sheen: a stronger coat mirrored the sky as much as the glass beside
+        // it at a glancing angle, and the pillars melted into the window band.
+        m["Trim"].clearCoat = 0.12f;
         // The window band and pillars are seen from inside too.
         m["Trim"].doubleSided = true;
         for (const char* glass : {"Glass", "WindscreenGlass"}) {
             bool front = std::string_view(glass) == "WindscreenGlass";
             // The saloon's glass is a light tint that mirrors little head on, so that by day the lit saloon and the
             // passengers aboard read through the rear and side windows from the chase camera.
-            m[glass] = MakeMaterial(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.06f, 0.075f, 0.085f, 0.3f), 0.0f, 0.04f);
+            m[glass] = MakeMaterial(front ? glm::vec4(0.05f, 0.07f, 0.08f, 0.8f) : glm::vec4(0.06f, 0.075f, 0.085f, 0.5f), 0.0f, 0.04f);
             m[glass].blend = true;
             m[glass].extras = {{"reflection", front ? 0.9 : 0.5}};
             m[glass].doubleSided = true;
@@ -1598,11 +1600,13 @@ private:
             auto at = On(2, false, side * x, y);
             const glm::mat4 frame = Frame(at.position, at.normal);
             details["Trim"].Append(Box({w + 0.05f, h + 0.05f, 0.02f}).Colour(Rgba(d.trim * 1.3f)), frame);
-            // Flat blades over the recess, a quad each: from the chase camera a blade's depth does not show.
-            const int blades = std::max(3, static_cast<int>(h / 0.05f));
+            // Flat blades over the recess, a quad each: from the chase camera a blade's depth does not show. Few and
+            // broad, in a grey just lighter than the frame: thin pale blades broke up there into white scratches.
+            const int blades = std::max(3, static_cast<int>(h / 0.085f));
             const float pitch = h / static_cast<float>(blades);
+            const glm::vec3 blade = glm::mix(d.trim * 1.3f, glm::vec3(RoofUnitGrey()), 0.45f);
             for (int k = 0; k < blades; ++k)
-                details["Trim"].Append(FacingQuad(w - 0.04f, pitch * 0.5f, glm::vec4(glm::vec3(RoofUnitGrey()) * 0.85f, 1.0f)),
+                details["Trim"].Append(FacingQuad(w - 0.04f, pitch * 0.5f, Rgba(blade)),
                                        frame * Translate({0, -h / 2 + pitch * (static_cast<float>(k) + 0.62f), 0.012f}));
         }
     }
@@ -2548,9 +2552,10 @@ private:
         if (section.tail)
             in.AddQuad({-wall, d.floorHeight, Podium()}, {wall, d.floorHeight, Podium()}, {wall, d.floorHeight + 0.26f, Podium()},
                        {-wall, d.floorHeight + 0.26f, Podium()}, Rgba(d.floor * 1.5f));
+        auto inside = [this](const glm::vec3& p) { return InsideSkin(p); };
         // Side walls below the windows, and the frieze above them.
         for (float side : {1.0f, -1.0f}) {
-            float x = side * wall;
+            auto at = [&](float z, float y) { return inside({side * wall, y, z}); };
             for (float z = z0; z < z1 - 1e-3f; z += 0.6f) {
                 float zb = std::min(z + 0.6f, z1);
                 float mid = (z + zb) / 2;
@@ -2559,11 +2564,13 @@ private:
                 float floorY = FloorAt(mid);
                 auto quad = [&](float y0, float y1, const glm::vec3& colour) {
                     if (side > 0)
-                        in.AddQuad({x, y0, z}, {x, y0, zb}, {x, y1, zb}, {x, y1, z}, Rgba(colour));
+                        in.AddQuad(at(z, y0), at(zb, y0), at(zb, y1), at(z, y1), Rgba(colour));
                     else
-                        in.AddQuad({x, y0, zb}, {x, y0, z}, {x, y1, z}, {x, y1, zb}, Rgba(colour));
+                        in.AddQuad(at(zb, y0), at(z, y0), at(z, y1), at(zb, y1), Rgba(colour));
                 };
-                quad(floorY, Foot(mid) + BandInset(), d.interior * 0.8f);
+                // The panels under the windows in a dark shade: seen through the rear window from behind, the far
+                // wall in the pale of the frieze stood out of the saloon's shade as a bright wedge.
+                quad(floorY, Foot(mid) + BandInset(), d.interior * 0.25f);
                 quad(d.windowTop - BandInset(), d.windowTop + 0.18f, d.interior);
             }
         }
@@ -2575,7 +2582,8 @@ private:
                 float xb = std::min(x + 0.85f, wall);
                 if (d.TwoDecks() && xb < -wall + 1.0f && Stairwell().Contains((z + zb) / 2))
                     continue;  // open over the stairs
-                in.AddQuad({x, ceiling, z}, {xb, ceiling, z}, {xb, ceiling, zb}, {x, ceiling, zb}, Rgba(d.interior * 1.15f));
+                in.AddQuad(inside({x, ceiling, z}), inside({xb, ceiling, z}), inside({xb, ceiling, zb}), inside({x, ceiling, zb}),
+                           Rgba(d.interior * 1.15f));
             }
         }
         for (float side : {1.0f, -1.0f})
@@ -2632,6 +2640,18 @@ private:
             UpperDeck();
     }
 
+    /// A corner of the saloon's walls, floor or ceiling, moved in from the skin where the tail's corners lean in and
+    /// round off at the top: there the walls' and ceiling's ends stood out through the shoulders, pale corners on
+    /// the back of the bus.
+    [[nodiscard]] glm::vec3 InsideSkin(glm::vec3 p) const {
+        if (!section.tail || p.z > rear + BodyShape::kShoulderStart)
+            return p;
+        const auto skin = On(0, p.x > 0.0f, p.z, p.y).position;
+        if (std::abs(p.x) > std::abs(skin.x) - 0.03f)
+            p = {std::copysign(std::abs(skin.x) - 0.03f, p.x), p.y, std::max(p.z, skin.z + 0.03f)};
+        return p;
+    }
+
     /// The stairs climb along the right side behind the front door.
     [[nodiscard]] Span Stairwell() const { return {doors.front().from - 2.2f, doors.front().from - 0.1f}; }
 
@@ -2647,20 +2667,21 @@ private:
                 float xb = std::min(x + 0.6f, wall);
                 bool well = xb < -wall + 1.0f && stairs.Contains((z + zb) / 2);
                 if (!well)
-                    in.AddQuad({x, floorY, z}, {x, floorY, zb}, {xb, floorY, zb}, {xb, floorY, z}, Rgba(d.floor));
+                    in.AddQuad(InsideSkin({x, floorY, z}), InsideSkin({x, floorY, zb}), InsideSkin({xb, floorY, zb}),
+                               InsideSkin({xb, floorY, z}), Rgba(d.floor));
             }
         }
         for (float side : {1.0f, -1.0f}) {
-            float x = side * wall;
+            auto at = [&](float z, float y) { return InsideSkin({side * wall, y, z}); };
             for (float z = z0; z < z1 - 1e-3f; z += 0.8f) {
                 float zb = std::min(z + 0.8f, z1);
                 auto quad = [&](float y0, float y1, const glm::vec3& colour) {
                     if (side > 0)
-                        in.AddQuad({x, y0, z}, {x, y0, zb}, {x, y1, zb}, {x, y1, z}, Rgba(colour));
+                        in.AddQuad(at(z, y0), at(zb, y0), at(zb, y1), at(z, y1), Rgba(colour));
                     else
-                        in.AddQuad({x, y0, zb}, {x, y0, z}, {x, y1, z}, {x, y1, zb}, Rgba(colour));
+                        in.AddQuad(at(zb, y0), at(z, y0), at(z, y1), at(zb, y1), Rgba(colour));
                 };
-                quad(floorY, d.upperWindowBottom + BandInset(), d.interior * 0.8f);
+                quad(floorY, d.upperWindowBottom + BandInset(), d.interior * 0.25f);
                 quad(d.upperWindowTop - BandInset(), ceiling, d.interior);
             }
         }
@@ -2668,7 +2689,8 @@ private:
             float zb = std::min(z + 0.8f, z1);
             for (float x = -wall; x < wall - 1e-3f; x += 0.85f) {
                 float xb = std::min(x + 0.85f, wall);
-                in.AddQuad({x, ceiling, z}, {xb, ceiling, z}, {xb, ceiling, zb}, {x, ceiling, zb}, Rgba(d.interior * 1.15f));
+                in.AddQuad(InsideSkin({x, ceiling, z}), InsideSkin({xb, ceiling, z}), InsideSkin({xb, ceiling, zb}),
+                           InsideSkin({x, ceiling, zb}), Rgba(d.interior * 1.15f));
             }
         }
         for (float side : {1.0f, -1.0f})
