@@ -48,12 +48,17 @@ public:
         return Finish(TaskStatus::Cancelled, [] {});
     }
 
-    /// `resume` runs on the main thread after the task ends.
+    /// `resume` runs on the main thread after the task ends. Once the task is abandoned, it is dropped unrun there.
     void Wait(std::function<void()> resume) {
         std::unique_lock lock(mutex);
         if (IsDone()) {
             lock.unlock();
             MainThread::Post(std::move(resume));
+            return;
+        }
+        if (abandoned) {
+            lock.unlock();
+            MainThread::Post([dropped = std::move(resume)]() mutable { dropped = nullptr; });
             return;
         }
         waiters.push_back(std::move(resume));
@@ -75,13 +80,18 @@ public:
 
     [[nodiscard]] std::exception_ptr Error() const { return Status() == TaskStatus::Faulted ? error : nullptr; }
 
-    /// Nobody can end the task any more: it stays running, and its waiters are dropped on the main thread, which
-    /// destroys the coroutines that awaited it.
+    /// Nobody can end the task any more: it stays running, and its waiters, present and later, are dropped on the
+    /// main thread, which destroys the coroutines that awaited it and whatever the continuations hold (the task
+    /// itself included, so that no cycle outlives the source).
     void Abandon() {
         auto dropped = std::make_shared<std::vector<std::function<void()>>>();
         {
             std::scoped_lock lock(mutex);
-            if (IsDone() || waiters.empty()) {
+            if (IsDone()) {
+                return;
+            }
+            abandoned = true;
+            if (waiters.empty()) {
                 return;
             }
             dropped->swap(waiters);
@@ -113,6 +123,7 @@ private:
     Value value{};
     std::exception_ptr error;
     std::vector<std::function<void()>> waiters;
+    bool abandoned = false;
 };
 
 /// Gives a coroutine the lifetime of its owner: the object whose member it is, or whose reference is its first
@@ -301,8 +312,8 @@ struct Task<void>::promise_type : Detail::OwnerLifetime {
 };
 
 /// A task that is completed by hand. Copies share one task. Once the last copy is gone with the task unfinished,
-/// the task can never end: it stays running, and the coroutines that await it are destroyed without resuming, as
-/// when a game shuts down with a question unanswered.
+/// the task can never end: it stays running, and the coroutines that await it, then or later, are destroyed without
+/// resuming, as when a game shuts down with a question unanswered; its continuations are dropped unrun.
 template <class T = void>
 class TaskCompletionSource {
 public:

@@ -168,6 +168,29 @@ TEST_F(Tasks, AwaitersOfATaskThatCanNeverEndAreReleasedWithoutResuming) {
     EXPECT_EQ(MainThread::PendingCount(), 0u) << "what the release posts is cleared as well";
 }
 
+// A continuation that holds its own task, as a logged fire-and-forget one does, forms a cycle with the task's list
+// of waiters: once the source is gone without an answer, nothing may stay on that list, or the cycle is never freed.
+TEST_F(Tasks, WaitersThatComeAfterTheSourceIsGoneAreLetGoToo) {
+    Task<bool> orphan;
+    {
+        TaskCompletionSource<bool> question;
+        orphan = question.GetTask();
+    }
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    orphan.ContinueWith([orphan, held] { steps.push_back("continued"); });
+    held.reset();
+    Task<> late = HoldWhileAwaiting(orphan);
+    EXPECT_FALSE(watch.expired()) << "let go on the main thread's queue, not inside the call that waits";
+    EXPECT_EQ(released, 0);
+    Continue();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(released, 1);
+    EXPECT_TRUE(late.IsCancelled());
+    EXPECT_TRUE(steps.empty()) << "an abandoned task is never answered";
+    EXPECT_FALSE(orphan.IsDone());
+}
+
 TEST_F(Tasks, DelayCountsRealTimeOnTheMainThreadQueue) {
     Continue(10.0);
     Task<> delay = Engine::Delay(0.5);
