@@ -481,7 +481,7 @@ Ui::Node Drawer() {
 }
 
 /// The status lights over the speed panel, each lit only while its function is on: doors, horn, hazards, low and
-/// high beam, wipers, limiter and the driver's view. They stand out of the panel's layout, so that many of them lit
+/// high beam, wipers, limiter and the free camera. They stand out of the panel's layout, so that many of them lit
 /// reach out beyond it rather than push the panel aside.
 Ui::Node StatusLights() {
     using Light = Vehicle::VehicleLight;
@@ -508,8 +508,10 @@ Ui::Node StatusLights() {
                                                     [](auto& b) { b.allowedLights = {{Light::HighBeam}}; }),
                    StatusChip<BindActive_BusWipers>("water_drop", Theme::kSelection),
                    StatusChip<BindActive_SpeedLimiter>("speed", Theme::kAction),
-                   StatusChip<BindActive_CameraMode>("person", Theme::kText,
-                                                     [](auto& b) { b.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson; }))
+                   // Only the free camera, the one view that leaves the bus: a light for the driver's seat was lit
+                   // the whole time one looked through the windscreen, and told nothing.
+                   StatusChip<BindActive_CameraMode>("videocam", Theme::kSelection,
+                                                     [](auto& b) { b.CameraMode = TaviqVehicleCameraController::Mode::FreeCamera; }))
         .Name("Lamps")
         .At({0.5f, 1.0f}, {kLampsWidth, 56.0f + Theme::kGrid}, {0.0f, 56.0f + Theme::kGrid})
         .Do([](Object& o) {

@@ -3078,12 +3078,13 @@ private:
         // The route computer stands on the ledge under the windscreen, and the console on the door side's shelf
         // beside the binnacle: from the seat both show between the binnacle and the touch controls along the
         // screen's right edge, on a wide screen and a 4:3 one alike.
-        const glm::mat4 routeScreen = Frame({driverX - 0.6f, wsb + 0.1f, front - 0.3f}, glm::normalize(glm::vec3(0, 0.35f, -1.0f)));
+        const glm::vec3 routeAt(driverX - 0.57f, wsb + 0.1f, front - 0.3f);
+        const glm::mat4 routeScreen = Frame(routeAt, glm::normalize(glm::vec3(0, 0.35f, -1.0f)));
         {
             const glm::vec2 size(0.3f, 0.1125f);
             dash.Append(Box({size.x + 0.03f, size.y + 0.03f, 0.04f}).Colour(Rgba(black)), routeScreen * Translate({0, 0, -0.021f}));
             // Its foot on the ledge.
-            dash.Append(Box({0.08f, 0.08f, 0.05f}).Colour(Rgba(anthracite)), Translate({driverX - 0.6f, wsb + 0.02f, front - 0.28f}));
+            dash.Append(Box({0.08f, 0.08f, 0.05f}).Colour(Rgba(anthracite)), Translate({routeAt.x, wsb + 0.02f, front - 0.28f}));
             Mesh screen = FacingQuad(size.x, size.y);
             Uv(screen, "PanelScreen", true);
             body["Instruments"].Append(screen, routeScreen * Translate({0, 0, 0.001f}));
@@ -3159,7 +3160,9 @@ private:
             {"ButtonGearR", onConsole(2, 0), button, red, "pressY"},
             {"ButtonKneel", onConsole(3, 0), button, grey, "pressY"},
             {"ButtonRamp", onConsole(4, 0), button, grey, "pressY"},
-            {"ButtonHandbrake", {half - 0.145f, d.windscreenBottom + 0.058f, front - 0.99f}, {0.03f, 0.08f, 0.03f}, yellow, "rotateX"},
+            // Dark as the switches round it: from the seat its tip shows at the foot of the picture, where a yellow
+            // one read as a scrap of the screen's controls.
+            {"ButtonHandbrake", {half - 0.145f, d.windscreenBottom + 0.058f, front - 0.99f}, {0.03f, 0.08f, 0.03f}, grey, "rotateX"},
         };
         for (size_t i = 0; i < d.doors.size(); ++i)
             controls.push_back({nullptr, onConsole(static_cast<int>(i), 1), button, yellow, "pressY"});
