@@ -37,6 +37,17 @@ protected:
 
     static bool Near(const glm::vec4& a, const glm::vec3& b, float tolerance = 0.08f) { return glm::length(glm::vec3(a) - b) < tolerance; }
 
+    /// Puts a red unlit wall 30 m ahead, clear of the fog, and answers a green material whose parts give way to
+    /// the camera (`_FadeDistanceClose` 1).
+    std::shared_ptr<Material> GreenThatGivesWayBeforeARedWall() {
+        scene->renderSettings.hasSettings = true;
+        scene->renderSettings.fogStart = 500.0f;
+        Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+        auto green = Colour({0.0f, 1.0f, 0.0f, 1.0f});
+        green->SetFloat("_FadeDistanceClose", 1.0f);
+        return green;
+    }
+
     /// A way from a vertex to its tree's middle or its lamp's head as a lamp number packs it: 1 + x + 256 y + 65536 z,
     /// 1/16 m steps from -8 m, y in 1/8 m from -16 m, x mirrored as in a file.
     static float PackWay(glm::vec3 way) {
@@ -1332,11 +1343,7 @@ TEST_F(RenderFeatures, CrownsBetweenTheCameraAndWhatItKeepsInViewShrinkAwayWhole
     // Crowns of leaves (normals away from the heart, the heart's distance in the alpha) before a red wall; one on the
     // line of sight to the point the camera keeps in view, one well beside it, and a ball that is no crown on the line
     // further up.
-    scene->renderSettings.hasSettings = true;
-    scene->renderSettings.fogStart = 500.0f;
-    Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
-    auto leaves = Colour({0.0f, 1.0f, 0.0f, 1.0f});
-    leaves->SetFloat("_FadeDistanceClose", 1.0f);
+    auto leaves = GreenThatGivesWayBeforeARedWall();
     auto ball = [&](const char* name, glm::vec3 at, bool crown) {
         Object& object = scene->CreateObject(name);
         object.GetTransform().SetPosition(at);
@@ -1368,11 +1375,7 @@ TEST_F(RenderFeatures, ATreeGivesWayAsAWholeOntoItsFootJudgedByItsMiddle) {
     // the camera whose middle stands 8 m over it. A broad tree well off the line whose middle stands 7.5 m from the camera
     // and 7 m over its foot, so that its crown would reach to within 4 m of the lens. And a tree whose middle stands where trees give way
     // half.
-    scene->renderSettings.hasSettings = true;
-    scene->renderSettings.fogStart = 500.0f;
-    Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
-    auto bark = Colour({0.0f, 1.0f, 0.0f, 1.0f});
-    bark->SetFloat("_FadeDistanceClose", 1.0f);
+    auto bark = GreenThatGivesWayBeforeARedWall();
     constexpr float kFoot = -2.5f;  // every trunk below is a box 3 m high centred 1 m down
     auto part = [&](const char* name, glm::vec3 at, std::shared_ptr<Mesh> mesh, std::optional<glm::vec3> middle,
                     std::optional<float> foot = {}) {
@@ -1422,11 +1425,7 @@ TEST_F(RenderFeatures, AStreetLampGivesWayAsAWholeWhenItsHeadComesNearTheLineOfS
     // height over the foot in the alpha (over 16 m). One whose arm hangs its head over the line of sight from a post
     // well beside it; one whose head stays well clear of the line and of the camera; one whose head comes within a
     // few metres of the camera, off the line.
-    scene->renderSettings.hasSettings = true;
-    scene->renderSettings.fogStart = 500.0f;
-    Box("Wall", {0.0f, 0.0f, 30.0f}, {60.0f, 40.0f, 0.2f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
-    auto fittings = Colour({0.0f, 1.0f, 0.0f, 1.0f});
-    fittings->SetFloat("_FadeDistanceClose", 1.0f);
+    auto fittings = GreenThatGivesWayBeforeARedWall();
     auto lamp = [&](const char* name, glm::vec3 foot, glm::vec3 head) {
         Object& object = scene->CreateObject(name);
         const glm::vec3 middle = foot + glm::vec3(0.0f, 1.5f, 0.0f);

@@ -37,6 +37,24 @@
 
 namespace {
 
+/// Calls `visit` with each vertex of the material `name` in every cell's near level and where it stands in the town
+/// (x, z); answers how many there were.
+template <typename Visit>
+size_t ForEachNearVertex(const Bake::CityCells& cells, const std::string& name, Visit visit) {
+    size_t count = 0;
+    for (const auto& [cell, set] : cells.near) {
+        auto found = set.find(name);
+        if (found == set.end())
+            continue;
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        for (const auto& v : found->second.vertices) {
+            visit(v, origin + glm::vec2(-v.position.x, v.position.z));
+            ++count;
+        }
+    }
+    return count;
+}
+
 namespace fs = std::filesystem;
 
 /// m from `p` to the nearest edge of a closed `outline`.
@@ -1412,20 +1430,11 @@ TEST_F(CityBake, TheAsphaltsGrainRunsOnFromCellToCell) {
     auto plan = Bake::ReadCityPlan(Write(source.dump()));
     auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
     EXPECT_EQ(cells.materials.at("Asphalt").texture, Bake::kAsphaltFile);
-    size_t checked = 0;
-    for (const auto& [cell, set] : cells.near) {
-        auto found = set.find("Asphalt");
-        if (found == set.end())
-            continue;
-        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        for (const auto& v : found->second.vertices) {
-            const glm::vec2 world = origin + glm::vec2(-v.position.x, v.position.z);
-            const glm::vec2 repeat = world / Bake::kAsphaltTile - v.uv;  // whole tiles where the grain runs on
-            EXPECT_NEAR(repeat.x, std::round(repeat.x), 1e-3f) << "at " << world.x << ", " << world.y;
-            EXPECT_NEAR(repeat.y, std::round(repeat.y), 1e-3f) << "at " << world.x << ", " << world.y;
-            ++checked;
-        }
-    }
+    const size_t checked = ForEachNearVertex(cells, "Asphalt", [](const auto& v, glm::vec2 world) {
+        const glm::vec2 repeat = world / Bake::kAsphaltTile - v.uv;  // whole tiles where the grain runs on
+        EXPECT_NEAR(repeat.x, std::round(repeat.x), 1e-3f) << "at " << world.x << ", " << world.y;
+        EXPECT_NEAR(repeat.y, std::round(repeat.y), 1e-3f) << "at " << world.x << ", " << world.y;
+    });
     EXPECT_GT(checked, 100u);
 }
 
@@ -1447,18 +1456,8 @@ TEST_F(CityBake, TheGrassRunsOnFromCellToCellInThePlansGreen) {
         const glm::vec2 repeat = world / Bake::kLawnTile - uv;  // whole tiles where the grass runs on
         return std::abs(repeat.x - std::round(repeat.x)) < 1e-3f && std::abs(repeat.y - std::round(repeat.y)) < 1e-3f;
     };
-    size_t lawns = 0;
-    for (const auto& [cell, set] : cells.near) {
-        auto found = set.find("Lawn");
-        if (found == set.end())
-            continue;
-        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        for (const auto& v : found->second.vertices) {
-            const glm::vec2 world = origin + glm::vec2(-v.position.x, v.position.z);
-            EXPECT_TRUE(runsOn(world, v.uv)) << "at " << world.x << ", " << world.y;
-            ++lawns;
-        }
-    }
+    const size_t lawns = ForEachNearVertex(
+        cells, "Lawn", [&](const auto& v, glm::vec2 world) { EXPECT_TRUE(runsOn(world, v.uv)) << "at " << world.x << ", " << world.y; });
     EXPECT_GT(lawns, 100u) << "the gardens' lawns are grass";
     const glm::vec3 green = plan.districts[0].ground;
     size_t ground = 0;
