@@ -366,7 +366,6 @@ TEST_F(FocusPicture, APopupOverAListWithAFocusedLine) {
     for (int i = 0; i < 30; ++i) {
         (void)Frame();
     }
-    (void)Frame().SavePng("ui-list-focus.png");
     screen.popupManager->CreateGenericPopup("Buy this route?", "Harbour line 2 costs 2,400 and brings about 300 a day.", false,
                                             PopupType::Info, PopupResolutions::ConfirmRefuse, PopupContext::Neutral, {}, {});
     for (int i = 0; i < 4; ++i) {
@@ -374,7 +373,6 @@ TEST_F(FocusPicture, APopupOverAListWithAFocusedLine) {
     }
     Engine::Image frame = Frame();
     ASSERT_EQ(frame.width, 1280);
-    (void)frame.SavePng("ui-popup-focus.png");
     ASSERT_TRUE(screen.marker->Owner().ActiveSelf());
     EXPECT_EQ(NavigationObserver::Instance()->CachedSelectedObject()->Name(), "Confirm");
 }

@@ -52,7 +52,6 @@ TEST_F(Drawing, InterfaceDrawsOverThePictureTheRightWayUpInFewCalls) {
     Image frame = Frame();
     frame = Frame();  // the first frame uploads the glyphs it rasterised
     ASSERT_EQ(frame.width, 1280);
-    (void)frame.SavePng("ui-draw.png");
 
     glm::vec4 topLeft = frame.Pixel(20, 20);  // rows from the top
     EXPECT_GT(topLeft.r, 0.8f);
@@ -118,7 +117,6 @@ TEST_F(Drawing, WorldCanvasTextStandsInTheSceneBehindWhatIsInFront) {
 
     Image frame = Frame();
     frame = Frame();
-    (void)frame.SavePng("ui-world.png");
     glm::vec4 board_ = At(frame, {-1.7f, 0.4f, 6.0f});
     EXPECT_GT(board_.g, board_.r + 0.2f) << "the board shows where the scene puts it";
     glm::vec4 hidden = At(frame, {1.5f * 6.0f / 4.0f, 0.0f, 6.0f});
@@ -180,7 +178,6 @@ TEST_F(Drawing, WorldTextSeenFarAndAtASlantStaysStillAsItMoves) {
             return Frame();
         };
         const Image wall = picture(0.0f, false), before = picture(0.0f, true), after = picture(quarterPixel, true);
-        (void)before.SavePng(std::string("ui-world-") + view.name + ".png");
         double ink = 0.0, change = 0.0;
         for (int y = 0; y < before.height; ++y) {
             for (int x = 0; x < before.width; ++x) {
