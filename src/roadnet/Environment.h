@@ -86,6 +86,9 @@ public:
     /// visibility stands in for it. Whether they glow at all is the town's rule (`AutoLightsManager::offHours`): in
     /// its span of the day the glow is 0 whatever the curve says.
     Engine::Maths::Curve lightsGlow;
+    /// Over t: how much brighter than by day the lit town is taken, 1 by day and more as the light fails, as an eye
+    /// opens to the dusk; the sky keeps its own colours. Without keys, 1.
+    Engine::Maths::Curve exposure;
     /// The scene's own haze over distance (m), drawn with the surfaces, and its colour, which the post chain's
     /// fogs take too.
     Engine::Maths::Curve fogStartDistance, fogEndDistance;
