@@ -108,7 +108,9 @@ public:
     std::vector<TimeBlockLook> blockLooks;
     float timeOfDay = 0.62f;
     int32_t timeOfDayIndex = 1;
-    std::array<float, maxTimesOfDay> TimeOfDayArray{0.4f, 0.62f, 0.79f};
+    /// The times of day of the presets as the game's light is made for them: morning, afternoon and evening.
+    static constexpr std::array<float, maxTimesOfDay> kPresetTimes{0.4f, 0.62f, 0.79f};
+    std::array<float, maxTimesOfDay> TimeOfDayArray = kPresetTimes;
     float currentTimeOfDay = 0.62f;
 
     /// A plain, unchanging day under a pale sky: the light while the town's own cannot be read.
