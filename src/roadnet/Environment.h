@@ -35,9 +35,9 @@ struct ColourGradient {
 };
 
 /// Lights the drive for a time of day t from 0 to 1 (0 and 1 midnight, 0.5 noon): the sun's direction, colour and
-/// strength, the ambient light, the haze and the post chain's two fogs, the sky material and the night glow of
-/// windows and lamps. Every scene loaded additively (the city cells) gets the same settings. The three presets are
-/// morning, afternoon and evening.
+/// strength, the ambient light, how brightly the lit town is taken, the haze and the post chain's two fogs, the sky
+/// material and the night glow of windows and lamps. Every scene loaded additively (the city cells) gets the same
+/// settings. The three presets are morning, afternoon and evening.
 class Environment : public Engine::Component {
 public:
     static constexpr int maxTimesOfDay = 3;
