@@ -52,6 +52,7 @@ void Environment::UsePlainDay() {
     skyBoxMaterialCloudScaling2 = Curve::Linear({{0.0f, 2.3f}});
     skyBoxMaterialStarVisibility = Curve::Linear({{0.0f, 0.0f}});
     lightsGlow = Curve::Linear({{0.0f, 0.0f}});
+    exposure = {};
     fogStartDistance = Curve::Linear({{0.0f, 220.0f}});
     fogEndDistance = Curve::Linear({{0.0f, 1600.0f}});
     fogColor = skyBoxMaterialColorHorizon;
@@ -116,6 +117,7 @@ void Environment::Apply(float t) {
     const bool lightsOn = AutoLightsManager::LightsOnAt(t, manager ? manager->offHours : AutoLightsManager::kOffHours);
     const float glow = (lightsGlow.Empty() ? skyBoxMaterialStarVisibility : lightsGlow).Evaluate(t);
     settings.nightGlow = lightsOn ? std::clamp(glow, 0.0f, 1.0f) : 0.0f;
+    settings.exposure = exposure.Empty() ? 1.0f : exposure.Evaluate(t);
     settings.hasSettings = true;
     if (skyBoxMaterial) {
         auto colour = [](const glm::vec3& c) { return glm::vec4(c, 1.0f); };

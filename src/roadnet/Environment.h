@@ -35,9 +35,9 @@ struct ColourGradient {
 };
 
 /// Lights the drive for a time of day t from 0 to 1 (0 and 1 midnight, 0.5 noon): the sun's direction, colour and
-/// strength, the ambient light, the haze and the post chain's two fogs, the sky material and the night glow of
-/// windows and lamps. Every scene loaded additively (the city cells) gets the same settings. The three presets are
-/// morning, afternoon and evening.
+/// strength, the ambient light, how brightly the lit town is taken, the haze and the post chain's two fogs, the sky
+/// material and the night glow of windows and lamps. Every scene loaded additively (the city cells) gets the same
+/// settings. The three presets are morning, afternoon and evening.
 class Environment : public Engine::Component {
 public:
     static constexpr int maxTimesOfDay = 3;
@@ -86,6 +86,9 @@ public:
     /// visibility stands in for it. Whether they glow at all is the town's rule (`AutoLightsManager::offHours`): in
     /// its span of the day the glow is 0 whatever the curve says.
     Engine::Maths::Curve lightsGlow;
+    /// Over t: how much brighter than by day the lit town is taken, 1 by day and more as the light fails, as an eye
+    /// opens to the dusk; the sky keeps its own colours. Without keys, 1.
+    Engine::Maths::Curve exposure;
     /// The scene's own haze over distance (m), drawn with the surfaces, and its colour, which the post chain's
     /// fogs take too.
     Engine::Maths::Curve fogStartDistance, fogEndDistance;
@@ -105,7 +108,9 @@ public:
     std::vector<TimeBlockLook> blockLooks;
     float timeOfDay = 0.62f;
     int32_t timeOfDayIndex = 1;
-    std::array<float, maxTimesOfDay> TimeOfDayArray{0.4f, 0.62f, 0.79f};
+    /// The times of day of the presets as the game's light is made for them: morning, afternoon and evening.
+    static constexpr std::array<float, maxTimesOfDay> kPresetTimes{0.4f, 0.62f, 0.79f};
+    std::array<float, maxTimesOfDay> TimeOfDayArray = kPresetTimes;
     float currentTimeOfDay = 0.62f;
 
     /// A plain, unchanging day under a pale sky: the light while the town's own cannot be read.

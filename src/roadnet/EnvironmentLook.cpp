@@ -279,6 +279,7 @@ bool Environment::ReadLook(std::string_view text, std::string_view file) {
         {"skyBoxMaterialCloudScaling2", &skyBoxMaterialCloudScaling2},
         {"skyBoxMaterialStarVisibility", &skyBoxMaterialStarVisibility},
         {"lightsGlow", &lightsGlow},
+        {"exposure", &exposure},
         {"fogStartDistance", &fogStartDistance},
         {"fogEndDistance", &fogEndDistance},
         {"heightFogFogEnabled", &heightFogFogEnabled},

@@ -1,10 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
+#include "engine/core/Ref.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
+
+namespace Engine {
+class Scene;
+}  // namespace Engine
 
 namespace Taviq::Kelvor {
 
@@ -23,6 +31,13 @@ public:
     /// The cell's lamp heads and lit signs: the materials whose glow the same switch turns on (their
     /// `Engine::Material::emissionSwitch` names "_EmissionToggle"), dark by day.
     std::vector<std::shared_ptr<Engine::Material>> lamps;
+
+    /// Gives `scene`, a city cell or whatever is drawn of one, its street lamps, following the switch of
+    /// `streetLights` (which may be empty: they stay dark): the pools and lenses found under its roots, dark until the
+    /// first frame says otherwise, and a light source shining down from each of `heads` (m), which the `AutoLights`
+    /// on the same object switch, dark until then. Empty when the scene has none of them.
+    static Engine::Ref<StreetLights> AddTo(Engine::Scene& scene, std::span<const glm::vec3> heads,
+                                           std::shared_ptr<const Engine::Material> streetLights);
 
     void LateUpdate() override;
 

@@ -240,15 +240,25 @@ TEST_F(EnvironmentTest, TheEveningSunStandsLowAndTheNightHasNone) {
     environment->SetTimeOfDayWithIndex(1);
     const Engine::SceneRenderSettings afternoon = environment->Settings();
     EXPECT_GT(glm::degrees(std::asin(-afternoon.sunDirection.y)), 30.0f) << "the afternoon sun stands high";
-    // The blue hour, not a dimmed day: the lamps and windows glow against a cool shade under half the afternoon's,
-    // and the sun gives less than a quarter of its light. Yet the shade is not black: it keeps over a third of the
-    // afternoon's, with enough red beside its blue that a brick front in it keeps its colour.
+    // The blue hour, not a dimmed day: the lamps and windows glow against a cool shade, and even as the picture is
+    // taken brighter than by day, the roofs under the dark zenith keep under half the afternoon's light and the sun
+    // under a quarter of its own. Yet the fronts in the shade keep over 0.6 of the afternoon's as taken, with enough
+    // red beside the blue that a brick front keeps its colour: with a third, the tone curve's dark end took them, and
+    // brick and trees read black.
     auto luma = [](const glm::vec3& c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); };
+    auto taken = [&](const Engine::SceneRenderSettings& light, const glm::vec3& c) { return luma(c) * light.exposure; };
+    const glm::vec3 front(1.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
+    EXPECT_FLOAT_EQ(afternoon.exposure, 1.0f) << "the day is taken as it always was";
+    EXPECT_GT(evening.exposure, 1.0f);
     EXPECT_GT(evening.skyColour.b, 1.5f * evening.skyColour.r) << "a cool shade";
     EXPECT_GT(evening.skyColour.r, 0.5f * evening.skyColour.b) << "that leaves the fronts their colours";
-    EXPECT_LT(luma(evening.skyColour), luma(afternoon.skyColour) / 2.0f);
-    EXPECT_GT(luma(evening.skyColour), luma(afternoon.skyColour) / 3.0f);
-    EXPECT_LT(luma(evening.sunColour) * evening.sunIntensity, 0.25f * luma(afternoon.sunColour) * afternoon.sunIntensity);
+    EXPECT_GT(taken(evening, evening.AmbientAt(front)), 0.6f * taken(afternoon, afternoon.AmbientAt(front)));
+    EXPECT_LT(taken(evening, evening.AmbientAt(front)), 0.9f * taken(afternoon, afternoon.AmbientAt(front)));
+    EXPECT_LT(taken(evening, evening.AmbientAt(up)), 0.5f * taken(afternoon, afternoon.AmbientAt(up)));
+    EXPECT_LT(taken(evening, evening.sunColour * evening.sunIntensity),
+              0.25f * taken(afternoon, afternoon.sunColour * afternoon.sunIntensity));
+    environment->SetTimeOfDayWithIndex(0);
+    EXPECT_FLOAT_EQ(environment->Settings().exposure, 1.0f) << "and so is the morning";
 }
 
 TEST_F(EnvironmentTest, ShadeIsSoftCoolAndReadableAtEveryHour) {
@@ -260,7 +270,8 @@ TEST_F(EnvironmentTest, ShadeIsSoftCoolAndReadableAtEveryHour) {
         float least, most;  ///< the shaded wall's share of the sunlit one's light
     };
     auto luma = [](const glm::vec3& c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); };
-    const Hour hours[] = {{0.4f, 0.22f, 0.45f}, {0.5f, 0.22f, 0.45f}, {0.62f, 0.22f, 0.45f}, {0.7f, 0.2f, 0.45f}, {0.79f, 0.2f, 0.5f}};
+    // At dusk the faint sun parts the lit side from the shade less: the sky's light carries the street.
+    const Hour hours[] = {{0.4f, 0.22f, 0.45f}, {0.5f, 0.22f, 0.45f}, {0.62f, 0.22f, 0.45f}, {0.7f, 0.2f, 0.45f}, {0.79f, 0.3f, 0.65f}};
     for (const Hour& hour : hours) {
         environment->Apply(hour.t);
         const Engine::SceneRenderSettings& light = environment->Settings();
@@ -282,12 +293,12 @@ TEST_F(EnvironmentTest, ShadeIsSoftCoolAndReadableAtEveryHour) {
     environment->Apply(0.5f);
     const float noonBounce = luma(environment->Settings().groundColour);
     environment->Apply(0.79f);
-    const float duskShade = luma(environment->Settings().AmbientAt({1.0f, 0.0f, 0.0f}));
+    const float duskShade = luma(environment->Settings().AmbientAt({1.0f, 0.0f, 0.0f})) * environment->Settings().exposure;
     EXPECT_GT(noonBounce, 3.0f * luma(environment->Settings().groundColour));
     environment->Apply(0.0f);
-    const float nightShade = luma(environment->Settings().AmbientAt({1.0f, 0.0f, 0.0f}));
+    const float nightShade = luma(environment->Settings().AmbientAt({1.0f, 0.0f, 0.0f})) * environment->Settings().exposure;
     EXPECT_GT(nightShade, 0.02f);
-    EXPECT_LT(nightShade, 0.5f * duskShade);
+    EXPECT_LT(nightShade, 0.25f * duskShade) << "the night, taken brighter too, stays a night";
 }
 
 TEST_F(EnvironmentTest, AtDuskARoofTakesTheDarkZenithsLightAndByDayTheSkysAsBefore) {

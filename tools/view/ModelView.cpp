@@ -16,6 +16,9 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "roadnet/AutoLights.h"
+#include "roadnet/Environment.h"
+#include "roadnet/StreetLights.h"
 
 namespace Taviq::Kelvor {
 
@@ -77,6 +80,22 @@ size_t CountInsideOut(const Model& model) {
 }
 
 }  // namespace
+
+void LightStreetLamps(Scene& scene, const ViewOptions& options) {
+    const float hour = Environment::kPresetTimes[options.night ? 2 : 1];
+    const bool lit = AutoLightsManager::LightsOnAt(hour, AutoLightsManager::kOffHours);
+    auto streetLights = std::make_shared<Material>(Shading::Unlit, "StreetLights");
+    streetLights->SetFloat(AutoLightsManager::kEmissionToggle, lit ? 1.0f : 0.0f);
+    Ref<StreetLights> lamps = StreetLights::AddTo(scene, options.lamps, streetLights);
+    if (!lamps) {
+        return;
+    }
+    // No town's manager switches the light sources here: the view's hour does, once.
+    if (Ref<AutoLights> sources = lamps->Owner().GetComponent<AutoLights>()) {
+        sources->SetEnabled(false);
+        sources->SetLightsOn(lit);
+    }
+}
 
 std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOptions& options, std::string& report) {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr) {
@@ -142,26 +161,7 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
             }
         }
     }
-    if (options.night) {
-        // The lenses that the street lamps' switch lights, on as after dusk.
-        for (size_t i = 0; i < scene.RootCount(); ++i) {
-            for (const auto& part : scene.Root(i).GetComponentsInChildren<MeshRenderer>(true)) {
-                part->Values().SetFloat("_EmissionToggle", 1.0f);
-            }
-        }
-        // The street lamps, as a city cell lights them after dusk.
-        for (const glm::vec3& head : options.lamps) {
-            Object& lamp = scene.CreateObject("Lamp");
-            lamp.GetTransform().SetPosition(head);
-            lamp.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
-            lamp.AddComponent<Light>([](Light& l) {
-                l.colour = {1.0f, 0.78f, 0.5f};
-                l.intensity = 2.2f;
-                l.range = 16.0f;
-                l.spotAngle = 120.0f;
-            });
-        }
-    }
+    LightStreetLamps(scene, options);
     if (options.eye) {
         // A street view: the haze of a town, not of a model on a table.
         scene.renderSettings.fogStart = 180.0f + options.eye->y * 2.0f;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -120,56 +120,13 @@ const std::map<std::pair<int, int>, std::vector<glm::vec3>>& LampsByCell() {
 /// the pools on the ground and every lens that the bake gave the street lamps' switch follow that switch. Without a
 /// manager they stay dark.
 void AddStreetLights(Engine::Scene& scene, int x, int y, bool sources) {
-    std::vector<std::shared_ptr<Engine::Material>> pools, lamps;
-    for (size_t i = 0; i < scene.RootCount(); ++i) {
-        for (const auto& renderer : scene.Root(i).GetComponentsInChildren<Engine::MeshRenderer>(true)) {
-            for (const auto& material : renderer->materials) {
-                auto* list = !material                                                        ? nullptr
-                             : material->name == "LampPool"                                   ? &pools
-                             : material->emissionSwitch == AutoLightsManager::kEmissionToggle ? &lamps
-                                                                                              : nullptr;
-                if (list != nullptr && std::ranges::find(*list, material) == list->end()) {
-                    list->push_back(material);
-                }
-            }
-        }
-    }
     auto found = LampsByCell().find({x, y});
-    const bool posts = found != LampsByCell().end() && !found->second.empty();
-    if (!posts && pools.empty() && lamps.empty()) {
-        return;
+    std::span<const glm::vec3> heads;
+    if (sources && found != LampsByCell().end()) {
+        heads = found->second;
     }
-    Engine::Object& holder = scene.CreateObject("StreetLights");
-    auto& lights = holder.AddComponent<StreetLights>();
-    if (auto manager = AutoLightsManager::Instance()) {
-        lights.streetLights = manager->streetLights;
-    }
-    for (const auto& pool : pools) {
-        pool->SetColour("_Color", glm::vec4(0.0f));  // dark until the first frame says otherwise
-    }
-    for (const auto& lamp : lamps) {
-        lamp->SetFloat(AutoLightsManager::kEmissionToggle, 0.0f);
-    }
-    lights.pools = std::move(pools);
-    lights.lamps = std::move(lamps);
-    if (!sources || !posts) {
-        return;
-    }
-    std::vector<Engine::Ref<Engine::Light>> sourcesOfLight;
-    for (const glm::vec3& head : found->second) {
-        Engine::Object& lamp = holder.AddChild("Lamp");
-        lamp.GetTransform().SetPosition(head);
-        lamp.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // looking straight down
-        auto& light = lamp.AddComponent<Engine::Light>();
-        light.type = Engine::Light::Type::Spot;
-        light.colour = {1.0f, 0.7f, 0.42f};  // sodium-warm, so that a pool reads as lamplight, not as a white patch
-        light.intensity = 2.2f;
-        light.range = 16.0f;
-        light.spotAngle = 120.0f;
-        light.SetEnabled(false);
-        sourcesOfLight.emplace_back(light);
-    }
-    holder.AddComponent<AutoLights>([&](AutoLights& a) { a.lights = sourcesOfLight; });
+    auto manager = AutoLightsManager::Instance();
+    StreetLights::AddTo(scene, heads, manager ? manager->streetLights : nullptr);
 }
 
 /// Somebody at a spot of a cell, standing or seated, or a car parked there, as the bake placed them.

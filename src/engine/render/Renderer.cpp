@@ -423,6 +423,7 @@ struct SceneLight {
     glm::vec3 fogColour{0.8f};
     glm::vec4 fog{150.0f, 900.0f, 1.0f, 0.02f};
     float nightGlow = 0.0f;
+    float exposure = 1.0f;  ///< over the day's
     std::optional<HeightFogSettings> heightFog;
     std::optional<StylizedFogSettings> stylizedFog;
 };
@@ -801,6 +802,7 @@ void Renderer::Impl::ReadScene(World& world) {
     light.fogColour = s.fogColour;
     light.fog = {s.fogStart, std::max(s.fogEnd, s.fogStart + 1.0f), 1.0f, 0.015f};
     light.nightGlow = std::clamp(s.nightGlow, 0.0f, 1.0f);
+    light.exposure = std::max(s.exposure, 0.0f);
     light.heightFog = s.heightFog;
     light.stylizedFog = s.stylizedFog;
 
@@ -1338,6 +1340,7 @@ Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
     program.Set("u_AmbientOverhead", light.ambientOverhead);
     program.Set("u_AmbientGround", light.ambientGround);
     program.Set("u_FogColour", light.fogColour);
+    program.Set("u_Exposure", light.exposure);
     program.Set("u_Fog", c.fog);
     program.Set("u_ShadowOn", c.shadows ? 1.0f : 0.0f);
     program.Set("u_ShadowParams", shadowParams);

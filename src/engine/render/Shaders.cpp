@@ -190,6 +190,7 @@ uniform vec3 u_AmbientGround;  // and from the ground, on a face turned down
 uniform vec3 u_FogColour;
 uniform vec4 u_Fog;  // start, end, strength, height falloff
 uniform float u_NightGlow;
+uniform float u_Exposure;  // over the day's, for a dim hour
 uniform sampler2DShadow u_ShadowMap;
 uniform float u_ShadowOn;
 uniform vec4 u_ShadowParams;  // texel, depth bias, fade start, fade end
@@ -202,7 +203,7 @@ uniform vec4 u_LightColour[4];     // rgb times intensity, cosine of the inner h
 out vec4 o_Colour;
 
 vec3 Tonemap(vec3 x) {
-    x *= 0.85;  // exposure
+    x *= 0.85 * u_Exposure;
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 // The display's gamma of 2.2, within three steps of 255 in the deepest shade and one elsewhere: a software

@@ -48,6 +48,9 @@ struct SceneRenderSettings {
     float fogStart = 150.0f;  ///< m
     float fogEnd = 900.0f;    ///< m
     float nightGlow = 0.0f;   ///< 0 by day, 1 at night: windows, lamps and headlights glow
+    /// How much more the lit surfaces are brightened before the tone curve than by day, as an eye opens to the dusk:
+    /// without it the shade of a dim hour sinks into the curve's dark end and reads black. The sky keeps its colours.
+    float exposure = 1.0f;
     /// The post chain's fogs; none leaves each as its effect was made.
     std::optional<HeightFogSettings> heightFog;
     std::optional<StylizedFogSettings> stylizedFog;

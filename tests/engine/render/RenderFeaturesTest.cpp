@@ -896,6 +896,29 @@ TEST_F(RenderFeatures, TheSkyTakesItsMaterialsColours) {
     }
 }
 
+// A dim hour is taken brighter: a front in the dusk's shade came out of the tone curve's dark end black. The sky is
+// drawn in its own colours, and keeps them.
+TEST_F(RenderFeatures, ADimHoursExposureBrightensTheLitTownAndLeavesTheSky) {
+    auto sky = std::make_shared<Material>(Shading::Sky);
+    sky->SetColour("_ColorZenith", {0.05f, 0.08f, 0.27f, 1.0f});
+    sky->SetColour("_ColorHorizon", {0.9f, 0.5f, 0.32f, 1.0f});
+    sky->SetColour("_ColorCloud", {1.0f, 1.0f, 1.0f, 0.0f});
+    scene->CreateObject("Sky").AddComponent<Skybox>().material = sky;
+    SceneRenderSettings& dusk = scene->renderSettings;
+    dusk.hasSettings = true;
+    dusk.sunIntensity = 0.0f;
+    dusk.skyColour = {0.17f, 0.19f, 0.3f};
+    dusk.groundColour = {0.04f, 0.04f, 0.05f};
+    Box("Front", {0.0f, -3.0f, 10.0f}, {30.0f, 6.0f, 0.2f}, Colour({0.4f, 0.2f, 0.15f, 1.0f}));
+    const glm::vec3 front{0.0f, -2.0f, 9.85f};
+    Image asByDay = Frame();
+    dusk.exposure = 1.6f;
+    Image exposed = Frame();
+    EXPECT_GT(Brightness(At(exposed, front)), 1.25f * Brightness(At(asByDay, front)));
+    const glm::vec4 skyByDay = asByDay.Pixel(asByDay.width / 2, 2), skyExposed = exposed.Pixel(exposed.width / 2, 2);
+    EXPECT_TRUE(Near(skyExposed, glm::vec3(skyByDay), 1.5f / 255.0f)) << "the sky's colours are its own";
+}
+
 // The sky's object turns with the time of day, and the stars with it; the clouds keep to their layer over the town.
 // Turned with the rest, that layer stood on its side by the evening and its clouds were drawn as streaks.
 TEST_F(RenderFeatures, TheCloudsKeepToTheirLayerHoweverTheSkyTurns) {
