@@ -66,6 +66,16 @@ glm::vec3 KeepClearOfBus::StepFrom(const glm::vec3& at, float seconds) const {
     return to;
 }
 
+bool KeepClearOfBus::Covers(const glm::vec3& point) const {
+    return std::ranges::any_of(parts, [&point](const Part& part) {
+        if (!part.box || !part.box->IsActiveAndEnabled()) {
+            return false;
+        }
+        const Strip strip = StripOf(part, point);
+        return strip.Holds(strip.local);
+    });
+}
+
 glm::vec3 KeepClearOfBus::Along(const glm::vec3& at, glm::vec3 step) const {
     for (const Part& part : parts) {
         if (!part.box || !part.box->IsActiveAndEnabled()) {

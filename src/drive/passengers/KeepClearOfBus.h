@@ -34,6 +34,8 @@ public:
 
     /// Where a person standing at `at` is after `seconds` of stepping clear; `at` itself when the bus is not that close.
     [[nodiscard]] glm::vec3 StepFrom(const glm::vec3& at, float seconds) const;
+    /// Whether the bus's strip covers `point`, so that nobody can stand there now.
+    [[nodiscard]] bool Covers(const glm::vec3& point) const;
     /// `step`, a person's walk from `at`, without what would take them into the bus's strip, or deeper into it: they
     /// walk along its edge, or wait there, and step out of it by `StepFrom`.
     [[nodiscard]] glm::vec3 Along(const glm::vec3& at, glm::vec3 step) const;

@@ -158,6 +158,11 @@ void PedestrianComponent::Walk(float seconds) {
     if (here != GetTransform().Position()) {
         GetTransform().SetPosition(here);
     }
+    // A point of its line that the bus stands on is passed over for the next beyond it, which it walks to round the
+    // bus; heading for one under it, it stood beside the bus for good.
+    for (size_t tries = path.size(); tries > 0 && clearOf.Covers(path[static_cast<size_t>(currentWaypoint)]); --tries) {
+        ChooseNextPoint();
+    }
     const glm::vec3 point = path[static_cast<size_t>(currentWaypoint)];
     // Round something in its way: a step sideways, and on beside its line, the point it walks to moved over with it.
     const float before = aside;

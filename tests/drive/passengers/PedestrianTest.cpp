@@ -658,8 +658,9 @@ TEST_F(DecorativeTest, NothingIsLookedAtWithoutAMainCamera) {
 struct Meeting {
     const char* what;
     float heading;  ///< degrees the bus heads, from +z towards +x; it stands at the origin, its nose 6 m ahead
+    /// The walker's line; it stands on the second point as the bus moves off, walking towards the last.
     std::vector<glm::vec3> line;
-    glm::vec3 from;       ///< where the walker stands as the bus moves off, walking towards the line's last point
+    float onwards;        ///< m that it gets on along its line, at least, in the 15 s
     bool parked = false;  ///< the bus stays where it is
 };
 
@@ -684,7 +685,7 @@ TEST_P(WalkerMeetsBus, TheWalkerGetsOutOfTheWayAndTheBusDrivesOn) {
     config.speed = 1.2f;
     config.startIndex = 1;
     walker.SetConfig(config);
-    walker.GetTransform().SetPosition(meeting.from);
+    walker.GetTransform().SetPosition(meeting.line[1]);
     walker.KeepClearOf(&theBus);
     theBus.SetIgnitionState(3);
     Run(0.5f);
@@ -701,22 +702,37 @@ TEST_P(WalkerMeetsBus, TheWalkerGetsOutOfTheWayAndTheBusDrivesOn) {
         const float dx = std::max(std::abs(local.x) - half.x, 0.0f), dz = std::max(std::abs(local.z) - half.z, 0.0f);
         nearest = std::min(nearest, std::sqrt(dx * dx + dz * dz));
     }
-    EXPECT_GT(fastest, meeting.parked ? -1.0f : 2.5f) << "the bus gathered way";
-    EXPECT_LT(slowedBy, 0.1f) << "m/s: nothing held it up";
+    if (!meeting.parked) {
+        EXPECT_GT(fastest, 2.5f) << "the bus gathered way";
+        EXPECT_LT(slowedBy, 0.1f) << "m/s: nothing held it up";
+    }
     EXPECT_GT(nearest, 0.3f) << "m between the walker's middle and the bus's side: their bodies never met";
     const glm::vec3 last = meeting.line.back();
-    EXPECT_LT(glm::distance(walker.Position(), last), glm::distance(meeting.from, last) - 5.0f) << "it walked on along its line";
+    EXPECT_LT(glm::distance(walker.Position(), last), glm::distance(meeting.line[1], last) - meeting.onwards)
+        << "it walked on along its line";
 }
 
+/// A line along z at `x` from z = 30 to z = -30 through `from`, with a point every 4 m from there on, as the bake
+/// lays a pavement's.
+std::vector<glm::vec3> Pavement(float x, float from) {
+    std::vector<glm::vec3> line = {{x, 0.0f, 30.0f}};
+    for (float z = from; z > -30.0f; z -= 4.0f) {
+        line.push_back({x, 0.0f, z});
+    }
+    line.push_back({x, 0.0f, -30.0f});
+    return line;
+}
+
+// The walker waits while the bus crosses its line and walks on once it has passed; else it is on its way at once.
 INSTANTIATE_TEST_SUITE_P(
     Table, WalkerMeetsBus,
-    ::testing::Values(
-        Meeting{"StandingAgainstItsNose", 0.0f, {{0.3f, 0.0f, 30.0f}, {0.3f, 0.0f, 6.5f}, {0.3f, 0.0f, -30.0f}}, {0.3f, 0.0f, 6.5f}},
-        Meeting{"WalkingIntoItsNose", 0.0f, {{0.3f, 0.0f, 30.0f}, {0.3f, 0.0f, 8.0f}, {0.3f, 0.0f, -30.0f}}, {0.3f, 0.0f, 8.0f}},
-        Meeting{"CrossingBeforeItsNose", 90.0f, {{6.6f, 0.0f, 30.0f}, {6.6f, 0.0f, 1.5f}, {6.6f, 0.0f, -30.0f}}, {6.6f, 0.0f, 1.5f}},
-        Meeting{"OvertakenFromBehind", 0.0f, {{-0.5f, 0.0f, -30.0f}, {-0.5f, 0.0f, 7.5f}, {-0.5f, 0.0f, 60.0f}}, {-0.5f, 0.0f, 7.5f}},
-        // Its line runs under a bus left standing on it: round it, along its side, and on.
-        Meeting{"RoundAParkedBus", 0.0f, {{0.3f, 0.0f, 30.0f}, {0.3f, 0.0f, 10.0f}, {0.3f, 0.0f, -30.0f}}, {0.3f, 0.0f, 10.0f}, true}),
+    ::testing::Values(Meeting{"StandingAgainstItsNose", 0.0f, Pavement(0.3f, 6.5f), 12.0f},
+                      Meeting{"WalkingIntoItsNose", 0.0f, Pavement(0.3f, 8.0f), 12.0f},
+                      Meeting{"CrossingBeforeItsNose", 90.0f, Pavement(6.6f, 1.5f), 5.0f},
+                      Meeting{"OvertakenFromBehind", 0.0f, {{-0.5f, 0.0f, -30.0f}, {-0.5f, 0.0f, 7.5f}, {-0.5f, 0.0f, 60.0f}}, 12.0f},
+                      // Heading for a point of its line under a bus left standing on it, a
+                      // walker stood beside the bus for good.
+                      Meeting{"RoundAParkedBus", 0.0f, Pavement(0.3f, 10.0f), 15.0f, true}),
     [](const ::testing::TestParamInfo<Meeting>& info) { return std::string(info.param.what); });
 
 }  // namespace
