@@ -152,9 +152,15 @@ void KelvorVehicleInput::FixedUpdate() {
     // that from the centre the wheel stands at (held / turnSeconds)² of its lock.
     const float delta = Engine::Time::Delta();
     const bool returning = raw == 0.0f || raw * keyWheel < 0.0f || std::abs(raw) < std::abs(keyWheel);
-    const bool sameKey = raw * keyRaw > 0.0f;
-    keyHeld = raw == 0.0f ? 0.0f : (sameKey ? keyHeld : 0.0f) + delta;
-    keyRaw = raw;
+    // The hands keep their pace a while after the key is let go: pressed again to the same side soon after, the
+    // wheel goes on turning at the pace it had rather than starting slowly again, so that taps in quick succession
+    // take a corner, while a lone tap stays small.
+    if (raw == 0.0f) {
+        keyHeld = std::max(keyHeld - keySteering.paceLoss * delta, 0.0f);
+    } else {
+        keyHeld = std::min((raw * keyRaw > 0.0f ? keyHeld : 0.0f) + delta, std::max(keySteering.turnSeconds, delta));
+        keyRaw = raw;
+    }
     float step = 2.0f;
     if (returning && keySteering.returnSeconds > 0.0f) {
         step = delta / keySteering.returnSeconds;

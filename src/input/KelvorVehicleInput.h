@@ -29,6 +29,9 @@ struct KeySteeringSettings {
     /// that time.
     float turnSeconds = 1.5f;
     float returnSeconds = 0.4f;  ///< s the wheel takes back from the lock to the centre, also when the other key turns it over
+    /// s of the pace that the hands have gathered by holding a key that they lose for each second it is let go; a key
+    /// pressed again to the same side goes on at the pace that is left.
+    float paceLoss = 1.0f;
     /// m/s² of sideways pull at which a held key's lock stops once the bus is under way: the lock is the angle that
     /// gives this pull at the present speed, so it narrows as the square of the speed.
     float sidePull = 2.5f;
@@ -109,8 +112,8 @@ private:
     bool lastHasOrbitInput = false;
     bool keysSteer = false;  // the last control that steered was a key or button, so the key wheel answers
     float keyWheel = 0.0f;   // -1 .. 1: how far the keys have turned the wheel, before sensitivity and lock
-    float keyRaw = 0.0f;     // the keys' steering at the last step: -1, 0 or 1
-    float keyHeld = 0.0f;    // s the key that steers now has been held; 0 while none is
+    float keyRaw = 0.0f;     // the side the keys steered to last: -1 or 1; 0 before any
+    float keyHeld = 0.0f;    // s that the key of that side has been held, less what letting it go has lost since
     glm::vec2 cameraOrbit{0.0f};
     glm::vec2 cameraLook{0.0f};
     glm::vec3 cameraMovementDelta{0.0f};

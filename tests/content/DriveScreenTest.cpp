@@ -84,36 +84,41 @@ TEST(DriveScreen, EveryShownBusButtonMirrorsTheBusAndNoUnheardOneIsShown) {
     EXPECT_FALSE(hud->Container->ActiveSelf()) << "the HUD hides while there is no bus";
 }
 
+// On a 4:3 screen the bus buttons stand two by two over the pedals, beside the right indicator.
 TEST(DriveScreen, EveryBusButtonIsAtLeastTheTouchSizeAndNoneOverlaps) {
-    ScreenFixture f;
-    // Shown as in a drive: the HUD itself would hide it again while no bus is set.
-    auto hud = f.root->GetComponentInChildren<Hud>(true);
-    hud->SetEnabled(false);
-    hud->Container->SetActive(true);
-    f.world.Tick(1.0f / 60.0f);
-    struct Placed {
-        std::string name;
-        Engine::Rect rect;
-    };
-    std::vector<Placed> shown;
-    for (const auto& button : f.root->GetComponentsInChildren<OnScreenButton>(true)) {
-        auto rect = button->Owner().GetComponent<Engine::RectTransform>();
-        ASSERT_TRUE(rect);
-        const glm::vec2 size = rect->Size();
-        EXPECT_GE(std::min(size.x, size.y), Theme::kTouchTarget) << button->Owner().Name();
-        if (button->Owner().ActiveInHierarchy() && button->Owner().Name() != "Interact" && button->Owner().Name() != "Sell") {
-            shown.push_back({button->Owner().Name(), rect->ScreenRect()});
+    for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{1440, 1080}}) {
+        SCOPED_TRACE(screen.x);
+        ScreenFixture f;
+        Engine::UiSystem::Of(f.world).SetScreenSize(screen);
+        // Shown as in a drive: the HUD itself would hide it again while no bus is set.
+        auto hud = f.root->GetComponentInChildren<Hud>(true);
+        hud->SetEnabled(false);
+        hud->Container->SetActive(true);
+        f.world.Tick(1.0f / 60.0f);
+        struct Placed {
+            std::string name;
+            Engine::Rect rect;
+        };
+        std::vector<Placed> shown;
+        for (const auto& button : f.root->GetComponentsInChildren<OnScreenButton>(true)) {
+            auto rect = button->Owner().GetComponent<Engine::RectTransform>();
+            ASSERT_TRUE(rect);
+            const glm::vec2 size = rect->Size();
+            EXPECT_GE(std::min(size.x, size.y), Theme::kTouchTarget) << button->Owner().Name();
+            if (button->Owner().ActiveInHierarchy() && button->Owner().Name() != "Interact" && button->Owner().Name() != "Sell") {
+                shown.push_back({button->Owner().Name(), rect->ScreenRect()});
+            }
         }
-    }
-    ASSERT_GE(shown.size(), 6u) << "horn, doors, indicators, camera and pause at least";
-    ASSERT_GT(shown.front().rect.Size().x, 0.0f) << "laid out";
-    // The drawer's buttons share its row; they only show while it is open, over nothing but the scene.
-    for (size_t i = 0; i < shown.size(); ++i) {
-        for (size_t j = i + 1; j < shown.size(); ++j) {
-            const Engine::Rect& a = shown[i].rect;
-            const Engine::Rect& b = shown[j].rect;
-            bool overlap = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-            EXPECT_FALSE(overlap) << shown[i].name << " and " << shown[j].name;
+        ASSERT_GE(shown.size(), 6u) << "horn, doors, indicators, camera and pause at least";
+        ASSERT_GT(shown.front().rect.Size().x, 0.0f) << "laid out";
+        // The drawer's buttons share its row; they only show while it is open, over nothing but the scene.
+        for (size_t i = 0; i < shown.size(); ++i) {
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const Engine::Rect& a = shown[i].rect;
+                const Engine::Rect& b = shown[j].rect;
+                bool overlap = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+                EXPECT_FALSE(overlap) << shown[i].name << " and " << shown[j].name;
+            }
         }
     }
 }

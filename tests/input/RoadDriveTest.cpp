@@ -295,6 +295,54 @@ TEST_F(KeySteering, AKeyHeldThroughATurnAtSpeedSwitchesTheIndicatorOffAfterIt) {
     EXPECT_EQ(indicators.getIndicatorState(), 0) << "the turn is over: the indicator goes off as after a full lock";
 }
 
+/// A right-angled corner taken by keys at a town corner's pace: the key held through it, held in bursts with the
+/// wheel let go between, or tapped.
+struct Cornering {
+    std::string name;
+    float on;      ///< s the key is held each time
+    float off;     ///< s it is let go between; 0 holds it through
+    float within;  ///< s the bus has turned a right angle in, at most
+
+    friend void PrintTo(const Cornering& corner, std::ostream* os) { *os << corner.name; }
+};
+
+class KeyCorner : public FlatRoad, public ::testing::WithParamInterface<Cornering> {
+public:
+    void SetUp() override { Build({}); }
+};
+
+// By keys a bend needed D held throughout: let go for half a second the wheel came all the way back, and pressed
+// again it began as slowly as from the middle, so bursts of a second took 20 s to turn the bus a right angle, and
+// taps of half a second never turned the wheel past 4 degrees.
+TEST_P(KeyCorner, ARightAngleAtFifteenKmhTakesHoldsAndTaps) {
+    const Cornering& corner = GetParam();
+    constexpr float kSpeed = 4.2f;  // m/s
+    body->SetVelocity(body->Rotation() * glm::vec3(0.0f, 0.0f, kSpeed));
+    Run(0.3f);
+    float t = 0.0f;
+    bool steering = false, throttle = false;
+    while (t < 30.0f && Heading() < 90.0f) {
+        const bool want = corner.off <= 0.0f || std::fmod(t, corner.on + corner.off) < corner.on;
+        if (want != steering) {
+            Send(Engine::KeyEvent{"d", want});
+            steering = want;
+        }
+        const bool gas = controller->Speed() < kSpeed;  // the throttle key keeps the pace
+        if (gas != throttle) {
+            Send(Engine::KeyEvent{"w", gas});
+            throttle = gas;
+        }
+        Frame();
+        t += 1.0f / 60.0f;
+    }
+    EXPECT_LE(t, corner.within) << "s to turn a right angle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyCorner,
+                         ::testing::Values(Cornering{"HeldThrough", 5.0f, 0.0f, 4.0f}, Cornering{"HeldInBursts", 1.0f, 0.5f, 8.0f},
+                                           Cornering{"Tapped", 0.5f, 0.3f, 15.0f}),
+                         [](const ::testing::TestParamInfo<Cornering>& info) { return info.param.name; });
+
 TEST_F(DriveInput, AKeyTakenUpWhileTheStickSteersGoesOnFromWhereTheStickLeftTheWheel) {
     Start();
     Send(Engine::PadConnectedEvent{0, "Test Pad"});

@@ -8,6 +8,7 @@
 #include <malloc.h>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -36,6 +37,7 @@
 #include "engine/host/App.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -482,6 +484,46 @@ bool Playtest::ExpectTouchTargets() {
     return true;
 }
 
+std::vector<Engine::Rect> Playtest::SceneRectsOf(const std::string& name) const {
+    // Each object of that name outside the interface, as the main camera draws it: its renderers' bounds, and those
+    // of what hangs below it, on the screen. Nothing while any of it stands behind the camera.
+    std::vector<Engine::Rect> rects;
+    auto camera = Engine::Camera::Main();
+    if (!camera) {
+        return rects;
+    }
+    const glm::vec2 screen(Engine::UiSystem::Of(game->Host().GetWorld()).ScreenSize());
+    std::map<const Engine::Object*, Engine::Rect> drawn;
+    for (auto& renderer : game->Host().GetWorld().FindComponents<Engine::MeshRenderer>()) {
+        const Engine::Object* named = &renderer->Owner();
+        while (named != nullptr && named->Name() != name) {
+            named = named->Parent().Get();
+        }
+        if (named == nullptr || !renderer->IsActiveAndEnabled()) {
+            continue;
+        }
+        const Engine::Bounds bounds = renderer->WorldBounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 at(corner & 1 ? bounds.max.x : bounds.min.x, corner & 2 ? bounds.max.y : bounds.min.y,
+                               corner & 4 ? bounds.max.z : bounds.min.z);
+            const glm::vec3 seen = camera->WorldToViewportPoint(at);
+            if (seen.z <= 0.0f) {
+                drawn.erase(named);
+                break;
+            }
+            const glm::vec2 point = glm::vec2(seen) * screen;
+            auto [entry, fresh] = drawn.try_emplace(named, Engine::Rect{point, point});
+            entry->second.min = glm::min(entry->second.min, point);
+            entry->second.max = glm::max(entry->second.max, point);
+        }
+    }
+    for (const auto& [object, rect] : drawn) {
+        rects.push_back(rect.Intersect({glm::vec2(0.0f), screen}));
+    }
+    std::erase_if(rects, [](const Engine::Rect& rect) { return rect.Width() <= 0.0f || rect.Height() <= 0.0f; });
+    return rects;
+}
+
 bool Playtest::ExpectApart(const std::string& first, const std::string& second) {
     auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
     ui.LayoutAll();
@@ -497,6 +539,12 @@ bool Playtest::ExpectApart(const std::string& first, const std::string& second) 
                 }
             }
         }
+    }
+    if (ones.empty()) {
+        ones = SceneRectsOf(first);
+    }
+    if (others.empty()) {
+        others = SceneRectsOf(second);
     }
     if (ones.empty() || others.empty()) {
         return Fail("\"" + (ones.empty() ? first : second) + "\" is not shown in " + StateName());
@@ -1186,6 +1234,17 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     }
     if (command == "expect-benchmark") {
         return ExpectBenchmark(w);
+    }
+    if (command == "screen") {
+        // The game starts again on a screen of that size, in pixels, with the saves it has.
+        int width = 0, height = 0;
+        char end = 0;
+        if (!arguments(1, 1) || std::sscanf(w[1].c_str(), "%dx%d%c", &width, &height, &end) != 2 || width < 64 || height < 64 ||
+            width > 9999 || height > 9999) {
+            return Fail("screen takes the size in px, WxH, each 64 to 9999, such as 1024x768");
+        }
+        options.size = {width, height};
+        return StartGame();
     }
     if (command == "platform") {
         // The game starts again as that variant, with the saves it has.

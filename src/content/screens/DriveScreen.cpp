@@ -1,5 +1,6 @@
 #include "content/screens/DriveScreen.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -409,24 +410,33 @@ Ui::Node RadialMenuNode() {
         });
 }
 
-/// The bus buttons a driver needs at every stop, in one row over the pedals under the right thumb: doors and horn
-/// nearest, then the drawer of the rarer functions and the camera. One row keeps them low, over the dashboard from the
-/// driver's seat, where a block of two rows stood over the kerb the bus pulls in to.
+/// The bus buttons a driver needs at every stop, over the pedals under the right thumb: doors and horn nearest, then
+/// the drawer of the rarer functions and the camera. On a wide screen one row keeps them low, over the dashboard from
+/// the driver's seat, where a block of two rows stood over the kerb the bus pulls in to; on a narrower one they stand
+/// two by two (`BusButtonsShape`).
 Ui::Node BusButtons() {
     auto at = [](UserAction action) { return [action](UserActionPoint& point) { point.userAction = action; }; };
-    return Ui::Row(Theme::Stack, HoldButton("videocam", "NextCamera"),
-                   Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 52.0f).At({0.5f, 0.5f}, {52, 52})})
-                       .Name("More")
-                       .Width(kButton)
-                       .Height(kButton)
-                       .After([](Object& o) {
-                           auto& toggle = o.AddComponent<Engine::Toggle>();
-                           toggle.checkmark = o.FindChild("On");
-                       }),
-                   HoldButton("campaign", "Horn").With<UserActionPoint>(at(UserAction::BusHorn)),
-                   ToggleButton("door_sliding", "OpenAllDoors").With<UserActionPoint>(at(UserAction::BusToggleDoor)))
+    return Ui::Panel(kClear, {HoldButton("videocam", "NextCamera"),
+                              Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 52.0f).At({0.5f, 0.5f}, {52, 52})})
+                                  .Name("More")
+                                  .Width(kButton)
+                                  .Height(kButton)
+                                  .After([](Object& o) {
+                                      auto& toggle = o.AddComponent<Engine::Toggle>();
+                                      toggle.checkmark = o.FindChild("On");
+                                  }),
+                              HoldButton("campaign", "Horn").With<UserActionPoint>(at(UserAction::BusHorn)),
+                              ToggleButton("door_sliding", "OpenAllDoors").With<UserActionPoint>(at(UserAction::BusToggleDoor))})
         .Name("BusButtons")
-        .At({1.0f, 0.0f}, {kBusButtonsWidth, kButton}, {-Theme::kMargin, kBusButtonsBottom});
+        .At({1.0f, 0.0f}, {kBusButtonsWidth, kButton}, {-Theme::kMargin, kBusButtonsBottom})
+        .Do([](Object& o) {
+            auto& grid = o.AddComponent<Engine::GridLayout>();
+            grid.cellSize = {kButton, kButton};
+            grid.spacing = {Theme::kGap, Theme::kGap};
+            grid.columns = 4;
+            grid.childAlignment = Engine::Alignment::BottomRight;
+        })
+        .With<BusButtonsShape>();
 }
 
 /// The right indicator under the thumb, beside the brake pedal and level with its foot, under the bus buttons rather
@@ -716,6 +726,25 @@ void RadialMenuSpot::LateUpdate() {
     control->screenPos = {size.x * 0.5f, size.y - belowTop};
 }
 
+void BusButtonsShape::LateUpdate() {
+    auto rect = GetComponent<Engine::RectTransform>();
+    auto grid = GetComponent<Engine::GridLayout>();
+    auto screen = Owner().Parent() ? Owner().Parent()->GetComponent<Engine::RectTransform>() : Engine::Ref<Engine::RectTransform>();
+    if (!rect || !grid || !screen || screen->Size().y <= 0.0f) {
+        return;
+    }
+    const int count = std::max(static_cast<int>(Owner().ChildCount()), 1);
+    const int columns = screen->Size().x / screen->Size().y < twoRowsBelow ? std::min(2, count) : count;
+    const int rows = (count + columns - 1) / columns;
+    const glm::vec2 size = glm::vec2(columns, rows) * grid->cellSize + glm::vec2(columns - 1, rows - 1) * grid->spacing;
+    grid->columns = columns;
+    rect->SetSizeDelta(size);
+    if (drawer) {
+        // The drawer's buttons right over the bus buttons'.
+        drawer->SetAnchoredPosition({drawer->AnchoredPosition().x, rect->AnchoredPosition().y + size.y + grid->spacing.y});
+    }
+}
+
 void StatusLightsRow::LateUpdate() {
     auto rect = GetComponent<Engine::RectTransform>();
     auto panel = Owner().Parent() ? Owner().Parent()->GetComponent<Engine::RectTransform>() : Engine::Ref<Engine::RectTransform>();
@@ -838,6 +867,8 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 hudComponent.drawerRoot = o.FindDescendant("DrawerContent")->GetComponent<Engine::RectTransform>();
                 hudComponent.drawerRootMovement = {-400.0f, 0.0f};
                 Engine::Ref<Object> drawerObject = o.FindDescendant("Drawer");
+                o.FindDescendant("BusButtons")->GetComponent<BusButtonsShape>()->drawer =
+                    drawerObject->GetComponent<Engine::RectTransform>();
                 auto& drawer = drawerObject->AddComponent<HudDrawer>();
                 drawer.toggle = o.FindDescendant("More")->GetComponent<Engine::Toggle>();
                 drawer.Container = o.FindDescendant("DrawerContent");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/drive/RadialMenu.h"
 
 namespace Taviq::Kelvor::Content {
@@ -21,6 +22,18 @@ public:
 /// reached over the wheel's rim. Sits on the row of the lights, a child of the panel.
 class StatusLightsRow final : public Engine::Component {
 public:
+    void LateUpdate() override;
+};
+
+/// Keeps the bus buttons off the console beside the cabin's wheel, whose gear and door buttons the driver's seat shows
+/// at the foot of the picture. On a wide screen the buttons stand in one row over the pedals, above the console; on a
+/// narrower one the seat's view keeps its width and opens up and down, so the console comes up under the row's left
+/// end, and they stand two by two over the pedals instead, to the right of it. The drawer opens over them either way.
+class BusButtonsShape final : public Engine::Component {
+public:
+    Engine::Ref<Engine::RectTransform> drawer;
+    float twoRowsBelow = 1.7f;  ///< width over height of the screen under which the buttons stand two by two
+
     void LateUpdate() override;
 };
 

@@ -44,6 +44,7 @@ void PedestrianComponent::OnEnable() {
     if (!animator) {
         animator = Owner().GetComponentInChildren<Engine::Animator>(true);
     }
+    waiting = false;
     SetWalkingAnim(true);
 }
 
@@ -150,26 +151,42 @@ void PedestrianComponent::Walk(float seconds) {
         return;
     }
     currentWaypoint = std::clamp(currentWaypoint, 0, static_cast<int>(path.size()) - 1);
-    // A bus close to the kerb comes first: the walker steps back and goes on once it has passed.
-    glm::vec3 here = clearOf.StepFrom(GetTransform().Position(), seconds);
+    // The bus comes first: the walker steps out of its way, walks along it rather than into it, and waits where it
+    // blocks the way until it has passed.
+    const glm::vec3 from = GetTransform().Position();
+    glm::vec3 here = clearOf.StepFrom(from, seconds);
     if (here != GetTransform().Position()) {
         GetTransform().SetPosition(here);
+    }
+    // A point of its line that the bus stands on is passed over for the next beyond it, which it walks to round the
+    // bus; heading for one under it, it stood beside the bus for good.
+    for (size_t tries = path.size(); tries > 0 && clearOf.Covers(path[static_cast<size_t>(currentWaypoint)]); --tries) {
+        ChooseNextPoint();
     }
     const glm::vec3 point = path[static_cast<size_t>(currentWaypoint)];
     // Round something in its way: a step sideways, and on beside its line, the point it walks to moved over with it.
     const float before = aside;
     StepAside(here, point - here, seconds);
     const glm::vec3 right = RightOf(point - here);
-    here += right * (aside - before);
+    here += clearOf.Along(here, right * (aside - before));
     const glm::vec3 to = point + right * aside - here;
     if (glm::dot(to, to) < wayPointToleranceSqr) {
         GetTransform().SetPosition(here);
         ChooseNextPoint();
         return;
     }
-    const glm::vec3 step = Engine::Maths::Normalise(to);
-    GetTransform().SetPosition(here + step * pedestrianConfig.speed * seconds);
-    Face(step);
+    const glm::vec3 direction = Engine::Maths::Normalise(to);
+    const float stride = pedestrianConfig.speed * seconds;
+    const glm::vec3 step = clearOf.Along(here, direction * stride);
+    GetTransform().SetPosition(here + step);
+    Face(direction);
+    // Held up by the bus it stands, facing its way, rather than walk on the spot.
+    const glm::vec3 moved = here + step - from;
+    const bool held = glm::dot(moved, moved) < 0.04f * stride * stride;
+    if (held != waiting) {
+        waiting = held;
+        SetWalkingAnim(!held);
+    }
 }
 
 float PedestrianComponent::MostAside(float side) const {

@@ -97,6 +97,7 @@ private:
     uint32_t obstacleMask = 0;
     float aside = 0.0f;     ///< m right of its line, negative to the left
     float clearFor = 0.0f;  ///< s since its way ahead was last blocked
+    bool waiting = false;   ///< the bus holds it up, and it stands
 };
 
 }  // namespace Taviq::Kelvor

@@ -654,4 +654,85 @@ TEST_F(DecorativeTest, NothingIsLookedAtWithoutAMainCamera) {
     }
 }
 
+/// How a walker meets the player's bus that has run up onto the pavement and creeps on at walking pace.
+struct Meeting {
+    const char* what;
+    float heading;  ///< degrees the bus heads, from +z towards +x; it stands at the origin, its nose 6 m ahead
+    /// The walker's line; it stands on the second point as the bus moves off, walking towards the last.
+    std::vector<glm::vec3> line;
+    float onwards;        ///< m that it gets on along its line, at least, in the 15 s
+    bool parked = false;  ///< the bus stays where it is
+};
+
+class WalkerMeetsBus : public BusTest, public ::testing::WithParamInterface<Meeting> {};
+
+TEST_P(WalkerMeetsBus, TheWalkerGetsOutOfTheWayAndTheBusDrivesOn) {
+    // A walker stood against the nose of a bus that had run onto the pavement and held it there, until the player
+    // backed up: its own walk carried it into the nose while it stepped aside, and a figure stands as solid as a post.
+    const Meeting& meeting = GetParam();
+    Ground();
+    Bus({}, glm::angleAxis(glm::radians(meeting.heading), glm::vec3(0, 1, 0)));
+    Taviq::Kelvor::Bus& theBus = WithBus();
+    Engine::Object& figure = Scene().CreateObject("walker");
+    figure.AddComponent<Engine::CapsuleCollider>([](Engine::CapsuleCollider& capsule) {
+        capsule.SetRadius(0.25f);
+        capsule.SetHeight(1.7f);
+        capsule.SetCentre({0.0f, 0.85f, 0.0f});
+    });
+    auto& walker = figure.AddComponent<PedestrianComponent>();
+    PedestrianConfig config;
+    config.path = meeting.line;
+    config.speed = 1.2f;
+    config.startIndex = 1;
+    walker.SetConfig(config);
+    walker.GetTransform().SetPosition(meeting.line[1]);
+    walker.KeepClearOf(&theBus);
+    theBus.SetIgnitionState(3);
+    Run(0.5f);
+    input->throttle = meeting.parked ? 0.0f : 0.3f;
+    const auto& box = *body->Owner().GetComponent<Engine::BoxCollider>();
+    const glm::vec3 half = box.Size() * 0.5f;
+    float fastest = 0.0f, slowedBy = 0.0f, nearest = 1e9f;
+    for (int frame = 0; frame < 60 * 15; ++frame) {
+        Frame();
+        fastest = std::max(fastest, Speed());
+        slowedBy = std::max(slowedBy, fastest - Speed());
+        // From the walker's middle to the bus's outline, seen from above.
+        const glm::vec3 local = body->GetTransform().InverseTransformPoint(walker.Position()) - box.Centre();
+        const float dx = std::max(std::abs(local.x) - half.x, 0.0f), dz = std::max(std::abs(local.z) - half.z, 0.0f);
+        nearest = std::min(nearest, std::sqrt(dx * dx + dz * dz));
+    }
+    if (!meeting.parked) {
+        EXPECT_GT(fastest, 2.5f) << "the bus gathered way";
+        EXPECT_LT(slowedBy, 0.1f) << "m/s: nothing held it up";
+    }
+    EXPECT_GT(nearest, 0.3f) << "m between the walker's middle and the bus's side: their bodies never met";
+    const glm::vec3 last = meeting.line.back();
+    EXPECT_LT(glm::distance(walker.Position(), last), glm::distance(meeting.line[1], last) - meeting.onwards)
+        << "it walked on along its line";
+}
+
+/// A line along z at `x` from z = 30 to z = -30 through `from`, with a point every 4 m from there on, as the bake
+/// lays a pavement's.
+std::vector<glm::vec3> Pavement(float x, float from) {
+    std::vector<glm::vec3> line = {{x, 0.0f, 30.0f}};
+    for (float z = from; z > -30.0f; z -= 4.0f) {
+        line.push_back({x, 0.0f, z});
+    }
+    line.push_back({x, 0.0f, -30.0f});
+    return line;
+}
+
+// The walker waits while the bus crosses its line and walks on once it has passed; else it is on its way at once.
+INSTANTIATE_TEST_SUITE_P(
+    Table, WalkerMeetsBus,
+    ::testing::Values(Meeting{"StandingAgainstItsNose", 0.0f, Pavement(0.3f, 6.5f), 12.0f},
+                      Meeting{"WalkingIntoItsNose", 0.0f, Pavement(0.3f, 8.0f), 12.0f},
+                      Meeting{"CrossingBeforeItsNose", 90.0f, Pavement(6.6f, 1.5f), 5.0f},
+                      Meeting{"OvertakenFromBehind", 0.0f, {{-0.5f, 0.0f, -30.0f}, {-0.5f, 0.0f, 7.5f}, {-0.5f, 0.0f, 60.0f}}, 12.0f},
+                      // Heading for a point of its line under a bus left standing on it, a
+                      // walker stood beside the bus for good.
+                      Meeting{"RoundAParkedBus", 0.0f, Pavement(0.3f, 10.0f), 15.0f, true}),
+    [](const ::testing::TestParamInfo<Meeting>& info) { return std::string(info.param.what); });
+
 }  // namespace
