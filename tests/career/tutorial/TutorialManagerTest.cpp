@@ -302,9 +302,16 @@ TEST(Tutorial, ALessonThatEndsAsTheOfficeOpensShowsWhatItHeldBack) {
 }
 
 // A driver who pulls out of the first stop without indicating: the guide moves on to the wheel instead of asking
-// for the indicator all the way to the next stop.
+// for the indicator all the way to the next stop. One who pulls straight out and steers only on the road still
+// hears about the arrows: the card on them is not passed over because the bus left the stop before it steered.
 TEST(Tutorial, TheFirstDriveMovesOnWhenTheBusPullsOutWithoutIndicating) {
-    for (bool indicates : {true, false}) {
+    struct Case {
+        bool indicates;
+        bool steersInTheStop;
+    };
+    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}}) {
+        const bool indicates = c.indicates;
+        SCOPED_TRACE(c.steersInTheStop ? "steers in the stop" : "steers on the road");
         Testing::Career career;
         career.Found();
         TutorialManager manager(TutorialDatabase::FromJson(Testing::ReadAsset("TutorialDatabase.json"), "TutorialDatabase.json"));
@@ -330,14 +337,18 @@ TEST(Tutorial, TheFirstDriveMovesOnWhenTheBusPullsOutWithoutIndicating) {
         manager.OnUserAction(UserAction::BusThrottle, "");
         manager.OnUserAction(UserAction::BusThrottle, "");
         EXPECT_EQ(shown(), "tutorial_steering_title") << (indicates ? "indicated" : "pulled straight out");
-        manager.OnUserAction(UserAction::BusSteer, "");
-        // The arrows lead to the next stop, so they show only once the bus has left the one it stands in.
-        EXPECT_EQ(shown(), "none") << "still in the first stop";
+        if (c.steersInTheStop) {
+            manager.OnUserAction(UserAction::BusSteer, "");
+            // The arrows lead to the next stop, so they show only once the bus has left the one it stands in.
+            EXPECT_EQ(shown(), "none") << "still in the first stop";
+        }
         DrivingNotification left;
         left.type = DrivingNotificationsType::IndicatorBusStopLeaving;
         left.severity = indicates ? 1.0f : -1.0f;
         manager.OnDriveNotification(left);
         EXPECT_EQ(shown(), "tutorial_follow_title");
+        manager.OnUserAction(UserAction::BusSteer, "");
+        EXPECT_EQ(shown(), "tutorial_follow_title") << "steering on the road does not cut the card short";
     }
 }
 
