@@ -321,32 +321,28 @@ TEST(CityTurns, AnArticulatedBusTurningRightRoundASharpCornerWithRoomKeepsToItsO
     }
 }
 
-TEST(CityTurns, AtEverySharpRightTurnOfEveryRouteABusKeepsToItsOwnSideOfTheRoad) {
-    // Where the road to the right leaves at a sharp angle from the one a route comes along, so that the bus turns
-    // through more than some 95 degrees, an 18 m bus at full lock in a junction of the usual room could not follow
-    // the turn: it swung wide and ended up to 4.4 m over the middle of the road it turned into ("N1"; 3.8 m at "H6",
-    // 3.3 at "M4", 3.1 at "L1", 1.2 at "W2"), where the cars coming the other way wait. The plan gives such a corner
-    // room, and every corner it gives room is held to the same, as the right-angled bend "H3" that swung the bus
-    // 2.6 m over. Roundabouts are left out: the way out of the one at "O2" into Weavers Row still takes the bus 1.5 m
-    // over, which wants a look at its island of its own.
+TEST(CityTurns, AtEveryTurnOfEveryRouteABusKeepsToItsOwnSideOfTheRoad) {
+    // Where the road to the right leaves at a sharp angle from the one a route comes along, an 18 m bus at full lock
+    // in a junction of the usual room could not follow the turn: it swung wide and ended up to 4.4 m over the middle
+    // of the road it turned into ("N1"; 3.8 m at "H6", 3.3 at "M4", 3.1 at "L1", 1.2 at "W2"), where the cars coming
+    // the other way wait; round a right angle in a junction of 13 m it still swung up to 2.6 m over ("H3"; 2.0 at
+    // "M2", 1.8 at "N2", where on one drive the bus and seven cars stood over a minute, 1.6 at "O5", 1.1 at
+    // "H2", 0.8 at "N3"). The plan gives those corners room. Roundabouts are left out: the way out of the one at "O2"
+    // into Weavers Row still takes the bus 1.5 m over, which wants a look at its island of its own.
     const RoutedCity& routed = RoutedCity::Get();
     const ERINetwork& network = routed.city.network;
-    std::set<int> corners;
+    int turns = 0;
     for (const auto& [connector, from, to, index] : routed.turns) {
-        const Bake::PlanJunction& junction = routed.plan.junctions[static_cast<size_t>(connector)];
-        const auto& turn = network.GetConnectorLane({connector, from, to, index});
-        const auto& in = network.GetRoadLane(turn.fromRef, true)->spline->ControlPoints();
-        const auto& out = network.GetRoadLane(turn.toRef, true)->spline->ControlPoints();
-        const glm::vec2 a = glm::normalize(Flat(in.back()) - Flat(in[in.size() - 2])), b = glm::normalize(Flat(out[1]) - Flat(out[0]));
-        const float rightward = std::atan2(b.x * a.y - b.y * a.x, glm::dot(a, b));
-        if (junction.kind == Bake::JunctionKind::Roundabout || (junction.room <= 0.0f && rightward < glm::radians(95.0f)))
+        if (routed.plan.junctions[static_cast<size_t>(connector)].kind == Bake::JunctionKind::Roundabout)
             continue;
-        corners.insert(connector);
+        const auto& turn = network.GetConnectorLane({connector, from, to, index});
+        const auto& out = network.GetRoadLane(turn.toRef, true)->spline->ControlPoints();
+        ++turns;
         for (const auto& [name, bus] : {std::pair{"12 m", TwelveMetreBus()}, std::pair{"18 m", EighteenMetreBus()}})
             EXPECT_LE(OverTheMiddle(bus, TurnLine(network, turn, 25.0f), out), kPastTheMiddle)
-                << name << " bus turning " << glm::degrees(rightward) << " degrees right at " << routed.Where(turn, connector);
+                << name << " bus at " << routed.Where(turn, connector);
     }
-    EXPECT_GE(corners.size(), 8u) << "the park's two sharp corners and six round the town";
+    EXPECT_GT(turns, 60);
 }
 
 }  // namespace
