@@ -204,7 +204,10 @@ bool Playtest::GivenBusAt(const std::vector<std::string>& w) {
         return Fail(fmt::format("given bus-at finds no ground under {} {}", numbers[0], numbers[1]));
     }
     auto body = bus.Owner().GetComponent<Engine::RigidBody>();
-    bus.SetPose(at + glm::vec3(0.0f, *groundThere + bus.Position().y - *groundHere, 0.0f), Engine::Maths::Euler({0.0f, numbers[2], 0.0f}));
+    // As the game puts a bus at a stop: an articulated bus's rear comes along behind it, where a pose written on the
+    // front alone left it standing, and the joint between them flung both through the air.
+    const glm::vec3 heading = Engine::Maths::Euler({0.0f, numbers[2], 0.0f}) * glm::vec3(0.0f, 0.0f, 1.0f);
+    drive->PlayerBus()->SetPosition(at + glm::vec3(0.0f, *groundThere + bus.Position().y - *groundHere, 0.0f), heading, false, true);
     if (body) {
         body->SetVelocity(glm::vec3(0.0f));
         body->SetAngularVelocity(glm::vec3(0.0f));

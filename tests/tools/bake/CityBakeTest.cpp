@@ -805,73 +805,97 @@ TEST_F(CityBake, AStreetFrontClosesRoundABend) {
 
 // The old town's rows close round its corners: where two streets meet, a house stands in the angle between them,
 // behind the corner's pavement, and none reaches onto a pavement or a carriageway, whose lines run on to the
-// junction's middle.
-TEST_F(CityBake, AnOldTownsRowsCloseRoundItsCorners) {
-    auto plan = Bake::ReadCityPlan(Write(SmallPlan().dump()));
-    const auto city = Bake::BuildCityNetwork(plan);
-    const auto cells = Bake::BuildCityCells(plan, city);
-    auto housed = [&](glm::vec2 p) {
-        return std::ranges::any_of(cells.footprints, [&](const auto& f) {
-            // The footprint's corners run round it in one sense: the point is inside when it lies on one side of each edge.
-            int left = 0;
-            for (size_t k = 0; k < 4; ++k) {
-                const glm::vec2 a = f[k], ab = f[(k + 1) % 4] - a, ap = p - a;
-                left += ab.x * ap.y - ab.y * ap.x > 0.0f ? 1 : -1;
-            }
-            return std::abs(left) == 4;
-        });
+// junction's middle. So do the other districts' rows round a junction that the plan gives room for the buses'
+// swing: its streets begin further out, and their rows ended short of the corner, which lay open as a paved square.
+TEST_F(CityBake, ATownsRowsCloseRoundItsCorners) {
+    struct Case {
+        const char* district;
+        float room;  ///< m, 0 for none
     };
-    // Each road's end at a junction: its centre line from the junction's middle out, and its half width.
-    struct End {
-        glm::vec2 middle, way;
-        float half;
-    };
-    int corners = 0;
-    for (size_t j = 0; j < plan.junctions.size(); ++j) {
-        const glm::vec2 middle = plan.junctions[j].at;
-        std::vector<End> ends;
-        for (size_t r = 0; r < plan.roads.size(); ++r)
-            for (const bool atEnd : {false, true})
-                if ((atEnd ? plan.roads[r].to : plan.roads[r].from) == static_cast<int>(j)) {
-                    const auto& c = city.roads[r].centre;
-                    const glm::vec3 end = atEnd ? c.back() : c.front(), next = atEnd ? c[c.size() - 2] : c[1];
-                    ends.push_back({middle, glm::normalize(glm::vec2(next.x - end.x, next.z - end.z)), city.roads[r].width * 0.5f});
+    for (const auto& [district, room] : {Case{"OldTown", 0.0f}, Case{"Harbor", 20.0f}, Case{"Linden", 20.0f}, Case{"Northgate", 24.0f}}) {
+        SCOPED_TRACE(district);
+        auto source = SmallPlan();
+        source["districts"][0]["name"] = district;
+        for (auto& junction : source["junctions"])
+            if (room > 0.0f)
+                junction["room"] = room;
+        auto plan = Bake::ReadCityPlan(Write(source.dump()));
+        const auto city = Bake::BuildCityNetwork(plan);
+        const auto cells = Bake::BuildCityCells(plan, city);
+        const BakeTest::Paving paving(cells);
+        auto housed = [&](glm::vec2 p) {
+            return std::ranges::any_of(cells.footprints, [&](const auto& f) {
+                // The footprint's corners run round it in one sense: the point is inside when it lies on one side of each edge.
+                int left = 0;
+                for (size_t k = 0; k < 4; ++k) {
+                    const glm::vec2 a = f[k], ab = f[(k + 1) % 4] - a, ap = p - a;
+                    left += ab.x * ap.y - ab.y * ap.x > 0.0f ? 1 : -1;
                 }
-        std::ranges::sort(ends, {}, [](const End& e) { return std::atan2(e.way.y, e.way.x); });
-        for (size_t i = 0; i < ends.size(); ++i) {
-            const End& e = ends[i];
-            const End& n = ends[(i + 1) % ends.size()];
-            float sector = std::atan2(n.way.y, n.way.x) - std::atan2(e.way.y, e.way.x);
-            if (sector <= 0.0f)
-                sector += 2.0f * glm::pi<float>();
-            if (sector < glm::radians(60.0f) || sector > glm::radians(170.0f))
-                continue;
-            // Where the two streets' building lines meet, and a few metres further into the angle.
-            const glm::vec2 bisector = glm::normalize(e.way + n.way);
-            const float back = (std::max(e.half, n.half) + Bake::kSidewalkWidth) / std::sin(sector * 0.5f);
-            const glm::vec2 inside = middle + bisector * (back + 5.0f);
-            ++corners;
-            EXPECT_TRUE(housed(inside)) << "the corner of junction " << plan.junctions[j].id << " lies open at " << inside.x << ", "
-                                        << inside.y;
-        }
-        for (const auto& f : cells.footprints)
-            for (size_t k = 0; k < 4; ++k)
-                for (float t : {0.0f, 0.25f, 0.5f, 0.75f}) {
-                    const glm::vec2 p = glm::mix(f[k], f[(k + 1) % 4], t);
-                    for (const End& e : ends) {
-                        // m from the street's centre line, run on to the junction's middle, beyond its pavement;
-                        // up to a little way out along the street, which may bend further on.
-                        const float reach = city.junctionEdges[j] + 4.0f;
-                        const float along = std::clamp(glm::dot(p - e.middle, e.way), 0.0f, reach);
-                        const float beyond = glm::distance(p, e.middle + e.way * along) - e.half - Bake::kSidewalkWidth;
-                        if (along < reach) {
-                            EXPECT_GT(beyond, -0.15f)
-                                << "a house at " << p.x << ", " << p.y << " stands on the pavement by junction " << plan.junctions[j].id;
+                return std::abs(left) == 4;
+            });
+        };
+        // Each road's end at a junction: its centre line from the junction's middle out, and its half width.
+        struct End {
+            glm::vec2 middle, way;
+            float half;
+        };
+        int corners = 0;
+        for (size_t j = 0; j < plan.junctions.size(); ++j) {
+            const glm::vec2 middle = plan.junctions[j].at;
+            std::vector<End> ends;
+            for (size_t r = 0; r < plan.roads.size(); ++r)
+                for (const bool atEnd : {false, true})
+                    if ((atEnd ? plan.roads[r].to : plan.roads[r].from) == static_cast<int>(j)) {
+                        const auto& c = city.roads[r].centre;
+                        const glm::vec3 end = atEnd ? c.back() : c.front(), next = atEnd ? c[c.size() - 2] : c[1];
+                        ends.push_back({middle, glm::normalize(glm::vec2(next.x - end.x, next.z - end.z)), city.roads[r].width * 0.5f});
+                    }
+            std::ranges::sort(ends, {}, [](const End& e) { return std::atan2(e.way.y, e.way.x); });
+            for (size_t i = 0; i < ends.size(); ++i) {
+                const End& e = ends[i];
+                const End& n = ends[(i + 1) % ends.size()];
+                float sector = std::atan2(n.way.y, n.way.x) - std::atan2(e.way.y, e.way.x);
+                if (sector <= 0.0f)
+                    sector += 2.0f * glm::pi<float>();
+                if (sector < glm::radians(60.0f) || sector > glm::radians(170.0f))
+                    continue;
+                // Out along the middle of the angle from where the two kerbs would meet: the corner's pavement, and
+                // a house within a few metres behind its kerb (the pavement, a forecourt, and a step back where the
+                // corner turns tightly).
+                const glm::vec2 bisector = glm::normalize(e.way + n.way);
+                const float kerbsMeet = std::max(e.half, n.half) / std::sin(sector * 0.5f);
+                float kerb = -1.0f, house = -1.0f;
+                for (float d = kerbsMeet; d < kerbsMeet + 40.0f && house < 0.0f; d += 0.25f) {
+                    const glm::vec2 p = middle + bisector * d;
+                    if (kerb < 0.0f && paving.Covers(p))
+                        kerb = d;
+                    if (kerb >= 0.0f && housed(p))
+                        house = d;
+                }
+                ++corners;
+                const glm::vec2 open = middle + bisector * (kerb + 9.0f);
+                EXPECT_TRUE(kerb >= 0.0f && house >= 0.0f && house - kerb < 9.0f)
+                    << "the corner of junction " << plan.junctions[j].id << " lies open at " << open.x << ", " << open.y;
+            }
+            for (const auto& f : cells.footprints)
+                for (size_t k = 0; k < 4; ++k)
+                    for (float t : {0.0f, 0.25f, 0.5f, 0.75f}) {
+                        const glm::vec2 p = glm::mix(f[k], f[(k + 1) % 4], t);
+                        for (const End& e : ends) {
+                            // m from the street's centre line, run on to the junction's middle, beyond its pavement;
+                            // up to a little way out along the street, which may bend further on.
+                            const float reach = city.junctionEdges[j] + 4.0f;
+                            const float along = std::clamp(glm::dot(p - e.middle, e.way), 0.0f, reach);
+                            const float beyond = glm::distance(p, e.middle + e.way * along) - e.half - Bake::kSidewalkWidth;
+                            if (along < reach) {
+                                EXPECT_GT(beyond, -0.15f) << "a house at " << p.x << ", " << p.y << " stands on the pavement by junction "
+                                                          << plan.junctions[j].id;
+                            }
                         }
                     }
-                }
+        }
+        EXPECT_GE(corners, 3) << "the small town has corners to close";
     }
-    EXPECT_GE(corners, 3) << "the small town has corners to close";
 }
 
 // The trees along an avenue stand on the pavement, within the reach of a shop's awning: no trunk runs up through the

@@ -321,21 +321,28 @@ TEST(CityTurns, AnArticulatedBusTurningRightRoundASharpCornerWithRoomKeepsToItsO
     }
 }
 
-TEST(CityTurns, AtEveryCornerThePlanGivesRoomABusOfEveryRouteKeepsToItsOwnSideOfTheRoad) {
+TEST(CityTurns, AtEveryTurnOfEveryRouteABusKeepsToItsOwnSideOfTheRoad) {
+    // Where the road to the right leaves at a sharp angle from the one a route comes along, an 18 m bus at full lock
+    // in a junction of the usual room could not follow the turn: it swung wide and ended up to 4.4 m over the middle
+    // of the road it turned into ("N1"; 3.8 m at "H6", 3.3 at "M4", 3.1 at "L1", 1.2 at "W2"), where the cars coming
+    // the other way wait; round a right angle in a junction of 13 m it still swung up to 2.6 m over ("H3"; 2.0 at
+    // "M2", 1.8 at "N2", where on one drive the bus and seven cars stood over a minute, 1.6 at "O5", 1.1 at
+    // "H2", 0.8 at "N3"). The plan gives those corners room. Roundabouts are left out: the way out of the one at "O2"
+    // into Weavers Row still takes the bus 1.5 m over, which wants a look at its island of its own.
     const RoutedCity& routed = RoutedCity::Get();
     const ERINetwork& network = routed.city.network;
     int turns = 0;
     for (const auto& [connector, from, to, index] : routed.turns) {
-        if (routed.plan.junctions[static_cast<size_t>(connector)].room <= 0.0f)
+        if (routed.plan.junctions[static_cast<size_t>(connector)].kind == Bake::JunctionKind::Roundabout)
             continue;
         const auto& turn = network.GetConnectorLane({connector, from, to, index});
         const auto& out = network.GetRoadLane(turn.toRef, true)->spline->ControlPoints();
-        for (const BusOutline& bus : {TwelveMetreBus(), EighteenMetreBus()}) {
-            EXPECT_LE(OverTheMiddle(bus, TurnLine(network, turn, 25.0f), out), kPastTheMiddle) << routed.Where(turn, connector);
-            ++turns;
-        }
+        ++turns;
+        for (const auto& [name, bus] : {std::pair{"12 m", TwelveMetreBus()}, std::pair{"18 m", EighteenMetreBus()}})
+            EXPECT_LE(OverTheMiddle(bus, TurnLine(network, turn, 25.0f), out), kPastTheMiddle)
+                << name << " bus at " << routed.Where(turn, connector);
     }
-    EXPECT_GE(turns, 4) << "the park's two corners, each for both buses";
+    EXPECT_GT(turns, 60);
 }
 
 }  // namespace

@@ -2941,10 +2941,17 @@ private:
     /// Where the old town's streets meet, their rows close round each corner: narrow houses stand behind the
     /// corner's pavement, from where one street's row ends to where the next one's begins, each front meeting the
     /// next as a row's do round a bend. The houses of a row keep off a junction's middle, and a corner left open
-    /// lay as a broad paved square, with the lawns and back houses of the block beyond it.
+    /// lay as a broad paved square, with the lawns and back houses of the block beyond it. So does a junction that
+    /// the plan gives room for the buses' swing in the terraces, offices and warehouses of the other districts: its
+    /// streets begin further out, their rows end short of the corner, and the corner house would be lost.
+    /// Meadowside's houses stand apart in their gardens, and the park's lawns come up to its corners.
     void CornerRows(size_t j) {
         const glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
-        if (KindAt(centre) != District::OldTown || plan.junctions[j].kind == JunctionKind::Roundabout)
+        const District::Kind kind = KindAt(centre);
+        const bool closes =
+            kind == District::OldTown ||
+            (plan.junctions[j].room > 0.0f && (kind == District::Linden || kind == District::Northgate || kind == District::Harbor));
+        if (!closes || plan.junctions[j].kind == JunctionKind::Roundabout)
             return;
         const std::vector<JunctionEnd> ends = EndsAt(j);
         for (size_t i = 0; ends.size() >= 2 && i < ends.size(); ++i) {
@@ -2960,7 +2967,7 @@ private:
             Reseed(9, static_cast<uint32_t>(j * 16 + i));
             shopping = plan.roads[e.road].shops || plan.roads[n.road].shops;
             turningCorner = true;
-            CornerRow(CornerFrontLine(e, n, centre), centre, Vistas(centre));
+            CornerRow(kind, CornerFrontLine(e, n, centre), centre, Vistas(centre));
             shopping = turningCorner = false;
         }
     }
@@ -3015,10 +3022,32 @@ private:
         return line;
     }
 
-    /// The old town's narrow houses along a corner's front line, from where the row before them ends to where the
-    /// row after them begins; each stands square to the chord of the line that its front spans, so that the fronts
-    /// meet at the line and the houses' backs, inside the block, overlap.
-    void CornerRow(const std::vector<glm::vec3>& line, glm::vec3 centre, std::span<const Footprint> vistas) {
+    /// How wide and deep the houses of a district's corner stand, m: the old town's as narrow as its rows', the
+    /// others' narrower than their streets' fronts, so that they can follow the corner's curve.
+    struct CornerHouses {
+        float narrowest, least, most;  ///< widths: the narrowest that fits, and the range each is drawn from
+        float deepestLeast, deepestMost;
+        std::array<float, 3> shallower;  ///< depths tried where the deepest does not fit, the last the shallowest
+        float back;                      ///< behind the pavement, as the district's fronts stand
+    };
+    static CornerHouses CornerHousesOf(District::Kind kind) {
+        switch (kind) {
+            case District::Linden:
+                return {6.0f, 8.0f, 12.0f, 12.0f, 13.0f, {10.0f, 8.5f, 7.0f}, 0.5f};
+            case District::Northgate:
+                return {8.0f, 12.0f, 18.0f, 15.0f, 19.0f, {13.0f, 11.0f, 9.0f}, kForecourt};
+            case District::Harbor:
+                return {8.0f, 10.0f, 16.0f, 14.0f, 18.0f, {12.0f, 10.0f, 8.0f}, 1.0f};
+            default:
+                return {4.0f, 5.0f, 7.5f, 10.0f, 12.0f, {9.0f, 7.5f, 5.5f}, 0.0f};
+        }
+    }
+
+    /// A district's houses along a corner's front line, from where the row before them ends to where the row after
+    /// them begins; each stands square to the chord of the line that its front spans, so that the fronts meet at the
+    /// line and the houses' backs, inside the block, overlap.
+    void CornerRow(District::Kind kind, const std::vector<glm::vec3>& line, glm::vec3 centre, std::span<const Footprint> vistas) {
+        const CornerHouses sizes = CornerHousesOf(kind);
         std::vector<float> distance(line.size(), 0.0f);
         for (size_t i = 1; i < line.size(); ++i)
             distance[i] = distance[i - 1] + glm::distance(line[i - 1], line[i]);
@@ -3063,17 +3092,18 @@ private:
         // The deepest house that fits from `s` to `s + w`, stepping back off the pavement where the corner turns the
         // other way and a chord would cut it: the backs of the streets' rows reach into the corner, and a house
         // there is shallower than they are.
-        const float deepest = Uniform(10.0f, 12.0f);
-        constexpr float kShallowest = 5.5f;
+        const float deepest = Uniform(sizes.deepestLeast, sizes.deepestMost);
+        const float shallowest = sizes.shallower.back();
         auto house = [&](float s, float w) -> std::optional<Piece> {
             for (float back = 0.0f; back < 1.3f; back += 0.3f)
-                for (float depth : {deepest, 9.0f, 7.5f, kShallowest})
-                    if (const Piece h = piece(s, w, back, depth); fits(h))
+                for (float depth : {deepest, sizes.shallower[0], sizes.shallower[1], shallowest})
+                    if (const Piece h = piece(s, w, sizes.back + back, depth); fits(h))
                         return h;
             return std::nullopt;
         };
-        constexpr float kNarrowest = 4.0f, kScan = 0.25f;
-        auto narrowest = [&](float s) { return fits(piece(s, kNarrowest, 0.0f, kShallowest)); };
+        const float thinnest = sizes.narrowest;
+        constexpr float kScan = 0.25f;
+        auto narrowest = [&](float s) { return fits(piece(s, thinnest, sizes.back, shallowest)); };
         // Where the rows end and begin: the first and the last place from which the narrowest house fits, found to
         // a few centimetres between a place where it does not (`out`) and one where it does (`in`), so that the
         // corner's houses stand against the rows.
@@ -3085,13 +3115,13 @@ private:
             return in;
         };
         float first = -1.0f, last = -1.0f;
-        for (float s = 0.0f; s + kNarrowest <= length && first < 0.0f; s += kScan)
+        for (float s = 0.0f; s + thinnest <= length && first < 0.0f; s += kScan)
             if (narrowest(s))
                 first = s > 0.0f ? edge(s - kScan, s) - 0.05f : 0.0f;
-        for (float s = length - kNarrowest; first >= 0.0f && s >= first && last < 0.0f; s -= kScan)
+        for (float s = length - thinnest; first >= 0.0f && s >= first && last < 0.0f; s -= kScan)
             if (narrowest(s))
-                last = s + kNarrowest < length - 1e-3f ? edge(s + kScan, s) + kNarrowest + 0.05f : length;
-        if (first < 0.0f || last - first < kNarrowest)
+                last = s + thinnest < length - 1e-3f ? edge(s + kScan, s) + thinnest + 0.05f : length;
+        if (first < 0.0f || last - first < thinnest)
             return;
         std::vector<House> row;
         // A row that the corner's houses stand against closes their end wall: no window is seen there.
@@ -3102,14 +3132,14 @@ private:
         };
         if (first > 0.0f)
             neighbour(first - 1.0f, first);
-        // Houses of some six metres, each a little wider or narrower than the next, or as much narrower as fits;
+        // Houses of the district's widths, each a little wider or narrower than the next, or as much narrower as fits;
         // where none does, the row moves on a little and tries again.
-        for (float s = first; last - s > kNarrowest - 0.01f;) {
-            float w = std::min(Uniform(5.0f, 7.5f), last - s);
-            if (last - s - w < kNarrowest)
+        for (float s = first; last - s > thinnest - 0.01f;) {
+            float w = std::min(Uniform(sizes.least, sizes.most), last - s);
+            if (last - s - w < thinnest)
                 w = last - s;
             std::optional<Piece> found;
-            while (w > kNarrowest - 0.01f && !(found = house(s, w)))
+            while (w > thinnest - 0.01f && !(found = house(s, w)))
                 w -= 0.5f;
             if (!found) {
                 s += 0.5f;
@@ -3119,7 +3149,7 @@ private:
             own.push_back(plots.size());
             plots.push_back(found->plot);
             houseFronts.push_back(found->plot);
-            Building(District::OldTown, found->front, found->along, found->out, found->width, found->depth, true, &row);
+            Building(kind, found->front, found->along, found->out, found->width, found->depth, true, &row);
             row.back().from = s;
             row.back().to = s + w;
             s += w;
