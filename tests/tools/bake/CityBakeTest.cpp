@@ -1526,6 +1526,30 @@ TEST_F(CityBake, ASeafrontStreetHasItsSeaWallOnTheWatersSide) {
     EXPECT_GT(coping, 20u) << "the sea wall runs along the street";
 }
 
+// The harbour's pavements and its aprons are of the quay's slabs, round the junctions' corners as along the streets:
+// a corner laid in plain stone lay at the foot of the warehouses as a bare pale slab, with the street's slabs either
+// side of it. Only the kerb's top is plain.
+TEST_F(CityBake, TheHarboursPavingIsOfTheQuaysSlabsRoundItsCornersToo) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Harbor";
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    // At kerb height, facing up.
+    auto flat = [](const Bake::Vertex& v) { return std::abs(v.position.y - 0.15f) < 0.01f && v.normal.y > 0.9f; };
+    size_t plain = 0;
+    ForEachNearVertex(cells, "Stone", [&](const Bake::Vertex& v, glm::vec2 world) {
+        // The kerb's top is the first quarter metre of the pavement's width.
+        if (flat(v) && BeyondPavement(city, world) > 0.3f - Bake::kSidewalkWidth && ++plain <= 5)
+            ADD_FAILURE() << "plain stone paves the ground behind the kerb at " << world.x << ", " << world.y;
+    });
+    EXPECT_EQ(plain, 0u);
+    size_t slabs = 0;
+    ForEachNearVertex(cells, "Quay",
+                      [&](const Bake::Vertex& v, glm::vec2 world) { slabs += flat(v) && BeyondPavement(city, world) < 0.0f ? 1 : 0; });
+    EXPECT_GT(slabs, 200u) << "the pavements are laid in slabs";
+}
+
 // Where people cross at the town's corners the zebras lie on every arm, and none under a car that waits at its
 // line to pull out: by the junction where nobody waits, else behind the waiting car. M1 and O3 lost theirs when
 // their cars came to wait further back, where a turning bus swings past.

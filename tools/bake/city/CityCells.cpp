@@ -524,6 +524,9 @@ private:
     static glm::vec4 FlagsTint() { return Rgb(0xdcd6ca); }
     /// The quay walk's flags, a shade darker than the pavement's, which the kerb's stone sets apart.
     static glm::vec4 QuayWalkTint() { return FlagsTint() * 0.93f; }
+    /// The harbour's pavement is of the quay's slabs, which the slabs' picture darkens: a tint that keeps it as pale
+    /// as the plain pavement it stands for from afar.
+    static glm::vec4 HarbourFlagsTint() { return PavingOf(District::Harbor) * 1.15f; }
     /// What the fish quay's setts stand for from afar.
     static glm::vec4 SettsFar() { return Rgb(0x8d8072); }
 
@@ -590,6 +593,8 @@ private:
             Wall(Both("Stone"), c, side * half, 0.0f, kKerbHeight, kerb * 0.8f, -side);
             if (kind == District::OldTown)  // flags: the setts' picture at a flagstone's size
                 PavingStrip(Near("Cobbles"), c, side, half + 0.25f, half + kSidewalkWidth, limit, FlagsTint(), kFlagsTile);
+            else if (kind == District::Harbor)  // the quay's concrete slabs, paler than the apron's
+                PavingStrip(Near("Quay"), c, side, half + 0.25f, half + kSidewalkWidth, limit, HarbourFlagsTint());
             else
                 PavingStrip(Near("Stone"), c, side, half + 0.25f, half + kSidewalkWidth, limit, paving);
             if (kind == District::Meadowside || kind == District::Park)
@@ -1093,11 +1098,16 @@ private:
     }
 
     /// One triangle of a junction corner's paving, on the pavement by the kerb or behind it, on the apron or by the
-    /// fish quay the quay walk: the old town's flags and setts close by, as its streets have them, and plain stone
-    /// from afar; plain stone elsewhere.
+    /// fish quay the quay walk, as its streets have them close by: the old town's flags and setts, the harbour's
+    /// apron of the quay's slabs; plain stone from afar, and plain stone elsewhere.
     enum class Paving { Pavement, Apron, QuayWalk };
-    void Pave(bool oldTown, Paving paving, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& colour) {
-        if (!oldTown) {
+    void Pave(District::Kind kind, Paving paving, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& colour) {
+        if (kind == District::Harbor && paving != Paving::QuayWalk) {
+            Triangle(Near("Quay"), a, b, c, paving == Paving::Pavement ? HarbourFlagsTint() : colour, {0, 1, 0});
+            Triangle(Far("Stone"), a, b, c, colour, {0, 1, 0});
+            return;
+        }
+        if (kind != District::OldTown) {
             Triangle(Both("Stone"), a, b, c, colour, {0, 1, 0});
             return;
         }
@@ -1264,8 +1274,8 @@ private:
             const glm::vec3 behind = outerAt(0.5f) + glm::normalize(outerAt(0.5f) - kerb.At(0.5f) + glm::vec3(1e-4f, 0.0f, 0.0f)) * 2.0f;
             const Paving behindKerb = oldTown && NearQuay({behind.x, behind.z}, kQuayWalkReach) ? Paving::QuayWalk : Paving::Apron;
             if (point) {
-                Pave(oldTown, behindKerb, a + up, *point + up, clear(a, ao) + up, apron);
-                Pave(oldTown, behindKerb, b + up, clear(b, bo) + up, *point + up, apron);
+                Pave(kind, behindKerb, a + up, *point + up, clear(a, ao) + up, apron);
+                Pave(kind, behindKerb, b + up, clear(b, bo) + up, *point + up, apron);
             }
             for (int k = 1; k <= steps; ++k) {
                 const float t0 = static_cast<float>(k - 1) / static_cast<float>(steps),
@@ -1277,11 +1287,11 @@ private:
                 // pavement's stone by the kerb and the apron's darker shade behind it, as the streets do.
                 const float share = width > kSidewalkWidth + 0.1f ? kSidewalkWidth / width : 1.0f;
                 const glm::vec3 m0 = glm::mix(k0, o0, share), m1 = glm::mix(k1, o1, share);
-                Pave(oldTown, Paving::Pavement, k0 + up, k1 + up, m0 + up, paving);
-                Pave(oldTown, Paving::Pavement, k1 + up, m1 + up, m0 + up, paving);
+                Pave(kind, Paving::Pavement, k0 + up, k1 + up, m0 + up, paving);
+                Pave(kind, Paving::Pavement, k1 + up, m1 + up, m0 + up, paving);
                 if (share < 1.0f) {
-                    Pave(oldTown, behindKerb, m0 + up, m1 + up, o0 + up, apron);
-                    Pave(oldTown, behindKerb, m1 + up, o1 + up, o0 + up, apron);
+                    Pave(kind, behindKerb, m0 + up, m1 + up, o0 + up, apron);
+                    Pave(kind, behindKerb, m1 + up, o1 + up, o0 + up, apron);
                 }
                 // The kerb's face looks into the junction: away from the pavement behind it.
                 const glm::vec3 along = k1 - k0;
