@@ -874,6 +874,26 @@ TEST_F(CityBake, AnOldTownsRowsCloseRoundItsCorners) {
     EXPECT_GE(corners, 3) << "the small town has corners to close";
 }
 
+// An old town's street along the fish quay keeps the quay open to the water on that side, the quay walk's flags
+// running out to its setts: a row of houses stood on it between the Strand and its boats, with the rest of the quay
+// open. The houses across the street still stand.
+TEST_F(CityBake, AnOldTownsStreetAlongTheFishQuayHasNoHouseOnTheQuaysSide) {
+    auto source = SmallPlan();  // the old town; ab runs along z 200, the fish quay's edge 30 m south of it
+    source["water"] = nlohmann::json::parse(
+        R"([{"name": "Harbour", "outline": [{"x": 150, "z": 100}, {"x": 450, "z": 100}, {"x": 450, "z": 170}, {"x": 150, "z": 170}]}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    size_t across = 0;
+    for (const auto& f : cells.footprints) {
+        const glm::vec2 middle = (f[0] + f[1] + f[2] + f[3]) * 0.25f;
+        if (middle.x < 240.0f || middle.x > 360.0f || middle.y > 230.0f)
+            continue;  // clear of the junctions' corners, and of the block inside the triangle
+        EXPECT_GT(middle.y, 200.0f) << "a house at " << middle.x << ", " << middle.y << " stands between the street and the fish quay";
+        ++across;
+    }
+    EXPECT_GT(across, 5u) << "the street's other side has its row";
+}
+
 // The trees along an avenue stand on the pavement, within the reach of a shop's awning: no trunk runs up through the
 // canvas.
 TEST_F(CityBake, NoTreeGrowsThroughAnAwning) {

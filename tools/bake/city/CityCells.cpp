@@ -2797,6 +2797,10 @@ private:
     /// Plots along one side of a road: a continuous street front whose houses differ in width, height, colour and roof.
     void Frontage(size_t r, float side) {
         const CityRoadShape& shape = city.roads[r];
+        // A street's side that looks out over the fish quay keeps its quay walk open to the water: no house stands
+        // on it, as none does round its corners (`CornerRows`).
+        if (KindAt(shape.centre[shape.centre.size() / 2]) == District::OldTown && OverTheQuay(r, side))
+            return;
         const LineWalk walk(shape.centre);
         const float length = walk.Length();
         auto sample = [&](float d, glm::vec3& p, glm::vec3& dir) { walk.At(d, p, dir); };
