@@ -894,6 +894,56 @@ TEST_F(CityBake, AnOldTownsStreetAlongTheFishQuayHasNoHouseOnTheQuaysSide) {
     EXPECT_GT(across, 5u) << "the street's other side has its row";
 }
 
+/// m² that two convex ground plans, each with its corners in order round it, have in common.
+float Overlap(const std::array<glm::vec2, 4>& a, const std::array<glm::vec2, 4>& b) {
+    auto cross = [](glm::vec2 u, glm::vec2 v) { return u.x * v.y - u.y * v.x; };
+    auto turn = [&](const auto& poly) { return cross(poly[1] - poly[0], poly[2] - poly[0]) > 0.0f ? 1.0f : -1.0f; };
+    // What of `a` lies inside each edge of `b` in turn.
+    std::vector<glm::vec2> kept(a.begin(), a.end());
+    const float sense = turn(b);
+    for (size_t k = 0; k < 4 && !kept.empty(); ++k) {
+        const glm::vec2 p = b[k], q = b[(k + 1) % 4];
+        auto inside = [&](glm::vec2 v) { return sense * cross(q - p, v - p) >= 0.0f; };
+        std::vector<glm::vec2> next;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const glm::vec2 u = kept[i], v = kept[(i + 1) % kept.size()];
+            if (inside(u))
+                next.push_back(u);
+            if (inside(u) != inside(v)) {
+                const float t = cross(q - p, u - p) / (cross(q - p, u - p) - cross(q - p, v - p));
+                next.push_back(glm::mix(u, v, t));
+            }
+        }
+        kept = std::move(next);
+    }
+    float area = 0.0f;
+    for (size_t i = 0; i + 2 < kept.size(); ++i)
+        area += cross(kept[i + 1] - kept[0], kept[i + 2] - kept[0]) * 0.5f;
+    return std::abs(area);
+}
+
+// Round an old town's corner the houses stand side by side, each turned from the last, and none stands in the
+// next: two houses square to their fronts overlapped behind them, so that their roofs ran through each other. An
+// acute corner turns the most from house to house.
+TEST_F(CityBake, AnOldTownsCornerHousesShareTheirWallsAndStandInNoOther) {
+    auto source = SmallPlan();
+    source["junctions"][3] = nlohmann::json::parse(R"({ "id": "D", "x": 270, "z": 300 })");  // acute between da and db
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    auto middle = [](const std::array<glm::vec2, 4>& f) { return (f[0] + f[1] + f[2] + f[3]) * 0.25f; };
+    std::vector<std::array<glm::vec2, 4>> round;  // the houses round D's corners
+    std::ranges::copy_if(cells.footprints, std::back_inserter(round),
+                         [&](const auto& f) { return glm::distance(middle(f), glm::vec2(270.0f, 300.0f)) < 30.0f; });
+    ASSERT_GT(round.size(), 8u) << "the corners are closed";
+    for (size_t i = 0; i < round.size(); ++i)
+        for (size_t k = i + 1; k < round.size(); ++k) {
+            // A corner's end house stands a few centimetres into the street's row along its side wall.
+            const float shared = Overlap(round[i], round[k]);
+            EXPECT_LT(shared, 3.0f) << "the houses at " << middle(round[i]).x << ", " << middle(round[i]).y << " and " << middle(round[k]).x
+                                    << ", " << middle(round[k]).y << " stand " << shared << " m² in each other";
+        }
+}
+
 // The trees along an avenue stand on the pavement, within the reach of a shop's awning: no trunk runs up through the
 // canvas.
 TEST_F(CityBake, NoTreeGrowsThroughAnAwning) {

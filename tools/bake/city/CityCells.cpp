@@ -3118,6 +3118,12 @@ private:
             neighbour(first - 1.0f, first);
         // Houses of some six metres, each a little wider or narrower than the next, or as much narrower as fits;
         // where none does, the row moves on a little and tries again.
+        struct Placed {
+            Piece h;
+            Style style;
+            float from, to;
+        };
+        std::vector<Placed> placed;
         for (float s = first; last - s > kNarrowest - 0.01f;) {
             float w = std::min(Uniform(5.0f, 7.5f), last - s);
             if (last - s - w < kNarrowest)
@@ -3129,14 +3135,28 @@ private:
                 s += 0.5f;
                 continue;
             }
-            Anchor hold(*this, found->front);
             own.push_back(plots.size());
             plots.push_back(found->plot);
             houseFronts.push_back(found->plot);
-            Building(District::OldTown, found->front, found->along, found->out, found->width, found->depth, true, &row);
-            row.back().from = s;
-            row.back().to = s + w;
+            placed.push_back({*found, StyleFor(District::OldTown), s, s + w});
             s += w;
+        }
+        // Each turns from the last round the corner, so that two houses square to their fronts overlapped behind
+        // them, and the roof of one ran on through the other's: side by side they share the wall that halves the
+        // angle between their fronts, as the houses of a corner are built.
+        auto joins = [&](size_t a, size_t b) {
+            const Piece &p = placed[a].h, &q = placed[b].h;
+            return glm::distance(p.front + p.along * (p.width * 0.5f), q.front - q.along * (q.width * 0.5f)) < 0.05f;
+        };
+        for (size_t k = 0; k < placed.size(); ++k) {
+            const Piece& h = placed[k].h;
+            const bool joinsLast = k > 0 && joins(k - 1, k), joinsNext = k + 1 < placed.size() && joins(k, k + 1);
+            const glm::vec3 left = joinsLast ? glm::normalize(placed[k - 1].h.out + h.out) : h.out;
+            const glm::vec3 right = joinsNext ? glm::normalize(h.out + placed[k + 1].h.out) : h.out;
+            groundPlans[own[k]] = CornerHouse(placed[k].style, h.front - h.along * (h.width * 0.5f), h.front + h.along * (h.width * 0.5f),
+                                              left, right, h.along, h.out, h.depth, !joinsLast, !joinsNext);
+            row.push_back({placed[k].style, District::OldTown, h.front + h.out * (h.depth * 0.5f), h.along, h.out, h.width, h.depth,
+                           StoreyHeight(placed[k].style), placed[k].from, placed[k].to});
         }
         if (last < length)
             neighbour(last, last + 1.0f);
@@ -4057,6 +4077,78 @@ private:
         }
     }
 
+    /// m from the ground to a house's eaves.
+    static float StoreyHeight(const Style& s) { return static_cast<float>(s.floors) * s.floorHeight + 0.6f; }
+
+    /// One of an old town corner's houses, its front from `p0` to `p1` and its side walls running back from them
+    /// along `left` and `right`, `depth` m behind its front, under a roof whose ridge runs along the street: where
+    /// a side wall is shared with the next house the two roofs meet on it. Its walls are drawn where it is `open`
+    /// at an end, and against its neighbours too, where one house stands higher than the next.
+    /// Answers its ground plan, for the map.
+    std::array<glm::vec2, 4> CornerHouse(const Style& s, glm::vec3 p0, glm::vec3 p1, glm::vec3 left, glm::vec3 right, glm::vec3 along,
+                                         glm::vec3 out, float depth, bool openLeft, bool openRight) {
+        const float width = glm::distance(p0, p1);
+        // No deeper than its side walls leave a metre of back wall, where they close in round a tight corner.
+        const float closing = glm::dot(right, along) / glm::dot(right, out) - glm::dot(left, along) / glm::dot(left, out);
+        if (closing < 0.0f)
+            depth = std::min(depth, (width - 1.0f) / -closing);
+        const glm::vec3 b0 = p0 + left * (depth / glm::dot(left, out)), b1 = p1 + right * (depth / glm::dot(right, out));
+        const glm::vec3 middle = (p0 + p1 + b0 + b1) * 0.25f;
+        Anchor hold(*this, middle);
+        const float height = StoreyHeight(s), rise = s.roofPitch * depth * 0.5f;
+        const glm::vec3 up(0.0f, 1.0f, 0.0f), eave = up * height;
+        auto wall = [&](glm::vec3 a, glm::vec3 b, glm::vec3 facing, const glm::vec4& colour) {
+            Quad(Both("Walls"), a, b, b + eave, a + eave, colour, facing);
+            Quad(solids, a, b, b + eave, a + eave, glm::vec4(1.0f), facing);
+        };
+        // Level and square to a side wall, away from the house.
+        auto outside = [](glm::vec3 side, glm::vec3 away) {
+            const glm::vec3 n(side.z, 0.0f, -side.x);
+            return glm::dot(n, away) > 0.0f ? n : -n;
+        };
+        const glm::vec3 leftFacing = outside(left, -along), rightFacing = outside(right, along);
+        wall(p0, p1, -out, s.wall);
+        wall(b1, b0, out, s.wall);
+        wall(p0, b0, leftFacing, s.wall);
+        wall(p1, b1, rightFacing, s.wall);
+        // A darker plinth along the street, and round an open end.
+        const glm::vec3 plinth(0.0f, 0.7f, 0.0f), proud = -out * 0.03f;
+        Quad(Near("Plinth"), p0 + proud, p1 + proud, p1 + proud + plinth, p0 + proud + plinth, s.plinth, -out);
+        if (openLeft)
+            Quad(Near("Plinth"), p0 + leftFacing * 0.03f, b0 + leftFacing * 0.03f, b0 + leftFacing * 0.03f + plinth,
+                 p0 + leftFacing * 0.03f + plinth, s.plinth, leftFacing);
+        if (openRight)
+            Quad(Near("Plinth"), p1 + rightFacing * 0.03f, b1 + rightFacing * 0.03f, b1 + rightFacing * 0.03f + plinth,
+                 p1 + rightFacing * 0.03f + plinth, s.plinth, rightFacing);
+        // The roof: its eaves overhang the front and the back, and an open end; on a shared wall they end where the
+        // neighbour's begin.
+        constexpr float o = 0.35f;
+        const glm::vec3 r0 = (p0 + b0) * 0.5f + eave + up * rise, r1 = (p1 + b1) * 0.5f + eave + up * rise;
+        const glm::vec3 endLeft = openLeft ? -along * o : glm::vec3(0.0f), endRight = openRight ? along * o : glm::vec3(0.0f);
+        const glm::vec3 drop = up * (o * s.roofPitch);
+        const glm::vec3 e0 = p0 + eave - out * o - drop + endLeft, e1 = p1 + eave - out * o - drop + endRight;
+        const glm::vec3 g0 = b0 + eave + out * o - drop + endLeft, g1 = b1 + eave + out * o - drop + endRight;
+        const FacadeLook look = LookOf(District::OldTown);
+        auto slope = [&](glm::vec3 lo0, glm::vec3 lo1, glm::vec3 top1, glm::vec3 top0, glm::vec3 facing) {
+            Textured(Both("RoofTiles"), {lo0, lo1, top1, top0}, facades.Roof(look, {0, 1}), facades.Roof(look, {1, 0}), s.roof,
+                     facing + up);
+            Quad(Both("Roofs"), lo0 - up * 0.12f, lo1 - up * 0.12f, lo1, lo0, s.roof * 0.6f, facing);
+            Quad(solids, lo0, lo1, top1, top0, glm::vec4(1.0f), facing + up);
+        };
+        slope(e0, e1, r1 + endRight, r0 + endLeft, -out);
+        slope(g1, g0, r0 + endLeft, r1 + endRight, out);
+        Triangle(Both("Walls"), p0 + eave, b0 + eave, r0, s.wall, leftFacing);
+        Triangle(Both("Walls"), p1 + eave, b1 + eave, r1, s.wall, rightFacing);
+        Triangle(solids, p0 + eave, b0 + eave, r0, glm::vec4(1.0f), leftFacing);
+        Triangle(solids, p1 + eave, b1 + eave, r1, glm::vec4(1.0f), rightFacing);
+        // The chimney stands in the full cells alone, as the streets' houses' do.
+        Block(Near("Walls"), middle - along * (width * 0.25f) + out * (depth * 0.1f) + eave, along, {0.6f, rise + 1.2f, 0.6f},
+              Rgb(0x7a4a3a));
+        const glm::vec3 frontMiddle = (p0 + p1) * 0.5f;
+        Facade(s, frontMiddle - out * 0.02f, along, -out, width, s.shop, District::OldTown, true);
+        return {glm::vec2(p0.x, p0.z), glm::vec2(p1.x, p1.z), glm::vec2(b1.x, b1.z), glm::vec2(b0.x, b0.z)};
+    }
+
     Style StyleFor(District::Kind kind) {
         static const uint32_t pastel[] = {0xe8c9a0, 0xd9a49a, 0xb8cdb5, 0xe6dba7, 0xa9c2d6, 0xd7b7cf, 0xf0e2cf,
                                           0xc9d8c0, 0xe3b98a, 0xc7a98f, 0xe2c3c0, 0x9fb9ae, 0xeed7a4};
@@ -4177,7 +4269,7 @@ private:
         // Behind Northgate's street fronts stand lower blocks of offices, not pencils of towers.
         if (kind == District::Northgate && !onStreet)
             s.floors = std::min(s.floors, 3 + static_cast<int>(Hash01(static_cast<int>(front.x * 5.0f + front.z * 11.0f), 9) * 3.0f));
-        float height = static_cast<float>(s.floors) * s.floorHeight + 0.6f;
+        float height = StoreyHeight(s);
         glm::vec3 base = front + out * (depth * 0.5f);
         base.y = 0.0f;
         Block(Both("Walls"), base, along, {width, height, depth}, s.wall);
@@ -6564,7 +6656,12 @@ private:
 
     CityCells Cut() {
         CityCells cells;
-        for (const auto& plot : plots) {
+        for (size_t k = 0; k < plots.size(); ++k) {
+            if (const auto cut = groundPlans.find(k); cut != groundPlans.end()) {
+                cells.footprints.push_back(cut->second);
+                continue;
+            }
+            const Footprint& plot = plots[k];
             glm::vec2 across(-plot.axis.y, plot.axis.x);
             glm::vec2 a = plot.axis * plot.half.x, b = across * plot.half.y;
             cells.footprints.push_back({plot.centre - a - b, plot.centre + a - b, plot.centre + a + b, plot.centre - a + b});
@@ -6792,6 +6889,9 @@ private:
     bool shopping = false;  ///< the street front being built is a shopping street's
     /// The houses being built close a row round a corner, where the walkers cross: nobody stops at their windows.
     bool turningCorner = false;
+    /// The ground plans of the plots whose houses are no rectangle, by the plot: the corners' houses, each cut to
+    /// the walls it shares with its neighbours.
+    std::map<size_t, std::array<glm::vec2, 4>> groundPlans;
     FacadeAtlas facades{StreetNames(plan)};
     const MeshSet bench = StreetBench();
     const MeshSet treeGrate = TreeGrate();
