@@ -34,6 +34,7 @@
 #include "drive/traffic/TrafficNetworkBuilder.h"
 #include "kit/BakeError.h"
 #include "roadnet/ERISerialization.h"
+#include "roadnet/Spline.h"
 
 namespace {
 
@@ -942,6 +943,68 @@ TEST_F(CityBake, AnOldTownsCornerHousesShareTheirWallsAndStandInNoOther) {
             EXPECT_LT(shared, 3.0f) << "the houses at " << middle(round[i]).x << ", " << middle(round[i]).y << " and " << middle(round[k]).x
                                     << ", " << middle(round[k]).y << " stand " << shared << " m² in each other";
         }
+}
+
+// Along a bending street each garden lies square to its house, and the lawns of two neighbours met at the house
+// fronts but parted towards the pavement: a thin line of the bare ground showed between them. Walking along the
+// gardens beside every street, the lawns, paths and drives run on, or leave a gap wide enough to be meant.
+TEST_F(CityBake, NeighbouringGardensMeetWithNoLineOfGroundBetweenThem) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Meadowside";
+    source["roads"][0]["via"][0]["z"] = 175;  // ab bends the more
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    // The gardens' ground seen from above: their flat pieces a few centimetres over the land.
+    std::vector<std::array<glm::vec2, 3>> gardens;
+    for (const char* material : {"Lawn", "Stone"})
+        for (const auto& [cell, set] : cells.near) {
+            const auto mesh = set.find(material);
+            if (mesh == set.end())
+                continue;
+            const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+            for (size_t i = 0; i + 2 < mesh->second.indices.size(); i += 3) {
+                std::array<glm::vec2, 3> t;
+                bool low = true;
+                for (size_t k = 0; k < 3; ++k) {
+                    const auto& v = mesh->second.vertices[mesh->second.indices[i + k]];
+                    low = low && v.position.y > 0.02f && v.position.y < 0.09f;
+                    t[k] = origin + glm::vec2(-v.position.x, v.position.z);
+                }
+                if (low)
+                    gardens.push_back(t);
+            }
+        }
+    ASSERT_GT(gardens.size(), 40u) << "the houses have their gardens";
+    auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
+    auto inGarden = [&](glm::vec2 p) {
+        return std::ranges::any_of(gardens, [&](const auto& t) {
+            const float d0 = side(t[0], t[1], p), d1 = side(t[1], t[2], p), d2 = side(t[2], t[0], p);
+            return (d0 >= 0.0f && d1 >= 0.0f && d2 >= 0.0f) || (d0 <= 0.0f && d1 <= 0.0f && d2 <= 0.0f);
+        });
+    };
+    constexpr float kStep = 0.05f, kMeant = 0.6f;  // m
+    size_t walked = 0;
+    for (const auto& road : city.roads)
+        for (float sd : {1.0f, -1.0f})
+            for (float into : {0.5f, 2.5f, 4.5f}) {  // m behind the pavement, of the gardens' five
+                const auto line =
+                    Taviq::Kelvor::SplineHelper::OffsetSplineInXAxis(road.centre, sd * (road.width * 0.5f + Bake::kSidewalkWidth + into));
+                float gap = -1.0f;  // m since the last garden, below 0 before the first
+                for (size_t i = 0; i + 1 < line.size(); ++i)
+                    for (float t = 0.0f; t < 1.0f; t += kStep / std::max(glm::distance(line[i], line[i + 1]), kStep)) {
+                        const glm::vec3 p = glm::mix(line[i], line[i + 1], t);
+                        ++walked;
+                        if (!inGarden({p.x, p.z})) {
+                            gap = gap < 0.0f ? gap : gap + kStep;
+                            continue;
+                        }
+                        EXPECT_FALSE(gap > 0.0f && gap < kMeant)
+                            << "a line of bare ground " << gap << " m wide between two gardens at " << p.x << ", " << p.z;
+                        gap = 0.0f;
+                    }
+            }
+    EXPECT_GT(walked, 1000u);
 }
 
 // The trees along an avenue stand on the pavement, within the reach of a shop's awning: no trunk runs up through the

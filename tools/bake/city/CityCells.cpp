@@ -2797,6 +2797,8 @@ private:
     /// Plots along one side of a road: a continuous street front whose houses differ in width, height, colour and roof.
     void Frontage(size_t r, float side) {
         const CityRoadShape& shape = city.roads[r];
+        // Where the gardens meet the pavement.
+        const std::vector<glm::vec3> pavementBack = OffsetSplineInXAxis(shape.centre, side * (shape.width * 0.5f + kSidewalkWidth));
         // A street's side that looks out over the fish quay keeps its quay walk open to the water: no house stands
         // on it, as none does round its corners (`CornerRows`).
         if (KindAt(shape.centre[shape.centre.size() / 2]) == District::OldTown && OverTheQuay(r, side))
@@ -2917,7 +2919,7 @@ private:
                 if (kind == District::Northgate)
                     Forecourt(row.back(), r);
                 if (kind == District::Meadowside)
-                    Garden(frontMid - out * setback, midDir, out, wide, setback);
+                    Garden(frontMid, midDir, out, wide, setback, pavementBack);
                 at = start + w;
                 built = true;
                 break;
@@ -4890,7 +4892,8 @@ private:
         Quad(mesh, a, b, b + glm::vec3(0, h, 0), a + glm::vec3(0, h, 0), colour, facing);
     }
 
-    void Garden(glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float setback) {
+    void Garden(glm::vec3 houseFront, glm::vec3 along, glm::vec3 out, float width, float setback, std::span<const glm::vec3> pavementBack) {
+        const glm::vec3 front = houseFront - out * setback;
         Anchor hold(*this, front + out * (setback + 4.5f));
         // A hedge along the pavement with a gap for the path, and a lawn.
         // Hedge and lawn are street-side detail: from afar the district's green ground shows the gardens.
@@ -4912,7 +4915,37 @@ private:
             glm::vec3 a = along * (w * 0.5f), b = out * (d * 0.5f);
             Quad(Near(material), centre - a - b, centre + a - b, centre + a + b, centre - a + b, colour, {0, 1, 0});
         };
-        flat(lawn, width, setback, Rgb(0x5f8a45), "Lawn");
+        // The lawn runs from the house's front out to the pavement, its sides from the house's front corners to
+        // where they are nearest the pavement's edge: a garden beside it, square to its own house where the street
+        // bends, meets it along the same line, and no strip of bare ground shows between the two lawns.
+        auto nearest = [&](glm::vec3 p) {
+            std::pair<size_t, glm::vec3> best{0, pavementBack.front()};
+            float apart = std::numeric_limits<float>::max();
+            for (size_t i = 0; i + 1 < pavementBack.size(); ++i) {
+                const glm::vec3 a = pavementBack[i], ab = pavementBack[i + 1] - a;
+                const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                if (const glm::vec3 q = a + ab * t; glm::distance(p, q) < apart) {
+                    apart = glm::distance(p, q);
+                    best = {i, q};
+                }
+            }
+            return best;
+        };
+        const glm::vec3 cornerL = houseFront - along * (width * 0.5f), cornerR = houseFront + along * (width * 0.5f);
+        const auto [fromL, edgeL] = nearest(cornerL);
+        const auto [fromR, edgeR] = nearest(cornerR);
+        // Round its edge from the right-hand corner to the left-hand one, with the pavement's points between them.
+        std::vector<glm::vec3> ring = {cornerR, edgeR};
+        for (size_t i = fromR; i > fromL; --i)
+            ring.push_back(pavementBack[i]);
+        for (size_t i = fromR + 1; i <= fromL; ++i)
+            ring.push_back(pavementBack[i]);
+        ring.push_back(edgeL);
+        ring.push_back(cornerL);
+        const glm::vec3 level(0.0f, 0.04f, 0.0f);
+        for (size_t i = 0; i + 1 < ring.size(); ++i)
+            Triangle(Near("Lawn"), houseFront + level, glm::vec3(ring[i].x, 0.0f, ring[i].z) + level,
+                     glm::vec3(ring[i + 1].x, 0.0f, ring[i + 1].z) + level, Rgb(0x5f8a45), {0, 1, 0});
         flat(lawn + glm::vec3(0, 0.02f, 0), 1.2f, setback, Rgb(0xb4a58e));
         if (drive) {
             const glm::vec3 middle = lawn + along * (driveSide * width * 0.3f);
