@@ -4126,10 +4126,16 @@ private:
         // neighbour's begin.
         constexpr float o = 0.35f;
         const glm::vec3 r0 = (p0 + b0) * 0.5f + eave + up * rise, r1 = (p1 + b1) * 0.5f + eave + up * rise;
-        const glm::vec3 endLeft = openLeft ? -along * o : glm::vec3(0.0f), endRight = openRight ? along * o : glm::vec3(0.0f);
+        // Over a shared wall the roof's verge reaches a hand's breadth over the neighbour's, so that the step
+        // between two heights reads as the edge of the higher roof and not as a pale seam of wall.
+        constexpr float kVerge = 0.15f;
+        const glm::vec3 endLeft = openLeft ? -along * o : leftFacing * kVerge, endRight = openRight ? along * o : rightFacing * kVerge;
+        // The eaves overhang along the side walls, where the neighbours' eaves meet them.
+        const glm::vec3 overLeft = openLeft ? out * o : left * (o / glm::dot(left, out)),
+                        overRight = openRight ? out * o : right * (o / glm::dot(right, out));
         const glm::vec3 drop = up * (o * s.roofPitch);
-        const glm::vec3 e0 = p0 + eave - out * o - drop + endLeft, e1 = p1 + eave - out * o - drop + endRight;
-        const glm::vec3 g0 = b0 + eave + out * o - drop + endLeft, g1 = b1 + eave + out * o - drop + endRight;
+        const glm::vec3 e0 = p0 + eave - overLeft - drop + endLeft, e1 = p1 + eave - overRight - drop + endRight;
+        const glm::vec3 g0 = b0 + eave + overLeft - drop + endLeft, g1 = b1 + eave + overRight - drop + endRight;
         const FacadeLook look = LookOf(District::OldTown);
         auto slope = [&](glm::vec3 lo0, glm::vec3 lo1, glm::vec3 top1, glm::vec3 top0, glm::vec3 facing) {
             Textured(Both("RoofTiles"), {lo0, lo1, top1, top0}, facades.Roof(look, {0, 1}), facades.Roof(look, {1, 0}), s.roof,
@@ -4139,6 +4145,12 @@ private:
         };
         slope(e0, e1, r1 + endRight, r0 + endLeft, -out);
         slope(g1, g0, r0 + endLeft, r1 + endRight, out);
+        // The verges' boards over the shared walls.
+        for (const auto& [lo, hi, facing, shared] :
+             {std::tuple{e0, r0 + endLeft, leftFacing, !openLeft}, std::tuple{g0, r0 + endLeft, leftFacing, !openLeft},
+              std::tuple{e1, r1 + endRight, rightFacing, !openRight}, std::tuple{g1, r1 + endRight, rightFacing, !openRight}})
+            if (shared)
+                Quad(Both("Roofs"), lo - up * 0.12f, hi - up * 0.12f, hi, lo, s.roof * 0.6f, facing);
         Triangle(Both("Walls"), p0 + eave, b0 + eave, r0, s.wall, leftFacing);
         Triangle(Both("Walls"), p1 + eave, b1 + eave, r1, s.wall, rightFacing);
         Triangle(solids, p0 + eave, b0 + eave, r0, glm::vec4(1.0f), leftFacing);
