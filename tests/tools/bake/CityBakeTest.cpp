@@ -34,6 +34,7 @@
 #include "drive/traffic/TrafficNetworkBuilder.h"
 #include "kit/BakeError.h"
 #include "roadnet/ERISerialization.h"
+#include "roadnet/Spline.h"
 
 namespace {
 
@@ -898,6 +899,138 @@ TEST_F(CityBake, ATownsRowsCloseRoundItsCorners) {
     }
 }
 
+// An old town's street along the fish quay keeps the quay open to the water on that side, the quay walk's flags
+// running out to its setts: a row of houses stood on it between the Strand and its boats, with the rest of the quay
+// open. The houses across the street still stand.
+TEST_F(CityBake, AnOldTownsStreetAlongTheFishQuayHasNoHouseOnTheQuaysSide) {
+    auto source = SmallPlan();  // the old town; ab runs along z 200, the fish quay's edge 30 m south of it
+    source["water"] = nlohmann::json::parse(
+        R"([{"name": "Harbour", "outline": [{"x": 150, "z": 100}, {"x": 450, "z": 100}, {"x": 450, "z": 170}, {"x": 150, "z": 170}]}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    size_t across = 0;
+    for (const auto& f : cells.footprints) {
+        const glm::vec2 middle = (f[0] + f[1] + f[2] + f[3]) * 0.25f;
+        if (middle.x < 240.0f || middle.x > 360.0f || middle.y > 230.0f)
+            continue;  // clear of the junctions' corners, and of the block inside the triangle
+        EXPECT_GT(middle.y, 200.0f) << "a house at " << middle.x << ", " << middle.y << " stands between the street and the fish quay";
+        ++across;
+    }
+    EXPECT_GT(across, 5u) << "the street's other side has its row";
+}
+
+/// m² that two convex ground plans, each with its corners in order round it, have in common.
+float Overlap(const std::array<glm::vec2, 4>& a, const std::array<glm::vec2, 4>& b) {
+    auto cross = [](glm::vec2 u, glm::vec2 v) { return u.x * v.y - u.y * v.x; };
+    auto turn = [&](const auto& poly) { return cross(poly[1] - poly[0], poly[2] - poly[0]) > 0.0f ? 1.0f : -1.0f; };
+    // What of `a` lies inside each edge of `b` in turn.
+    std::vector<glm::vec2> kept(a.begin(), a.end());
+    const float sense = turn(b);
+    for (size_t k = 0; k < 4 && !kept.empty(); ++k) {
+        const glm::vec2 p = b[k], q = b[(k + 1) % 4];
+        auto inside = [&](glm::vec2 v) { return sense * cross(q - p, v - p) >= 0.0f; };
+        std::vector<glm::vec2> next;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const glm::vec2 u = kept[i], v = kept[(i + 1) % kept.size()];
+            if (inside(u))
+                next.push_back(u);
+            if (inside(u) != inside(v)) {
+                const float t = cross(q - p, u - p) / (cross(q - p, u - p) - cross(q - p, v - p));
+                next.push_back(glm::mix(u, v, t));
+            }
+        }
+        kept = std::move(next);
+    }
+    float area = 0.0f;
+    for (size_t i = 0; i + 2 < kept.size(); ++i)
+        area += cross(kept[i + 1] - kept[0], kept[i + 2] - kept[0]) * 0.5f;
+    return std::abs(area);
+}
+
+// Round an old town's corner the houses stand side by side, each turned from the last, and none stands in the
+// next: two houses square to their fronts overlapped behind them, so that their roofs ran through each other. An
+// acute corner turns the most from house to house.
+TEST_F(CityBake, AnOldTownsCornerHousesShareTheirWallsAndStandInNoOther) {
+    auto source = SmallPlan();
+    source["junctions"][3] = nlohmann::json::parse(R"({ "id": "D", "x": 270, "z": 300 })");  // acute between da and db
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+    auto middle = [](const std::array<glm::vec2, 4>& f) { return (f[0] + f[1] + f[2] + f[3]) * 0.25f; };
+    std::vector<std::array<glm::vec2, 4>> round;  // the houses round D's corners
+    std::ranges::copy_if(cells.footprints, std::back_inserter(round),
+                         [&](const auto& f) { return glm::distance(middle(f), glm::vec2(270.0f, 300.0f)) < 30.0f; });
+    ASSERT_GT(round.size(), 8u) << "the corners are closed";
+    for (size_t i = 0; i < round.size(); ++i)
+        for (size_t k = i + 1; k < round.size(); ++k) {
+            // A corner's end house stands a few centimetres into the street's row along its side wall.
+            const float shared = Overlap(round[i], round[k]);
+            EXPECT_LT(shared, 3.0f) << "the houses at " << middle(round[i]).x << ", " << middle(round[i]).y << " and " << middle(round[k]).x
+                                    << ", " << middle(round[k]).y << " stand " << shared << " m² in each other";
+        }
+}
+
+// Along a bending street each garden lies square to its house, and the lawns of two neighbours met at the house
+// fronts but parted towards the pavement: a thin line of the bare ground showed between them. Walking along the
+// gardens beside every street, the lawns, paths and drives run on, or leave a gap wide enough to be meant.
+TEST_F(CityBake, NeighbouringGardensMeetWithNoLineOfGroundBetweenThem) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Meadowside";
+    source["roads"][0]["via"][0]["z"] = 175;  // ab bends the more
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    // The gardens' ground seen from above: their flat pieces a few centimetres over the land.
+    std::vector<std::array<glm::vec2, 3>> gardens;
+    for (const char* material : {"Lawn", "Stone"})
+        for (const auto& [cell, set] : cells.near) {
+            const auto mesh = set.find(material);
+            if (mesh == set.end())
+                continue;
+            const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+            for (size_t i = 0; i + 2 < mesh->second.indices.size(); i += 3) {
+                std::array<glm::vec2, 3> t;
+                bool low = true;
+                for (size_t k = 0; k < 3; ++k) {
+                    const auto& v = mesh->second.vertices[mesh->second.indices[i + k]];
+                    low = low && v.position.y > 0.02f && v.position.y < 0.09f;
+                    t[k] = origin + glm::vec2(-v.position.x, v.position.z);
+                }
+                if (low)
+                    gardens.push_back(t);
+            }
+        }
+    ASSERT_GT(gardens.size(), 40u) << "the houses have their gardens";
+    auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
+    auto inGarden = [&](glm::vec2 p) {
+        return std::ranges::any_of(gardens, [&](const auto& t) {
+            const float d0 = side(t[0], t[1], p), d1 = side(t[1], t[2], p), d2 = side(t[2], t[0], p);
+            return (d0 >= 0.0f && d1 >= 0.0f && d2 >= 0.0f) || (d0 <= 0.0f && d1 <= 0.0f && d2 <= 0.0f);
+        });
+    };
+    constexpr float kStep = 0.05f, kMeant = 0.6f;  // m
+    size_t walked = 0;
+    for (const auto& road : city.roads)
+        for (float sd : {1.0f, -1.0f})
+            for (float into : {0.5f, 2.5f, 4.5f}) {  // m behind the pavement, of the gardens' five
+                const auto line =
+                    Taviq::Kelvor::SplineHelper::OffsetSplineInXAxis(road.centre, sd * (road.width * 0.5f + Bake::kSidewalkWidth + into));
+                float gap = -1.0f;  // m since the last garden, below 0 before the first
+                for (size_t i = 0; i + 1 < line.size(); ++i)
+                    for (float t = 0.0f; t < 1.0f; t += kStep / std::max(glm::distance(line[i], line[i + 1]), kStep)) {
+                        const glm::vec3 p = glm::mix(line[i], line[i + 1], t);
+                        ++walked;
+                        if (!inGarden({p.x, p.z})) {
+                            gap = gap < 0.0f ? gap : gap + kStep;
+                            continue;
+                        }
+                        EXPECT_FALSE(gap > 0.0f && gap < kMeant)
+                            << "a line of bare ground " << gap << " m wide between two gardens at " << p.x << ", " << p.z;
+                        gap = 0.0f;
+                    }
+            }
+    EXPECT_GT(walked, 1000u);
+}
+
 // The trees along an avenue stand on the pavement, within the reach of a shop's awning: no trunk runs up through the
 // canvas.
 TEST_F(CityBake, NoTreeGrowsThroughAnAwning) {
@@ -1548,6 +1681,30 @@ TEST_F(CityBake, ASeafrontStreetHasItsSeaWallOnTheWatersSide) {
         }
     }
     EXPECT_GT(coping, 20u) << "the sea wall runs along the street";
+}
+
+// The harbour's pavements and its aprons are of the quay's slabs, round the junctions' corners as along the streets:
+// a corner laid in plain stone lay at the foot of the warehouses as a bare pale slab, with the street's slabs either
+// side of it. Only the kerb's top is plain.
+TEST_F(CityBake, TheHarboursPavingIsOfTheQuaysSlabsRoundItsCornersToo) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Harbor";
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    // At kerb height, facing up.
+    auto flat = [](const Bake::Vertex& v) { return std::abs(v.position.y - 0.15f) < 0.01f && v.normal.y > 0.9f; };
+    size_t plain = 0;
+    ForEachNearVertex(cells, "Stone", [&](const Bake::Vertex& v, glm::vec2 world) {
+        // The kerb's top is the first quarter metre of the pavement's width.
+        if (flat(v) && BeyondPavement(city, world) > 0.3f - Bake::kSidewalkWidth && ++plain <= 5)
+            ADD_FAILURE() << "plain stone paves the ground behind the kerb at " << world.x << ", " << world.y;
+    });
+    EXPECT_EQ(plain, 0u);
+    size_t slabs = 0;
+    ForEachNearVertex(cells, "Quay",
+                      [&](const Bake::Vertex& v, glm::vec2 world) { slabs += flat(v) && BeyondPavement(city, world) < 0.0f ? 1 : 0; });
+    EXPECT_GT(slabs, 200u) << "the pavements are laid in slabs";
 }
 
 // Where people cross at the town's corners the zebras lie on every arm, and none under a car that waits at its

@@ -524,6 +524,9 @@ private:
     static glm::vec4 FlagsTint() { return Rgb(0xdcd6ca); }
     /// The quay walk's flags, a shade darker than the pavement's, which the kerb's stone sets apart.
     static glm::vec4 QuayWalkTint() { return FlagsTint() * 0.93f; }
+    /// The harbour's pavement is of the quay's slabs, which the slabs' picture darkens: a tint that keeps it as pale
+    /// as the plain pavement it stands for from afar.
+    static glm::vec4 HarbourFlagsTint() { return PavingOf(District::Harbor) * 1.15f; }
     /// What the fish quay's setts stand for from afar.
     static glm::vec4 SettsFar() { return Rgb(0x8d8072); }
 
@@ -590,6 +593,8 @@ private:
             Wall(Both("Stone"), c, side * half, 0.0f, kKerbHeight, kerb * 0.8f, -side);
             if (kind == District::OldTown)  // flags: the setts' picture at a flagstone's size
                 PavingStrip(Near("Cobbles"), c, side, half + 0.25f, half + kSidewalkWidth, limit, FlagsTint(), kFlagsTile);
+            else if (kind == District::Harbor)  // the quay's concrete slabs, paler than the apron's
+                PavingStrip(Near("Quay"), c, side, half + 0.25f, half + kSidewalkWidth, limit, HarbourFlagsTint());
             else
                 PavingStrip(Near("Stone"), c, side, half + 0.25f, half + kSidewalkWidth, limit, paving);
             if (kind == District::Meadowside || kind == District::Park)
@@ -1093,11 +1098,16 @@ private:
     }
 
     /// One triangle of a junction corner's paving, on the pavement by the kerb or behind it, on the apron or by the
-    /// fish quay the quay walk: the old town's flags and setts close by, as its streets have them, and plain stone
-    /// from afar; plain stone elsewhere.
+    /// fish quay the quay walk, as its streets have them close by: the old town's flags and setts, the harbour's
+    /// apron of the quay's slabs; plain stone from afar, and plain stone elsewhere.
     enum class Paving { Pavement, Apron, QuayWalk };
-    void Pave(bool oldTown, Paving paving, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& colour) {
-        if (!oldTown) {
+    void Pave(District::Kind kind, Paving paving, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& colour) {
+        if (kind == District::Harbor && paving != Paving::QuayWalk) {
+            Triangle(Near("Quay"), a, b, c, paving == Paving::Pavement ? HarbourFlagsTint() : colour, {0, 1, 0});
+            Triangle(Far("Stone"), a, b, c, colour, {0, 1, 0});
+            return;
+        }
+        if (kind != District::OldTown) {
             Triangle(Both("Stone"), a, b, c, colour, {0, 1, 0});
             return;
         }
@@ -1264,8 +1274,8 @@ private:
             const glm::vec3 behind = outerAt(0.5f) + glm::normalize(outerAt(0.5f) - kerb.At(0.5f) + glm::vec3(1e-4f, 0.0f, 0.0f)) * 2.0f;
             const Paving behindKerb = oldTown && NearQuay({behind.x, behind.z}, kQuayWalkReach) ? Paving::QuayWalk : Paving::Apron;
             if (point) {
-                Pave(oldTown, behindKerb, a + up, *point + up, clear(a, ao) + up, apron);
-                Pave(oldTown, behindKerb, b + up, clear(b, bo) + up, *point + up, apron);
+                Pave(kind, behindKerb, a + up, *point + up, clear(a, ao) + up, apron);
+                Pave(kind, behindKerb, b + up, clear(b, bo) + up, *point + up, apron);
             }
             for (int k = 1; k <= steps; ++k) {
                 const float t0 = static_cast<float>(k - 1) / static_cast<float>(steps),
@@ -1277,11 +1287,11 @@ private:
                 // pavement's stone by the kerb and the apron's darker shade behind it, as the streets do.
                 const float share = width > kSidewalkWidth + 0.1f ? kSidewalkWidth / width : 1.0f;
                 const glm::vec3 m0 = glm::mix(k0, o0, share), m1 = glm::mix(k1, o1, share);
-                Pave(oldTown, Paving::Pavement, k0 + up, k1 + up, m0 + up, paving);
-                Pave(oldTown, Paving::Pavement, k1 + up, m1 + up, m0 + up, paving);
+                Pave(kind, Paving::Pavement, k0 + up, k1 + up, m0 + up, paving);
+                Pave(kind, Paving::Pavement, k1 + up, m1 + up, m0 + up, paving);
                 if (share < 1.0f) {
-                    Pave(oldTown, behindKerb, m0 + up, m1 + up, o0 + up, apron);
-                    Pave(oldTown, behindKerb, m1 + up, o1 + up, o0 + up, apron);
+                    Pave(kind, behindKerb, m0 + up, m1 + up, o0 + up, apron);
+                    Pave(kind, behindKerb, m1 + up, o1 + up, o0 + up, apron);
                 }
                 // The kerb's face looks into the junction: away from the pavement behind it.
                 const glm::vec3 along = k1 - k0;
@@ -2787,6 +2797,12 @@ private:
     /// Plots along one side of a road: a continuous street front whose houses differ in width, height, colour and roof.
     void Frontage(size_t r, float side) {
         const CityRoadShape& shape = city.roads[r];
+        // Where the gardens meet the pavement.
+        const std::vector<glm::vec3> pavementBack = OffsetSplineInXAxis(shape.centre, side * (shape.width * 0.5f + kSidewalkWidth));
+        // A street's side that looks out over the fish quay keeps its quay walk open to the water: no house stands
+        // on it, as none does round its corners (`CornerRows`).
+        if (KindAt(shape.centre[shape.centre.size() / 2]) == District::OldTown && OverTheQuay(r, side))
+            return;
         const LineWalk walk(shape.centre);
         const float length = walk.Length();
         auto sample = [&](float d, glm::vec3& p, glm::vec3& dir) { walk.At(d, p, dir); };
@@ -2903,7 +2919,7 @@ private:
                 if (kind == District::Northgate)
                     Forecourt(row.back(), r);
                 if (kind == District::Meadowside)
-                    Garden(frontMid - out * setback, midDir, out, wide, setback);
+                    Garden(frontMid, midDir, out, wide, setback, pavementBack);
                 at = start + w;
                 built = true;
                 break;
@@ -3132,6 +3148,13 @@ private:
         };
         if (first > 0.0f)
             neighbour(first - 1.0f, first);
+        // The old town's houses are drawn once all stand, so that side by side they can share their walls.
+        struct Placed {
+            Piece h;
+            Style style;
+            float from, to;
+        };
+        std::vector<Placed> placed;
         // Houses of the district's widths, each a little wider or narrower than the next, or as much narrower as fits;
         // where none does, the row moves on a little and tries again.
         for (float s = first; last - s > thinnest - 0.01f;) {
@@ -3145,14 +3168,34 @@ private:
                 s += 0.5f;
                 continue;
             }
-            Anchor hold(*this, found->front);
             own.push_back(plots.size());
             plots.push_back(found->plot);
             houseFronts.push_back(found->plot);
-            Building(kind, found->front, found->along, found->out, found->width, found->depth, true, &row);
-            row.back().from = s;
-            row.back().to = s + w;
+            if (kind == District::OldTown) {
+                placed.push_back({*found, StyleFor(District::OldTown), s, s + w});
+            } else {
+                Building(kind, found->front, found->along, found->out, found->width, found->depth, true, &row);
+                row.back().from = s;
+                row.back().to = s + w;
+            }
             s += w;
+        }
+        // Each turns from the last round the corner, so that two houses square to their fronts overlapped behind
+        // them, and the roof of one ran on through the other's: side by side they share the wall that halves the
+        // angle between their fronts, as the houses of a corner are built.
+        auto joins = [&](size_t a, size_t b) {
+            const Piece &p = placed[a].h, &q = placed[b].h;
+            return glm::distance(p.front + p.along * (p.width * 0.5f), q.front - q.along * (q.width * 0.5f)) < 0.05f;
+        };
+        for (size_t k = 0; k < placed.size(); ++k) {
+            const Piece& h = placed[k].h;
+            const bool joinsLast = k > 0 && joins(k - 1, k), joinsNext = k + 1 < placed.size() && joins(k, k + 1);
+            const glm::vec3 left = joinsLast ? glm::normalize(placed[k - 1].h.out + h.out) : h.out;
+            const glm::vec3 right = joinsNext ? glm::normalize(h.out + placed[k + 1].h.out) : h.out;
+            groundPlans[own[k]] = CornerHouse(placed[k].style, h.front - h.along * (h.width * 0.5f), h.front + h.along * (h.width * 0.5f),
+                                              left, right, h.along, h.out, h.depth, !joinsLast, !joinsNext);
+            row.push_back({placed[k].style, District::OldTown, h.front + h.out * (h.depth * 0.5f), h.along, h.out, h.width, h.depth,
+                           StoreyHeight(placed[k].style), placed[k].from, placed[k].to});
         }
         if (last < length)
             neighbour(last, last + 1.0f);
@@ -4073,6 +4116,90 @@ private:
         }
     }
 
+    /// m from the ground to a house's eaves.
+    static float StoreyHeight(const Style& s) { return static_cast<float>(s.floors) * s.floorHeight + 0.6f; }
+
+    /// One of an old town corner's houses, its front from `p0` to `p1` and its side walls running back from them
+    /// along `left` and `right`, `depth` m behind its front, under a roof whose ridge runs along the street: where
+    /// a side wall is shared with the next house the two roofs meet on it. Its walls are drawn where it is `open`
+    /// at an end, and against its neighbours too, where one house stands higher than the next.
+    /// Answers its ground plan, for the map.
+    std::array<glm::vec2, 4> CornerHouse(const Style& s, glm::vec3 p0, glm::vec3 p1, glm::vec3 left, glm::vec3 right, glm::vec3 along,
+                                         glm::vec3 out, float depth, bool openLeft, bool openRight) {
+        const float width = glm::distance(p0, p1);
+        // No deeper than its side walls leave a metre of back wall, where they close in round a tight corner.
+        const float closing = glm::dot(right, along) / glm::dot(right, out) - glm::dot(left, along) / glm::dot(left, out);
+        if (closing < 0.0f)
+            depth = std::min(depth, (width - 1.0f) / -closing);
+        const glm::vec3 b0 = p0 + left * (depth / glm::dot(left, out)), b1 = p1 + right * (depth / glm::dot(right, out));
+        const glm::vec3 middle = (p0 + p1 + b0 + b1) * 0.25f;
+        Anchor hold(*this, middle);
+        const float height = StoreyHeight(s), rise = s.roofPitch * depth * 0.5f;
+        const glm::vec3 up(0.0f, 1.0f, 0.0f), eave = up * height;
+        auto wall = [&](glm::vec3 a, glm::vec3 b, glm::vec3 facing, const glm::vec4& colour) {
+            Quad(Both("Walls"), a, b, b + eave, a + eave, colour, facing);
+            Quad(solids, a, b, b + eave, a + eave, glm::vec4(1.0f), facing);
+        };
+        // Level and square to a side wall, away from the house.
+        auto outside = [](glm::vec3 side, glm::vec3 away) {
+            const glm::vec3 n(side.z, 0.0f, -side.x);
+            return glm::dot(n, away) > 0.0f ? n : -n;
+        };
+        const glm::vec3 leftFacing = outside(left, -along), rightFacing = outside(right, along);
+        wall(p0, p1, -out, s.wall);
+        wall(b1, b0, out, s.wall);
+        wall(p0, b0, leftFacing, s.wall);
+        wall(p1, b1, rightFacing, s.wall);
+        // A darker plinth along the street, and round an open end.
+        const glm::vec3 plinth(0.0f, 0.7f, 0.0f), proud = -out * 0.03f;
+        Quad(Near("Plinth"), p0 + proud, p1 + proud, p1 + proud + plinth, p0 + proud + plinth, s.plinth, -out);
+        if (openLeft)
+            Quad(Near("Plinth"), p0 + leftFacing * 0.03f, b0 + leftFacing * 0.03f, b0 + leftFacing * 0.03f + plinth,
+                 p0 + leftFacing * 0.03f + plinth, s.plinth, leftFacing);
+        if (openRight)
+            Quad(Near("Plinth"), p1 + rightFacing * 0.03f, b1 + rightFacing * 0.03f, b1 + rightFacing * 0.03f + plinth,
+                 p1 + rightFacing * 0.03f + plinth, s.plinth, rightFacing);
+        // The roof: its eaves overhang the front and the back, and an open end; on a shared wall they end where the
+        // neighbour's begin.
+        constexpr float o = 0.35f;
+        const glm::vec3 r0 = (p0 + b0) * 0.5f + eave + up * rise, r1 = (p1 + b1) * 0.5f + eave + up * rise;
+        // Over a shared wall the roof's verge reaches a hand's breadth over the neighbour's, so that the step
+        // between two heights reads as the edge of the higher roof and not as a pale seam of wall.
+        constexpr float kVerge = 0.15f;
+        const glm::vec3 endLeft = openLeft ? -along * o : leftFacing * kVerge, endRight = openRight ? along * o : rightFacing * kVerge;
+        // The eaves overhang along the side walls, where the neighbours' eaves meet them.
+        const glm::vec3 overLeft = openLeft ? out * o : left * (o / glm::dot(left, out)),
+                        overRight = openRight ? out * o : right * (o / glm::dot(right, out));
+        const glm::vec3 drop = up * (o * s.roofPitch);
+        const glm::vec3 e0 = p0 + eave - overLeft - drop + endLeft, e1 = p1 + eave - overRight - drop + endRight;
+        const glm::vec3 g0 = b0 + eave + overLeft - drop + endLeft, g1 = b1 + eave + overRight - drop + endRight;
+        const FacadeLook look = LookOf(District::OldTown);
+        auto slope = [&](glm::vec3 lo0, glm::vec3 lo1, glm::vec3 top1, glm::vec3 top0, glm::vec3 facing) {
+            Textured(Both("RoofTiles"), {lo0, lo1, top1, top0}, facades.Roof(look, {0, 1}), facades.Roof(look, {1, 0}), s.roof,
+                     facing + up);
+            Quad(Both("Roofs"), lo0 - up * 0.12f, lo1 - up * 0.12f, lo1, lo0, s.roof * 0.6f, facing);
+            Quad(solids, lo0, lo1, top1, top0, glm::vec4(1.0f), facing + up);
+        };
+        slope(e0, e1, r1 + endRight, r0 + endLeft, -out);
+        slope(g1, g0, r0 + endLeft, r1 + endRight, out);
+        // The verges' boards over the shared walls.
+        for (const auto& [lo, hi, facing, shared] :
+             {std::tuple{e0, r0 + endLeft, leftFacing, !openLeft}, std::tuple{g0, r0 + endLeft, leftFacing, !openLeft},
+              std::tuple{e1, r1 + endRight, rightFacing, !openRight}, std::tuple{g1, r1 + endRight, rightFacing, !openRight}})
+            if (shared)
+                Quad(Both("Roofs"), lo - up * 0.12f, hi - up * 0.12f, hi, lo, s.roof * 0.6f, facing);
+        Triangle(Both("Walls"), p0 + eave, b0 + eave, r0, s.wall, leftFacing);
+        Triangle(Both("Walls"), p1 + eave, b1 + eave, r1, s.wall, rightFacing);
+        Triangle(solids, p0 + eave, b0 + eave, r0, glm::vec4(1.0f), leftFacing);
+        Triangle(solids, p1 + eave, b1 + eave, r1, glm::vec4(1.0f), rightFacing);
+        // The chimney stands in the full cells alone, as the streets' houses' do.
+        Block(Near("Walls"), middle - along * (width * 0.25f) + out * (depth * 0.1f) + eave, along, {0.6f, rise + 1.2f, 0.6f},
+              Rgb(0x7a4a3a));
+        const glm::vec3 frontMiddle = (p0 + p1) * 0.5f;
+        Facade(s, frontMiddle - out * 0.02f, along, -out, width, s.shop, District::OldTown, true);
+        return {glm::vec2(p0.x, p0.z), glm::vec2(p1.x, p1.z), glm::vec2(b1.x, b1.z), glm::vec2(b0.x, b0.z)};
+    }
+
     Style StyleFor(District::Kind kind) {
         static const uint32_t pastel[] = {0xe8c9a0, 0xd9a49a, 0xb8cdb5, 0xe6dba7, 0xa9c2d6, 0xd7b7cf, 0xf0e2cf,
                                           0xc9d8c0, 0xe3b98a, 0xc7a98f, 0xe2c3c0, 0x9fb9ae, 0xeed7a4};
@@ -4193,7 +4320,7 @@ private:
         // Behind Northgate's street fronts stand lower blocks of offices, not pencils of towers.
         if (kind == District::Northgate && !onStreet)
             s.floors = std::min(s.floors, 3 + static_cast<int>(Hash01(static_cast<int>(front.x * 5.0f + front.z * 11.0f), 9) * 3.0f));
-        float height = static_cast<float>(s.floors) * s.floorHeight + 0.6f;
+        float height = StoreyHeight(s);
         glm::vec3 base = front + out * (depth * 0.5f);
         base.y = 0.0f;
         Block(Both("Walls"), base, along, {width, height, depth}, s.wall);
@@ -4814,7 +4941,8 @@ private:
         Quad(mesh, a, b, b + glm::vec3(0, h, 0), a + glm::vec3(0, h, 0), colour, facing);
     }
 
-    void Garden(glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float setback) {
+    void Garden(glm::vec3 houseFront, glm::vec3 along, glm::vec3 out, float width, float setback, std::span<const glm::vec3> pavementBack) {
+        const glm::vec3 front = houseFront - out * setback;
         Anchor hold(*this, front + out * (setback + 4.5f));
         // A hedge along the pavement with a gap for the path, and a lawn.
         // Hedge and lawn are street-side detail: from afar the district's green ground shows the gardens.
@@ -4836,7 +4964,37 @@ private:
             glm::vec3 a = along * (w * 0.5f), b = out * (d * 0.5f);
             Quad(Near(material), centre - a - b, centre + a - b, centre + a + b, centre - a + b, colour, {0, 1, 0});
         };
-        flat(lawn, width, setback, Rgb(0x5f8a45), "Lawn");
+        // The lawn runs from the house's front out to the pavement, its sides from the house's front corners to
+        // where they are nearest the pavement's edge: a garden beside it, square to its own house where the street
+        // bends, meets it along the same line, and no strip of bare ground shows between the two lawns.
+        auto nearest = [&](glm::vec3 p) {
+            std::pair<size_t, glm::vec3> best{0, pavementBack.front()};
+            float apart = std::numeric_limits<float>::max();
+            for (size_t i = 0; i + 1 < pavementBack.size(); ++i) {
+                const glm::vec3 a = pavementBack[i], ab = pavementBack[i + 1] - a;
+                const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                if (const glm::vec3 q = a + ab * t; glm::distance(p, q) < apart) {
+                    apart = glm::distance(p, q);
+                    best = {i, q};
+                }
+            }
+            return best;
+        };
+        const glm::vec3 cornerL = houseFront - along * (width * 0.5f), cornerR = houseFront + along * (width * 0.5f);
+        const auto [fromL, edgeL] = nearest(cornerL);
+        const auto [fromR, edgeR] = nearest(cornerR);
+        // Round its edge from the right-hand corner to the left-hand one, with the pavement's points between them.
+        std::vector<glm::vec3> ring = {cornerR, edgeR};
+        for (size_t i = fromR; i > fromL; --i)
+            ring.push_back(pavementBack[i]);
+        for (size_t i = fromR + 1; i <= fromL; ++i)
+            ring.push_back(pavementBack[i]);
+        ring.push_back(edgeL);
+        ring.push_back(cornerL);
+        const glm::vec3 level(0.0f, 0.04f, 0.0f);
+        for (size_t i = 0; i + 1 < ring.size(); ++i)
+            Triangle(Near("Lawn"), houseFront + level, glm::vec3(ring[i].x, 0.0f, ring[i].z) + level,
+                     glm::vec3(ring[i + 1].x, 0.0f, ring[i + 1].z) + level, Rgb(0x5f8a45), {0, 1, 0});
         flat(lawn + glm::vec3(0, 0.02f, 0), 1.2f, setback, Rgb(0xb4a58e));
         if (drive) {
             const glm::vec3 middle = lawn + along * (driveSide * width * 0.3f);
@@ -6580,7 +6738,12 @@ private:
 
     CityCells Cut() {
         CityCells cells;
-        for (const auto& plot : plots) {
+        for (size_t k = 0; k < plots.size(); ++k) {
+            if (const auto cut = groundPlans.find(k); cut != groundPlans.end()) {
+                cells.footprints.push_back(cut->second);
+                continue;
+            }
+            const Footprint& plot = plots[k];
             glm::vec2 across(-plot.axis.y, plot.axis.x);
             glm::vec2 a = plot.axis * plot.half.x, b = across * plot.half.y;
             cells.footprints.push_back({plot.centre - a - b, plot.centre + a - b, plot.centre + a + b, plot.centre - a + b});
@@ -6808,6 +6971,9 @@ private:
     bool shopping = false;  ///< the street front being built is a shopping street's
     /// The houses being built close a row round a corner, where the walkers cross: nobody stops at their windows.
     bool turningCorner = false;
+    /// The ground plans of the plots whose houses are no rectangle, by the plot: the corners' houses, each cut to
+    /// the walls it shares with its neighbours.
+    std::map<size_t, std::array<glm::vec2, 4>> groundPlans;
     FacadeAtlas facades{StreetNames(plan)};
     const MeshSet bench = StreetBench();
     const MeshSet treeGrate = TreeGrate();
