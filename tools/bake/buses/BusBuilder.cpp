@@ -627,7 +627,7 @@ private:
         // disc crossed by bright wire inside the unit's bright rim, not a grey smudge.
         Image fan(64, 64, glm::vec4(0.0f));
         fan.FillCircle(32.0f, 32.0f, 27.0f, {0.012f, 0.013f, 0.015f, 1.0f});
-        const glm::vec4 blade{0.07f, 0.072f, 0.078f, 1.0f}, wire{0.34f, 0.35f, 0.37f, 1.0f};
+        const glm::vec4 blade{0.045f, 0.047f, 0.05f, 1.0f}, wire{0.2f, 0.21f, 0.22f, 1.0f};
         for (int k = 0; k < 5; ++k)
             for (int step = 0; step <= 12; ++step) {
                 const float t = static_cast<float>(step) / 12.0f;
@@ -641,8 +641,8 @@ private:
             fan.Line(glm::vec2(32.0f) + 7.0f * glm::vec2(std::cos(a), std::sin(a)),
                      glm::vec2(32.0f) + 26.0f * glm::vec2(std::cos(a), std::sin(a)), 1.8f, wire);
         }
-        fan.FillCircle(32.0f, 32.0f, 7.0f, {0.62f, 0.64f, 0.67f, 1.0f});
-        fan.FillCircle(32.0f, 32.0f, 2.5f, {0.2f, 0.2f, 0.21f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 6.0f, {0.4f, 0.41f, 0.43f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 2.5f, {0.1f, 0.1f, 0.11f, 1.0f});
         atlas.Add("RoofFan", fan);
         Image louvre(64, 32, {0.02f, 0.02f, 0.022f, 1.0f});
         for (int y = 3; y < 30; y += 6) {
@@ -1382,7 +1382,7 @@ private:
                 const float fan = std::min(lidWidth * 0.5f, topLength / static_cast<float>(fans) * 0.86f);
                 for (int k = 0; k < fans; ++k) {
                     float fz = topZ + topLength / 2 - topLength * (static_cast<float>(k) + 0.5f) / static_cast<float>(fans);
-                    RoofDecal("RoofFan", {fan, fan}, {0, top + lid + 0.001f, fz}, {0, 1, 0}, {0, 0, 1});
+                    RoofDecal("RoofFan", {fan, fan}, {0, top + lid + 0.004f, fz}, {0, 1, 0}, {0, 0, 1});
                     // The guard's bright rim, drawn as geometry level with the guard so that it keeps its crisp edge
                     // from the chase camera, which sees the fan nearly edge-on, where a printed ring blurs to grey.
                     const float outer = fan * 0.5f, inner = outer * 27.0f / 32.0f;
@@ -1396,7 +1396,7 @@ private:
                     }
                     if (collar.vertices[0].normal.y < 0.0f)
                         collar.Flip();
-                    details["Trim"].Append(collar, Translate({0, top + lid + 0.001f, fz}));
+                    details["Trim"].Append(collar, Translate({0, top + lid + 0.004f, fz}));
                 }
                 // The front slope's intake: the honeycomb, laid along the slope.
                 const glm::vec3 frontNormal = glm::normalize(glm::vec3(0.0f, front, h));
@@ -1432,10 +1432,14 @@ private:
                     RoofDecal("Louvre", {unit.length * 0.22f, h * 0.3f},
                               {side * (w / 2 + 0.004f), base + h * 0.6f, z - unit.length * 0.22f}, {side, 0, 0}, {0, 1, 0});
                 }
-                // Straps over the top, where the lids open.
+                // Straps over the top, where the lids open, and the lids' seams along it, so that the long top reads as
+                // panels over the cylinders rather than as one slab.
                 for (float k : {-0.3f, 0.3f})
                     details["Trim"].Append(Box({w * 0.7f, 0.012f, 0.05f}).Colour(dark),
                                            Translate({0, base + h + 0.004f, z + k * unit.length}));
+                for (float side : {-1.0f, 1.0f})
+                    details["Trim"].Append(Box({0.014f, 0.008f, unit.length - front - back - 0.2f}).Colour(dark),
+                                           Translate({side * w * 0.22f, base + h + 0.002f, z + (back - front) / 2}));
                 // The cylinders' ends in the rear slope's grille.
                 const glm::vec3 normal = glm::normalize(glm::vec3(0.0f, back, -h)), upSlope = glm::normalize(glm::vec3(0.0f, h, back));
                 RoofDecal("TankEnds", {w * 0.8f, std::hypot(back, h) * 0.62f},
