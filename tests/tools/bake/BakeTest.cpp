@@ -62,9 +62,9 @@ TEST(Bake, SameSourceGivesTheSameFilesOnAnyNumberOfThreads) {
         ASSERT_TRUE(fs::exists(other)) << other;
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(other)) << entry.path().filename() << " differs between two bakes";
     }
-    // model, buffer, atlas, livery, paint mask, the livery decal's blank, the mirror view, the passenger mirror's
-    // picture of the saloon, two icons, and the small icon's shade and paint mask
-    EXPECT_EQ(files, 12u);
+    // model, buffer, atlas, livery, paint mask, the livery decal's blank, the mirror view, the cab's grain, the passenger
+    // mirror's picture of the saloon, two icons, and the small icon's shade and paint mask
+    EXPECT_EQ(files, 13u);
 }
 
 TEST(Bake, BadSourceNamesTheFileAndTheEntry) {

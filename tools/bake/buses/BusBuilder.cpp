@@ -1364,7 +1364,10 @@ private:
                 // intake breathes; the condenser's framed honeycomb along both sides; its fans under wire guards on
                 // a service lid; and across its rear slope, where the chase camera looks, louvre blades over a dark
                 // outlet.
-                const float h = unit.height, front = std::min(0.32f, unit.length * 0.16f), back = std::min(0.18f, unit.length * 0.1f);
+                // The housing stands a lid's thickness lower than the unit's height, so that with the lid and the fans
+                // on it the unit is no taller than its description, which bounds the chase camera's view over the roof.
+                const float lid = 0.008f, h = unit.height - lid, front = std::min(0.32f, unit.length * 0.16f),
+                            back = std::min(0.18f, unit.length * 0.1f);
                 const float l = unit.length / 2, base = y - 0.01f, top = base + h;
                 body["Trim"].Append(Fairing({unit.width, h, unit.length}, front, back, true, 0.08f, 2).Colour(kRoofUnitGrey),
                                     Translate({0, base + h / 2, z}));
@@ -1373,7 +1376,7 @@ private:
                     RoofDecal(fmt::format("Condenser{}", &unit - d.roofUnits.data()), CondenserPanel(unit), at, {side, 0, 0}, {0, 1, 0});
                 }
                 // The service lid over the fans: a shade lighter than the housing, in a dark seam.
-                const float topLength = unit.length - front - back - 0.16f, topZ = z + (back - front) / 2, lid = 0.008f;
+                const float topLength = unit.length - front - back - 0.16f, topZ = z + (back - front) / 2;
                 const float lidWidth = unit.width - 0.22f;
                 details["Trim"].Append(Box({lidWidth + 0.03f, 0.004f, topLength + 0.03f}).Colour(dark), Translate({0, top + 0.001f, topZ}));
                 details["Trim"].Append(Box({lidWidth, lid, topLength}).Colour(kRoofUnitGrey * glm::vec4(1.12f, 1.12f, 1.12f, 1.0f)),
@@ -1420,8 +1423,10 @@ private:
             }
             case RoofUnitDescription::Kind::Tanks: {
                 // The gas cylinders lie under a long fairing with rounded edges, drawn in over its ends, where the
-                // cylinders' steel ends show through an open grille; straps, seams and vents dark.
-                const float h = unit.height, l = unit.length / 2, w = unit.width + 0.06f;
+                // cylinders' steel ends show through an open grille; straps, seams and vents dark. The fairing stands a
+                // strap's thickness lower than the unit's height, so that with its straps the unit is no taller than
+                // its description.
+                const float strap = 0.012f, h = unit.height - strap, l = unit.length / 2, w = unit.width + 0.06f;
                 const float front = std::min(0.4f, l * 0.3f), back = std::min(0.24f, l * 0.2f), base = y + 0.01f;
                 body["Trim"].Append(Fairing({w, h, unit.length}, front, back, true, 0.1f, 2).Colour(kRoofUnitGrey),
                                     Translate({0, base + h / 2, z}));
@@ -1435,11 +1440,11 @@ private:
                 // Straps over the top, where the lids open, and the lids' seams along it, so that the long top reads as
                 // panels over the cylinders rather than as one slab.
                 for (float k : {-0.3f, 0.3f})
-                    details["Trim"].Append(Box({w * 0.7f, 0.012f, 0.05f}).Colour(dark),
-                                           Translate({0, base + h + 0.004f, z + k * unit.length}));
+                    details["Trim"].Append(Box({w * 0.7f, strap, 0.05f}).Colour(dark),
+                                           Translate({0, base + h + strap / 2, z + k * unit.length}));
                 for (float side : {-1.0f, 1.0f})
                     details["Trim"].Append(Box({0.014f, 0.008f, unit.length - front - back - 0.2f}).Colour(dark),
-                                           Translate({side * w * 0.22f, base + h + 0.002f, z + (back - front) / 2}));
+                                           Translate({side * w * 0.22f, base + h + 0.003f, z + (back - front) / 2}));
                 // The cylinders' ends in the rear slope's grille.
                 const glm::vec3 normal = glm::normalize(glm::vec3(0.0f, back, -h)), upSlope = glm::normalize(glm::vec3(0.0f, h, back));
                 RoofDecal("TankEnds", {w * 0.8f, std::hypot(back, h) * 0.62f},
@@ -3136,7 +3141,7 @@ private:
                         Translate({(x0 + x1) / 2, shelf - 0.022f, front - 1.022f}));
         }
         // A bright edge where the binnacle meets the knee panel.
-        dash.Append(Box({2.0f * podHalf, 0.012f, 0.012f}).Colour(Rgba(silver)), Translate({driverX, 0.99f, front - 0.835f}));
+        dash.Append(Box({2.0f * podHalf, 0.007f, 0.01f}).Colour(Rgba(silver)), Translate({driverX, 0.99f, front - 0.835f}));
 
         // The instruments, in the binnacle's sloping face, towards the driver's eye.
         glm::vec3 podAt(driverX, 1.15f, front - 0.752f);
