@@ -3362,7 +3362,19 @@ private:
             std::string name = control.name ? control.name : fmt::format("ButtonDoor{}", doorButton++);
             Node& node = bus.root.Child(name, control.at);
             bool shared = control.size == button || control.size == knob || control.size == stalk;
-            node.meshes["Dashboard"].Append(Box(control.size).Colour(shared ? glm::vec4(0.16f, 0.16f, 0.17f, 1) : Rgba(control.colour)));
+            // The stalks are round and dark as the column they leave: square and grey, the two read from the seat as
+            // one pale plank behind the wheel's hub.
+            const bool isStalk = control.size == stalk;
+            Mesh shape = Box(control.size);
+            if (isStalk) {
+                // A round rod along x, centred on its node as the others' boxes are.
+                shape = Cylinder(control.size.y / 2, control.size.x, 6);
+                shape.Transform(glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(0, 0, 1)) *
+                                Translate({0.0f, -control.size.x / 2, 0.0f}));
+            }
+            node.meshes["Dashboard"].Append(shape.Colour(isStalk  ? glm::vec4(0.06f, 0.062f, 0.068f, 1)
+                                                         : shared ? glm::vec4(0.16f, 0.16f, 0.17f, 1)
+                                                                  : Rgba(control.colour)));
             node.extras = {{"motion", control.motion}};
             if (control.size == button) {
                 Mesh ring = FacingQuad(0.032f, 0.032f, Rgba(control.colour));
