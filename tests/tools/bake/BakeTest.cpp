@@ -62,9 +62,9 @@ TEST(Bake, SameSourceGivesTheSameFilesOnAnyNumberOfThreads) {
         ASSERT_TRUE(fs::exists(other)) << other;
         EXPECT_TRUE(Bytes(entry.path()) == Bytes(other)) << entry.path().filename() << " differs between two bakes";
     }
-    // model, buffer, atlas, livery, paint mask, the livery decal's blank, the mirror view, the passenger mirror's
-    // picture of the saloon, two icons, and the small icon's shade and paint mask
-    EXPECT_EQ(files, 12u);
+    // model, buffer, atlas, livery, paint mask, the livery decal's blank, the mirror view, the cab's grain, the passenger
+    // mirror's picture of the saloon, two icons, and the small icon's shade and paint mask
+    EXPECT_EQ(files, 13u);
 }
 
 TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
@@ -270,6 +270,9 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
                 EXPECT_NEAR(node["translation"][1].get<double>(), node["extras"]["radius"].get<double>(), 1e-4) << name;
             }
         EXPECT_GE(wheels, 4) << name;
+        // Every picture that a material names is baked beside the model: a missing one draws white.
+        for (const auto& image : gltf["images"])
+            EXPECT_TRUE(fs::exists(folder.Dir() / image["uri"].get<std::string>())) << name << ": " << image["uri"];
         // Each part's body, as the game builds its collider and mass from it, is the description's to the bit.
         const auto source = nlohmann::json::parse(Bytes(entry.path()));
         auto expectBody = [&](const char* node, const nlohmann::json& physics) {
@@ -588,6 +591,29 @@ TEST(Bake, FromTheChaseCameraTheBackIsDressedAndTheSaloonShowsThroughItsWindow) 
                                   << " meet the saloon outside its glass";
         }
     }
+}
+
+TEST(Bake, TheCabsGrainRepeatsWithoutASeam) {
+    // The grain of the cab's plastics tiles over the dashboard every few hand-widths: where a tile meets the next, the
+    // step from one pixel to its neighbour is no larger than within the picture, so no line runs across the dash.
+    const auto bus = Bake::BuildBus(Bake::ReadBusDescription(kBusSource));
+    auto found = std::find_if(bus.images.begin(), bus.images.end(), [](const auto& image) { return image.first == "Aldern12Grain.png"; });
+    ASSERT_NE(found, bus.images.end());
+    const Bake::Image& grain = found->second;
+    const int w = grain.Width(), h = grain.Height();
+    auto step = [&](int x0, int y0, int x1, int y1) { return std::abs(grain.At(x0, y0).r - grain.At(x1, y1).r); };
+    float within = 0.0f, acrossColumns = 0.0f, acrossRows = 0.0f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x + 1 < w; ++x)
+            within += step(x, y, x + 1, y);
+    within /= static_cast<float>(h * (w - 1));
+    for (int y = 0; y < h; ++y)
+        acrossColumns += step(w - 1, y, 0, y) / static_cast<float>(h);
+    for (int x = 0; x < w; ++x)
+        acrossRows += step(x, h - 1, x, 0) / static_cast<float>(w);
+    EXPECT_GT(within, 0.0f) << "the grain is flat";
+    EXPECT_LE(acrossColumns, within * 1.5f);
+    EXPECT_LE(acrossRows, within * 1.5f);
 }
 
 TEST(Bake, NothingOfTheBodyCrossesAWheelsRim) {

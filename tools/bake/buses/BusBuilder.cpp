@@ -346,6 +346,7 @@ public:
         result.images.push_back({d.name + "LiveryDecal.png", Image(4, 4, glm::vec4(0.0f))});
         result.images.push_back({d.name + "PaintMask.png", mask});
         result.images.push_back({d.name + "MirrorView.png", MirrorView()});
+        result.images.push_back({d.name + "Grain.png", Grain()});
         return result;
     }
 
@@ -383,6 +384,48 @@ private:
             }
         return image;
     }
+
+    /// The grain moulded into the cab's plastics, `kGrainTile` m to a tile that repeats without a seam: round pebbles,
+    /// bright on their tops and dark between them, as the light falls across a moulded grain, drawn pale for the
+    /// vertex colour to darken.
+    static Image Grain() {
+        constexpr int n = 128, cells = 16, cell = n / cells;
+        // One pebble in each cell of a grid that wraps round the tile, somewhere inside its cell.
+        auto pebble = [&](int i, int j) {
+            const int ci = (i + cells) % cells, cj = (j + cells) % cells;
+            return glm::vec2(static_cast<float>(i) + 0.1f + 0.8f * Bake::Grain(ci, cj, 11),
+                             static_cast<float>(j) + 0.1f + 0.8f * Bake::Grain(ci, cj, 12)) *
+                   static_cast<float>(cell);
+        };
+        Image grain(n, n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                float nearest = 1e9f, second = 1e9f;
+                for (int j = y / cell - 1; j <= y / cell + 1; ++j)
+                    for (int i = x / cell - 1; i <= x / cell + 1; ++i) {
+                        const float dist = glm::distance(p, pebble(i, j));
+                        second = std::min(second, std::max(dist, nearest));
+                        nearest = std::min(nearest, dist);
+                    }
+                // The valley between two pebbles is where the two nearest are as near as each other.
+                const float valley = 1.0f - Smooth(0.0f, 1.8f, second - nearest);
+                const float dome = 1.0f - Smooth(0.0f, static_cast<float>(cell) * 0.7f, nearest);
+                const float tone = 0.78f + 0.13f * dome - 0.13f * valley + 0.05f * Bake::Grain(x, y, 5);
+                grain.Set(x, y, glm::vec4(glm::vec3(tone), 1.0f));
+            }
+        return grain;
+    }
+
+    /// Lays the grain over a mesh, each face from the side it looks to, a tile every `kGrainTile` m.
+    static void GrainUv(Mesh& mesh) {
+        for (auto& v : mesh.vertices) {
+            const glm::vec3 n = glm::abs(v.normal), p = v.position / kGrainTile;
+            v.uv = n.y >= n.x && n.y >= n.z ? glm::vec2(p.x, p.z) : n.x >= n.z ? glm::vec2(p.z, p.y) : glm::vec2(p.x, p.y);
+        }
+    }
+    /// m of the cab's plastics to one tile of their grain: pebbles of some 12 mm, which the seat's view still shows.
+    static constexpr float kGrainTile = 0.2f;
 
     void Materials() {
         auto& m = bus.materials;
@@ -427,7 +470,10 @@ private:
         // camera the rows of seats read through the rear window.
         m["Interior"].extras = {{"nightLight", 0.85}, {"windowLight", 0.75}, {"castShadows", false}};
         m["Wheel"] = MakeMaterial(glm::vec4(1.0f), 0.1f, 0.55f);
-        m["Dashboard"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.55f);
+        // The cab's mouldings are grained and matt, as a bus's plastics are: a smooth finish caught the light
+        // through the windscreen and read as one flat grey sheet from the seat.
+        m["Dashboard"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.8f);
+        m["Dashboard"].texture = d.name + "Grain.png";
         // The cab under the roof gets the daylight through the windscreen and the door, and after dark the glow of
         // its dials, so that the wheel, the console and the dash read apart from the driver's seat.
         m["Dashboard"].extras = {{"lampAttribute", "_LAMP"},
@@ -436,6 +482,11 @@ private:
                                  {"windowLight", 1.2}};
         for (size_t i = 0; i < d.doors.size(); ++i)
             m["Dashboard"].extras["lamps"][fmt::format("Door{}", i)] = 10 + static_cast<int>(i);
+        // The steering wheel's rim and spokes: the same grain, worn smooth enough to keep a sheen where the hands go,
+        // so that its roundness shows.
+        m["Grip"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.42f);
+        m["Grip"].texture = d.name + "Grain.png";
+        m["Grip"].extras = {{"windowLight", 1.0}, {"nightLight", 0.3}};
         atlasFile = d.name + "Atlas.png";
         // Dials and badges: pictures from the atlas, cut out where it is clear.
         m["Decals"] = MakeMaterial(glm::vec4(1.0f), 0.3f, 0.3f);
@@ -549,32 +600,49 @@ private:
                 continue;
             const glm::vec2 panel = CondenserPanel(unit);
             const int h = 24, w = std::clamp(static_cast<int>(std::lround(static_cast<float>(h) * panel.x / panel.y)), 24, 448);
-            Image grille(w, h, {0.12f, 0.125f, 0.13f, 1.0f});
-            const int columns = static_cast<int>((static_cast<float>(w) - 3.0f) / 5.8f);
+            // A pale frame round it with a dark shadow inside its upper edge, so that the grille reads as a panel set
+            // into the housing rather than as a dark stripe along it.
+            Image grille(w, h, {0.3f, 0.31f, 0.33f, 1.0f});
+            grille.FillRect(2, 2, w - 4, h - 4, {0.12f, 0.125f, 0.13f, 1.0f});
+            grille.FillRect(2, 2, w - 4, 1, {0.03f, 0.03f, 0.035f, 1.0f});
+            const int columns = static_cast<int>((static_cast<float>(w) - 7.0f) / 5.8f);
             const float margin = (static_cast<float>(w) - 5.8f * static_cast<float>(columns - 1) - 2.9f) / 2;
-            for (int row = 0; row < 4; ++row)
+            for (int row = 0; row < 3; ++row)
                 for (int col = 0; col < columns; ++col)
                     grille.FillCircle(margin + static_cast<float>(col) * 5.8f + (row % 2 ? 2.9f : 0.0f),
-                                      4.2f + static_cast<float>(row) * 5.2f, 2.2f, {0.005f, 0.005f, 0.006f, 1.0f});
+                                      6.8f + static_cast<float>(row) * 5.2f, 2.2f, {0.005f, 0.005f, 0.006f, 1.0f});
             atlas.Add(fmt::format("Condenser{}", i), grille);
         }
     }
 
-    /// The honeycomb panel on each side of an air-conditioning unit, m along the unit and up.
-    static glm::vec2 CondenserPanel(const RoofUnitDescription& unit) { return {unit.length * 0.62f, unit.height * 0.5f}; }
+    /// The honeycomb panel on each side of an air-conditioning unit, m along the unit and up: within the flat of its
+    /// side, between the rounded edges.
+    static glm::vec2 CondenserPanel(const RoofUnitDescription& unit) { return {unit.length * 0.62f, unit.height * 0.42f}; }
 
-    /// The roof units' printed parts: a fan under its round grille in a bright ring, cut out so that the housing's
-    /// colour shows round it, and a louvred intake, dark slots under light lips.
+    /// The roof units' printed parts: a fan under its wire guard, cut out so that the housing's colour shows round it,
+    /// and a louvred intake, dark slots under light lips.
     void RoofFans() {
-        // The chase camera sees a fan some twenty pixels wide and nearly edge-on: a near black grille with a bold
-        // hub, so that what the blur leaves of it is dark inside the unit's bright collar, not a grey smudge.
+        // The chase camera sees a fan some twenty pixels wide and nearly edge-on: swept blades dark in a near black
+        // shroud, under a wire guard of rings and bars with a bold hub, so that what the blur leaves of it is a dark
+        // disc crossed by bright wire inside the unit's bright rim, not a grey smudge.
         Image fan(64, 64, glm::vec4(0.0f));
-        fan.FillCircle(32.0f, 32.0f, 27.0f, {0.015f, 0.016f, 0.018f, 1.0f});
-        for (int k = 0; k < 3; ++k) {
-            float a = glm::two_pi<float>() / 3.0f * static_cast<float>(k) + 0.4f;
-            fan.Line({32.0f, 32.0f}, glm::vec2(32.0f) + 24.0f * glm::vec2(std::cos(a), std::sin(a)), 2.5f, {0.16f, 0.165f, 0.17f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 27.0f, {0.012f, 0.013f, 0.015f, 1.0f});
+        const glm::vec4 blade{0.045f, 0.047f, 0.05f, 1.0f}, wire{0.2f, 0.21f, 0.22f, 1.0f};
+        for (int k = 0; k < 5; ++k)
+            for (int step = 0; step <= 12; ++step) {
+                const float t = static_cast<float>(step) / 12.0f;
+                const float a = glm::two_pi<float>() / 5.0f * static_cast<float>(k) + 0.7f * t;
+                fan.FillCircle(32.0f + std::cos(a) * (8.0f + 16.0f * t), 32.0f + std::sin(a) * (8.0f + 16.0f * t), 2.0f + 2.5f * t, blade);
+            }
+        for (float ring : {12.5f, 18.5f, 24.5f})
+            fan.FillCircle(32.0f, 32.0f, ring + 0.7f, wire, ring - 0.7f);
+        for (int k = 0; k < 4; ++k) {
+            const float a = glm::half_pi<float>() * static_cast<float>(k) + 0.785f;
+            fan.Line(glm::vec2(32.0f) + 7.0f * glm::vec2(std::cos(a), std::sin(a)),
+                     glm::vec2(32.0f) + 26.0f * glm::vec2(std::cos(a), std::sin(a)), 1.8f, wire);
         }
-        fan.FillCircle(32.0f, 32.0f, 8.0f, {0.62f, 0.64f, 0.67f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 6.0f, {0.4f, 0.41f, 0.43f, 1.0f});
+        fan.FillCircle(32.0f, 32.0f, 2.5f, {0.1f, 0.1f, 0.11f, 1.0f});
         atlas.Add("RoofFan", fan);
         Image louvre(64, 32, {0.02f, 0.02f, 0.022f, 1.0f});
         for (int y = 3; y < 30; y += 6) {
@@ -1242,10 +1310,11 @@ private:
         return shape.At(p, axis);
     }
 
-    /// A moulded roof housing of `size` standing on `y` at `z`: rounded, its top drawn in over the front and rear
-    /// ends (by `front` and `back`, m) so that it reads as a fairing and not as a crate, in the roof's colour.
-    Mesh Fairing(glm::vec3 size, float front, float back, bool rounded = true) const {
-        Mesh shell = rounded ? RoundedBox(size, std::min(0.05f, size.y * 0.3f), 1) : Box(size);
+    /// A moulded roof housing of `size` about its middle: rounded (its edges by `radius` m, at most 0.3 of its height,
+    /// in `segments` steps), its top drawn in over the front and rear ends (by `front` and `back`, m) so that it reads
+    /// as a fairing and not as a crate, in the roof's colour.
+    static Mesh Fairing(glm::vec3 size, float front, float back, bool rounded = true, float radius = 0.05f, int segments = 1) {
+        Mesh shell = rounded ? RoundedBox(size, std::min(radius, size.y * 0.3f), segments) : Box(size);
         for (auto& v : shell.vertices) {
             // The ends lean in with height: z' = z * f(y). Normals follow the inverse transpose of that stretch.
             const float t = std::clamp(v.position.y / size.y + 0.5f, 0.0f, 1.0f);
@@ -1291,27 +1360,34 @@ private:
         details["Trim"].Append(Box({unit.width + 0.02f, 0.03f, unit.length + 0.02f}).Colour(dark), Translate({0, y + 0.005f, z}));
         switch (unit.kind) {
             case RoofUnitDescription::Kind::Box: {
-                // Air conditioning: a fairing swept back over its front, the condenser's honeycomb along both sides,
-                // its fans under round grilles on top and an intake across its rear slope, where the chase camera
-                // looks.
-                // Its side profile: a low nose sweeping up to the flat top, a shorter slope down at the rear.
-                const float h = unit.height, front = std::min(0.32f, unit.length * 0.16f), back = std::min(0.14f, unit.length * 0.08f);
-                const float l = unit.length / 2, foot = 0.3f * h;
-                const std::vector<glm::vec2> profile = {{-l, 0.0f}, {l, 0.0f}, {l, foot}, {l - front, h}, {-l + back, h}, {-l, foot}};
-                body["Trim"].Append(Across(Extrude(profile, unit.width, 0.0f), {-unit.width / 2, y - 0.01f, z}).Colour(kRoofUnitGrey));
+                // Air conditioning: a fairing with rounded edges, swept back over its front, where a honeycomb
+                // intake breathes; the condenser's framed honeycomb along both sides; its fans under wire guards on
+                // a service lid; and across its rear slope, where the chase camera looks, louvre blades over a dark
+                // outlet.
+                // The housing stands a lid's thickness lower than the unit's height, so that with the lid and the fans
+                // on it the unit is no taller than its description, which bounds the chase camera's view over the roof.
+                const float lid = 0.008f, h = unit.height - lid, front = std::min(0.32f, unit.length * 0.16f),
+                            back = std::min(0.18f, unit.length * 0.1f);
+                const float l = unit.length / 2, base = y - 0.01f, top = base + h;
+                body["Trim"].Append(Fairing({unit.width, h, unit.length}, front, back, true, 0.08f, 2).Colour(kRoofUnitGrey),
+                                    Translate({0, base + h / 2, z}));
                 for (float side : {1.0f, -1.0f}) {
-                    auto at = glm::vec3(side * (unit.width / 2 + 0.003f), y + h * 0.45f, z - (front - back) / 2);
+                    auto at = glm::vec3(side * (unit.width / 2 + 0.003f), base + h * 0.5f, z - (front - back) / 2);
                     RoofDecal(fmt::format("Condenser{}", &unit - d.roofUnits.data()), CondenserPanel(unit), at, {side, 0, 0}, {0, 1, 0});
                 }
-                const float topLength = unit.length - front - back - 0.1f, topZ = z + (back - front) / 2;
+                // The service lid over the fans: a shade lighter than the housing, in a dark seam.
+                const float topLength = unit.length - front - back - 0.16f, topZ = z + (back - front) / 2;
+                const float lidWidth = unit.width - 0.22f;
+                details["Trim"].Append(Box({lidWidth + 0.03f, 0.004f, topLength + 0.03f}).Colour(dark), Translate({0, top + 0.001f, topZ}));
+                details["Trim"].Append(Box({lidWidth, lid, topLength}).Colour(kRoofUnitGrey * glm::vec4(1.12f, 1.12f, 1.12f, 1.0f)),
+                                       Translate({0, top + lid / 2, topZ}));
                 const int fans = std::clamp(static_cast<int>(topLength / (unit.width * 0.5f)), 1, 3);
-                const float fan = std::min(unit.width * 0.42f, topLength / static_cast<float>(fans) * 0.86f);
+                const float fan = std::min(lidWidth * 0.5f, topLength / static_cast<float>(fans) * 0.86f);
                 for (int k = 0; k < fans; ++k) {
                     float fz = topZ + topLength / 2 - topLength * (static_cast<float>(k) + 0.5f) / static_cast<float>(fans);
-                    RoofDecal("RoofFan", {fan, fan}, {0, y + h - 0.005f, fz}, {0, 1, 0}, {0, 0, 1});
-                    // A bright collar round the grille, drawn as geometry level with the grille so that it keeps
-                    // its crisp edge from the chase camera, which sees the fan nearly edge-on, where a printed ring
-                    // blurs to grey; it stands no higher than the grille, so the model's bounds stay as they were.
+                    RoofDecal("RoofFan", {fan, fan}, {0, top + lid + 0.004f, fz}, {0, 1, 0}, {0, 0, 1});
+                    // The guard's bright rim, drawn as geometry level with the guard so that it keeps its crisp edge
+                    // from the chase camera, which sees the fan nearly edge-on, where a printed ring blurs to grey.
                     const float outer = fan * 0.5f, inner = outer * 27.0f / 32.0f;
                     Mesh collar;
                     const int steps = 16;
@@ -1323,45 +1399,56 @@ private:
                     }
                     if (collar.vertices[0].normal.y < 0.0f)
                         collar.Flip();
-                    details["Trim"].Append(collar, Translate({0, y + h - 0.005f, fz}));
+                    details["Trim"].Append(collar, Translate({0, top + lid + 0.004f, fz}));
                 }
-                // The rear slope's intake: dark louvres across the unit, lit along their lips.
-                const glm::vec2 rise(back, h - foot);
-                const glm::vec3 normal = glm::normalize(glm::vec3(0.0f, rise.x, -rise.y));
-                RoofDecal("Louvre", {unit.width * 0.7f, glm::length(rise) * 0.7f},
-                          glm::vec3(0, y - 0.01f + (foot + h) / 2, z - l + back / 2) + normal * 0.004f, normal, {0, 1, 0});
+                // The front slope's intake: the honeycomb, laid along the slope.
+                const glm::vec3 frontNormal = glm::normalize(glm::vec3(0.0f, front, h));
+                const float frontSlope = std::hypot(front, h);
+                Honeycomb({unit.width * 0.6f, frontSlope * 0.42f},
+                          Frame(glm::vec3(0, base + h * 0.5f, z + l - front * 0.5f) + frontNormal * 0.004f, frontNormal, {0, 1, 0}));
+                // The rear slope's outlet: a dark opening with blades standing across it, each catching the sky.
+                const glm::vec3 backNormal = glm::normalize(glm::vec3(0.0f, back, -h)), upSlope = glm::normalize(glm::vec3(0.0f, h, back));
+                const float backSlope = std::hypot(back, h);
+                const glm::vec3 outlet = glm::vec3(0, base + h * 0.5f, z - l + back * 0.5f);
+                Mesh opening = FacingQuad(unit.width * 0.66f, backSlope * 0.56f, dark);
+                details["Trim"].Append(opening, Frame(outlet + backNormal * 0.002f, backNormal, upSlope));
+                const int blades = 4;
+                for (int k = 0; k < blades; ++k) {
+                    const float t = (static_cast<float>(k) + 0.5f) / blades - 0.5f;
+                    details["Trim"].Append(
+                        Box({unit.width * 0.64f, 0.01f, 0.035f}).Colour(kRoofUnitGrey * glm::vec4(1.2f, 1.2f, 1.2f, 1.0f)),
+                        Translate(outlet + upSlope * (t * backSlope * 0.5f) + backNormal * 0.012f));
+                }
                 break;
             }
             case RoofUnitDescription::Kind::Tanks: {
-                // The gas cylinders lie under a long fairing in the roof's colour, rounded over its ends, where the
-                // cylinders' steel ends show through an open grille; straps, seams and vents dark.
-                const float h = unit.height, l = unit.length / 2, w = unit.width + 0.06f;
-                const float front = std::min(0.4f, l * 0.3f), back = std::min(0.24f, l * 0.2f), foot = 0.25f * h;
-                const std::vector<glm::vec2> profile = {{-l, 0.0f},
-                                                        {l, 0.0f},
-                                                        {l, foot},
-                                                        {l - front * 0.45f, h * 0.82f},
-                                                        {l - front, h},
-                                                        {-l + back, h},
-                                                        {-l + back * 0.4f, h * 0.8f},
-                                                        {-l, foot}};
-                body["Trim"].Append(Across(Extrude(profile, w, 0.0f), {-w / 2, y + 0.01f, z}).Colour(kRoofUnitGrey));
+                // The gas cylinders lie under a long fairing with rounded edges, drawn in over its ends, where the
+                // cylinders' steel ends show through an open grille; straps, seams and vents dark. The fairing stands a
+                // strap's thickness lower than the unit's height, so that with its straps the unit is no taller than
+                // its description.
+                const float strap = 0.012f, h = unit.height - strap, l = unit.length / 2, w = unit.width + 0.06f;
+                const float front = std::min(0.4f, l * 0.3f), back = std::min(0.24f, l * 0.2f), base = y + 0.01f;
+                body["Trim"].Append(Fairing({w, h, unit.length}, front, back, true, 0.1f, 2).Colour(kRoofUnitGrey),
+                                    Translate({0, base + h / 2, z}));
                 for (float side : {1.0f, -1.0f}) {
                     // The fairing's seam along its foot, and a vent grille on each side for the gas to escape.
-                    details["Trim"].Append(Box({0.012f, 0.03f, unit.length * 0.9f}).Colour(dark),
-                                           Translate({side * (w / 2 + 0.004f), y + h * 0.2f, z}));
-                    RoofDecal("Louvre", {unit.length * 0.22f, h * 0.34f}, {side * (w / 2 + 0.004f), y + h * 0.55f, z - unit.length * 0.22f},
-                              {side, 0, 0}, {0, 1, 0});
+                    details["Trim"].Append(Box({0.012f, 0.03f, unit.length * 0.8f}).Colour(dark),
+                                           Translate({side * (w / 2 + 0.004f), base + h * 0.3f, z}));
+                    RoofDecal("Louvre", {unit.length * 0.22f, h * 0.3f},
+                              {side * (w / 2 + 0.004f), base + h * 0.6f, z - unit.length * 0.22f}, {side, 0, 0}, {0, 1, 0});
                 }
-                // Straps over the top, where the lids open.
+                // Straps over the top, where the lids open, and the lids' seams along it, so that the long top reads as
+                // panels over the cylinders rather than as one slab.
                 for (float k : {-0.3f, 0.3f})
-                    details["Trim"].Append(Box({w * 0.7f, 0.012f, 0.05f}).Colour(dark),
-                                           Translate({0, y + h + 0.004f, z + k * unit.length}));
+                    details["Trim"].Append(Box({w * 0.7f, strap, 0.05f}).Colour(dark),
+                                           Translate({0, base + h + strap / 2, z + k * unit.length}));
+                for (float side : {-1.0f, 1.0f})
+                    details["Trim"].Append(Box({0.014f, 0.008f, unit.length - front - back - 0.2f}).Colour(dark),
+                                           Translate({side * w * 0.22f, base + h + 0.003f, z + (back - front) / 2}));
                 // The cylinders' ends in the rear slope's grille.
-                const glm::vec2 rise(back * 0.4f, h * 0.8f - foot);
-                const glm::vec3 normal = glm::normalize(glm::vec3(0.0f, rise.x, -rise.y));
-                RoofDecal("TankEnds", {w * 0.86f, glm::length(rise) * 0.9f},
-                          glm::vec3(0, y + 0.01f + (foot + h * 0.8f) / 2, z - l + back * 0.2f) + normal * 0.004f, normal, {0, 1, 0});
+                const glm::vec3 normal = glm::normalize(glm::vec3(0.0f, back, -h)), upSlope = glm::normalize(glm::vec3(0.0f, h, back));
+                RoofDecal("TankEnds", {w * 0.8f, std::hypot(back, h) * 0.62f},
+                          glm::vec3(0, base + h * 0.5f, z - l + back * 0.5f) + normal * 0.004f, normal, upSlope);
                 break;
             }
             case RoofUnitDescription::Kind::Batteries: {
@@ -2866,20 +2953,40 @@ private:
         return blade;
     }
 
-    /// A bus's wheel: a round rim of soft black grip, spokes dished down to a small boss with the horn pad and the
-    /// maker's emblem on it, in the wheel's own frame (y its axis, +z away from the driver). Every spoke runs
-    /// below the hub, so the dials show through the upper half: two sweep down to either side, a third drops to the
-    /// driver's knees, four stand in two pairs.
-    void SteeringWheel(Node& wheel) {
-        const float radius = 0.245f, grip = 0.018f, dish = 0.045f, boss = 0.07f;
-        std::vector<glm::vec2> ring;
-        // Held in the middle of the picture, it is the nearest thing the driver sees: a ring of 36 steps round a grip
-        // of 10 reads round, where 24 round 8 read as a polygon.
-        for (int k = 0; k <= 10; ++k) {
-            const float a = glm::two_pi<float>() * static_cast<float>(k) / 10.0f;
-            ring.push_back({radius + std::cos(a) * grip, std::sin(a) * grip * 1.15f});
+    /// A spoke from `from` to `to` in the wheel's plane (y its axis, towards the driver): a rounded bar, `w0` and `w1`
+    /// wide at its ends and `thick` through, that dips from the rim down to the hub, which sits `drop` lower, and runs
+    /// into both. Its ends hide in the hub and the rim.
+    static Mesh Spoke(const glm::vec3& from, const glm::vec3& to, float w0, float w1, float thick, const glm::vec4& colour) {
+        const glm::vec3 flat = glm::vec3(to.x - from.x, 0.0f, to.z - from.z);
+        const glm::vec3 across = glm::normalize(glm::cross(glm::vec3(0, 1, 0), flat));
+        std::vector<std::vector<glm::vec3>> rings;
+        constexpr int kStations = 4;
+        for (int k = 0; k <= kStations; ++k) {
+            const float t = static_cast<float>(k) / kStations;
+            // Level near the rim, then bending down into the hub, as a dished wheel's spokes do.
+            const glm::vec3 centre =
+                glm::vec3(from.x + flat.x * t, glm::mix(from.y, to.y, 1.0f - (1.0f - t) * (1.0f - t)), from.z + flat.z * t);
+            const glm::vec3 along = glm::normalize(flat + glm::vec3(0.0f, 2.0f * (1.0f - t) * (to.y - from.y), 0.0f));
+            const glm::vec3 up = glm::normalize(glm::cross(along, across));
+            std::vector<glm::vec3> ring;
+            for (const glm::vec2& p : RoundedRectangle(glm::mix(w0, w1, t), thick, thick * 0.45f, 2))
+                ring.push_back(centre + across * p.x + up * p.y);
+            rings.push_back(std::move(ring));
         }
-        Mesh rim = Revolve(ring, 36).Colour({0.075f, 0.075f, 0.08f, 1});
+        Mesh spoke = Loft(rings);
+        const glm::vec3 middle = (from + to) * 0.5f;
+        if (!spoke.vertices.empty() && glm::dot(spoke.vertices[0].normal, spoke.vertices[0].position - middle) < 0.0f)
+            spoke.Flip();
+        return spoke.Colour(colour);
+    }
+
+    /// A bus's wheel: a rim of dark grained grip with thumb rests where the upper spokes meet it and a stitched seam
+    /// round its inside, spokes dished down to a moulded hub in a bright ring, and the horn pad with the maker's
+    /// emblem in it, in the wheel's own frame (y its axis, +z away from the driver). Every spoke runs below the hub,
+    /// so the dials show through the upper half: two sweep down to either side, a third drops to the driver's knees,
+    /// four stand in two pairs.
+    void SteeringWheel(Node& wheel) {
+        const float radius = 0.245f, grip = 0.019f, dish = 0.045f, boss = 0.078f;
         std::vector<float> spokes;  // degrees in the wheel's plane from the driver's right, towards the far side
         switch (d.wheelSpokes) {
             case 2:
@@ -2892,31 +2999,86 @@ private:
                 spokes = {-40.0f, 220.0f, 270.0f};
                 break;
         }
-        const glm::vec4 satin(0.09f, 0.092f, 0.1f, 1.0f), bright(0.62f, 0.64f, 0.67f, 1.0f);  // black spokes, a bright inlay
+        // The rim's section, a little taller than it is wide, with two extra steps either side of its inner edge,
+        // where the seam runs. Held in the middle of the picture, it is the nearest thing the driver sees: 36 steps
+        // round read round, where 24 read as a polygon.
+        std::vector<glm::vec2> ring;
+        for (int k = 0; k <= 10; ++k) {
+            const float a = glm::two_pi<float>() * static_cast<float>(k) / 10.0f;
+            if (k == 5)
+                for (float seam : {-0.16f, 0.0f, 0.16f})
+                    ring.push_back({radius + std::cos(a + seam) * grip, std::sin(a + seam) * grip * 1.15f});
+            else
+                ring.push_back({radius + std::cos(a) * grip, std::sin(a) * grip * 1.15f});
+        }
+        Mesh rim = Revolve(ring, 36);
+        const glm::vec4 grain(0.032f, 0.032f, 0.035f, 1.0f), stitch(0.2f, 0.2f, 0.21f, 1.0f);
+        for (auto& v : rim.vertices) {
+            const float around = std::atan2(v.position.z, v.position.x);
+            const glm::vec3 core = glm::vec3(std::cos(around), 0.0f, std::sin(around)) * radius;
+            // Thumb rests: the grip swells where the upper spokes meet the rim, where the driver's hands lie.
+            float swell = 0.0f;
+            for (float degrees : spokes)
+                if (degrees < 250.0f) {
+                    const float off = std::remainder(around - glm::radians(degrees), glm::two_pi<float>());
+                    swell = std::max(swell, std::exp(-off * off / (0.22f * 0.22f)));
+                }
+            const glm::vec3 out = v.position - core;
+            const bool seam = glm::dot(out, glm::normalize(core)) < -grip * 0.995f;
+            v.position = core + out * (1.0f + 0.35f * swell);
+            v.colour = seam ? stitch : grain;
+        }
+        const glm::vec4 satin(0.07f, 0.072f, 0.08f, 1.0f), bright(0.62f, 0.64f, 0.67f, 1.0f);  // dark spokes, a bright inlay
         for (float degrees : spokes) {
             const float a = glm::radians(degrees);
             const glm::vec3 dir(std::cos(a), 0.0f, std::sin(a));
             const bool lower = degrees > 250.0f;
-            const glm::vec3 from = dir * (boss - 0.01f) + glm::vec3(0, -dish, 0), to = dir * (radius - grip * 0.4f);
-            rim.Append(Blade(from, to, lower ? 0.06f : 0.085f, lower ? 0.045f : 0.05f, 0.016f, satin));
+            const glm::vec3 from = dir * (boss - 0.012f) + glm::vec3(0, -dish, 0), to = dir * (radius - grip * 0.3f);
+            rim.Append(Spoke(from, to, lower ? 0.07f : 0.1f, lower ? 0.045f : 0.05f, 0.02f, satin));
             // A brushed inlay along the spoke's top catches the light, so that the wheel reads turned.
-            const glm::vec3 lift(0, 0.0085f, 0);
-            rim.Append(Blade(from + dir * 0.03f + lift, to - dir * 0.03f + lift, 0.018f, 0.012f, 0.002f, bright));
+            rim.Append(Blade(glm::mix(from, to, 0.35f) + glm::vec3(0, 0.0105f, 0), to - dir * 0.03f + glm::vec3(0, 0.0105f, 0), 0.018f,
+                             0.012f, 0.002f, bright));
         }
-        // The boss under the pad: a short dark drum that the spokes run into.
-        rim.Append(Cylinder(boss, 0.035f, 24).Colour({0.05f, 0.05f, 0.055f, 1}), Translate({0, -dish - 0.03f, 0}));
-        wheel.meshes["Dashboard"].Append(rim);
-        // The horn is the pad itself: soft, rounded, a little smaller than the boss.
-        Node& horn = wheel.Child("ButtonHorn", {0, -dish + 0.008f, 0});
-        std::vector<glm::vec2> pad;
-        for (int k = 0; k < 24; ++k) {
-            const float a = glm::two_pi<float>() * static_cast<float>(k) / 24.0f;
-            pad.push_back({std::cos(a) * (boss - 0.008f), std::sin(a) * (boss - 0.008f) * 0.86f});
+        // The hub under the pad: a moulded drum that flares where the spokes run into it, with a bright ring round
+        // the pad.
+        const float top = -dish + 0.006f;
+        const std::vector<glm::vec2> hubSection = {{0.0f, top - 0.05f},
+                                                   {boss * 0.8f, top - 0.05f},
+                                                   {boss + 0.01f, top - 0.03f},
+                                                   {boss + 0.004f, top - 0.004f},
+                                                   {boss - 0.006f, top}};
+        Mesh hub = Revolve(hubSection, 24);
+        for (auto& v : hub.vertices)
+            v.colour = v.position.y > top - 0.002f ? glm::mix(satin, bright, 0.3f) : satin;
+        rim.Append(hub);
+        GrainUv(rim);
+        wheel.meshes["Grip"].Append(rim);
+        // Seen from outside, through the windscreen, the wheel is a dark ring with its spokes and hub: coarse steps
+        // round a plain section, at a fifth of the triangles.
+        std::vector<glm::vec2> plainRing;
+        for (int k = 0; k <= 6; ++k) {
+            const float a = glm::two_pi<float>() * static_cast<float>(k) / 6.0f;
+            plainRing.push_back({radius + std::cos(a) * grip, std::sin(a) * grip});
         }
-        Mesh cushion = Extrude(pad, 0.022f, 0.008f);
-        // The extrusion stands along its z; the pad lies in the wheel's plane, its face up the wheel's axis.
-        const glm::mat4 flat = glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(1, 0, 0));
-        horn.meshes["Dashboard"].Append(cushion.Colour({0.1f, 0.1f, 0.11f, 1}), flat);
+        Mesh outside = Revolve(plainRing, 16).Colour(grain);
+        for (float degrees : spokes) {
+            const glm::vec3 dir(std::cos(glm::radians(degrees)), 0.0f, std::sin(glm::radians(degrees)));
+            outside.Append(Blade(dir * boss + glm::vec3(0, -dish, 0), dir * radius, 0.08f, 0.05f, 0.02f, satin));
+        }
+        outside.Append(Cylinder(boss, 0.05f, 10).Colour(satin), Translate({0, top - 0.04f, 0}));
+        wheel.lods.push_back({kDistanceOutside, MeshSet{{"Grip", std::move(outside)}}});
+        wheel.lods.push_back({kDistanceLod1, MeshSet{}});
+        // The horn is the pad itself: soft, domed, a little smaller than the hub.
+        Node& horn = wheel.Child("ButtonHorn", {0, top, 0});
+        const float pad = boss - 0.01f;
+        const std::vector<glm::vec2> dome = {{0.0f, 0.022f}, {pad * 0.55f, 0.0205f}, {pad * 0.85f, 0.015f}, {pad, 0.004f}, {pad, 0.0f}};
+        Mesh cushion = Revolve(dome, 24);
+        for (auto& v : cushion.vertices) {
+            v.position.z *= 0.86f;
+            v.normal = glm::normalize(glm::vec3(v.normal.x, v.normal.y, v.normal.z / 0.86f));
+        }
+        GrainUv(cushion);
+        horn.meshes["Grip"].Append(cushion.Colour({0.05f, 0.05f, 0.055f, 1}));
         Mesh emblem = FacingQuad(0.05f, 0.05f);
         Uv(emblem, "Emblem", true);
         horn.meshes["Decals"].Append(emblem, Frame({0, 0.0225f, 0}, {0, 1, 0}, {0, 0, 1}));
@@ -2936,8 +3098,9 @@ private:
         // colour, a chrome edge. An electric one's is moulded pale: light grey shelves over slate panels, with a
         // blue edge that matches its dials' rings. Panels as pale as the shelves stood as a bare grey wedge
         // beside the wheel, where the side panel runs along under the driver's window.
-        const glm::vec3 black(0.05f, 0.052f, 0.058f), anthracite(0.085f, 0.087f, 0.094f);
-        const glm::vec3 panel = Electric() ? glm::vec3(0.34f, 0.36f, 0.37f) : glm::vec3(0.105f, 0.097f, 0.09f);
+        // Dark enough that in the sun through the windscreen the grained tops still read dark, not as grey sheets.
+        const glm::vec3 black(0.035f, 0.036f, 0.04f), anthracite(0.085f, 0.087f, 0.094f);
+        const glm::vec3 panel = Electric() ? glm::vec3(0.34f, 0.36f, 0.37f) : glm::vec3(0.07f, 0.066f, 0.062f);
         const glm::vec3 lower = Electric() ? glm::vec3(0.16f, 0.175f, 0.19f) : d.seat * 0.3f + glm::vec3(0.035f);
         const glm::vec3 silver = Electric() ? glm::vec3(0.1f, 0.5f, 0.85f) : glm::vec3(0.62f, 0.64f, 0.67f);
         // A shallow ledge under the whole windscreen, so that the driver sees the road close in front of the bus.
@@ -2978,7 +3141,7 @@ private:
                         Translate({(x0 + x1) / 2, shelf - 0.022f, front - 1.022f}));
         }
         // A bright edge where the binnacle meets the knee panel.
-        dash.Append(Box({2.0f * podHalf, 0.012f, 0.012f}).Colour(Rgba(silver)), Translate({driverX, 0.99f, front - 0.835f}));
+        dash.Append(Box({2.0f * podHalf, 0.007f, 0.01f}).Colour(Rgba(silver)), Translate({driverX, 0.99f, front - 0.835f}));
 
         // The instruments, in the binnacle's sloping face, towards the driver's eye.
         glm::vec3 podAt(driverX, 1.15f, front - 0.752f);
@@ -3055,6 +3218,16 @@ private:
             for (auto& v : hood.vertices)              // its top a shade lighter than its underside, as the binnacle's is
                 v.colour = Rgba(v.normal.y > 0.3f ? anthracite * 1.3f : black);
             dash.Append(hood, pod * Translate({0.0f, 0.0f, -0.01f}));
+            // The binnacle's cheeks run down from the cowl either side of the dials, so that the cluster sits in a
+            // pod of its own, and a satin rim frames the instruments' glass.
+            for (float side : {1.0f, -1.0f})
+                dash.Append(RoundedBox({0.03f, 0.25f, 0.05f}, 0.01f, 1).Colour(Rgba(anthracite * 1.15f)),
+                            pod * Translate({side * 0.292f, 0.005f, 0.012f}));
+            const glm::vec4 rim = Rgba(glm::mix(anthracite, silver, 0.3f));
+            for (float side : {1.0f, -1.0f}) {
+                dash.Append(Box({0.56f, 0.006f, 0.006f}).Colour(rim), pod * Translate({0.0f, 0.004f + side * 0.112f, 0.003f}));
+                dash.Append(Box({0.006f, 0.23f, 0.006f}).Colour(rim), pod * Translate({side * 0.277f, 0.004f, 0.003f}));
+            }
         }
         // Between the dials, the driver's display, and the tell-tales in a row over it.
         {
@@ -3096,6 +3269,24 @@ private:
             Mesh face = FacingQuad(kConsoleSize.x, kConsoleSize.y);
             Uv(face, "PanelConsole", true);
             body["Instruments"].Append(face, console * Translate({0, 0, 0.001f}));
+            // The panel is a part set into the shelf: a raised satin bezel round it, screwed down at its corners, and
+            // its row of rocker switches standing out of the face, each tipped one way or the other.
+            const glm::vec4 bezel(0.14f, 0.145f, 0.155f, 1.0f), screw(0.45f, 0.46f, 0.48f, 1.0f);
+            const glm::vec2 halfSize = kConsoleSize * 0.5f + 0.006f;
+            for (float side : {1.0f, -1.0f}) {
+                dash.Append(Box({2.0f * halfSize.x + 0.012f, 0.012f, 0.008f}).Colour(bezel),
+                            console * Translate({0, side * halfSize.y, 0.002f}));
+                dash.Append(Box({0.012f, 2.0f * halfSize.y, 0.008f}).Colour(bezel), console * Translate({side * halfSize.x, 0, 0.002f}));
+                for (float other : {1.0f, -1.0f})
+                    dash.Append(FacingQuad(0.006f, 0.006f, screw), console * Translate({side * halfSize.x, other * halfSize.y, 0.0065f}));
+            }
+            for (int k = 0; k < 6; ++k) {
+                const glm::vec2 at((static_cast<float>(6 + k * 20 + 8) / 128.0f - 0.5f) * kConsoleSize.x,
+                                   (0.5f - 11.5f / 96.0f) * kConsoleSize.y);
+                const float tip = glm::radians(k % 2 == 0 ? 10.0f : -10.0f);
+                dash.Append(Box({0.021f, 0.02f, 0.008f}).Colour({0.09f, 0.093f, 0.1f, 1}),
+                            console * Translate({at, 0.004f}) * glm::rotate(glm::mat4(1.0f), tip, glm::vec3(1, 0, 0)));
+            }
         }
         // Indicator tell-tales on the binnacle, over the dials.
         for (float side : {1.0f, -1.0f}) {
@@ -3171,7 +3362,19 @@ private:
             std::string name = control.name ? control.name : fmt::format("ButtonDoor{}", doorButton++);
             Node& node = bus.root.Child(name, control.at);
             bool shared = control.size == button || control.size == knob || control.size == stalk;
-            node.meshes["Dashboard"].Append(Box(control.size).Colour(shared ? glm::vec4(0.16f, 0.16f, 0.17f, 1) : Rgba(control.colour)));
+            // The stalks are round and dark as the column they leave: square and grey, the two read from the seat as
+            // one pale plank behind the wheel's hub.
+            const bool isStalk = control.size == stalk;
+            Mesh shape = Box(control.size);
+            if (isStalk) {
+                // A round rod along x, centred on its node as the others' boxes are.
+                shape = Cylinder(control.size.y / 2, control.size.x, 6);
+                shape.Transform(glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(0, 0, 1)) *
+                                Translate({0.0f, -control.size.x / 2, 0.0f}));
+            }
+            node.meshes["Dashboard"].Append(shape.Colour(isStalk  ? glm::vec4(0.06f, 0.062f, 0.068f, 1)
+                                                         : shared ? glm::vec4(0.16f, 0.16f, 0.17f, 1)
+                                                                  : Rgba(control.colour)));
             node.extras = {{"motion", control.motion}};
             if (control.size == button) {
                 Mesh ring = FacingQuad(0.032f, 0.032f, Rgba(control.colour));
@@ -3356,7 +3559,7 @@ private:
         const float ceiling = d.windowTop + 0.18f;
         // The dash top, from the glass's foot back over the ledge, so that no strip of road shows under the glass.
         dash.Append(
-            NosePlate(NoseContour(wsb + kDashTop), wsb + kDashTop, front - 0.32f, 0.004f, true, glm::vec4(0.05f, 0.052f, 0.058f, 1)));
+            NosePlate(NoseContour(wsb + kDashTop), wsb + kDashTop, front - 0.32f, 0.004f, true, glm::vec4(0.032f, 0.033f, 0.037f, 1)));
         // The corner pillars on both sides, from the dash to the header, wider than the skin's and standing in
         // from it, as a pillar's trim does.
         for (bool left : {true, false})
@@ -3536,6 +3739,8 @@ private:
         }
         // The dashboard and its dials show only from the driver's seat: a node whose far level, from just outside
         // the bus, is empty.
+        if (auto found = body.find("Dashboard"); found != body.end())
+            GrainUv(found->second);
         if (body.contains("Dashboard") || body.contains("Instruments")) {
             Node& cockpit = bus.root.Child(section.prefix + "Cockpit");
             for (const char* inside : {"Dashboard", "Instruments"})

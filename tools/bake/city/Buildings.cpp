@@ -17,13 +17,6 @@ namespace {
 constexpr int kTileWidth = 64;
 constexpr int kTileHeight = 72;
 
-/// A small, repeatable hash for texture grain.
-float Grain(int x, int y, int seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
-}
-
 /// The wall under everything else: render with a little grain, or bricks. Drawn light; the vertex colour tints it.
 Image Wall(bool brick, int seed) {
     Image tile(kTileWidth, kTileHeight, glm::vec4(1.0f));

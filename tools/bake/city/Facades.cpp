@@ -20,13 +20,6 @@ namespace {
 constexpr int kW = 64;  ///< px, one bay
 constexpr int kH = 80;  ///< px, one storey
 
-/// A small, repeatable hash for texture grain.
-float Grain(int x, int y, int seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xffff) / 65535.0f;
-}
-
 glm::vec4 Grey(float v, float a = 1.0f) { return {v, v, v, a}; }
 
 const char* Name(FacadeLook look) {

@@ -12,6 +12,9 @@
 
 namespace Bake {
 
+/// A small, repeatable hash for texture grain: 0 to 1 for each whole (x, y) and seed.
+[[nodiscard]] float Grain(int x, int y, int seed);
+
 /// An 8-bit RGBA picture with the few drawing operations that the bake's textures need. Colours are given as
 /// linear 0..1 values and stored as sRGB.
 class Image {
