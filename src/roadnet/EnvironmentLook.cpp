@@ -281,6 +281,7 @@ bool Environment::ReadLook(std::string_view text, std::string_view file) {
         {"lightsGlow", &lightsGlow},
         {"fogStartDistance", &fogStartDistance},
         {"fogEndDistance", &fogEndDistance},
+        {"fogCeiling", &fogCeiling},
         {"heightFogFogEnabled", &heightFogFogEnabled},
         {"heightFogHeight", &heightFogHeight},
         {"heightFogDensity", &heightFogDensity},

@@ -1279,6 +1279,36 @@ TEST_F(RenderFeatures, TheScenesFogsDriveThePostChainsMistAndHazeAndTheHazeStand
     EXPECT_LT(At(Frame(), wall).b, 0.05f) << "switched off by the scene, the mist is gone";
 }
 
+// Land kilometres off keeps a share of its colour under the scene's haze ceiling, in the cameras' own haze and the
+// post chain's alike; only over the last stretch before the far plane does the haze become whole.
+TEST_F(RenderFeatures, TheHazeCeilingKeepsFarLandInViewUntilTheFarPlane) {
+    camera->farClip = 4000.0f;
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.fogColour = {1.0f, 1.0f, 1.0f};
+    scene->renderSettings.fogStart = 0.0f;
+    scene->renderSettings.fogEnd = 500.0f;
+    auto black = Colour({0.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit);
+    Box("Hill", {-300.0f, 0.0f, 2000.0f}, {400.0f, 400.0f, 1.0f}, black);   // left of the middle, 2 km off
+    Box("Beyond", {300.0f, 0.0f, 3850.0f}, {600.0f, 600.0f, 1.0f}, black);  // right of it, within 5 % of the far plane
+    const glm::vec3 hill{-300.0f, 0.0f, 1999.0f}, beyond{300.0f, 0.0f, 3849.0f};
+    auto brightness = [](const glm::vec4& c) { return (c.r + c.g + c.b) / 3.0f; };
+    struct Case {
+        const char* haze;
+        std::vector<std::shared_ptr<PostEffect>> chain;
+    };
+    for (const Case& c : {Case{"the cameras' own", {}}, Case{"the post chain's", {MakeStylizedFog(FogMode::Exponential, 0.02f)}}}) {
+        renderer->postEffects = c.chain;
+        scene->renderSettings.fogCeiling = 1.0f;
+        EXPECT_GT(brightness(At(Frame(), hill)), 0.97f) << c.haze << " haze takes all of the land past its end";
+        scene->renderSettings.fogCeiling = 0.7f;
+        const Image image = Frame();
+        const float kept = brightness(At(image, hill));
+        EXPECT_LT(kept, 0.9f) << c.haze << " haze keeps land 2 km off in view";
+        EXPECT_GT(kept, 0.6f) << c.haze << " haze still tints it";
+        EXPECT_GT(brightness(At(image, beyond)), 0.97f) << c.haze << " haze is whole at the far plane";
+    }
+}
+
 TEST_F(RenderFeatures, TheScaledBufferAndThePostChainReachTheFullSizeScreen) {
     QualityLevel low = Quality::Levels().front();
     low.renderScale = 0.5f;
