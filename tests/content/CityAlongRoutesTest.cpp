@@ -123,7 +123,7 @@ TEST(CityAlongTheRoutes, LeavesAThirdOfTheMediumFrameToTheBusTheCarsAndThePeople
     ASSERT_TRUE(camera->Enabled());
     camera->fieldOfView = 46.0f;
     camera->nearClip = 0.1f;
-    camera->farClip = 1500.0f;
+    camera->farClip = 4000.0f;
     auto streaming = world.FindComponents<CellStreamingManager>();
     ASSERT_EQ(streaming.size(), 2u) << "the full cells and the distant ring";
 

@@ -943,9 +943,17 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             // block. Without a limit, also what the camera stands inside, 0 m away.
             const float within = shadowPass ? 0.0f : material->GetFloat("_DrawWithin");
             const float beyond = shadowPass ? 0.0f : material->GetFloat("_DrawBeyond");
+            const bool square = material->GetFloat("_DrawSquare") > 0.5f;
+            auto limitOf = [&](const Bounds& box) {
+                if (!square)
+                    return nearestOf(box);
+                const glm::vec3 off = glm::abs(glm::clamp(eye, box.min, box.max) - eye);
+                return std::max(off.x, off.z);
+            };
             const Mesh::SubMesh range = renderer.mesh->SubMeshAt(sub);
             if (range.blockCount == 0) {
-                if ((within <= 0.0f || distance <= within) && (beyond <= 0.0f || distance > beyond)) {
+                const float limit = limitOf(bounds);
+                if ((within <= 0.0f || limit <= within) && (beyond <= 0.0f || limit > beyond)) {
                     add(material.get(), range.firstIndex, range.indexCount, bounds, distance, sub);
                 }
                 continue;
@@ -960,7 +968,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
                 [&](const Bounds& box) {
                     if (within <= 0.0f && beyond <= 0.0f)
                         return true;
-                    const float away = nearestOf(box);
+                    const float away = limitOf(box);
                     return (within <= 0.0f || away <= within) && (beyond <= 0.0f || away > beyond);
                 },
                 blockRuns);

@@ -185,6 +185,20 @@ TEST_F(RenderFeatures, TwoMaterialsOfABlockedMeshAreItsNearAndFarLevelBlockByBlo
         const glm::vec4 seen = At(picture, {z * 0.1f - 2.0f, 0.0f, z - 0.5f});
         EXPECT_EQ(seen.r > seen.b, red) << "the box " << z << " m ahead";
     }
+
+    // Measured square-wise, the levels follow a square round the camera, as a ring of cells does: seen from 28 m to
+    // the side, the box 30 m ahead lies 41 m off, past the near level's reach, yet within its square.
+    camera->GetTransform().SetPosition({-28.0f, 0.0f, 0.0f});
+    camera->GetTransform().SetRotation(Maths::Euler({0.0f, 45.0f, 0.0f}));
+    for (bool square : {false, true}) {
+        for (const auto& level : {nearLevel, farLevel}) {
+            level->SetFloat("_DrawSquare", square ? 1.0f : 0.0f);
+        }
+        picture = Frame();
+        EXPECT_EQ(renderer->LastFrame().triangles, 3 * 12 + 2) << "each box once, square-wise or not";
+        const glm::vec4 seen = At(picture, {1.0f, 0.0f, 29.5f});
+        EXPECT_EQ(seen.r > seen.b, square) << (square ? "square-wise" : "by its distance");
+    }
 }
 
 // What the camera stands inside, as a cab round the driver's seat, lies 0 m away: with no distance limits it is
