@@ -556,7 +556,7 @@ void BuildCameraRig(Engine::Object& root) {
         // reaches the hills on the far side of the town and the shore across the sound.
         camera.fieldOfView = 46.0f;
         camera.nearClip = 0.1f;
-        camera.farClip = 4000.0f;
+        camera.farClip = 6000.0f;
     });
     root.AddComponent<TaviqVehicleCameraController>([](TaviqVehicleCameraController& rig) {
         rig.firstPerson.enabled = true;

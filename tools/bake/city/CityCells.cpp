@@ -6491,19 +6491,22 @@ private:
 
     /// How far (m) a point outside the town lies inland of the open coast: the hills rise west, east and north of
     /// the city; south of the sound the two shores wind in bays and points and fall back as it widens into a bay,
-    /// whose far shore runs in long points some two kilometres south of the harbour. Below 0 lies seaward.
+    /// whose far shore runs in long points under two kilometres south of the harbour. Below 0 lies seaward.
     static float Inland(float x, float z) {
         const float south = std::clamp(-z / 150.0f, 0.0f, 1.0f);  // 0 at the sound's mouth
         const float recede = std::max(0.0f, -z - 150.0f) * 1.0f;
         const float westShore = 60.0f - recede + south * (42.0f * std::sin(z * 0.0123f) + 19.0f * std::sin(z * 0.041f + 1.3f));
         const float eastShore = 1440.0f + recede + south * (36.0f * std::sin(z * 0.0141f + 0.6f) + 16.0f * std::sin(z * 0.047f));
-        const float farShore = -1950.0f + 150.0f * std::sin(x * 0.0031f + 0.4f) + 45.0f * std::sin(x * 0.0113f + 1.9f);
+        // Towards either side it curves north to meet the receding shores, so that the bay is closed all round.
+        const float farShore = -1650.0f + 150.0f * std::sin(x * 0.0031f + 0.4f) + 45.0f * std::sin(x * 0.0113f + 1.9f) +
+                               1.3f * std::max(0.0f, std::abs(x - 750.0f) - 900.0f);
         return std::max({westShore - x, x - eastShore, z - 1940.0f, farShore - z});
     }
 
-    /// How far (m) the land reaches inland of the coast on every side, where the ground ends on the crest of the
-    /// outer ridge.
+    /// How far (m) the land reaches inland of the coast west, east and north of the town, where the ground ends on
+    /// the crest of the outer ridge; to the south it ends at `kSouthEdge`.
     static constexpr float kGroundReach = 960.0f;
+    static constexpr float kSouthEdge = -2800.0f;  ///< m
 
     /// The ground outside the town: hills inland that climb to a ridge along the ground's edge, whose crest closes
     /// every view out of the town and hides that the land ends there; and in the sound and the bay a sea floor that
@@ -6513,7 +6516,10 @@ private:
         if (out > 0.0f) {
             const float wave = std::sin(x * 0.011f) * std::cos(z * 0.013f) * 0.5f + 0.5f;
             const float swell = std::sin(x * 0.0043f + 1.1f) * std::sin(z * 0.0037f + 0.3f) * 0.5f + 0.5f;
-            const float rise = std::clamp((out - 350.0f) / (kGroundReach - 350.0f), 0.0f, 1.0f);
+            // The ridge rises with the way inland, and wherever the ground nears its edge, as beyond the bay.
+            const float edge =
+                std::min({x - (60.0f - kGroundReach), 1440.0f + kGroundReach - x, 1940.0f + kGroundReach - z, z - kSouthEdge});
+            const float rise = std::clamp(std::max((out - 350.0f) / (kGroundReach - 350.0f), 1.0f - edge / 500.0f), 0.0f, 1.0f);
             return std::min(out, 500.0f) * (0.12f + 0.1f * wave) + rise * rise * (3.0f - 2.0f * rise) * (70.0f + 70.0f * swell);
         }
         return z <= 0.0f ? std::max(out * 0.09f, -8.0f) - 0.02f : -0.02f;
@@ -6597,7 +6603,7 @@ private:
                  Rgb(0x27505e), {0, 1, 0});
         };
         // The ground reaches the outer ridge's crest on every side: the far shore of the bay to the south.
-        constexpr float kSouth = -2800.0f, kNorth = 1940.0f + kGroundReach;
+        constexpr float kSouth = kSouthEdge, kNorth = 1940.0f + kGroundReach;
         for (float x = 60.0f - kGroundReach; x < 1440.0f + kGroundReach; x += kStep) {
             float run = kNorth;  // where the present strip of open water began; kNorth while none is open
             for (float z = kSouth; z < kNorth; z += kStep) {
@@ -6655,13 +6661,16 @@ private:
                 // Firs in the woods of the nearer hills, so that the view out of town ends in trees; on the far
                 // ridges, where one would be a pixel, the woods are the ground's darker green alone.
                 const float middle = GroundHeight(mid.x, mid.y);
-                if (middle > 4.0f && Inland(mid.x, mid.y) < 600.0f && Woodland(mid.x, mid.y) > 0.5f) {
+                const float wood = Woodland(mid.x, mid.y);
+                if (middle > 4.0f && Inland(mid.x, mid.y) < 600.0f && wood > 0.5f) {
                     Mesh fir = Revolve(std::vector<glm::vec2>{{4.5f, 0.0f}, {0.0f, 18.0f}}, 4);
                     fir.Colour(Rgb(0x2f4f2f));
-                    for (glm::vec2 off : {glm::vec2(-22.0f, -14.0f), glm::vec2(19.0f, 21.0f)})
+                    // One in the wood's edge, two in its heart.
+                    const glm::vec2 spots[2] = {mid + glm::vec2(-22.0f, -14.0f), mid + glm::vec2(19.0f, 21.0f)};
+                    for (size_t k = 0; k < (wood > 0.85f ? 2u : 1u); ++k)
                         ground["Foliage"].Append(
-                            fir, glm::translate(glm::mat4(1.0f), glm::vec3(mid.x + off.x, GroundHeight(mid.x + off.x, mid.y + off.y) - 1.0f,
-                                                                           mid.y + off.y)));
+                            fir, glm::translate(glm::mat4(1.0f),
+                                                glm::vec3(spots[k].x, GroundHeight(spots[k].x, spots[k].y) - 1.0f, spots[k].y)));
                 }
             }
             if (run < kNorth)
