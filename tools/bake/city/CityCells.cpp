@@ -6526,10 +6526,12 @@ private:
     }
 
     /// How thickly wooded the hills are at a point, 0 on open pasture to 1 in a wood: broad woods over the slopes,
-    /// which from the town read as dark patches on the green.
+    /// which from the town read as dark patches on the green, and more of them up on the far ridges, which would
+    /// otherwise pale into the haze in the full sun.
     static float Woodland(float x, float z) {
         const float wood = std::sin(x * 0.0071f + 0.8f) * std::cos(z * 0.0059f - 0.4f) + 0.45f * std::sin(x * 0.019f + z * 0.013f);
-        return std::clamp((wood - 0.1f) * 2.5f, 0.0f, 1.0f) * std::clamp(GroundHeight(x, z) / 20.0f, 0.0f, 1.0f);
+        const float far = std::clamp((Inland(x, z) - 300.0f) / 500.0f, 0.0f, 1.0f);
+        return std::clamp((wood - 0.1f + 0.6f * far) * 2.5f, 0.0f, 1.0f) * std::clamp(GroundHeight(x, z) / 20.0f, 0.0f, 1.0f);
     }
 
     /// The land as the tyres feel it: the harbour's slabs, Northgate's paved ground and the grass everywhere else.
