@@ -6650,7 +6650,7 @@ private:
                     // The waterline runs through this square: finer land under a sheet of water, so that the
                     // shore follows the ground's own curve instead of the squares' edges; across the bay, which
                     // is seen from kilometres off, in coarser pieces.
-                    const float piece = z < -1000.0f ? 2.0f * kCoastStep : kCoastStep;
+                    const float piece = z < -300.0f ? 2.0f * kCoastStep : kCoastStep;
                     water(x, z, z + kStep);
                     for (float px = x; px < x + kStep; px += piece)
                         for (float pz = z; pz < z + kStep; pz += piece)
@@ -6660,11 +6660,11 @@ private:
                     continue;
                 }
                 land(x, z, kStep);
-                // Firs in the woods of the nearer hills, so that the view out of town ends in trees; on the far
+                // Firs in the woods of the nearer slopes, so that the view out of town ends in trees; on the far
                 // ridges, where one would be a pixel, the woods are the ground's darker green alone.
                 const float middle = GroundHeight(mid.x, mid.y);
                 const float wood = Woodland(mid.x, mid.y);
-                if (middle > 4.0f && Inland(mid.x, mid.y) < 600.0f && wood > 0.5f) {
+                if (middle > 4.0f && Inland(mid.x, mid.y) < 450.0f && wood > 0.5f) {
                     Mesh fir = Revolve(std::vector<glm::vec2>{{4.5f, 0.0f}, {0.0f, 18.0f}}, 4);
                     fir.Colour(Rgb(0x2f4f2f));
                     // One in the wood's edge, two in its heart.
