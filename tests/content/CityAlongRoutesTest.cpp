@@ -129,6 +129,7 @@ protected:
         camera->fieldOfView = 46.0f;
         camera->nearClip = 0.1f;
         camera->farClip = 6000.0f;
+        camera->drawReach = 1500.0f;
         streaming = world->FindComponents<CellStreamingManager>();
         ASSERT_EQ(streaming.size(), 2u) << "the full cells and the distant ring";
 

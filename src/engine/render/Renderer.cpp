@@ -870,7 +870,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
     // A perspective camera's reach is a distance from its eye; an orthographic one (a map looking down on a plan)
     // sees as far across as its picture is wide, and its far plane alone bounds its depth.
     const bool byDistance = camera.projection == Camera::Projection::Perspective;
-    float reach = camera.farClip * quality.drawDistance;
+    float reach = (camera.drawReach > 0.0f ? std::min(camera.drawReach, camera.farClip) : camera.farClip) * quality.drawDistance;
     for (const auto& ref : RenderLists::Get().meshes) {
         if (!ref) {
             continue;

@@ -256,6 +256,10 @@ TEST_F(RenderFeatures, WhatIsDrawnToTheFarPlaneOutreachesTheDrawDistance) {
         return triangles;
     };
     EXPECT_EQ(meshTriangles(), 12) << "the near block alone: the far one and the far box are past the draw distance";
+    // A camera whose far plane reaches far past what it draws of the streets: its draw reach stands for the plane.
+    camera->farClip = 1000.0f;
+    camera->drawReach = 100.0f;
+    EXPECT_EQ(meshTriangles(), 12) << "the draw reach, not the far plane, sets the draw distance";
     land.toFarPlane = true;
     far.toFarPlane = true;
     EXPECT_EQ(meshTriangles(), 3 * 12) << "both blocks and the box";
