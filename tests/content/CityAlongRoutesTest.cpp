@@ -41,6 +41,7 @@
 #include "engine/scene/World.h"
 #include "roadnet/CellStreamingManager.h"
 #include "roadnet/ERISerialization.h"
+#include "roadnet/Environment.h"
 #include "roadnet/PathfindingHelper.h"
 
 namespace {
@@ -256,48 +257,56 @@ TEST_F(CityAlongTheRoutes, LeavesAThirdOfTheMediumFrameToTheBusTheCarsAndThePeop
     }
 }
 
-// Every view along the routes ends in the town, the hills or the water, never in void: a degree over the level of
-// the eye, across the chase camera's view, what the frame shows differs from what the sky alone shows there. Where
-// the haze took all of the far land, or nothing stood there, the two would be alike.
+// Every view along the routes ends in the town, the hills or the water, never in void, in the afternoon and in the
+// evening: a degree over the level of the eye, across the chase camera's view, what the frame shows differs from
+// what the sky alone shows there. Where the haze took all of the far land, or nothing stood there, the two would be
+// alike.
 TEST_F(CityAlongTheRoutes, EveryViewEndsInTheTownTheHillsOrTheWater) {
-    constexpr float kStep = 250.0f;     ///< m between two views
+    constexpr float kStep = 300.0f;     ///< m between two views
     constexpr float kOverLevel = 1.0f;  ///< degrees over the level of the eye
     constexpr float kApart = 0.02f;     ///< the least difference from the sky alone, in any channel, of what ends a view
-    int views = 0;
-    float closest = 1.0f;  // the smallest difference seen, printed for tuning the look
-    Walk(kStep, [&](const std::string& route, glm::vec3 at, glm::vec3 along, glm::vec3 eye) {
-        const Engine::Image view = renderer->Capture();
-        camera->cullingMask = 0;  // the sky alone, from the same eye
-        world->Tick(1.0f / 60.0f);
-        const Engine::Image sky = renderer->Capture();
-        camera->cullingMask = 0xFFFFFFFFu;
-        ++views;
-        const glm::vec3 flat = glm::normalize(glm::vec3(along.x, 0.0f, along.z));
-        Engine::Image marked = view;
-        bool open = false;
-        for (float degrees = -30.0f; degrees <= 30.0f; degrees += 5.0f) {
-            const float turn = glm::radians(degrees);
-            const glm::vec3 way(flat.x * std::cos(turn) + flat.z * std::sin(turn), 0.0f, flat.z * std::cos(turn) - flat.x * std::sin(turn));
-            const glm::vec3 seen =
-                camera->WorldToViewportPoint(eye + way * 1000.0f + glm::vec3(0.0f, 1000.0f * std::tan(glm::radians(kOverLevel)), 0.0f));
-            const int x = std::clamp(static_cast<int>(seen.x * static_cast<float>(view.width)), 0, view.width - 1);
-            const int y = std::clamp(static_cast<int>((1.0f - seen.y) * static_cast<float>(view.height)), 0, view.height - 1);
-            const glm::vec4 a = view.Pixel(x, y), b = sky.Pixel(x, y);
-            const float apart = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-            closest = std::min(closest, apart);
-            EXPECT_GT(apart, kApart) << route << " at (" << at.x << ", " << at.z << "), " << degrees
-                                     << " degrees off the road: the view ends in the sky";
-            if (apart <= kApart) {
-                open = true;
-                marked.SetPixel(x, y, {1.0f, 0.0f, 0.0f, 1.0f});
+    const Engine::Ref<Environment> environment = world->FindComponent<Environment>();
+    ASSERT_TRUE(environment);
+    for (const int preset : {1, 2}) {
+        environment->SetTimeOfDayWithIndex(preset);
+        int views = 0;
+        float closest = 1.0f;  // the smallest difference seen, printed for tuning the look
+        Walk(kStep, [&](const std::string& route, glm::vec3 at, glm::vec3 along, glm::vec3 eye) {
+            const Engine::Image view = renderer->Capture();
+            camera->cullingMask = 0;  // the sky alone, from the same eye
+            world->Tick(1.0f / 60.0f);
+            const Engine::Image sky = renderer->Capture();
+            camera->cullingMask = 0xFFFFFFFFu;
+            ++views;
+            const glm::vec3 flat = glm::normalize(glm::vec3(along.x, 0.0f, along.z));
+            Engine::Image marked = view;
+            bool open = false;
+            for (float degrees = -30.0f; degrees <= 30.0f; degrees += 5.0f) {
+                const float turn = glm::radians(degrees);
+                const glm::vec3 way(flat.x * std::cos(turn) + flat.z * std::sin(turn), 0.0f,
+                                    flat.z * std::cos(turn) - flat.x * std::sin(turn));
+                const glm::vec3 seen =
+                    camera->WorldToViewportPoint(eye + way * 1000.0f + glm::vec3(0.0f, 1000.0f * std::tan(glm::radians(kOverLevel)), 0.0f));
+                const int x = std::clamp(static_cast<int>(seen.x * static_cast<float>(view.width)), 0, view.width - 1);
+                const int y = std::clamp(static_cast<int>((1.0f - seen.y) * static_cast<float>(view.height)), 0, view.height - 1);
+                const glm::vec4 a = view.Pixel(x, y), b = sky.Pixel(x, y);
+                const float apart = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                closest = std::min(closest, apart);
+                EXPECT_GT(apart, kApart) << "preset " << preset << ", " << route << " at (" << at.x << ", " << at.z << "), " << degrees
+                                         << " degrees off the road: the view ends in the sky";
+                if (apart <= kApart) {
+                    open = true;
+                    marked.SetPixel(x, y, {1.0f, 0.0f, 0.0f, 1.0f});
+                }
             }
-        }
-        if (const char* folder = std::getenv("KELVOR_VIEW_PICTURES"); folder != nullptr && open) {
-            EXPECT_TRUE(marked.SavePng(fmt::format("{}/{}-{:.0f}-{:.0f}.png", folder, route, at.x, at.z)));
-        }
-    });
-    ASSERT_GT(views, 50) << "every route gives views";
-    std::printf("%d views every %.0f m; the end of a view differs from the sky alone by %.3f at the least\n", views, kStep, closest);
+            if (const char* folder = std::getenv("KELVOR_VIEW_PICTURES"); folder != nullptr && open) {
+                EXPECT_TRUE(marked.SavePng(fmt::format("{}/{}-{}-{:.0f}-{:.0f}.png", folder, preset, route, at.x, at.z)));
+            }
+        });
+        ASSERT_GT(views, 50) << "every route gives views";
+        std::printf("%s: %d views every %.0f m; the end of a view differs from the sky alone by %.3f at the least\n",
+                    preset == 1 ? "afternoon" : "evening", views, kStep, closest);
+    }
 }
 
 }  // namespace
