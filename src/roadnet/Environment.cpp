@@ -55,6 +55,7 @@ void Environment::UsePlainDay() {
     exposure = {};
     fogStartDistance = Curve::Linear({{0.0f, 220.0f}});
     fogEndDistance = Curve::Linear({{0.0f, 1600.0f}});
+    fogCeiling = {};
     fogColor = skyBoxMaterialColorHorizon;
     // The post chain's fogs keep their own values.
     heightFogFogEnabled = heightFogHeight = heightFogDensity = heightFogStartDistance = {};
@@ -106,6 +107,7 @@ void Environment::Apply(float t) {
         settings.fogColour = fogColor.Evaluate(t);
         settings.fogStart = fogStartDistance.Evaluate(t);
         settings.fogEnd = std::max(fogEndDistance.Evaluate(t), settings.fogStart + 1.0f);
+        settings.fogCeiling = fogCeiling.Empty() ? 1.0f : std::clamp(fogCeiling.Evaluate(t), 0.0f, 1.0f);
     } else {
         settings.fogStart = 1e5f;
         settings.fogEnd = 1e5f + 1.0f;

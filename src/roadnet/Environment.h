@@ -92,6 +92,9 @@ public:
     /// The scene's own haze over distance (m), drawn with the surfaces, and its colour, which the post chain's
     /// fogs take too.
     Engine::Maths::Curve fogStartDistance, fogEndDistance;
+    /// Over t: the most of a surface's colour that haze takes, 0 to 1, so that the hills round the town stay in the
+    /// view as its tint; without keys the haze may take all of it.
+    Engine::Maths::Curve fogCeiling;
     ColourGradient fogColor;
     /// The post chain's mist below a height: on above 0.01; top (m), density, start distance (m) and colour.
     /// Without keys the mist keeps its own values.

@@ -282,6 +282,7 @@ bool Environment::ReadLook(std::string_view text, std::string_view file) {
         {"exposure", &exposure},
         {"fogStartDistance", &fogStartDistance},
         {"fogEndDistance", &fogEndDistance},
+        {"fogCeiling", &fogCeiling},
         {"heightFogFogEnabled", &heightFogFogEnabled},
         {"heightFogHeight", &heightFogHeight},
         {"heightFogDensity", &heightFogDensity},

@@ -362,6 +362,9 @@ TEST_F(EnvironmentTest, TheMistAndTheHazeFollowTheTimeOfDay) {
     EXPECT_LT(dusk.heightFog->colour.b + dusk.heightFog->colour.g, afternoon.heightFog->colour.b + afternoon.heightFog->colour.g)
         << "the dusk mist is darker than the day's";
     EXPECT_EQ(dusk.heightFog->colour.a, 1.0f) << "the mist has a colour of its own";
+    for (const auto* look : {&morning, &afternoon, &dusk}) {
+        EXPECT_LT(look->fogCeiling, 0.9f) << "the hills round the town stay in the haze at every time of day";
+    }
 
     // A switch curve of exactly 0.01 leaves a fog off; an environment without curves leaves the effects alone.
     environment->heightFogFogEnabled = Engine::Maths::Curve::Linear({{0.0f, 0.01f}, {1.0f, 0.01f}});
@@ -373,6 +376,7 @@ TEST_F(EnvironmentTest, TheMistAndTheHazeFollowTheTimeOfDay) {
     plain.Apply(0.5f);
     EXPECT_FALSE(plain.Settings().heightFog.has_value());
     EXPECT_FALSE(plain.Settings().stylizedFog.has_value());
+    EXPECT_FLOAT_EQ(plain.Settings().fogCeiling, 1.0f) << "without the curve the haze may take all";
 }
 
 TEST_F(EnvironmentTest, ScenesLoadedLaterShareTheLightExceptThoseWithTheirOwn) {

@@ -552,10 +552,13 @@ void BuildCameraRig(Engine::Object& root) {
     eye.AddComponent<Engine::Camera>([](Engine::Camera& camera) {
         camera.isMain = true;
         // The chase view's: wide enough to hold the bus from its bumper to the skyline over it, with a band of
-        // sky above, and long enough that the bus stands big in the picture. The driver's view sets its own.
+        // sky above, and long enough that the bus stands big in the picture. The driver's view sets its own. It
+        // reaches the hills on the far side of the town and the shore across the bay; the streets, the stops and
+        // the traffic it draws as far as they were before.
         camera.fieldOfView = 46.0f;
         camera.nearClip = 0.1f;
-        camera.farClip = 1500.0f;
+        camera.farClip = 6000.0f;
+        camera.drawReach = 1500.0f;
     });
     root.AddComponent<TaviqVehicleCameraController>([](TaviqVehicleCameraController& rig) {
         rig.firstPerson.enabled = true;

@@ -31,6 +31,10 @@ public:
     float orthographicSize = 5.0f;  ///< m, half the view's height
     float nearClip = 0.3f;          ///< m
     float farClip = 1000.0f;        ///< m
+    /// m: how far what is not drawn to the far plane (`MeshRenderer::toFarPlane`) is drawn, before the quality's draw
+    /// distance scales it; 0 for the far plane. A view that reaches the hills kilometres off needs its streets' and
+    /// traffic's reach no longer for it.
+    float drawReach = 0.0f;
     /// Where it draws, as fractions of the target from the bottom left: x, y, width, height.
     glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
     uint32_t cullingMask = 0xFFFFFFFFu;  ///< bit n draws layer n

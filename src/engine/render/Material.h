@@ -72,7 +72,9 @@ private:
 ///   corner in radii. Its light falls off from the middle to nothing at the rim; it gives way as a street lamp does.
 /// - "_DrawWithin" and "_DrawBeyond" (m, 0 for no limit): a camera draws a mesh cut in blocks only block by block
 ///   whose nearest point lies within the one and beyond the other, so that two materials of a merged mesh can be one
-///   object's near and distant level square by square, as a cell's trees are.
+///   object's near and distant level square by square, as a cell's trees are. With "_DrawSquare" (0 or 1, 0) the
+///   distance is the larger of the x and z distances, so that the limits follow a square ring of cells round the
+///   camera rather than a circle, and what takes over from it neither overlaps it nor leaves a gap at its corners.
 /// - "_Ripple" (0 to 1, 0): small waves that drift over the surface lean its normal that far, as water's do.
 /// - "_PaintMask" (texture): its red marks where "_PrimaryColor" replaces the colour, its green "_SecondaryColor";
 ///   without a mask, "_PrimaryColor" paints the whole surface.

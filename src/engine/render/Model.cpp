@@ -279,7 +279,8 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
                               {"ripple", "_Ripple"},
                               {"fadeNear", "_FadeDistanceClose"},
                               {"drawWithin", "_DrawWithin"},
-                              {"drawBeyond", "_DrawBeyond"}}) {
+                              {"drawBeyond", "_DrawBeyond"},
+                              {"drawSquare", "_DrawSquare"}}) {
         if (source.extras.IsObject() && source.extras.Has(key) && source.extras.Get(key).IsNumber()) {
             material->SetFloat(value, static_cast<float>(source.extras.Get(key).GetNumberAsDouble()));
         }

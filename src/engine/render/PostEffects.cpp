@@ -123,6 +123,7 @@ std::shared_ptr<PostEffect> MakeStylizedFog(FogMode mode, float density, float s
     auto fog = Pass("Stylised fog", R"(uniform vec4 _FogParams;  // density, start, end
 uniform float _FogMode;    // 1 linear, 2 exponential, 3 exponential squared
 uniform float _Spread;
+uniform vec4 _FogFar;      // the scene's ceiling, and m from the camera where the haze starts to become whole, and is
 uniform float _ExcludeSky;
 uniform sampler2D _FogGradient;
 void main() {
@@ -142,6 +143,9 @@ void main() {
     }
     // Spread lifts the near end, so the haze starts sooner and stays thinner far away.
     amount = pow(clamp(amount, 0.0, 1.0), 1.0 / (1.0 + _Spread));
+    // As the cameras' own haze: it eases towards the scene's ceiling, and is whole only just before the far plane.
+    amount = amount / (1.0 + amount * (1.0 / max(_FogFar.x, 1e-3) - 1.0));
+    amount = mix(amount, 1.0, smoothstep(_FogFar.y, _FogFar.z, d));
     vec3 tint = texture(_FogGradient, vec2(amount, 0.5)).rgb * _FogColour;
     o_Colour = vec4(mix(c, tint, amount), 1.0);
 }

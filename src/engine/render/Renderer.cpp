@@ -404,6 +404,7 @@ struct CameraUniforms {
     glm::vec3 cameraPosition{0.0f};
     glm::vec4 keepInView{0.0f};  ///< xyz, and w 1 when the camera has such a point
     glm::vec4 fog{0.0f};
+    glm::vec4 fogFar{1.0f, 1e9f, 2e9f, 0.0f};  ///< the haze's ceiling, and m from where it becomes whole to where it is
     bool shadows = false;
     int lightCount = 0;
     std::array<glm::vec4, Light::kMaxLights> lightPosition{};
@@ -422,6 +423,7 @@ struct SceneLight {
     glm::vec3 ambientGround{0.16f};    ///< and from below
     glm::vec3 fogColour{0.8f};
     glm::vec4 fog{150.0f, 900.0f, 1.0f, 0.02f};
+    float fogCeiling = 1.0f;
     float nightGlow = 0.0f;
     float exposure = 1.0f;  ///< over the day's
     std::optional<HeightFogSettings> heightFog;
@@ -500,7 +502,8 @@ struct Renderer::Impl {
     std::unordered_map<const Object*, int> groupOfRoot;  // this frame's, while counting by group
     glm::mat4 lastInvViewProj{1.0f};
     glm::vec3 lastCameraPosition{0.0f};
-    bool hazeInPost = false;  // a distance haze of the post chain draws this frame, in place of the cameras' own fog
+    glm::vec4 lastFogFar{1.0f, 1e9f, 2e9f, 0.0f};  ///< the last camera's haze ceiling and far stretch
+    bool hazeInPost = false;                       // a distance haze of the post chain draws this frame, in place of the cameras' own fog
 
     Impl();
     ~Impl();
@@ -801,6 +804,7 @@ void Renderer::Impl::ReadScene(World& world) {
     light.ambientGround = s.groundColour;
     light.fogColour = s.fogColour;
     light.fog = {s.fogStart, std::max(s.fogEnd, s.fogStart + 1.0f), 1.0f, 0.015f};
+    light.fogCeiling = std::clamp(s.fogCeiling, 0.0f, 1.0f);
     light.nightGlow = std::clamp(s.nightGlow, 0.0f, 1.0f);
     light.exposure = std::max(s.exposure, 0.0f);
     light.heightFog = s.heightFog;
@@ -868,7 +872,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
     // A perspective camera's reach is a distance from its eye; an orthographic one (a map looking down on a plan)
     // sees as far across as its picture is wide, and its far plane alone bounds its depth.
     const bool byDistance = camera.projection == Camera::Projection::Perspective;
-    float reach = camera.farClip * quality.drawDistance;
+    float reach = (camera.drawReach > 0.0f ? std::min(camera.drawReach, camera.farClip) : camera.farClip) * quality.drawDistance;
     for (const auto& ref : RenderLists::Get().meshes) {
         if (!ref) {
             continue;
@@ -941,9 +945,17 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             // block. Without a limit, also what the camera stands inside, 0 m away.
             const float within = shadowPass ? 0.0f : material->GetFloat("_DrawWithin");
             const float beyond = shadowPass ? 0.0f : material->GetFloat("_DrawBeyond");
+            const bool square = material->GetFloat("_DrawSquare") > 0.5f;
+            auto limitOf = [&](const Bounds& box) {
+                if (!square)
+                    return nearestOf(box);
+                const glm::vec3 off = glm::abs(glm::clamp(eye, box.min, box.max) - eye);
+                return std::max(off.x, off.z);
+            };
             const Mesh::SubMesh range = renderer.mesh->SubMeshAt(sub);
             if (range.blockCount == 0) {
-                if ((within <= 0.0f || distance <= within) && (beyond <= 0.0f || distance > beyond)) {
+                const float limit = limitOf(bounds);
+                if ((within <= 0.0f || limit <= within) && (beyond <= 0.0f || limit > beyond)) {
                     add(material.get(), range.firstIndex, range.indexCount, bounds, distance, sub);
                 }
                 continue;
@@ -958,7 +970,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
                 [&](const Bounds& box) {
                     if (within <= 0.0f && beyond <= 0.0f)
                         return true;
-                    const float away = nearestOf(box);
+                    const float away = limitOf(box);
                     return (within <= 0.0f || away <= within) && (beyond <= 0.0f || away > beyond);
                 },
                 blockRuns);
@@ -1342,6 +1354,7 @@ Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
     program.Set("u_FogColour", light.fogColour);
     program.Set("u_Exposure", light.exposure);
     program.Set("u_Fog", c.fog);
+    program.Set("u_FogFar", c.fogFar);
     program.Set("u_ShadowOn", c.shadows ? 1.0f : 0.0f);
     program.Set("u_ShadowParams", shadowParams);
     program.Set("u_ShadowTail", shadowTail);
@@ -1715,10 +1728,13 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     // The haze is whole before a perspective camera's far plane, so the view never ends in a cut through the hills.
     // An orthographic camera (the map looking down on the plan) sees its whole picture at one depth: its haze stays
     // as the scene sets it, or the plan would fade out round its middle.
+    uniforms.fogFar = {light.fogCeiling, 1e9f, 2e9f, 0.0f};
     if (camera.projection == Camera::Projection::Perspective) {
         const float farPlane = std::max(camera.farClip, camera.nearClip + 1.0f);
         uniforms.fog.y = std::min(uniforms.fog.y, farPlane * 0.95f);
         uniforms.fog.x = std::min(uniforms.fog.x, uniforms.fog.y - 1.0f);
+        uniforms.fogFar.y = farPlane * 0.8f;
+        uniforms.fogFar.z = farPlane * 0.95f;
     }
     uniforms.shadows = shadowOn && camera.drawShadows && Quality::Shadows() != ShadowQuality::Disable;
     glActiveTexture(GL_TEXTURE1);
@@ -1743,6 +1759,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     turn[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     lastInvViewProj = glm::inverse(camera.ProjectionMatrix() * turn);
     lastCameraPosition = t.Position();
+    lastFogFar = uniforms.fogFar;
 }
 
 std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect, GLuint source, glm::ivec2 sourceSize, GLuint base) {
@@ -1781,6 +1798,7 @@ std::pair<GLuint, glm::ivec2> Renderer::Impl::RunEffect(const PostEffect& effect
     program.Set("_CameraWS", lastCameraPosition);
     program.Set("_NightGlow", light.nightGlow);
     program.Set("_FogColour", light.fogColour);
+    program.Set("_FogFar", lastFogFar);
     program.Set("_Time", static_cast<float>(std::fmod(Time::RealTime(), 3600.0)));
     for (const auto& entry : effect.values.Floats()) {
         program.Set(entry.name, entry.value);

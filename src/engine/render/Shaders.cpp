@@ -189,6 +189,7 @@ uniform vec3 u_AmbientOverhead;  // on a face turned straight up
 uniform vec3 u_AmbientGround;  // and from the ground, on a face turned down
 uniform vec3 u_FogColour;
 uniform vec4 u_Fog;  // start, end, strength, height falloff
+uniform vec4 u_FogFar;  // ceiling, m from the camera where the haze starts to become whole, and where it is
 uniform float u_NightGlow;
 uniform float u_Exposure;  // over the day's, for a dim hour
 uniform sampler2DShadow u_ShadowMap;
@@ -227,6 +228,15 @@ vec3 Haze(vec3 c, float amount) {
     float clear = 1.0 - amount;
     vec3 kept = vec3(sqrt(sqrt(clear * clear * clear)), clear, clear * sqrt(clear));
     return mix(u_FogColour, c, kept);
+}
+
+// The haze eases towards its ceiling, the most of a surface's colour it takes: below 1 the hills and the far shore
+// round the town stay in the view as a tint of it. Over the last stretch before the camera's far plane it becomes
+// whole all the same, so that the view never ends in a cut through the land.
+float FarHaze(float amount, float distance) {
+    float ceiling = u_FogFar.x;
+    amount = amount / (1.0 + amount * (1.0 / max(ceiling, 1e-3) - 1.0));
+    return mix(amount, 1.0, smoothstep(u_FogFar.y, u_FogFar.z, distance));
 }
 
 float Shadow(float distance) {
@@ -330,10 +340,10 @@ void main() {
     }
 #endif
     float away = clamp((distance - u_Fog.x) / max(u_Fog.y - u_Fog.x, 1e-3), 0.0, 1.0);
-    float fog = away * (2.0 - away) * u_Fog.z;
-    // Haze gathers low down: high ground and roofs stay clearer, though not at the haze's far end, where the hills
-    // too melt into it before the camera's reach cuts them off.
+    float fog = away * (2.0 - away);
+    // Haze gathers low down: high ground and roofs stay clearer, though not at the haze's far end.
     fog *= mix(mix(1.0, exp(-max(v_World.y, 0.0) * u_Fog.w), 0.5), 1.0, away * away);
+    fog = FarHaze(fog, distance) * u_Fog.z;
 #if SHADING == 1
     vec3 c = albedo.rgb + emission;
     o_Colour = vec4(Encode(Haze(c, fog)), albedo.a);
@@ -719,7 +729,9 @@ vec3 FromCamera(vec2 uv) {
 }
 // The world position seen at `uv`.
 vec3 WorldAt(vec2 uv) { return _CameraWS + FromCamera(uv); }
-bool IsSky(vec2 uv) { return texture(_CameraDepthTexture, uv).r >= 0.99999; }
+// The sky is drawn at the far plane itself; land kilometres off lies only a few steps of the depth's 24 bits short
+// of it, and must keep its haze.
+bool IsSky(vec2 uv) { return texture(_CameraDepthTexture, uv).r >= 0.9999995; }
 )";
 
 }  // namespace Engine::Shaders

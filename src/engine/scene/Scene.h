@@ -47,7 +47,10 @@ struct SceneRenderSettings {
     glm::vec3 fogColour{0.78f, 0.84f, 0.90f};
     float fogStart = 150.0f;  ///< m
     float fogEnd = 900.0f;    ///< m
-    float nightGlow = 0.0f;   ///< 0 by day, 1 at night: windows, lamps and headlights glow
+    /// The most of a surface's colour the haze takes (0 to 1): below 1 the land round the town stays in the view
+    /// as a tint of the haze however far off, and only the last stretch before a camera's far plane melts into it.
+    float fogCeiling = 1.0f;
+    float nightGlow = 0.0f;  ///< 0 by day, 1 at night: windows, lamps and headlights glow
     /// How much more the lit surfaces are brightened before the tone curve than by day, as an eye opens to the dusk:
     /// without it the shade of a dim hour sinks into the curve's dark end and reads black. The sky keeps its colours.
     float exposure = 1.0f;

@@ -185,6 +185,20 @@ TEST_F(RenderFeatures, TwoMaterialsOfABlockedMeshAreItsNearAndFarLevelBlockByBlo
         const glm::vec4 seen = At(picture, {z * 0.1f - 2.0f, 0.0f, z - 0.5f});
         EXPECT_EQ(seen.r > seen.b, red) << "the box " << z << " m ahead";
     }
+
+    // Measured square-wise, the levels follow a square round the camera, as a ring of cells does: seen from 28 m to
+    // the side, the box 30 m ahead lies 41 m off, past the near level's reach, yet within its square.
+    camera->GetTransform().SetPosition({-28.0f, 0.0f, 0.0f});
+    camera->GetTransform().SetRotation(Maths::Euler({0.0f, 45.0f, 0.0f}));
+    for (bool square : {false, true}) {
+        for (const auto& level : {nearLevel, farLevel}) {
+            level->SetFloat("_DrawSquare", square ? 1.0f : 0.0f);
+        }
+        picture = Frame();
+        EXPECT_EQ(renderer->LastFrame().triangles, 3 * 12 + 2) << "each box once, square-wise or not";
+        const glm::vec4 seen = At(picture, {1.0f, 0.0f, 29.5f});
+        EXPECT_EQ(seen.r > seen.b, square) << (square ? "square-wise" : "by its distance");
+    }
 }
 
 // What the camera stands inside, as a cab round the driver's seat, lies 0 m away: with no distance limits it is
@@ -242,6 +256,10 @@ TEST_F(RenderFeatures, WhatIsDrawnToTheFarPlaneOutreachesTheDrawDistance) {
         return triangles;
     };
     EXPECT_EQ(meshTriangles(), 12) << "the near block alone: the far one and the far box are past the draw distance";
+    // A camera whose far plane reaches far past what it draws of the streets: its draw reach stands for the plane.
+    camera->farClip = 1000.0f;
+    camera->drawReach = 100.0f;
+    EXPECT_EQ(meshTriangles(), 12) << "the draw reach, not the far plane, sets the draw distance";
     land.toFarPlane = true;
     far.toFarPlane = true;
     EXPECT_EQ(meshTriangles(), 3 * 12) << "both blocks and the box";
@@ -1300,6 +1318,36 @@ TEST_F(RenderFeatures, TheScenesFogsDriveThePostChainsMistAndHazeAndTheHazeStand
     EXPECT_GT(misty.b, misty.r + 0.3f) << "the mist takes the scene's colour";
     scene->renderSettings.heightFog->enabled = false;
     EXPECT_LT(At(Frame(), wall).b, 0.05f) << "switched off by the scene, the mist is gone";
+}
+
+// Land kilometres off keeps a share of its colour under the scene's haze ceiling, in the cameras' own haze and the
+// post chain's alike; only over the last stretch before the far plane does the haze become whole.
+TEST_F(RenderFeatures, TheHazeCeilingKeepsFarLandInViewUntilTheFarPlane) {
+    camera->farClip = 4000.0f;
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.fogColour = {1.0f, 1.0f, 1.0f};
+    scene->renderSettings.fogStart = 0.0f;
+    scene->renderSettings.fogEnd = 500.0f;
+    auto black = Colour({0.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit);
+    Box("Hill", {-300.0f, 0.0f, 2000.0f}, {400.0f, 400.0f, 1.0f}, black);   // left of the middle, 2 km off
+    Box("Beyond", {300.0f, 0.0f, 3850.0f}, {600.0f, 600.0f, 1.0f}, black);  // right of it, within 5 % of the far plane
+    const glm::vec3 hill{-300.0f, 0.0f, 1999.0f}, beyond{300.0f, 0.0f, 3849.0f};
+    auto brightness = [](const glm::vec4& c) { return (c.r + c.g + c.b) / 3.0f; };
+    struct Case {
+        const char* haze;
+        std::vector<std::shared_ptr<PostEffect>> chain;
+    };
+    for (const Case& c : {Case{"the cameras' own", {}}, Case{"the post chain's", {MakeStylizedFog(FogMode::Exponential, 0.02f)}}}) {
+        renderer->postEffects = c.chain;
+        scene->renderSettings.fogCeiling = 1.0f;
+        EXPECT_GT(brightness(At(Frame(), hill)), 0.97f) << c.haze << " haze takes all of the land past its end";
+        scene->renderSettings.fogCeiling = 0.7f;
+        const Image image = Frame();
+        const float kept = brightness(At(image, hill));
+        EXPECT_LT(kept, 0.9f) << c.haze << " haze keeps land 2 km off in view";
+        EXPECT_GT(kept, 0.6f) << c.haze << " haze still tints it";
+        EXPECT_GT(brightness(At(image, beyond)), 0.97f) << c.haze << " haze is whole at the far plane";
+    }
 }
 
 TEST_F(RenderFeatures, TheScaledBufferAndThePostChainReachTheFullSizeScreen) {

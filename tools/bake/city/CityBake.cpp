@@ -382,17 +382,23 @@ struct BlockGrid {
     }
 };
 
-/// The ground's squares, over the land, the sea and the hills round the town (from 800 m west of it and 2.8 km
+/// The ground's squares, over the land, the sea and the hills round the town (from 900 m west of it and 2.8 km
 /// south, 6.4 km each way).
-constexpr BlockGrid kGroundBlocks{400.0f, 16, {-800.0f, -2800.0f}};
+constexpr BlockGrid kGroundBlocks{400.0f, 16, {-900.0f, -2800.0f}};
 
 /// The town's skyline in squares of a cell, from the town's corner.
 constexpr BlockGrid kSkylineBlocks{kCellSize, 32, {0.0f, 0.0f}};
 
-/// m from the eye beyond which a square of the skyline is drawn: the distant ring of cells reaches at least this far
-/// each way from the camera, two cells past its own, so that no landmark is missing in between; nearer, the ring
-/// draws it.
+/// m from the eye, along x or z, beyond which a square of the skyline is drawn: the distant ring of cells reaches
+/// this far each way from the camera, two cells past its own, and the skyline takes over just where its square ends,
+/// so that nothing is drawn twice at its corners or missing in between; nearer, the ring draws it.
 constexpr float kSkylineFrom = 200.0f;
+
+/// m: the side of a square of the far town that is drawn as a piece of its own.
+constexpr float kFarTownPiece = 300.0f;
+
+/// m from the eye beyond which a square of the far town shows each row of houses as one.
+constexpr float kFarTownRowsFrom = 300.0f;
 
 /// Orders the triangles of every mesh under `node` by block and records the blocks.
 void CutIntoBlocks(Node& node, const BlockGrid& grid = {}) {
@@ -674,6 +680,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     cells.asphalt.WritePng(cityDirectory / kAsphaltFile);
     cells.quay.WritePng(cityDirectory / kQuayFile);
     cells.lawn.WritePng(cityDirectory / kLawnFile);
+    cells.farFronts.WritePng(cityDirectory / kFarFrontsFile);
     Model ground;
     ground.name = "city_ground";
     ground.root.name = ground.name;
@@ -700,11 +707,43 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     skyline.root.name = skyline.name;
     skyline.root.extras["castShadows"] = false;
     skyline.root.meshes = DrawShare(
-        cells.skyline, [](const std::string&) { return true; }, cells.facadeWhite, true);
+        cells.skyline, [](const std::string& material) { return material != kFarTownMaterial && material != kFarTownAfarMaterial; },
+        cells.facadeWhite, true);
     CutIntoBlocks(skyline.root, kSkylineBlocks);
+    // The far town in pieces of a few streets, each its own draw: a camera draws only the pieces in its view, and of
+    // each only the squares in view, where one mesh over the whole town would be drawn in a few long runs that take
+    // in much that is out of sight.
+    for (const char* level : {kFarTownMaterial, kFarTownAfarMaterial}) {
+        auto far = cells.skyline.find(level);
+        if (far == cells.skyline.end())
+            continue;
+        std::map<std::pair<int, int>, Mesh> pieces;
+        const Mesh& mesh = far->second;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const Vertex* v[3] = {&mesh.vertices[mesh.indices[i]], &mesh.vertices[mesh.indices[i + 1]],
+                                  &mesh.vertices[mesh.indices[i + 2]]};
+            const glm::vec3 middle = (v[0]->position + v[1]->position + v[2]->position) / 3.0f;
+            Mesh& piece =
+                pieces[{static_cast<int>(std::floor(-middle.x / kFarTownPiece)), static_cast<int>(std::floor(middle.z / kFarTownPiece))}];
+            const auto base = static_cast<uint32_t>(piece.vertices.size());
+            for (const Vertex* each : v)
+                piece.vertices.push_back(*each);
+            piece.AddTriangle(base, base + 1, base + 2);
+        }
+        for (auto& [at, piece] : pieces) {
+            piece.Weld();
+            Node& node = skyline.root.Child(fmt::format("FarTown_{}_{}", at.first, at.second));
+            node.meshes[level] = std::move(piece);
+            CutIntoBlocks(node, kSkylineBlocks);
+        }
+    }
     AddDrawMaterials(skyline, cells.materials);
-    for (auto& [name, material] : skyline.materials)
+    for (auto& [name, material] : skyline.materials) {
         material.extras["drawBeyond"] = kSkylineFrom;
+        material.extras["drawSquare"] = 1;
+    }
+    skyline.materials[kFarTownMaterial].extras["drawWithin"] = kFarTownRowsFrom;
+    skyline.materials[kFarTownAfarMaterial].extras["drawBeyond"] = kFarTownRowsFrom;
     WriteGltf(skyline, cityDirectory / "city_skyline.gltf");
     // The surfaces the scene makes its colliders of: never drawn, never streamed, so that a bus placed while the
     // cells are still loading stands on the road. Each part's material names the surface that the tyres feel.

@@ -4092,9 +4092,51 @@ private:
     /// from nowhere and cost the frame as much as one on the street. Of the old town's narrow houses only a row's
     /// end walls get windows, at its corners and gaps, and from afar as well as near: a corner house has windows on
     /// both streets.
+    /// The far town's shapes of a row as seen from further still: each run of houses that stand against each other
+    /// as one, of their mean height and depth, the colour of its first house.
+    void FarRow(const std::vector<House>& row) {
+        for (size_t i = 0; i < row.size();) {
+            if (row[i].height <= 0.0f) {
+                ++i;
+                continue;
+            }
+            size_t last = i;
+            while (last + 1 < row.size() && row[last + 1].height > 0.0f && std::abs(row[last].to - row[last + 1].from) < 0.3f)
+                ++last;
+            const House& first = row[i];
+            const glm::vec3 x = glm::normalize(glm::vec3(first.along.x, 0.0f, first.along.z));
+            float lo = 0.0f, hi = 0.0f, height = 0.0f, depth = 0.0f, length = 0.0f;
+            for (size_t k = i; k <= last; ++k) {
+                const float at = glm::dot(row[k].base - first.base, x);
+                lo = std::min(lo, at - row[k].width * 0.5f);
+                hi = std::max(hi, at + row[k].width * 0.5f);
+                height += row[k].height * row[k].width;
+                depth += row[k].depth * row[k].width;
+                length += row[k].width;
+            }
+            House run = first;
+            run.width = hi - lo;
+            run.height = height / length;
+            run.depth = depth / length;
+            run.base = first.base + x * ((lo + hi) * 0.5f);
+            FarShape(farTownAfar, run, {0.0f, 0.0f}, false, true);
+            i = last + 1;
+        }
+    }
+
     void SideWalls(const std::vector<House>& row) {
+        FarRow(row);
         for (size_t i = 0; i < row.size(); ++i) {
             const House& h = row[i];
+            // The far town's shape of the house: its side walls only where they show over a neighbour's eaves.
+            std::array<float, 2> hidden{0.0f, 0.0f};
+            for (float sd : {-1.0f, 1.0f}) {
+                const size_t other = sd < 0.0f ? i - 1 : i + 1;  // wraps past either end to an index beyond the row
+                if (other < row.size() && std::abs((sd < 0.0f ? row[other].to - h.from : h.to - row[other].from)) < 0.3f)
+                    hidden[sd < 0.0f ? 0 : 1] = row[other].height - 0.4f;
+            }
+            if (h.height > 0.0f)  // not the stand-in for another row's house at a corner
+                FarShape(farTown, h, hidden, false);
             if (h.style.floors < 2)
                 continue;
             const bool oldTown = h.kind == District::OldTown;
@@ -4311,6 +4353,63 @@ private:
         return s;
     }
 
+    /// The building as the far town shows it, past the distant ring of cells: its walls with a grid of windows
+    /// whose rooms light up after dark, under the plain shape of its roof. It stands a little inside the building,
+    /// so that where the distant ring draws the building as well, the ring's own walls and roof are the ones seen.
+    /// A side wall shows from `sideFrom` m up (by the side towards -along, then +along): from the neighbour's eaves
+    /// in a row, whose walls hide the rest. Without `back`, a house in a row leaves out its back wall, which faces
+    /// the inside of its block and is seen from nowhere far off. With `plain` it is a box under a flat top at half
+    /// its roof's height, as from further still.
+    void FarShape(Mesh& into, const House& h, std::array<float, 2> sideFrom, bool back, bool plain = false) {
+        constexpr float kInside = 0.4f;  ///< m
+        const Style& s = h.style;
+        const glm::vec3 up(0.0f, 1.0f, 0.0f), x = glm::normalize(glm::vec3(h.along.x, 0.0f, h.along.z)), z = glm::cross(x, up);
+        const float halfWidth = h.width * 0.5f - kInside, halfDepth = h.depth * 0.5f - kInside;
+        const float rise = s.roofKind == Style::Flat ? 0.0f : s.roofPitch * (s.roofKind == Style::GableAlong ? halfDepth : halfWidth);
+        const float eave = h.height - kInside + (plain ? rise * 0.5f : 0.0f);
+        // Offices' fronts are mostly glass, which from afar reads as a darker, bluer wall.
+        glm::vec4 wall = s.glassy ? glm::mix(s.wall, Rgb(0x3d4f60), 0.4f) : s.wall;
+        wall.a = s.lights;
+        const glm::vec3 corner[4] = {h.base - x * halfWidth - z * halfDepth, h.base + x * halfWidth - z * halfDepth,
+                                     h.base + x * halfWidth + z * halfDepth, h.base - x * halfWidth + z * halfDepth};
+        for (int k = 0; k < 4; ++k) {
+            const glm::vec3 a = corner[k], b = corner[(k + 1) % 4];
+            const glm::vec3 facing = glm::normalize((a + b) * 0.5f - h.base);
+            float from = 0.0f;
+            if (std::abs(glm::dot(facing, x)) > 0.5f)
+                from = sideFrom[glm::dot(facing, x) < 0.0f ? 0 : 1];
+            else if (!back && glm::dot(facing, h.out) > 0.5f)
+                continue;
+            if (from >= eave - 0.5f)
+                continue;
+            const glm::vec2 bays(glm::distance(a, b) / s.bayWidth, eave / s.floorHeight);
+            Textured(into, {a + up * from, b + up * from, b + up * eave, a + up * eave}, {0.0f, from / s.floorHeight}, bays, wall, facing);
+        }
+        const glm::vec3 top = h.base + up * eave;
+        if (s.roofKind == Style::Flat || plain) {
+            Quad(into, corner[0] + up * eave, corner[1] + up * eave, corner[2] + up * eave, corner[3] + up * eave,
+                 s.roofKind == Style::Flat ? s.trim * 0.9f : s.roof * 0.8f, up);
+            return;
+        }
+        // The roof's two slopes and its gables; what is no wall samples the picture's plain corner.
+        const bool alongStreet = s.roofKind == Style::GableAlong;
+        const glm::vec3 ridgeAxis = alongStreet ? x : z, spanAxis = alongStreet ? z : x;
+        const float halfSpan = alongStreet ? halfDepth : halfWidth, halfRun = alongStreet ? halfWidth : halfDepth;
+        const glm::vec3 ridge = up * rise;
+        glm::vec4 gable = s.wall;
+        gable.a = 1.0f;
+        for (float side : {-1.0f, 1.0f}) {
+            const glm::vec3 e0 = top - ridgeAxis * halfRun + spanAxis * (side * halfSpan),
+                            e1 = top + ridgeAxis * halfRun + spanAxis * (side * halfSpan);
+            Quad(into, e0, e1, top + ridgeAxis * halfRun + ridge, top - ridgeAxis * halfRun + ridge, s.roof * 0.8f, spanAxis * side + up);
+            // A gable against a neighbour as high is hidden.
+            if (alongStreet && sideFrom[side < 0.0f ? 0 : 1] >= eave)
+                continue;
+            const glm::vec3 g = top + ridgeAxis * (side * halfRun);
+            Triangle(into, g - spanAxis * halfSpan, g + spanAxis * halfSpan, g + ridge, gable, ridgeAxis * side);
+        }
+    }
+
     /// One building, its front on the line through `front`, `along` the street, `out` away from it.
     /// A house on a plot; with `row`, one of a street front, whose side walls wait there for their neighbours.
     void Building(District::Kind kind, glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float depth, bool onStreet = true,
@@ -4325,6 +4424,11 @@ private:
         base.y = 0.0f;
         Block(Both("Walls"), base, along, {width, height, depth}, s.wall);
         Block(solids, base, along, {width, height, depth}, s.wall, true);
+        // A house in a row takes its far shape with the row's side walls. Of the blocks behind the street fronts only
+        // the harbour's warehouses show over them from afar, across the open quays.
+        if (!row && (onStreet || kind == District::Harbor))
+            for (Mesh* into : {&farTown, &farTownAfar})
+                FarShape(*into, {s, kind, base, along, out, width, depth, height}, {0.0f, 0.0f}, true, into == &farTownAfar);
         // A darker plinth where the wall meets the pavement, a shade under the eaves. It hugs the wall, whose shadow
         // is its own, and from the distant ring it is a line under a pixel high.
         Block(Near("Plinth"), base, along, {width + 0.06f, 0.7f, depth + 0.06f}, s.plinth);
@@ -6500,8 +6604,8 @@ private:
                  P(u + 1.0f, v1 - 0.15f, 0.038f), yellow, {0, 1, 0});
     }
 
-    /// The land round and under the city, the open sea to the south and green hills on the other sides. It is one
-    /// piece, kept out of the cells.
+    /// The land round and under the city, the sound and the bay to the south with the bay's far shore, and green
+    /// hills all round. It is one piece, kept out of the cells.
     /// True for a square of the town, flat ground, that the water's edge runs through.
     bool Shore(float x, float z, float step) const {
         if (x < kCityMin || z < kCityMin || x + step > kCityMaxX || z + step > kCityMaxZ)
@@ -6574,25 +6678,48 @@ private:
     }
 
     /// How far (m) a point outside the town lies inland of the open coast: the hills rise west, east and north of
-    /// the city, and south of the sound the two shores wind in bays and points and fall back as the sea opens.
-    /// Below 0 lies seaward.
+    /// the city; south of the sound the two shores wind in bays and points and fall back as it widens into a bay,
+    /// whose far shore runs in long points under two kilometres south of the harbour. Below 0 lies seaward.
     static float Inland(float x, float z) {
         const float south = std::clamp(-z / 150.0f, 0.0f, 1.0f);  // 0 at the sound's mouth
         const float recede = std::max(0.0f, -z - 150.0f) * 1.0f;
         const float westShore = 60.0f - recede + south * (42.0f * std::sin(z * 0.0123f) + 19.0f * std::sin(z * 0.041f + 1.3f));
         const float eastShore = 1440.0f + recede + south * (36.0f * std::sin(z * 0.0141f + 0.6f) + 16.0f * std::sin(z * 0.047f));
-        return std::max({westShore - x, x - eastShore, z - 1940.0f});
+        // Towards either side it curves north to meet the receding shores, so that the bay is closed all round.
+        const float farShore = -1650.0f + 150.0f * std::sin(x * 0.0031f + 0.4f) + 45.0f * std::sin(x * 0.0113f + 1.9f) +
+                               1.3f * std::max(0.0f, std::abs(x - 750.0f) - 900.0f);
+        return std::max({westShore - x, x - eastShore, z - 1940.0f, farShore - z});
     }
 
-    /// The ground outside the town: hills inland, and south of the sound a sea floor that sinks away from the shore,
-    /// so that the water meets the land wherever it crosses it.
+    /// How far (m) the land reaches inland of the coast west, east and north of the town, where the ground ends on
+    /// the crest of the outer ridge; to the south it ends at `kSouthEdge`.
+    static constexpr float kGroundReach = 960.0f;
+    static constexpr float kSouthEdge = -2800.0f;  ///< m
+
+    /// The ground outside the town: hills inland that climb to a ridge along the ground's edge, whose crest closes
+    /// every view out of the town and hides that the land ends there; and in the sound and the bay a sea floor that
+    /// sinks away from the shore, so that the water meets the land wherever it crosses it.
     static float GroundHeight(float x, float z) {
         const float out = Inland(x, z);
         if (out > 0.0f) {
             const float wave = std::sin(x * 0.011f) * std::cos(z * 0.013f) * 0.5f + 0.5f;
-            return std::min(out, 500.0f) * (0.12f + 0.1f * wave);
+            const float swell = std::sin(x * 0.0043f + 1.1f) * std::sin(z * 0.0037f + 0.3f) * 0.5f + 0.5f;
+            // The ridge rises with the way inland, and wherever the ground nears its edge, as beyond the bay.
+            const float edge =
+                std::min({x - (60.0f - kGroundReach), 1440.0f + kGroundReach - x, 1940.0f + kGroundReach - z, z - kSouthEdge});
+            const float rise = std::clamp(std::max((out - 350.0f) / (kGroundReach - 350.0f), 1.0f - edge / 500.0f), 0.0f, 1.0f);
+            return std::min(out, 500.0f) * (0.12f + 0.1f * wave) + rise * rise * (3.0f - 2.0f * rise) * (70.0f + 70.0f * swell);
         }
         return z <= 0.0f ? std::max(out * 0.09f, -8.0f) - 0.02f : -0.02f;
+    }
+
+    /// How thickly wooded the hills are at a point, 0 on open pasture to 1 in a wood: broad woods over the slopes,
+    /// which from the town read as dark patches on the green, and more of them up on the far ridges, which would
+    /// otherwise pale into the haze in the full sun.
+    static float Woodland(float x, float z) {
+        const float wood = std::sin(x * 0.0071f + 0.8f) * std::cos(z * 0.0059f - 0.4f) + 0.45f * std::sin(x * 0.019f + z * 0.013f);
+        const float far = std::clamp((Inland(x, z) - 300.0f) / 500.0f, 0.0f, 1.0f);
+        return std::clamp((wood - 0.1f + 0.6f * far) * 2.5f, 0.0f, 1.0f) * std::clamp(GroundHeight(x, z) / 20.0f, 0.0f, 1.0f);
     }
 
     /// The land as the tyres feel it: the harbour's slabs, Northgate's paved ground and the grass everywhere else.
@@ -6628,7 +6755,8 @@ private:
             // A strip of sand and shingle where the hills come down to the sea.
             if (z < 0.0f && hill < 1.6f)
                 return Rgb(0xb9a77f);
-            return glm::mix(grass, Rgb(0x4a6b3c), std::clamp(hill / 60.0f, 0.0f, 1.0f));
+            const glm::vec4 pasture = glm::mix(grass, Rgb(0x4a6b3c), std::clamp(hill / 60.0f, 0.0f, 1.0f));
+            return glm::mix(pasture, Rgb(0x2c4529), Woodland(x, z));
         };
         // The harbour's land is paved with the quay's slabs all through, under its warehouses and out to the water;
         // Northgate's is paved ground, and the shores beyond the sound sand and shingle. The rest is grass.
@@ -6645,9 +6773,11 @@ private:
             Mesh& mesh = landOf(x + step * 0.5f, z + step * 0.5f);
             glm::vec4 colour = colourAt(x + step * 0.5f, z + step * 0.5f);
             uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
-            // Beyond the sound each corner takes its own colour, so the sand shades into the grass.
+            // Outside the town each corner takes its own colour, so the sand shades into the grass and the woods
+            // into the pasture.
+            const bool outside = DistrictAt(plan, {x + step * 0.5f, z + step * 0.5f}) < 0;
             for (auto& q : p)
-                mesh.AddVertex({q, {0, 1, 0}, z < 0.0f ? colourAt(q.x, q.z) : colour});
+                mesh.AddVertex({q, {0, 1, 0}, outside ? colourAt(q.x, q.z) : colour});
             if (glm::cross(p[1] - p[0], p[2] - p[0]).y > 0.0f) {
                 mesh.AddTriangle(base, base + 1, base + 2);
                 mesh.AddTriangle(base, base + 2, base + 3);
@@ -6662,8 +6792,9 @@ private:
             Quad(ground["Water"], a, a + glm::vec3(kStep, 0, 0), glm::vec3(x + kStep, kWaterLevel, z1), glm::vec3(x, kWaterLevel, z1),
                  Rgb(0x27505e), {0, 1, 0});
         };
-        constexpr float kSouth = -800.0f, kNorth = 2800.0f;
-        for (float x = -800.0f; x < 2300.0f; x += kStep) {
+        // The ground reaches the outer ridge's crest on every side: the far shore of the bay to the south.
+        constexpr float kSouth = kSouthEdge, kNorth = 1940.0f + kGroundReach;
+        for (float x = 60.0f - kGroundReach; x < 1440.0f + kGroundReach; x += kStep) {
             float run = kNorth;  // where the present strip of open water began; kNorth while none is open
             for (float z = kSouth; z < kNorth; z += kStep) {
                 glm::vec2 mid(x + kStep * 0.5f, z + kStep * 0.5f);
@@ -6705,31 +6836,36 @@ private:
                 }
                 if (z < 0.0f && lowest < kWaterLevel + 0.5f) {
                     // The waterline runs through this square: finer land under a sheet of water, so that the
-                    // shore follows the ground's own curve instead of the squares' edges.
+                    // shore follows the ground's own curve instead of the squares' edges; across the bay, which
+                    // is seen from kilometres off, in coarser pieces.
+                    const float piece = z < -300.0f ? 2.0f * kCoastStep : kCoastStep;
                     water(x, z, z + kStep);
-                    for (float px = x; px < x + kStep; px += kCoastStep)
-                        for (float pz = z; pz < z + kStep; pz += kCoastStep)
-                            if (std::max({GroundHeight(px, pz), GroundHeight(px + kCoastStep, pz),
-                                          GroundHeight(px + kCoastStep, pz + kCoastStep), GroundHeight(px, pz + kCoastStep)}) > kWaterLevel)
-                                land(px, pz, kCoastStep);
+                    for (float px = x; px < x + kStep; px += piece)
+                        for (float pz = z; pz < z + kStep; pz += piece)
+                            if (std::max({GroundHeight(px, pz), GroundHeight(px + piece, pz), GroundHeight(px + piece, pz + piece),
+                                          GroundHeight(px, pz + piece)}) > kWaterLevel)
+                                land(px, pz, piece);
                     continue;
                 }
                 land(x, z, kStep);
-                // Woods on the hills, so that the view out of town ends in trees.
+                // Firs in the woods of the nearer slopes, so that the view out of town ends in trees; on the far
+                // ridges, where one would be a pixel, the woods are the ground's darker green alone.
                 const float middle = GroundHeight(mid.x, mid.y);
-                if (middle > 4.0f && std::fmod(std::abs(mid.x * 0.37f + mid.y * 0.61f), 3.0f) < 0.7f) {
-                    Mesh fir = Revolve(std::vector<glm::vec2>{{4.5f, 0.0f}, {0.0f, 18.0f}}, 5);
+                const float wood = Woodland(mid.x, mid.y);
+                if (middle > 4.0f && Inland(mid.x, mid.y) < 450.0f && wood > 0.5f) {
+                    Mesh fir = Revolve(std::vector<glm::vec2>{{4.5f, 0.0f}, {0.0f, 18.0f}}, 4);
                     fir.Colour(Rgb(0x2f4f2f));
-                    ground["Foliage"].Append(fir, glm::translate(glm::mat4(1.0f), glm::vec3(mid.x, middle - 1.0f, mid.y)));
+                    // One in the wood's edge, two in its heart.
+                    const glm::vec2 spots[2] = {mid + glm::vec2(-22.0f, -14.0f), mid + glm::vec2(19.0f, 21.0f)};
+                    for (size_t k = 0; k < (wood > 0.85f ? 2u : 1u); ++k)
+                        ground["Foliage"].Append(
+                            fir, glm::translate(glm::mat4(1.0f),
+                                                glm::vec3(spots[k].x, GroundHeight(spots[k].x, spots[k].y) - 1.0f, spots[k].y)));
                 }
             }
             if (run < kNorth)
                 water(x, run, kNorth);
         }
-        // The open sea runs on south to the haze.
-        glm::vec3 far(-800.0f, kWaterLevel, kSouth - 2000.0f);
-        Quad(ground["Water"], far, far + glm::vec3(3100.0f, 0, 0), glm::vec3(2300.0f, kWaterLevel, kSouth),
-             glm::vec3(-800.0f, kWaterLevel, kSouth), Rgb(0x27505e), {0, 1, 0});
         // The woods keep the round normals they were turned with.
         for (auto& [name, mesh] : ground)
             if (name != "Foliage")
@@ -6854,6 +6990,13 @@ private:
         cells.tables = std::move(tables);
         cells.parkedCars = std::move(parkedCars);
         cells.props = std::move(props);
+        for (auto [mesh, material] : {std::pair{&farTown, kFarTownMaterial}, std::pair{&farTownAfar, kFarTownAfarMaterial}}) {
+            for (auto& v : mesh->vertices)
+                v = ToFile(v);
+            for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3)
+                std::swap(mesh->indices[i + 1], mesh->indices[i + 2]);
+            skyline[material] = std::move(*mesh);
+        }
         cells.skyline = std::move(skyline);
         for (auto& [material, mesh] : cells.skyline)
             mesh.Weld();
@@ -6884,6 +7027,13 @@ private:
         cells.materials["Walls"] = plain(0.8f);
         cells.materials["Plinth"] = plain(0.8f);
         cells.materials["Facade"] = plain(0.8f);
+        // The far town's walls repeat one bay of one storey, whose window shows a lit room after dark.
+        Material far = plain(0.85f);
+        far.texture = kFarFrontsFile;
+        far.extras["windowGlow"] = {0.95f, 0.56f, 0.24f};
+        cells.materials[kFarTownMaterial] = far;
+        cells.materials[kFarTownAfarMaterial] = far;
+        cells.farFronts = FarFronts();
         cells.facadeAtlas = facades.Compose();
         cells.facadeWhite = facades.White();
         cells.materials["Roofs"] = plain(0.7f);
@@ -6944,7 +7094,9 @@ private:
     Mesh viewBlockers;  ///< never drawn: what the chase camera keeps out of and walkers step round
     MeshSet drivable;   ///< never drawn: every carriageway and junction, for the colliders, by surface
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth, anchoredFar;
-    MeshSet skyline;  ///< see `CityCells::skyline`
+    MeshSet skyline;   ///< see `CityCells::skyline`
+    Mesh farTown;      ///< every building's far shape, in the game's frame, which joins the skyline
+    Mesh farTownAfar;  ///< and as seen from further still: a row of houses as one
     std::optional<std::pair<int, int>> anchor;
     MeshSet ground;
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;

@@ -100,6 +100,10 @@ inline constexpr const char* Grass = "Grass";
 }  // namespace Surface
 
 inline constexpr const char* kStreetBinModel = "street_bin.gltf";
+/// The materials of the far town: past the distant ring of cells every building as a box under its roof, and
+/// further off still each row of houses as one.
+inline constexpr const char* kFarTownMaterial = "FarTown";
+inline constexpr const char* kFarTownAfarMaterial = "FarTownAfar";
 inline constexpr const char* kStreetBollardModel = "street_bollard.gltf";
 
 struct CityCells {
@@ -141,8 +145,10 @@ struct CityCells {
     /// driver may see of it over the street fronts.
     std::vector<MeshSet> landmarks;
     /// The tall landmarks as from afar (towers, the station, the church, the stadium, the cranes and the lighthouse),
-    /// by material, as the file holds them: what the town's skyline shows past the streamed cells.
+    /// and under `kFarTownMaterial` and `kFarTownAfarMaterial` the far shape of every building, by material, as the
+    /// file holds them: what the town's skyline shows past the streamed cells.
     MeshSet skyline;
+    Image farFronts;  ///< the one bay of a far building's front that its walls repeat
     /// The ground plan of every building and landmark, for the map: four corners each, plan x and z, m.
     std::vector<std::array<glm::vec2, 4>> footprints;
 };

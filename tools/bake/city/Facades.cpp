@@ -1329,6 +1329,22 @@ Image Lawn() {
     return tile;
 }
 
+Image FarFronts() {
+    constexpr int size = 32;
+    Image tile(size, size, glm::vec4(1.0f));
+    // The window's glass, a little darker round its frame, and a sill under it. Set, not blended: the glass's alpha
+    // is what says a lit room shows there.
+    auto set = [&](int x0, int y0, int w, int h, const glm::vec4& colour) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                tile.Set(x, y, colour);
+    };
+    set(9, 9, 14, 17, {0.3f, 0.34f, 0.4f, 0.3f});
+    set(10, 10, 12, 15, {0.22f, 0.27f, 0.33f, 0.2f});
+    set(8, 26, 16, 2, {0.85f, 0.85f, 0.85f, 1.0f});
+    return tile;
+}
+
 Image QuaySlabs() {
     constexpr int size = 512, slab = size / kQuaySlabsAcross;  // some 2.3 cm a pixel
     auto wrap = [](int v) { return ((v % size) + size) % size; };

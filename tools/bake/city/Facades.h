@@ -156,4 +156,10 @@ inline constexpr float kLawnTile = 10.0f;  ///< m
 inline constexpr float kLawnGain = 1.4f;
 inline constexpr const char* kLawnFile = "CityLawn.png";
 
+/// One bay of one storey of a front as the far town shows it, for a material of its own that repeats: plain wall,
+/// white for the vertex colour to tint, round a window whose glass (alpha below 1) shows a lit room after dark. Its
+/// corner texel is wall, for what samples one plain colour.
+[[nodiscard]] Image FarFronts();
+inline constexpr const char* kFarFrontsFile = "CityFarFronts.png";
+
 }  // namespace Bake
