@@ -98,6 +98,12 @@ void NavigationContainer::UpdateLastSelected(Engine::Object* selected) {
 }
 
 bool NavigationContainer::Back() {
+    for (auto& panel : closesFirst) {
+        if (panel && panel->ActiveInHierarchy()) {
+            panel->SetActive(false);
+            return true;
+        }
+    }
     if (!backButton) {
         return false;
     }

@@ -35,6 +35,9 @@ public:
     /// On regaining the focus, go back once to the last selection.
     bool restoreLastSelected = false;
     Engine::Ref<Engine::Button> backButton;
+    /// Panels that the root opens over its own controls: while one shows, going back closes it instead of pressing
+    /// the back button, which may leave the screen or the game.
+    std::vector<Engine::Ref<Engine::Object>> closesFirst;
     int CustomZOrder = 0;
 
     /// Takes the number of a preset; `Custom` keeps `CustomZOrder`.
