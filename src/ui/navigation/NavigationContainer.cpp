@@ -34,6 +34,9 @@ void NavigationContainer::OnDisable() {
     if (autoRegister) {
         SetActive(false);
     }
+    if (forgetWhenHidden) {
+        lastSelected.Reset();
+    }
 }
 
 void NavigationContainer::SetActive(bool state) {
