@@ -477,7 +477,10 @@ void DrivingNotificationGameplay::JudgeIntersectionIndicator(const RoadPosition&
                    : turn == ERITurnDirection::Left ? Vehicle::IndicatorStateLeft
                                                     : 0;
     }
-    const bool correct = expected == onEnter || (expected != 0 && expected == beforeExit) || expected == targetBus->getIndicatorState();
+    // A bus cutting the corner over the verge swings its middle into the junction only as it straightens out, when
+    // the indicator has just switched itself off: one shown a moment ago counts as at the stops.
+    const bool correct = expected == onEnter || (expected != 0 && (expected == beforeExit || Indicated(expected))) ||
+                         expected == targetBus->getIndicatorState();
     if (expected != 0) {
         AddGenericNotification(DrivingNotificationsType::IntersectionIndicator, correct ? 1.0f : -1.0f);
     } else if (!correct) {

@@ -415,15 +415,26 @@ TEST_P(BusTemplateTest, TheChaseViewShowsTheWholeBusAndTheRoadOverItsRoofAndSwin
     EXPECT_LT(horizon, 0.85f) << "with the sky above it";
     // The rear stands about as tall in the picture as the roof behind it is deep, and one flank shows beside it.
     auto seen = [&](float x, float y, float z) { return glm::vec2(camera->WorldToViewportPoint(front.TransformPoint({x, y, z}))); };
-    const float middle = (bounds.min.y + bounds.max.y) * 0.5f;
     const float rearFace = seen(0.0f, bounds.max.y, bounds.min.z).y - seen(0.0f, bounds.min.y, bounds.min.z).y;
     const float roof = seen(0.0f, bounds.max.y, bounds.max.z).y - seen(0.0f, bounds.max.y, bounds.min.z).y;
     EXPECT_GT(rearFace, (rear ? 0.65f : 0.95f) * roof) << "the rear, not the roof, fills the bus's picture";
-    // Seen from beyond the flank, its far end stands further out in the picture than the rear's corner.
-    const float flank = seen(bounds.min.x, middle, bounds.min.z).x - seen(bounds.min.x, middle, bounds.max.z).x;
-    const float width = std::abs(seen(bounds.max.x, middle, bounds.min.z).x - seen(bounds.min.x, middle, bounds.min.z).x);
-    EXPECT_LT(front.InverseTransformPoint(eye).x, bounds.min.x) << "the camera stands off beyond the left flank";
-    EXPECT_GT(flank, 0.3f * width) << "so that the flank shows beside the rear";
+    // A bus in the middle of its lane looks it: the picture of its whole body stands as far from the lane's left
+    // line as from its right one. Seen from off to the left, the roof's right edge stood over the ground beyond the
+    // right line, and the player steered into the oncoming lane to bring the bus back to a middle it had never left.
+    constexpr float kHalfLane = 1.75f;  // m
+    float leftmost = 1.0f, rightmost = 0.0f;
+    for (int corner = 0; corner < 8; ++corner) {
+        const float x = seen((corner & 1) ? bounds.max.x : bounds.min.x, (corner & 2) ? bounds.max.y : bounds.min.y,
+                             (corner & 4) ? bounds.max.z : bounds.min.z)
+                            .x;
+        leftmost = std::min(leftmost, x);
+        rightmost = std::max(rightmost, x);
+    }
+    const float leftLine = seen(-kHalfLane, 0.0f, bounds.min.z).x;
+    const float rightLine = seen(kHalfLane, 0.0f, bounds.min.z).x;
+    const float offCentre = ((leftmost + rightmost) - (leftLine + rightLine)) * 0.5f;
+    EXPECT_LT(std::abs(offCentre), 0.05f * (rightLine - leftLine))
+        << "the bus looks as centred in its lane as it is: " << offCentre / (rightLine - leftLine) << " of the lane off";
 
     // A turn at a junction: the view trails the bus's heading so far that the bus turns in the picture and its
     // side shows, and no further than keeps the whole of it in sight, an articulated one's rear too.

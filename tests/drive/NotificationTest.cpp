@@ -3,6 +3,7 @@
 #include "drive/traffic/AITrafficController.h"
 #include "drive/traffic/AITrafficLightManager.h"
 #include "drive/traffic/ERIAITrafficLight.h"
+#include "engine/core/Maths.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -336,6 +337,54 @@ TEST_F(ScoringTest, EnteringALitJunctionOnRedRunsTheLight) {
         busObject.GetTransform().SetPosition({1.0f, 0.0f, 0.0f});
         notifications->JudgeRoadPosition();
         EXPECT_EQ(ran, c.ran) << "own light red " << c.ownRed;
+    }
+}
+
+TEST_F(ScoringTest, ATurnCutOverTheVergeIsJudgedByTheIndicatorShownBeforeIt) {
+    // The T junction of the test before, a bus coming from the south and turning right into the road to the east:
+    // over the verge beside the corner, then through the junction's edge, then along the new road.
+    Taviq::Kelvor::Testing::NetworkBuilder plan;
+    const int centre = plan.AddJunction({0.0f, 0.0f, 0.0f});
+    plan.Connect(plan.AddJunction({0.0f, 0.0f, -100.0f}), centre, 1, 1);
+    plan.Connect(centre, plan.AddJunction({100.0f, 0.0f, 0.0f}), 1, 1);
+    plan.Connect(centre, plan.AddJunction({0.0f, 0.0f, 100.0f}), 1, 1);
+    const Taviq::Kelvor::ERINetwork network = plan.Build();
+    notifications->SetNetwork(&network);
+    Engine::Object& busObject = world.PersistentScene().CreateObject("bus");
+    busObject.AddComponent<Taviq::Kelvor::VehicleInput>();
+    const Engine::Ref<Taviq::Kelvor::Bus> bus(busObject.AddComponent<Taviq::Kelvor::Bus>());
+    gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::Reset, {}, nullptr);
+    gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::BusSpawn, bus, route);
+    gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::Start, bus, route);
+    std::vector<float> judged;
+    Engine::Trackable listener;
+    notifications->OnDrivingNotification.Add(listener, [&](auto&, const auto& n) {
+        if (n.type == T::IntersectionIndicator) {
+            judged.push_back(n.severity);
+        }
+    });
+    auto at = [&](glm::vec3 position, glm::vec3 heading) {
+        busObject.GetTransform().SetPose(position, Engine::Maths::LookRotation(glm::normalize(heading)));
+        notifications->JudgeRoadPosition();
+    };
+    struct Case {
+        const char* what;
+        int indicated;
+        float severity;
+    };
+    for (const Case& c : {Case{"indicated right", Taviq::Kelvor::Vehicle::IndicatorStateRight, 1.0f},
+                          Case{"indicated left", Taviq::Kelvor::Vehicle::IndicatorStateLeft, -1.0f}, Case{"never indicated", 0, -1.0f}}) {
+        judged.clear();
+        notifications->AdvanceCooldowns(100.0f);
+        bus->setIndicator(c.indicated);
+        at({1.75f, 0.0f, -40.0f}, {0.0f, 0.0f, 1.0f});
+        at({3.0f, 0.0f, -10.0f}, {0.2f, 0.0f, 1.0f});
+        at({5.5f, 0.0f, -7.5f}, {1.0f, 0.0f, 1.0f});  // on the verge, off the road and outside the junction
+        bus->setIndicator(0);                         // the wheel comes back: the indicator switches itself off
+        at({5.0f, 0.0f, -4.5f}, {1.0f, 0.0f, 0.3f});  // the bus's middle swings through the junction's edge
+        at({10.0f, 0.0f, -1.75f}, {1.0f, 0.0f, 0.0f});
+        ASSERT_EQ(judged.size(), 1u) << c.what;
+        EXPECT_EQ(judged.front(), c.severity) << c.what;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/states/StateRouteSelection.h"
 
+#include <algorithm>
+
 #include "app/ApplicationManager.h"
 #include "app/common/AsyncHelper.h"
 #include "app/common/MoneyText.h"
@@ -347,8 +349,26 @@ void StateRouteSelection::DropBusHandlers() {
     assignSubscribed = unassignSubscribed = false;
 }
 
+void StateRouteSelection::PickFirstShownBus(SubNavigationPage page) {
+    if (!busSelection || buses == nullptr) {
+        return;
+    }
+    std::vector<Guid> shown;
+    const auto assigned =
+        routes != nullptr && selectedRoute ? routes->GetAssignedBusesForRoute(selectedRoute->RouteID) : std::vector<Guid>{};
+    for (const FleetBus& bus : buses->FleetBuses()) {
+        if (page != SubNavigationPage::AssignedBuses || std::ranges::find(assigned, bus.Guid) != assigned.end()) {
+            shown.push_back(bus.Guid);
+        }
+    }
+    if (!shown.empty() && std::ranges::find(shown, busSelection->SelectedBusGuid()) == shown.end()) {
+        busSelection->SetSelectedBus(shown.front());
+    }
+}
+
 void StateRouteSelection::StartAssignBus(SubNavigationPage page) {
     DropBusHandlers();
+    PickFirstShownBus(page);
     SetSubNavigation(page);
     if (busSelection) {
         busSelection->BusActive.Add(*this, &StateRouteSelection::AssignBus);
@@ -358,6 +378,7 @@ void StateRouteSelection::StartAssignBus(SubNavigationPage page) {
 
 void StateRouteSelection::StartUnassignBus(SubNavigationPage page) {
     DropBusHandlers();
+    PickFirstShownBus(page);
     SetSubNavigation(page);
     if (busSelection) {
         busSelection->BusActive.Add(*this, &StateRouteSelection::UnassignBus);

@@ -88,6 +88,9 @@ private:
     void AssignBus(BusSelection& selection);
     void UnassignBus(BusSelection& selection);
     void DropBusHandlers();
+    /// A bus page opens with its first bus picked, the one its focus starts on, unless a bus it shows is picked
+    /// already: the confirming button then works at once, as the page looks.
+    void PickFirstShownBus(SubNavigationPage page);
     void ShowAssigningBusErrorPopup(int32_t message);
     void PlaySound(const std::string& event) const;
     [[nodiscard]] static std::string IdText(const Route& route) { return route.RouteID.ToString(); }

@@ -40,6 +40,7 @@
 #include "ui/drive/Hud.h"
 #include "ui/drive/RadialMenu.h"
 #include "ui/drive/RadialMenuGenerator.h"
+#include "ui/navigation/NavigationContainer.h"
 #include "ui/widgets/Fades.h"
 #include "ui/widgets/InputMethodBindings.h"
 
@@ -644,7 +645,14 @@ Ui::Node GeneralPage(std::vector<Ui::Node> content) {
                 fit.vertical = Engine::SizeFitter::Fit::Preferred;
             });
     return Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
-               Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {std::move(pair)}).Fill().NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
+               Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {std::move(pair)})
+                   .Fill()
+                   .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder)
+                   .Do([](Object& o) {
+                       // Each pause starts on Resume: the button clicked last time (Reset bus) kept the focus ring
+                       // beside the amber Resume, and Enter would have pressed it again.
+                       o.GetComponent<Orbin::Input::NavigationContainer>()->forgetWhenHidden = true;
+                   }),
                [](auto& b) { b.targetState = DrivePauseMenuPopupState::General; })
         .Fill();
 }

@@ -21,6 +21,7 @@
 #include "ui/bindings/RouteSelectionBindings.h"
 #include "ui/bindings/SupportBindings.h"
 #include "ui/bindings/TutorialBindings.h"
+#include "ui/navigation/NavigationContainer.h"
 #include "ui/widgets/Fades.h"
 #include "ui/widgets/GeneralBindings.h"
 
@@ -333,6 +334,10 @@ std::shared_ptr<const Engine::Template> MainMenuState() {
         screen.GetComponent<Engine::RectTransform>()->Stretch();
         if (auto statistics = screen.FindDescendant("Statistics")) {
             state.Statistics = statistics;
+            // Escape closes the progress panel before it asks whether to quit.
+            if (auto menu = screen.FindDescendant("Menu")) {
+                menu->GetComponent<Orbin::Input::NavigationContainer>()->closesFirst.push_back(statistics);
+            }
         }
     });
 }

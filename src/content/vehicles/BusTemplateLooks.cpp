@@ -564,8 +564,9 @@ void BuildCameraRig(Engine::Object& root) {
         rig.firstPerson.enabled = true;
         rig.thirdPerson.enabled = true;
         rig.thirdPerson.audioListenerDistance = 0.6f;
-        // Off to the bus's left of straight behind, the driver's side shows with the oncoming lane beyond it.
-        rig.thirdPerson.sideAngle = 12.0f;
+        // Straight behind the bus, never off to a side: seen from beside its axis, the roof's far edge stands over
+        // the ground beyond the lane's line, and a bus in the middle of its lane looked to ride the kerb.
+        rig.thirdPerson.sideAngle = 0.0f;
         rig.freeCam.enableMovement = true;
         rig.freeCam.movementSpeed = 15.0f;
     });

@@ -34,6 +34,9 @@ void NavigationContainer::OnDisable() {
     if (autoRegister) {
         SetActive(false);
     }
+    if (forgetWhenHidden) {
+        lastSelected.Reset();
+    }
 }
 
 void NavigationContainer::SetActive(bool state) {
@@ -98,6 +101,12 @@ void NavigationContainer::UpdateLastSelected(Engine::Object* selected) {
 }
 
 bool NavigationContainer::Back() {
+    for (auto& panel : closesFirst) {
+        if (panel && panel->ActiveInHierarchy()) {
+            panel->SetActive(false);
+            return true;
+        }
+    }
     if (!backButton) {
         return false;
     }

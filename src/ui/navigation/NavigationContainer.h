@@ -34,7 +34,13 @@ public:
     std::vector<Engine::Ref<Engine::Object>> firstSelected;
     /// On regaining the focus, go back once to the last selection.
     bool restoreLastSelected = false;
+    /// Hidden, forget the last selection: a menu opened afresh each time (the pause menu) starts on its first one
+    /// again, while a popup over it still gives the focus back where it was.
+    bool forgetWhenHidden = false;
     Engine::Ref<Engine::Button> backButton;
+    /// Panels that the root opens over its own controls: while one shows, going back closes it instead of pressing
+    /// the back button, which may leave the screen or the game.
+    std::vector<Engine::Ref<Engine::Object>> closesFirst;
     int CustomZOrder = 0;
 
     /// Takes the number of a preset; `Custom` keeps `CustomZOrder`.

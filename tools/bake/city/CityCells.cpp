@@ -39,7 +39,12 @@ namespace {
 constexpr int MiddleColumn(int columns) { return columns / 2; }
 
 constexpr float kKerbHeight = 0.15f;  ///< m
-constexpr float kApronWidth = 6.0f;   ///< m of paving beyond the pavement where the town's fronts stand close
+// A street's edge line runs from `kEdgeLineIn` to `kEdgeLineOut` m in from its kerb: close to it, so that the
+// painted lane keeps its middle where the lane's own runs. Nearly half a metre in, a bus in the middle of its lane
+// had its right flank on the line and looked to the driver as if it rode the kerb.
+constexpr float kEdgeLineIn = 0.17f;
+constexpr float kEdgeLineOut = 0.05f;
+constexpr float kApronWidth = 6.0f;  ///< m of paving beyond the pavement where the town's fronts stand close
 /// m between the pavement and Northgate's fronts: room for trees, benches and planters off the walking line.
 constexpr float kForecourt = 3.2f;
 // The shelter's fascia, in the stop's frame: `kShelterFasciaOut` m in front of the shelter's middle towards the road,
@@ -647,8 +652,8 @@ private:
             float at = static_cast<float>(i) * kLaneWidth;
             Strip(paint, c, at - 0.07f, at + 0.07f, kPaint, white, 3, 2);
         }
-        Strip(paint, c, half - 0.45f, half - 0.3f, kPaint, white);
-        Strip(paint, c, -half + 0.3f, -half + 0.45f, kPaint, white);
+        Strip(paint, c, half - kEdgeLineIn, half - kEdgeLineOut, kPaint, white);
+        Strip(paint, c, -half + kEdgeLineOut, -half + kEdgeLineIn, kPaint, white);
 
         // Where the lanes arrive at a junction where anybody waits, a line across each lane at the point its cars wait
         // (back where a turning bus swings past them): solid at lights, a row of give-way teeth where the lane gives
@@ -1303,8 +1308,8 @@ private:
                 // would open into one paved square with the pavements; elsewhere the asphalt's rim shows it.
                 if (oldTown && glm::length(along) > 1e-3f) {
                     const glm::vec3 in = glm::normalize(facing), lift(0.0f, 0.012f, 0.0f);
-                    Quad(Near("Markings"), k0 + in * 0.3f + lift, k1 + in * 0.3f + lift, k1 + in * 0.45f + lift, k0 + in * 0.45f + lift,
-                         edgeWhite, {0, 1, 0});
+                    Quad(Near("Markings"), k0 + in * kEdgeLineOut + lift, k1 + in * kEdgeLineOut + lift, k1 + in * kEdgeLineIn + lift,
+                         k0 + in * kEdgeLineIn + lift, edgeWhite, {0, 1, 0});
                 }
                 rim.push_back(k1);
             }
