@@ -4021,7 +4021,7 @@ private:
 
     /// m from a street's middle within which the park's trees are drawn in full close by; the chase camera, which
     /// rides over the street, sees those further off no bigger than a tree of the next cell.
-    static constexpr float kParkDetail = 32.0f;
+    static constexpr float kParkDetail = 28.0f;
 
     /// Whether a street's middle runs within `reach` m of `p`.
     [[nodiscard]] bool StreetWithin(glm::vec2 p, float reach) const {
