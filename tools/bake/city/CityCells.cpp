@@ -3799,9 +3799,9 @@ private:
     /// broad and mottled, out on the open ground away from the streets; darker, shadier grass in and by the groves;
     /// and between them mown lawns of a fresher green, a little lighter or darker each.
     void ParkLawns(const PlanDistrict& district) {
-        const glm::vec4 mown[] = {Rgb(0x74a04c), Rgb(0x6a9646), Rgb(0x7ba853)};
-        const glm::vec4 meadow[] = {Rgb(0x9c9c54), Rgb(0x8f9d4e), Rgb(0xa39a5a)};
-        const glm::vec4 shady = Rgb(0x54793c);
+        const glm::vec4 mown[] = {Rgb(0x7fab52), Rgb(0x628c42), Rgb(0x86b05a)};
+        const glm::vec4 meadow[] = {Rgb(0xa6a25a), Rgb(0x97a150), Rgb(0xb0a262)};
+        const glm::vec4 shady = Rgb(0x4e7238);
         const glm::vec4 ground(district.ground, 1.0f);
         constexpr float kStep = 30.0f, kFade = 1.4f;  // the fading edge reaches this far out of the lawn's own round
         std::vector<std::pair<glm::vec2, float>> lawns;
