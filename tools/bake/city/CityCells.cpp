@@ -2152,7 +2152,8 @@ private:
         Near("Stone").Append(stone, m);
     }
 
-    /// A pond's jetty of planks on posts, a little over the water, and beside it a boathouse where the pond has one:
+    /// A pond's jetty of planks on posts, a little over the water, with a rowing boat tied up at it, and beside it a
+    /// boathouse where the pond has one:
     /// a timber shed standing out over the water under a pitched roof, its wide door to the lake.
     void JettyOut(const Jetty& jetty) {
         const glm::vec3 root(jetty.root.x, 0.0f, jetty.root.y), out(jetty.out.x, 0.0f, jetty.out.y), side = Left(out);
@@ -2165,6 +2166,19 @@ private:
             for (float sd : {-1.0f, 1.0f})
                 Block(Near("Props"), root + out * s + side * (sd * (kHalf - 0.1f)) + glm::vec3(0.0f, kPondLevel - 0.4f, 0.0f), out,
                       {0.16f, kDeck + 0.45f - kPondLevel, 0.16f}, posts);
+        // A rowing boat tied up across its end: a white hull under a red gunwale, dark inside.
+        {
+            const std::array<glm::vec2, 5> hull{{{0.0f, -0.15f}, {0.42f, -0.12f}, {0.55f, 0.18f}, {0.56f, 0.28f}, {0.0f, 0.14f}}};
+            Mesh boat = Revolve(hull, 8);
+            for (Vertex& v : boat.vertices)
+                v.colour = glm::length(glm::vec2(v.position.x, v.position.z)) < 0.05f ? Rgb(0x4e3d2e)
+                           : v.position.y > 0.22f                                     ? Rgb(0xb23a2e)
+                                                                                      : Rgb(0xeeeae0);
+            const glm::vec3 berth = root + out * (jetty.length + 0.85f) + side * 0.4f + glm::vec3(0.0f, kPondLevel, 0.0f);
+            glm::mat4 m = glm::translate(glm::mat4(1.0f), berth);
+            m = glm::rotate(m, std::atan2(-side.z, side.x), glm::vec3(0.0f, 1.0f, 0.0f));
+            Near("Props").Append(boat, glm::scale(m, glm::vec3(2.6f, 1.0f, 1.0f)));
+        }
         if (!jetty.boathouse)
             return;
         // The shed, 6 m out along the jetty's side and 4 m across, its back on the bank.
