@@ -2047,10 +2047,8 @@ private:
     /// it, a few boulders at the water's edge, and the pond's jetty, and its boathouse where it has one.
     void PondShore(const PlanWater& body) {
         const glm::vec2 middle = Middle(body);
-        glm::vec4 lawn = Rgb(0x6a8f4a);
-        for (const auto& district : plan.districts)
-            if (middle.x >= district.min.x && middle.x <= district.max.x && middle.y >= district.min.y && middle.y <= district.max.y)
-                lawn = glm::vec4(district.ground, 1.0f);
+        const int district = DistrictAt(plan, middle);
+        const glm::vec4 lawn = glm::vec4(plan.districts[static_cast<size_t>(std::max(district, 0))].ground, 1.0f);
         const glm::vec4 mud = Rgb(0x51492f), earth = Rgb(0x76714a);
         std::vector<glm::vec2> at;
         for (size_t i = 0; i < body.outline.size(); ++i) {
