@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <span>
@@ -313,9 +314,11 @@ TEST_F(CityBake, NoGroundLiesOverASmallPond) {
     EXPECT_GT(looked, 500);
 }
 
-// A pond in the park stands nearly full, inside a low lip of stone at the lawn's level, and nothing stands on its
-// edge: it was laid as a harbour's basin, its water 1.4 m down inside quay walls and bollards and fenders round it.
-TEST_F(CityBake, AParksPondStandsFullWithNothingOnItsEdge) {
+// A pond in the park stands nearly full, inside a low bank of grass and mud at the lawn's level, with reeds and a
+// few boulders at its edge: it was laid as a harbour's basin once, its water 1.4 m down inside quay walls and
+// bollards round it, and later in a ring of stone flags that traced the plan's outline as it was drawn, so that an
+// oval pond stayed a perfect oval. The bank's waterline wanders in and out over the water instead.
+TEST_F(CityBake, AParksPondHasANaturalShoreThatWandersOffThePlansLine) {
     auto source = SmallPlan();
     source["districts"][0]["name"] = "Park";
     source["water"] = nlohmann::json::parse(R"([{"name": "Pond", "outline": [{"x": 486, "z": 320}, {"x": 494, "z": 308},
@@ -323,25 +326,38 @@ TEST_F(CityBake, AParksPondStandsFullWithNothingOnItsEdge) {
         {"x": 496, "z": 334}]}])");
     auto plan = Bake::ReadCityPlan(Write(source.dump()));
     const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
-    auto toEdge = [&](glm::vec2 p) { return ToOutline(plan.water.front().outline, p); };
-    size_t water = 0, lip = 0;
+    const auto& outline = plan.water.front().outline;
+    size_t water = 0, reeds = 0;
+    float nearest = 1e9f, farthest = 0.0f;  // m the bank's waterline lies out over the water
     for (const auto& [cell, set] : cells.near) {
         const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
         for (const auto& [material, mesh] : set)
             for (const auto& v : mesh.vertices) {
                 const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
+                const float edge = ToOutline(outline, p);
                 if (material == "Water") {
                     ++water;
                     EXPECT_GT(v.position.y, -0.3f) << "the pond's water stands low at " << p.x << ", " << p.y;
-                } else if (toEdge(p) < 1.0f) {
-                    EXPECT_EQ(material, "Stone") << "something of " << material << " on the pond's edge at " << p.x << ", " << p.y;
-                    EXPECT_LT(v.position.y, 0.1f) << "the pond's rim stands high at " << p.x << ", " << p.y;
-                    ++lip;
+                    continue;
                 }
+                if (edge > 2.0f)
+                    continue;
+                EXPECT_TRUE(material == "Lawn" || material == "Foliage" || material == "Stone" || material == "Props")
+                    << "something of " << material << " on the pond's edge at " << p.x << ", " << p.y;
+                if (material == "Lawn") {
+                    EXPECT_LT(v.position.y, 0.1f) << "the pond's bank stands high at " << p.x << ", " << p.y;
+                    if (v.position.y < -0.1f && Bake::InWater(plan, p))
+                        nearest = std::min(nearest, edge), farthest = std::max(farthest, edge);
+                }
+                if (material == "Foliage" && v.position.y > 0.5f)
+                    ++reeds;
             }
     }
     EXPECT_GT(water, 0u);
-    EXPECT_GT(lip, 0u) << "the pond has a lip";
+    EXPECT_GT(reeds, 10u) << "reeds grow at the pond's edge";
+    ASSERT_LT(nearest, farthest) << "the pond has a bank down to its water";
+    EXPECT_GT(farthest - nearest, 0.8f) << "the bank's waterline runs along the plan's outline, " << nearest << " to " << farthest
+                                        << " m out over the water";
 }
 
 // A harbour keeps its quays open, so that its water, its cranes and its ships are seen from the streets behind them;
@@ -1886,6 +1902,55 @@ TEST_F(CityTown, EveryDinerSitsAtTheirTableAndClearOfIt) {
         }
     EXPECT_GT(town->tables.size(), 20u) << "the cafés have their tables";
     EXPECT_GT(diners, 20u) << "and their diners";
+}
+
+// The benches round the park's water stand where the walk round it opens onto a view, in ones and twos, turned
+// towards the water: they once stood all round each pond at one step, every few metres round the small one, in a ring
+// of identical seats.
+TEST_F(CityTown, TheBenchesByTheParksWaterStandInOnesAndTwosAtNoFixedStep) {
+    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+    size_t ponds = 0;
+    for (const auto& body : plan.water) {
+        glm::vec2 middle(0.0f);
+        for (glm::vec2 p : body.outline)
+            middle += p / static_cast<float>(body.outline.size());
+        if (Bake::DistrictAt(plan, middle) < 0 || plan.districts[static_cast<size_t>(Bake::DistrictAt(plan, middle))].name != "Park")
+            continue;
+        ++ponds;
+        // The benches within 20 m of its edge: those of the walk round it look towards it, those of the paths out
+        // from the walk over the lawn.
+        std::vector<glm::vec2> seats;
+        size_t looking = 0;
+        for (const Bake::CitySeat& s : town->seats) {
+            const glm::vec2 at(s.feet.x, s.feet.z), facing(s.facing.x, s.facing.z);
+            if (ToOutline(body.outline, at) > 20.0f || Bake::InWater(plan, at))
+                continue;
+            looking += glm::dot(facing, glm::normalize(middle - at)) > 0.3f ? 1 : 0;
+            seats.push_back(at);
+        }
+        ASSERT_GE(seats.size(), 3u) << body.name << " has benches to look at it from";
+        EXPECT_GE(looking * 3, seats.size() * 2) << "of the benches by " << body.name << " only " << looking << " look at it";
+        // Each bench's nearest neighbour: a pair stands side by side, the rest apart at steps that differ.
+        std::vector<float> apart;
+        for (size_t i = 0; i < seats.size(); ++i) {
+            float least = 1e9f;
+            for (size_t j = 0; j < seats.size(); ++j)
+                if (j != i)
+                    least = std::min(least, glm::distance(seats[i], seats[j]));
+            apart.push_back(least);
+        }
+        const float mean = std::accumulate(apart.begin(), apart.end(), 0.0f) / static_cast<float>(apart.size());
+        EXPECT_GT(mean, 12.0f) << "the benches by " << body.name << " stand in a row, " << mean << " m apart on the mean";
+        // At one step round the water, nearly every bench's neighbour would stand as far as the typical one does.
+        if (apart.size() < 5)
+            continue;
+        std::ranges::nth_element(apart, apart.begin() + static_cast<std::ptrdiff_t>(apart.size() / 2));
+        const float median = apart[apart.size() / 2];
+        const auto even = std::ranges::count_if(apart, [&](float d) { return std::abs(d - median) < median * 0.1f; });
+        EXPECT_LT(static_cast<size_t>(even) * 2, apart.size()) << "the benches by " << body.name << " stand at one step: " << even << " of "
+                                                               << apart.size() << " about " << median << " m apart";
+    }
+    EXPECT_GE(ponds, 2u);
 }
 
 TEST_F(CityTown, NoLampPostStandsInATreeAnywhere) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -56,7 +57,6 @@ constexpr float kShelterFasciaHigh = 2.74f;
 constexpr float kQuayApron = 42.0f;   ///< m of open quay the harbour keeps between its water and its warehouses
 constexpr float kWaterLevel = -1.4f;  ///< m below the street
 constexpr float kPondLevel = -0.2f;   ///< m below the lawn: a park's pond stands nearly full to its lip
-constexpr float kPondLip = 0.45f;     ///< m of stone along a pond's edge, between the water and the grass
 // A junction's zebra crossing runs across its roads from `kCrossingFrom` to `kCrossingFrom + kCrossingDepth` m from the
 // junction's edge, inside the setback behind which the traffic waits; the stop lines stand `kLineGap` m further
 // back than the waiting cars' mark, just ahead of their noses. Where the cars wait nearer the junction than that,
@@ -1937,7 +1937,7 @@ private:
         }
         for (const auto& body : plan.water) {
             if (Pond(body)) {
-                PondLip(body);
+                PondShore(body);
                 continue;
             }
             for (size_t i = 0; i < body.outline.size(); ++i) {
@@ -2003,7 +2003,7 @@ private:
     }
 
     /// Whether `body` is a park's pond: still water inland, with its middle in the park. It stands nearly level with
-    /// the lawn inside a low stone lip, and has no quay wall, bollards nor fenders.
+    /// the lawn inside a low natural bank, and has no quay wall, bollards nor fenders.
     [[nodiscard]] bool Pond(const PlanWater& body) const {
         const auto open = [](glm::vec2 p) { return p.x <= 20.0f || p.x >= 1480.0f || p.y <= 20.0f || p.y >= 1980.0f; };
         const glm::vec2 middle = Middle(body);
@@ -2015,41 +2015,205 @@ private:
         return std::ranges::any_of(plan.water, [&](const PlanWater& body) { return Pond(body) && InOutline(body.outline, p); });
     }
 
-    /// A pond's edge: a narrow lip of stone flags laid round it in one ring, a hand's breadth over the lawn, whose
-    /// inner side drops a little way into the water. It starts just out over the water, so that it covers the land's
-    /// edge wherever that is cut; its corners are mitred, so that its outline follows the water's without steps.
-    void PondLip(const PlanWater& body) {
-        const glm::vec4 flags = Rgb(0xa8a195), face = Rgb(0x736d62);
-        const size_t n = body.outline.size();
-        // The outward side of each edge, towards the land.
-        std::vector<glm::vec2> out(n);
-        for (size_t i = 0; i < n; ++i) {
-            const glm::vec2 a = body.outline[i], b = body.outline[(i + 1) % n];
-            const glm::vec2 d = glm::normalize(b - a + glm::vec2(1e-6f, 0.0f));
-            out[i] = glm::vec2(-d.y, d.x);
-            if (InWater(plan, (a + b) * 0.5f + out[i] * 0.5f))
-                out[i] = -out[i];
+    /// A timber jetty out into a park's pond from its shore.
+    struct Jetty {
+        glm::vec2 root{0.0f};    ///< m, where it leaves the shore
+        glm::vec2 street{0.0f};  ///< m, the nearest point of the middle of the street it is seen from
+        glm::vec2 out{0.0f};     ///< level, the way it runs out over the water
+        float length = 0.0f;     ///< m over the water
+        bool boathouse = false;  ///< a lake big enough for boats has its boathouse beside it
+    };
+
+    /// A pond's jetty, where the pond is big enough for one: from the corner of its shore nearest a street, so that
+    /// the road sees it and the path comes to it. None where the water before it is too narrow.
+    [[nodiscard]] std::optional<Jetty> PondJetty(const PlanWater& body) const {
+        const auto& line = body.outline;
+        float perimeter = 0.0f;
+        for (size_t i = 0; i < line.size(); ++i)
+            perimeter += glm::distance(line[i], line[(i + 1) % line.size()]);
+        if (perimeter < 60.0f)
+            return std::nullopt;
+        size_t nearest = 0;
+        float best = 1e9f;
+        Jetty jetty;
+        for (size_t k = 0; k < line.size(); ++k)
+            for (const auto& road : city.roads)
+                for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                    const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+                    const float t = std::clamp(glm::dot(line[k] - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                    if (const float d = glm::distance(line[k], a + ab * t); d < best)
+                        best = d, nearest = k, jetty.street = a + ab * t;
+                }
+        jetty.root = line[nearest];
+        const glm::vec2 d = glm::normalize(line[(nearest + 1) % line.size()] - line[(nearest + line.size() - 1) % line.size()]);
+        jetty.out = glm::vec2(-d.y, d.x);
+        if (!InWater(plan, jetty.root + jetty.out * 2.0f))
+            jetty.out = -jetty.out;
+        jetty.boathouse = perimeter > 400.0f;
+        jetty.length = jetty.boathouse ? 9.0f : 5.0f;
+        if (!InWater(plan, jetty.root + jetty.out * (jetty.length + 2.0f)))
+            return std::nullopt;
+        return jetty;
+    }
+
+    /// A pond's shore, laid round its water in steps of about 2 m: a low bank of trodden grass and mud that juts
+    /// out over the water by a wandering amount, so that the shore bends in little coves and points instead of
+    /// following the plan's line, and fades into the lawn behind it; beds of reeds in the shallows along stretches of
+    /// it, a few boulders at the water's edge, and the pond's jetty, and its boathouse where it has one.
+    void PondShore(const PlanWater& body) {
+        const glm::vec2 middle = Middle(body);
+        const int district = DistrictAt(plan, middle);
+        const glm::vec4 lawn = glm::vec4(plan.districts[static_cast<size_t>(std::max(district, 0))].ground, 1.0f);
+        const glm::vec4 mud = Rgb(0x51492f), earth = Rgb(0x76714a);
+        std::vector<glm::vec2> at;
+        for (size_t i = 0; i < body.outline.size(); ++i) {
+            const glm::vec2 a = body.outline[i], b = body.outline[(i + 1) % body.outline.size()];
+            const int steps = std::max(1, static_cast<int>(std::ceil(glm::distance(a, b) / 2.0f)));
+            for (int k = 0; k < steps; ++k)
+                at.push_back(glm::mix(a, b, static_cast<float>(k) / static_cast<float>(steps)));
         }
-        constexpr float kOver = 0.15f, kTop = 0.06f;
-        std::vector<glm::vec3> inner(n), outer(n), under(n);
-        for (size_t i = 0; i < n; ++i) {
-            const glm::vec2 before = out[(i + n - 1) % n], after = out[i];
-            glm::vec2 mitre = glm::normalize(before + after + glm::vec2(1e-6f, 0.0f));
-            mitre /= std::max(glm::dot(mitre, after), 0.5f);
-            const glm::vec2 p = body.outline[i];
-            inner[i] = glm::vec3(p.x - mitre.x * kOver, kTop, p.y - mitre.y * kOver);
-            outer[i] = glm::vec3(p.x + mitre.x * kPondLip, kTop, p.y + mitre.y * kPondLip);
-            under[i] = glm::vec3(inner[i].x, kPondLevel - 0.15f, inner[i].z);
+        const size_t n = at.size();
+        if (n < 3)
+            return;
+        const auto jetty = PondJetty(body);
+        const int key = PlaceKey({middle.x, 0.0f, middle.y});
+        // Its own draws, which leave the town's seeded choices after it as they were.
+        const auto kept = random;
+        Reseed(11, static_cast<uint32_t>(key));
+        const float phase = Hash01(key, 31) * 6.28f;
+        std::vector<glm::vec3> wet(n), top(n), outer(n);
+        std::vector<glm::vec2> land(n);
+        std::vector<float> arc(n, 0.0f), over(n);
+        for (size_t k = 0; k < n; ++k) {
+            if (k > 0)
+                arc[k] = arc[k - 1] + glm::distance(at[k], at[k - 1]);
+            const glm::vec2 d = glm::normalize(at[(k + 1) % n] - at[(k + n - 1) % n] + glm::vec2(1e-6f, 0.0f));
+            land[k] = glm::vec2(-d.y, d.x);
+            if (InWater(plan, at[k] + land[k] * 0.8f))
+                land[k] = -land[k];
+            const float s = arc[k];
+            const float wander =
+                std::sin(s * 0.21f + phase) * 0.6f + std::sin(s * 0.53f + phase * 1.7f) * 0.4f + std::sin(s * 1.3f + phase * 0.3f) * 0.2f;
+            over[k] = 0.3f + 1.1f * std::max(wander + 0.3f, 0.0f);
+            const float inland = 1.8f + 0.9f * std::sin(s * 0.33f + phase * 2.3f);
+            const glm::vec2 w = at[k] - land[k] * over[k], t = at[k] + land[k] * 0.5f, u = at[k] + land[k] * inland;
+            wet[k] = glm::vec3(w.x, kPondLevel + 0.015f, w.y);
+            top[k] = glm::vec3(t.x, GroundHeight(t.x, t.y) + 0.05f, t.y);
+            outer[k] = glm::vec3(u.x, GroundHeight(u.x, u.y) + 0.03f, u.y);
         }
-        for (size_t i = 0; i < n; ++i) {
-            const size_t j = (i + 1) % n;
-            const glm::vec3 towards(-out[i].x, 0.0f, -out[i].y);
-            Quad(Both("Stone"), inner[i], inner[j], outer[j], outer[i], flags, {0, 1, 0});
-            Quad(Both("Stone"), under[i], under[j], inner[j], inner[i], face, towards);
-            // Its outer side, down to the lawn.
-            Quad(Both("Stone"), outer[i], outer[j], outer[j] - glm::vec3(0.0f, kTop + 0.02f, 0.0f),
-                 outer[i] - glm::vec3(0.0f, kTop + 0.02f, 0.0f), face, -towards);
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        for (size_t k = 0; k < n; ++k) {
+            const size_t j = (k + 1) % n;
+            const glm::vec4 bank = earth * (0.9f + 0.2f * Hash01(key + static_cast<int>(k), 32));
+            Triangle(Both("Lawn"), wet[k], wet[j], top[j], mud, mud, bank, up);
+            Triangle(Both("Lawn"), wet[k], top[j], top[k], mud, bank, bank, up);
+            Triangle(Both("Lawn"), top[k], top[j], outer[j], bank, bank, lawn, up);
+            Triangle(Both("Lawn"), top[k], outer[j], outer[k], bank, lawn, lawn, up);
         }
+        // Reeds where the shore is sheltered, a few boulders at its edge; none where the jetty leaves it.
+        const float length = arc.back() + glm::distance(at.back(), at.front());
+        for (size_t k = 0; k < n; ++k) {
+            const float s = arc[k];
+            if (jetty && glm::distance(at[k], jetty->root) < 7.0f)
+                continue;
+            const glm::vec2 edge = at[k] - land[k] * over[k];
+            Anchor hold(*this, glm::vec3(edge.x, 0.0f, edge.y));
+            const float sheltered = std::sin(s * 0.11f + phase * 2.9f) + 0.5f * std::sin(s * 0.37f + phase * 0.7f);
+            if (sheltered > 0.45f && length > 40.0f)
+                for (int c = 0; c < 2; ++c)
+                    Reeds(edge - land[k] * Uniform(0.1f, 1.2f) + glm::vec2(land[k].y, -land[k].x) * Uniform(-0.7f, 0.7f), land[k],
+                          key + static_cast<int>(k) * 2 + c);
+            if (Hash01(key + static_cast<int>(k), 33) < 0.035f)
+                for (int r = 0; r < 1 + static_cast<int>(Hash01(key + static_cast<int>(k), 34) * 2.9f); ++r) {
+                    const glm::vec2 p = edge + land[k] * Uniform(-0.6f, 0.8f) + glm::vec2(land[k].y, -land[k].x) * Uniform(-1.2f, 1.2f);
+                    Boulder(glm::vec3(p.x, kPondLevel - 0.25f, p.y), Uniform(0.35f, 0.8f), key + static_cast<int>(k) * 5 + r);
+                }
+        }
+        if (jetty)
+            JettyOut(*jetty);
+        random = kept;
+    }
+
+    /// A clump of reeds standing in the shallows at `at`, leaning out from the shore (`land` points to it): a tuft of
+    /// broad blades of green and straw, each facing out of the tuft, so that from any side the nearer half of them
+    /// shows; a few of them with a brown head.
+    void Reeds(glm::vec2 at, glm::vec2 land, int seed) {
+        const glm::vec3 base(at.x, kPondLevel - 0.05f, at.y);
+        constexpr int kBlades = 9;
+        for (int b = 0; b < kBlades; ++b) {
+            const float a = (static_cast<float>(b) + Hash01(seed, 40 + b)) * glm::two_pi<float>() / kBlades;
+            const glm::vec3 way(std::cos(a), 0.0f, std::sin(a));
+            const glm::vec3 foot = base + way * (0.15f + 0.35f * Hash01(seed, 60 + b));
+            const glm::vec3 across(way.z, 0.0f, -way.x);
+            const float height = 0.9f + 0.9f * Hash01(seed, 70 + b), lean = 0.2f + 0.3f * Hash01(seed, 50 + b);
+            const glm::vec3 tip = foot + way * (lean * 0.6f) + glm::vec3(-land.x, 0.0f, -land.y) * lean + glm::vec3(0.0f, height, 0.0f);
+            const glm::vec4 stem = glm::mix(Rgb(0x5d7a34), Rgb(0xa59b5a), Hash01(seed, 80 + b));
+            const glm::vec4 head = b % 4 == 0 ? Rgb(0x6b4a2c) : stem * 1.15f;
+            Triangle(Near("Foliage"), foot - across * 0.11f, foot + across * 0.11f, tip, stem * 0.75f, stem * 0.75f, head, way);
+        }
+    }
+
+    /// A boulder half sunk at `at`: a rough rounded stone of five faces round, turned and tipped by the place.
+    void Boulder(glm::vec3 at, float size, int seed) {
+        const std::array<glm::vec2, 4> profile{{{0.0f, 0.0f}, {size, 0.15f * size}, {size * 0.75f, size * 0.7f}, {0.0f, size * 0.95f}}};
+        Mesh stone = Revolve(profile, 5);
+        stone.Colour(Rgb(0x7b766c) * (0.8f + 0.3f * Hash01(seed, 1)));
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), at);
+        m = glm::rotate(m, Hash01(seed, 2) * 6.28f, glm::vec3(0.0f, 1.0f, 0.0f));
+        m = glm::rotate(m, (Hash01(seed, 3) - 0.5f) * 0.5f, glm::vec3(1.0f, 0.0f, 0.0f));
+        m = glm::scale(m, glm::vec3(1.0f + 0.5f * Hash01(seed, 4), 1.0f, 0.8f));
+        Near("Stone").Append(stone, m);
+    }
+
+    /// A pond's jetty of planks on posts, a little over the water, with a rowing boat tied up at it, and beside it a
+    /// boathouse where the pond has one:
+    /// a timber shed standing out over the water under a pitched roof, its wide door to the lake.
+    void JettyOut(const Jetty& jetty) {
+        const glm::vec3 root(jetty.root.x, 0.0f, jetty.root.y), out(jetty.out.x, 0.0f, jetty.out.y), side = Left(out);
+        const glm::vec4 planks = Rgb(0x8c6d4a), posts = Rgb(0x4a3a2c);
+        Anchor hold(*this, root);
+        constexpr float kDeck = 0.3f, kHalf = 0.85f;
+        const glm::vec3 middle = root + out * ((jetty.length - 1.5f) * 0.5f);
+        Block(Both("Props"), middle + glm::vec3(0.0f, kDeck - 0.12f, 0.0f), out, {jetty.length + 1.5f, 0.12f, kHalf * 2.0f}, planks);
+        for (float s = 1.0f; s <= jetty.length + 0.01f; s += 2.0f)
+            for (float sd : {-1.0f, 1.0f})
+                Block(Near("Props"), root + out * s + side * (sd * (kHalf - 0.1f)) + glm::vec3(0.0f, kPondLevel - 0.4f, 0.0f), out,
+                      {0.16f, kDeck + 0.45f - kPondLevel, 0.16f}, posts);
+        // A rowing boat tied up across its end: a white hull under a red gunwale, dark inside.
+        {
+            const std::array<glm::vec2, 5> hull{{{0.0f, -0.15f}, {0.42f, -0.12f}, {0.55f, 0.18f}, {0.56f, 0.28f}, {0.0f, 0.14f}}};
+            Mesh boat = Revolve(hull, 8);
+            for (Vertex& v : boat.vertices)
+                v.colour = glm::length(glm::vec2(v.position.x, v.position.z)) < 0.05f ? Rgb(0x4e3d2e)
+                           : v.position.y > 0.22f                                     ? Rgb(0xb23a2e)
+                                                                                      : Rgb(0xeeeae0);
+            const glm::vec3 berth = root + out * (jetty.length + 0.85f) + side * 0.4f + glm::vec3(0.0f, kPondLevel, 0.0f);
+            glm::mat4 m = glm::translate(glm::mat4(1.0f), berth);
+            m = glm::rotate(m, std::atan2(-side.z, side.x), glm::vec3(0.0f, 1.0f, 0.0f));
+            Near("Props").Append(boat, glm::scale(m, glm::vec3(2.6f, 1.0f, 1.0f)));
+        }
+        if (!jetty.boathouse)
+            return;
+        // The shed, 6 m out along the jetty's side and 4 m across, its back on the bank.
+        const glm::vec3 shed = root + side * 3.6f + out * 1.5f, up(0.0f, 1.0f, 0.0f);
+        const glm::vec4 boards = Rgb(0x7e3a2c), roof = Rgb(0x3f3b38), trim = Rgb(0xe6dfd0);
+        constexpr float kLong = 6.0f, kWide = 4.2f, kWall = 2.6f, kRidge = 1.6f;
+        Block(Both("Walls"), shed + glm::vec3(0.0f, -0.2f, 0.0f), out, {kLong, kWall + 0.2f, kWide}, boards);
+        Block(solids, shed, out, {kLong, kWall, kWide}, boards, true);
+        const glm::vec3 eaves = shed + up * kWall, a = out * (kLong * 0.5f + 0.3f), b = side * (kWide * 0.5f + 0.4f);
+        for (float sd : {-1.0f, 1.0f}) {
+            Quad(Both("Roofs"), eaves - a + b * sd, eaves + a + b * sd, eaves + a + up * kRidge, eaves - a + up * kRidge, roof,
+                 side * sd + up);
+            Triangle(Both("Walls"), eaves + out * (sd * kLong * 0.5f) + side * (kWide * 0.5f),
+                     eaves + out * (sd * kLong * 0.5f) - side * (kWide * 0.5f), eaves + out * (sd * kLong * 0.5f) + up * kRidge, boards,
+                     out * sd);
+        }
+        // Its door to the water, dark in a white frame.
+        const glm::vec3 door = shed + out * (kLong * 0.5f + 0.02f);
+        Quad(Near("Props"), door - side * 1.5f + up * -0.15f, door + side * 1.5f + up * -0.15f, door + side * 1.5f + up * 2.2f,
+             door - side * 1.5f + up * 2.2f, trim, out);
+        Quad(Near("Props"), door + out * 0.02f - side * 1.3f + up * -0.15f, door + out * 0.02f + side * 1.3f + up * -0.15f,
+             door + out * 0.02f + side * 1.3f + up * 2.0f, door + out * 0.02f - side * 1.3f + up * 2.0f, Rgb(0x2a2420), out);
     }
 
     /// What stands along a quay's edge: iron bollards with rounded heads, a kerb of timber fenders down the wall and,
@@ -3508,8 +3672,9 @@ private:
     /// metres off, keeps them from flickering into each other and into the ground.
     static constexpr float kLawnLift = 0.04f, kPathLift = 0.1f;
 
-    /// A gravel path round each water in the park, some 9 m off its shore, broken where a street crosses it, with
-    /// benches on the water's side facing it; and from it a few paths out to the nearest streets.
+    /// A gravel path round each water in the park, wandering 5 to 15 m off its shore, broken where a street crosses
+    /// it, with benches on the water's side looking over it; from it a few winding paths out to the nearest streets,
+    /// and one down to the pond's jetty.
     void ParkPaths(const PlanDistrict& district) {
         const glm::vec4 gravel = Rgb(0xb9a888), edge = Rgb(0x9c8e72);
         for (const auto& body : plan.water) {
@@ -3528,13 +3693,20 @@ private:
                 }
                 ring = std::move(cut);
             }
+            // It wanders nearer the water and away from it again as it goes round, as a walk laid out for the
+            // views does, from 5 to 15 m off the shore.
+            const float phase = Hash01(PlaceKey({middle.x, 0.0f, middle.y}), 35) * 6.28f;
             std::vector<glm::vec2> path;
+            float walked = 0.0f;
             for (size_t i = 0; i < ring.size(); ++i) {
                 const glm::vec2 d = glm::normalize(ring[(i + 1) % ring.size()] - ring[(i + ring.size() - 1) % ring.size()]);
                 glm::vec2 away(-d.y, d.x);
                 if (InWater(plan, ring[i] + away * 3.0f))
                     away = -away;
-                path.push_back(ring[i] + away * 9.0f);
+                if (i > 0)
+                    walked += glm::distance(ring[i], ring[i - 1]);
+                const float off = 10.0f + 3.5f * std::sin(walked * 0.045f + phase) + 1.5f * std::sin(walked * 0.11f + phase * 2.1f);
+                path.push_back(ring[i] + away * off);
             }
             // Pieces of about 4 m, so that a street crossing it breaks it at the pavement.
             std::vector<glm::vec2> fine;
@@ -3546,6 +3718,26 @@ private:
             }
             Reseed(5, static_cast<uint32_t>(std::lround(middle.x)) * 4096u + static_cast<uint32_t>(std::lround(middle.y)));
             PathRibbon(fine, true, 1.3f, gravel, edge, true);
+            // Down from it to the jetty, which the trees keep off too.
+            if (const auto jetty = PondJetty(body)) {
+                const glm::vec2 from = *std::ranges::min_element(fine, {}, [&](glm::vec2 p) { return glm::distance(p, jetty->root); });
+                std::vector<glm::vec2> link;
+                const float apart = glm::distance(from, jetty->root);
+                for (float t = 0.0f; t < apart; t += 3.0f)
+                    link.push_back(glm::mix(from, jetty->root - jetty->out * 0.6f, t / apart));
+                link.push_back(jetty->root - jetty->out * 0.6f);
+                if (link.size() >= 2)
+                    PathRibbon(link, false, 1.0f, gravel, edge, false);
+                parkPaths.push_back({jetty->root + jetty->out * (jetty->length * 0.5f), jetty->out, {jetty->length * 0.5f + 1.0f, 1.2f}});
+                // From the street the lawn lies open down to it, so that the water and the jetty are seen from the road.
+                const glm::vec2 look = jetty->root - jetty->street;
+                if (glm::length(look) > 1.0f)
+                    vistas.push_back({(jetty->root + jetty->street) * 0.5f, glm::normalize(look), {glm::length(look) * 0.5f, 14.0f}});
+                if (jetty->boathouse) {
+                    const glm::vec2 side(-jetty->out.y, jetty->out.x);
+                    parkPaths.push_back({jetty->root + side * 3.6f + jetty->out * 1.5f, jetty->out, {3.5f, 2.6f}});
+                }
+            }
             // Out to the streets from three points of the ring.
             for (size_t k = 0; k < 3; ++k) {
                 const glm::vec2 from = fine[(fine.size() * k) / 3 + fine.size() / 7];
@@ -3553,7 +3745,8 @@ private:
                 std::vector<glm::vec2> spur{from};
                 for (int step = 1; step < 40; ++step) {
                     // Bending a little as it goes, as a path worn across a lawn does.
-                    const float bend = std::sin(static_cast<float>(step) * 0.35f + static_cast<float>(k)) * 0.12f;
+                    const float bend = std::sin(static_cast<float>(step) * 0.3f + static_cast<float>(k) * 2.1f) * 0.16f +
+                                       std::sin(static_cast<float>(step) * 0.11f + static_cast<float>(k)) * 0.1f;
                     away = glm::normalize(away + glm::vec2(-away.y, away.x) * bend);
                     const glm::vec2 next = spur.back() + away * 4.0f;
                     if (StreetUnder(Footprint{next, away, {1.5f, 1.5f}}, city.roads.size()) || InWater(plan, next))
@@ -3561,16 +3754,17 @@ private:
                     spur.push_back(next);
                 }
                 if (spur.size() >= 3)
-                    PathRibbon(spur, false, 1.1f, gravel, edge, false);
+                    PathRibbon(spur, false, 1.1f, gravel, edge, true);
             }
         }
     }
 
     /// Whether `p` lies within `margin` m of what the water's edges lay on the land: a quay's paving, 6 m deep, or a
-    /// bank's sand or shingle, 12 or 5 m deep and run on 4 m past each edge's ends. Each lies over a park's path.
+    /// bank's sand or shingle, 12 or 5 m deep and run on 4 m past each edge's ends. Each lies over a park's path. A
+    /// park's pond lays only its narrow bank, which its paths keep off anyway.
     [[nodiscard]] bool OnAShore(glm::vec2 p, float margin) const {
         for (const auto& body : plan.water)
-            for (size_t i = 0; i < body.outline.size(); ++i) {
+            for (size_t i = 0; i < body.outline.size() && !Pond(body); ++i) {
                 const PlanShore shore = i < body.shores.size() ? body.shores[i] : PlanShore::Quay;
                 const float inland = shore == PlanShore::Quay ? 6.0f : shore == PlanShore::Beach ? 12.0f : 5.0f;
                 const float runOn = shore == PlanShore::Quay ? 0.0f : 4.0f;
@@ -3583,8 +3777,8 @@ private:
     }
 
     /// A gravel path along `line` (closed into a ring when `closed`), `half` m either side, with a darker edge; its
-    /// pieces that would reach onto a street or into the water are left out. With `benches`, a bench every 40 m or
-    /// so on the side away from the ring's outside, facing the water. Every piece keeps trees off the path.
+    /// pieces that would reach onto a street or into the water are left out. With `benches`, benches now and then, at
+    /// 15 to 50 m apart (see `BenchesBy`). Every piece keeps trees off the path.
     void PathRibbon(const std::vector<glm::vec2>& line, bool closed, float half, const glm::vec4& gravel, const glm::vec4& edge,
                     bool benches) {
         const size_t count = closed ? line.size() : line.size() - 1;
@@ -3594,7 +3788,9 @@ private:
             const glm::vec2 d = glm::normalize(after - before + glm::vec2(1e-6f, 0.0f));
             return glm::vec2(-d.y, d.x);
         };
-        int sinceBench = 6;
+        // The benches stand where the view is, in ones and twos, at no fixed step: m to walk before the next.
+        float untilBench = Uniform(6.0f, 30.0f);
+        std::vector<Footprint> drawn;  // the pieces laid so far, which a bench's feet stand on
         for (size_t i = 0; i < count; ++i) {
             const glm::vec2 a = line[i], b = line[(i + 1) % line.size()];
             const glm::vec2 along = glm::normalize(b - a + glm::vec2(1e-6f, 0.0f));
@@ -3602,6 +3798,7 @@ private:
             if (StreetUnder(piece, city.roads.size()) || InWater(plan, a) || InWater(plan, b) || OnAPlot(piece))
                 continue;
             parkPaths.push_back(piece);
+            drawn.push_back(piece);
             const glm::vec2 sa = sideAt(i), sb = sideAt((i + 1) % line.size());
             auto at = [&](glm::vec2 p, glm::vec2 side, float off, float lift) {
                 const glm::vec2 q = p + side * off;
@@ -3612,23 +3809,74 @@ private:
             for (float s : {-1.0f, 1.0f})
                 Quad(Near("Stone"), at(a, sa, s * half, kPathLift - 0.01f), at(b, sb, s * half, kPathLift - 0.01f),
                      at(b, sb, s * (half + 0.25f), kPathLift - 0.01f), at(a, sa, s * (half + 0.25f), kPathLift - 0.01f), edge, {0, 1, 0});
-            if (!benches || ++sinceBench < 10)
+            untilBench -= glm::distance(a, b);
+            if (!benches || untilBench > 0.0f)
                 continue;
-            // On the water's side: the ring's inside, where its side points into the water. The bench stands on the
-            // gravel at the path's edge, square to this piece of it; beside the path it stood on the bare ground.
-            glm::vec2 water(-along.y, along.x);
-            if (glm::dot(water, InWater(plan, a + sa * 12.0f) ? sa : -sa) < 0.0f)
-                water = -water;
-            const glm::vec2 seat = (a + b) * 0.5f + water * (half - 0.4f);
-            const Footprint spot{seat, along, {1.2f, 0.6f}};
-            // Nor where the shore's paving or sand, which lies over the path, comes up to it.
-            if (InWater(plan, seat + water * 3.0f) || OnAShore(seat, 1.0f) || StreetUnder(spot, city.roads.size()) || OnAPlot(spot))
-                continue;
-            sinceBench = 0;
-            Bench(glm::vec3(seat.x, 0.0f, seat.y), glm::vec3(along.x, 0.0f, along.y), glm::vec3(water.x, 0.0f, water.y), Chance(0.5f),
-                  GroundHeight(seat.x, seat.y) + kPathLift);
+            if (BenchesBy(a, b, sa, half, closed, drawn))
+                untilBench = Uniform(15.0f, 50.0f);
+        }
+    }
+
+    /// One bench, or now and then two side by side, at the edge of the path's piece from `a` to `b` (`side` square
+    /// to it), looking out at what is to be seen: on a walk round the water, over the water, turned a little towards
+    /// its middle; on a path across the lawn, out over the more open side. False where there is no room.
+    bool BenchesBy(glm::vec2 a, glm::vec2 b, glm::vec2 side, float half, bool round, std::span<const Footprint> drawn) {
+        const glm::vec2 along = glm::normalize(b - a + glm::vec2(1e-6f, 0.0f)), middle = (a + b) * 0.5f;
+        glm::vec2 view(-along.y, along.x);
+        if (round) {
+            // The water's side: whichever reaches the water first, as the walk wanders off the shore and back.
+            float towards = 0.0f;
+            for (float reach = 6.0f; reach < 30.0f && towards == 0.0f; reach += 4.0f)
+                towards = InWater(plan, middle + side * reach) ? 1.0f : InWater(plan, middle - side * reach) ? -1.0f : 0.0f;
+            if (towards == 0.0f)
+                return false;
+            if (glm::dot(view, side * towards) < 0.0f)
+                view = -view;
+        } else if (ParkStand(middle + view * 15.0f) > ParkStand(middle - view * 15.0f)) {
+            view = -view;
+        }
+        const glm::vec2 seat = middle + view * (half - 0.4f);
+        // Turned towards the water's middle, or off square to the path a little, as benches are set by hand.
+        glm::vec2 facing = view;
+        if (round) {
+            glm::vec2 nearest = seat;
+            float best = 1e9f;
+            for (const auto& body : plan.water)
+                if (InOutline(body.outline, seat + view * 20.0f) || InOutline(body.outline, seat + view * 40.0f))
+                    if (const float d = glm::distance(seat, Middle(body)); d < best)
+                        best = d, nearest = Middle(body);
+            if (best < 1e8f)
+                facing = glm::normalize(view * 2.0f + glm::normalize(nearest - seat));
+        } else {
+            facing = glm::normalize(view + along * Uniform(-0.15f, 0.15f));
+        }
+        // A second bench stands beside the first back along the path, on the gravel already laid, and the bin,
+        // where there is one, beyond the last.
+        const int count = Chance(0.3f) ? 2 : 1;
+        glm::vec2 across(facing.y, -facing.x);
+        if (glm::dot(across, along) > 0.0f)
+            across = -across;
+        auto onGravel = [&](glm::vec2 p) {
+            return std::ranges::any_of(drawn, [&](const Footprint& piece) { return piece.Overlaps(Footprint{p, along, {0.01f, 0.01f}}); });
+        };
+        for (int k = 0; k < count; ++k) {
+            const glm::vec2 at = seat - along * (static_cast<float>(k) * 2.6f);
+            const Footprint spot{at, along, {1.2f, 0.6f}};
+            // Nor where the water, the shore's paving or sand, a street or a plot come up to it, nor off the gravel.
+            bool stands = !InWater(plan, at + view * 3.0f) && !OnAShore(at, 1.0f) && !StreetUnder(spot, city.roads.size()) &&
+                          !OnAPlot(spot) && !(round && ShoreWithin(at, 3.0f));
+            for (float u : {-0.8f, 0.8f})
+                for (float v : {-0.2f, 0.2f})
+                    stands = stands && onGravel(at + across * u + facing * v);
+            if (!stands)
+                return k > 0;
+            const bool bin = k == count - 1 && onGravel(at + across * 1.3f) && Chance(0.6f);
+            if (!Bench(glm::vec3(at.x, 0.0f, at.y), glm::vec3(across.x, 0.0f, across.y), glm::vec3(facing.x, 0.0f, facing.y), bin,
+                       GroundHeight(at.x, at.y) + kPathLift))
+                return k > 0;
             parkPaths.push_back(spot);
         }
+        return true;
     }
 
     /// Whether `piece` reaches onto a plot that something is built on, a landmark's among them.
@@ -3636,35 +3884,56 @@ private:
         return std::ranges::any_of(plots, [&](const Footprint& plot) { return plot.Overlaps(piece); });
     }
 
-    /// Lawns of their own greens over the park's ground: mown ones a lighter green, long grass a yellower one, and
-    /// shadier patches darker, each an irregular round clear of the streets, the water, what is built and the other
-    /// lawns, whose edge fades into the ground's own green.
+    /// Lawns of their own over the park's ground, each an irregular round clear of the streets, the water, what is
+    /// built and the other lawns, whose edge fades into the ground's own green: long meadow grass in a straw green,
+    /// broad and mottled, out on the open ground away from the streets; darker, shadier grass in and by the groves;
+    /// and between them mown lawns of a fresher green, a little lighter or darker each.
     void ParkLawns(const PlanDistrict& district) {
-        const glm::vec4 greens[] = {Rgb(0x78984e), Rgb(0x7f9152), Rgb(0x628649), Rgb(0x71944c)};
+        const glm::vec4 mown[] = {Rgb(0x7fab52), Rgb(0x628c42), Rgb(0x86b05a)};
+        const glm::vec4 meadow[] = {Rgb(0xa6a25a), Rgb(0x97a150), Rgb(0xb0a262)};
+        const glm::vec4 shady = Rgb(0x4e7238);
         const glm::vec4 ground(district.ground, 1.0f);
-        constexpr float kStep = 34.0f, kFade = 1.4f;  // the fading edge reaches this far out of the lawn's own round
+        constexpr float kStep = 30.0f, kFade = 1.4f;  // the fading edge reaches this far out of the lawn's own round
         std::vector<std::pair<glm::vec2, float>> lawns;
         for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
             for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
                 Reseed(6, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
                 const glm::vec2 at(x + Uniform(-8.0f, 8.0f), z + Uniform(-8.0f, 8.0f));
-                const glm::vec4 green = greens[std::uniform_int_distribution<int>(0, 3)(random)];
-                for (float radius : {Uniform(14.0f, 19.0f), Uniform(8.0f, 11.0f)}) {
+                const float stand = ParkStand(at);
+                const bool wild = stand < 0.45f && !StreetWithin(at, 26.0f);
+                const int pick = std::uniform_int_distribution<int>(0, 2)(random);
+                const glm::vec4 green = stand > 0.5f ? shady * Uniform(0.94f, 1.06f) : wild ? meadow[pick] : mown[pick];
+                const float mottle = wild ? 0.16f : 0.06f;
+                for (float radius : {wild ? Uniform(17.0f, 24.0f) : Uniform(13.0f, 18.0f), Uniform(8.0f, 11.0f)}) {
                     const float reach = radius * kFade;
-                    const Footprint room{at, {1.0f, 0.0f}, {reach, reach}};
-                    // Clear of the junctions too: a roomy one reaches out beyond the ends of its streets.
-                    bool clear = !StreetUnder(room, city.roads.size()) && !OnAPlot(room) &&
+                    const Footprint room{at, {1.0f, 0.0f}, {reach, reach}}, heart{at, {1.0f, 0.0f}, {radius * 0.4f, radius * 0.4f}};
+                    // Clear of the junctions too: a roomy one reaches out beyond the ends of its streets. Where a
+                    // street or a junction comes near, the lawn draws its edge back from it, so that the lawns come
+                    // up to the pavements as well; and from the water, to the pond's bank.
+                    const bool nearStreet = StreetUnder(room, city.roads.size()).has_value();
+                    bool clear = !StreetUnder(heart, city.roads.size()) && !OnAPlot(room) &&
                                  std::ranges::none_of(lawns, [&](const auto& l) { return glm::distance(l.first, at) < l.second + reach; });
                     for (size_t j = 0; j < rims.size() && clear; ++j)
-                        clear = rims[j].empty() || !NearJunction(j, at, reach);
-                    for (float u : {-1.0f, 0.0f, 1.0f})
-                        for (float v : {-1.0f, 0.0f, 1.0f})
-                            clear = clear && !InWater(plan, at + glm::vec2(u, v) * reach);
+                        clear = rims[j].empty() || !NearJunction(j, at, radius * 0.4f);
+                    const bool nearWater = ShoreWithin(at, reach + 4.0f);
+                    auto open = [&](glm::vec2 p) {
+                        if (nearWater && (InWater(plan, p) || ShoreWithin(p, 4.0f)))
+                            return false;
+                        if (!nearStreet)
+                            return true;
+                        if (StreetUnder(Footprint{p, {1.0f, 0.0f}, {0.5f, 0.5f}}, city.roads.size()))
+                            return false;
+                        for (size_t j = 0; j < rims.size(); ++j)
+                            if (!rims[j].empty() && NearJunction(j, p, 1.0f))
+                                return false;
+                        return true;
+                    };
+                    clear = clear && !InWater(plan, at) && !ShoreWithin(at, radius * 0.5f);
                     if (!clear)
                         continue;
                     lawns.emplace_back(at, reach);
                     Anchor hold(*this, glm::vec3(at.x, 0.0f, at.y));
-                    constexpr int kCorners = 11;
+                    constexpr int kCorners = 8;  // its edge fades: more corners would not show
                     const float turn = Uniform(0.0f, 6.28f);
                     auto lift = [&](glm::vec2 p) { return glm::vec3(p.x, GroundHeight(p.x, p.y) + kLawnLift, p.y); };
                     std::vector<glm::vec3> rim, edge;
@@ -3672,10 +3941,12 @@ private:
                     for (int k = 0; k < kCorners; ++k) {
                         const float a = turn + glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(kCorners);
                         const glm::vec2 way(std::cos(a), std::sin(a));
-                        const float r = radius * Uniform(0.72f, 1.0f);
+                        float r = radius * Uniform(0.72f, 1.0f);
+                        while (r > radius * 0.3f && !open(at + way * (r * kFade)))
+                            r -= radius * 0.1f;
                         rim.push_back(lift(at + way * r));
                         edge.push_back(lift(at + way * (r * kFade)));
-                        shade.push_back(green * Uniform(0.94f, 1.05f));
+                        shade.push_back(green * Uniform(1.0f - mottle, 1.0f + mottle * 0.6f));
                     }
                     const glm::vec3 centre = lift(at);
                     for (size_t k = 0; k < kCorners; ++k) {
@@ -3750,7 +4021,35 @@ private:
                     ParkTree(at + glm::vec2(std::cos(a), std::sin(a)) * r, k == 0 ? Uniform(1.2f, 1.5f) : Uniform(0.7f, 1.1f), kind,
                              Chance(0.2f));
                 }
+                // Shrubs round its foot, on the side that they happen to grow.
+                const float side = Uniform(0.0f, 6.28f);
+                for (int k = 0; k < 1 + static_cast<int>(Uniform(0.0f, 2.99f)); ++k) {
+                    const float a = side + Uniform(-1.1f, 1.1f);
+                    Shrub(at + glm::vec2(std::cos(a), std::sin(a)) * Uniform(5.5f, 8.5f), Uniform(1.4f, 2.6f),
+                          static_cast<int>(x * 3.0f + z) * 7 + k);
+                }
             }
+    }
+
+    /// A loose shrub on the park's lawn at `at`, `size` m across: a mound of leaves of five sides, of a green
+    /// and a stretch chosen by the place; where it has room.
+    void Shrub(glm::vec2 at, float size, int seed) {
+        const Footprint room{at, {1.0f, 0.0f}, {size * 0.5f, size * 0.5f}};
+        const glm::vec3 foot(at.x, GroundHeight(at.x, at.y), at.y);
+        if (!Free(room, city.roads.size()) || InWater(plan, at) || ShoreWithin(at, 4.0f) || !Clear(foot, {size * 0.5f, 0.0f}) ||
+            std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(room); }) ||
+            std::ranges::any_of(vistas, [&](const Footprint& view) { return view.Overlaps(room); }))
+            return;
+        static const uint32_t greens[] = {0x4d7436, 0x5a7f3a, 0x466b33, 0x687d3b};
+        const std::array<glm::vec2, 3> profile{{{0.0f, 0.0f}, {size * 0.5f, size * 0.3f}, {0.0f, size * 0.66f}}};
+        Mesh bush = Revolve(profile, 5);
+        bush.Colour(Rgb(greens[static_cast<size_t>(Hash01(seed, 1) * 3.999f)]));
+        Anchor hold(*this, foot);
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), foot - glm::vec3(0.0f, 0.05f, 0.0f));
+        m = glm::rotate(m, Hash01(seed, 2) * 6.28f, glm::vec3(0.0f, 1.0f, 0.0f));
+        m = glm::scale(m, glm::vec3(1.0f + 0.5f * Hash01(seed, 3), 1.0f, 0.85f));
+        Near("Foliage").Append(bush, m);
+        Occupy(foot, {size * 0.5f, 0.0f});
     }
 
     /// Flower beds on the park's open lawns by its streets, each with a gravel path out to the nearest pavement and
@@ -3798,7 +4097,9 @@ private:
     /// One of the park's trees at `at`, of `kind` or, as a `stranger` among a grove, of any kind; where it has room.
     void ParkTree(glm::vec2 at, float scale, TreeKind kind, bool stranger) {
         const Footprint trunk{at, {1.0f, 0.0f}, {1.2f, 1.2f}};
-        if (!Free(trunk, city.roads.size()) || std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(trunk); }))
+        if (!Free(trunk, city.roads.size()) ||
+            std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(trunk); }) ||
+            std::ranges::any_of(vistas, [&](const Footprint& view) { return view.Overlaps(trunk); }))
             return;
         const glm::vec3 foot(at.x, 0.0f, at.y);
         const bool detailed = StreetWithin(at, kParkDetail);
@@ -3810,7 +4111,7 @@ private:
 
     /// m from a street's middle within which the park's trees are drawn in full close by; the chase camera, which
     /// rides over the street, sees those further off no bigger than a tree of the next cell.
-    static constexpr float kParkDetail = 32.0f;
+    static constexpr float kParkDetail = 28.0f;
 
     /// Whether a street's middle runs within `reach` m of `p`.
     [[nodiscard]] bool StreetWithin(glm::vec2 p, float reach) const {
@@ -5304,7 +5605,7 @@ private:
             KeepOffTheStreets(square, index, fmt::format("the square of the station \"{}\"", landmark.name));
             plots.push_back(square);
         } else if (landmark.kind == "stadium") {
-            Stadium(at, along, out);
+            Stadium(at, along, out, landmark.name);
             claim.half = {61.0f, 42.0f};
         } else if (landmark.kind == "watertower") {
             WaterTower(at, along);
@@ -5747,8 +6048,9 @@ private:
 
     /// The stadium in the park: four stands round the pitch, each a rake of seats under a roof that overhangs it,
     /// with a back wall to the park, and at the corners four floodlight masts that show over the trees. The pitch
-    /// runs along `along`.
-    void Stadium(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+    /// runs along `along`. Its `name` stands in the club's blue in big letters along the stand that looks along
+    /// `out`, so that from the park's roads it reads at once as the town's ground.
+    void Stadium(glm::vec3 at, glm::vec3 along, glm::vec3 out, const std::string& name) {
         const glm::vec3 up(0.0f, 1.0f, 0.0f);
         const glm::vec4 wall = Rgb(0xd4d0c6), roof = Rgb(0xe9e7e1), seats = Rgb(0x2f6f9e), steel = Rgb(0xc9ccd0), grass = Rgb(0x4f8a3c);
         const float pitchU = 50.0f, pitchV = 31.0f, deep = 10.0f, back = 12.0f;
@@ -5767,6 +6069,12 @@ private:
             const glm::vec3 inner = at + s.away * s.offset, outer = inner + s.away * deep, a = s.run * s.halfLength;
             Quad(Both("Walls"), outer - a, outer + a, outer + a + up * back, outer - a + up * back, wall, s.away);
             StandFront(outer, s.run, s.away, s.halfLength, back);
+            if (glm::dot(s.away, out) > 0.9f) {
+                std::string capitals = name;
+                std::ranges::transform(capitals, capitals.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+                const float pixel = std::min(0.42f, 1.6f * s.halfLength / static_cast<float>(std::max(Image::TextWidth(capitals, 1), 1)));
+                Lettering(outer + s.away * 0.4f + up * 5.2f, s.run, s.away, capitals, pixel, seats);
+            }
             Quad(Both("Walls"), inner - a + up * 1.2f, inner + a + up * 1.2f, outer + a + up * (back - 2.5f),
                  outer - a + up * (back - 2.5f), seats, up - s.away);
             for (float sd : {1.0f, -1.0f})
@@ -7149,6 +7457,7 @@ private:
     std::vector<std::tuple<glm::vec3, glm::vec3, glm::vec3, int>> workingQuays;
     std::vector<glm::vec3> streetTrees;  ///< the trunks of the trees along the avenues' pavements
     std::vector<Footprint> parkPaths;    ///< the park's paths, benches and hedges, which its trees keep off
+    std::vector<Footprint> vistas;       ///< the park's open views from its streets down to its water, kept free of trees
     const MeshSet trafficSignal = TrafficSignal();
     /// What stands on the pavements, the squares and the quays, by the square of `kStandingGrid` m that its foot is in.
     std::map<std::pair<int, int>, std::vector<Standing>> standing;
