@@ -171,8 +171,9 @@ private:
     bool Fail(std::string why);
     /// Fails naming every control shown and taking input that is under 88 canvas units across or high.
     bool ExpectTouchTargets();
-    /// `expect-apart NAME NAME`: fails unless both are shown and no panel of the one name overlaps one of the other.
-    bool ExpectApart(const std::string& first, const std::string& second);
+    /// `expect-apart NAME NAME [GAP]`: fails unless both are shown and no panel of the one name comes within `gap`
+    /// canvas units of one of the other (0: overlaps it).
+    bool ExpectApart(const std::string& first, const std::string& second, float gap);
     /// `expect-view-clear SECONDS`: lets the time pass, failing in the first frame in which what stands round the bus
     /// draws the drive's camera more than a metre in towards it.
     bool ExpectViewClear(double seconds);

@@ -191,9 +191,9 @@ Ui::Node RouteCard() {
             .With<BindButton_MainMenu_SetNextRouteActive>([previous](BindButton_MainMenu_SetNextRouteActive& b) { b.previous = previous; })
             .Shortcut(previous ? "UI/LastRoute" : "UI/NextRoute", previous ? 110 : 111, Ui::KeyPlace::Below);
     };
-    // The arrows' keys stand at their feet: room for them below the buttons, less the panel's own gap.
+    // The arrows' keys stand at their feet: room for them below the buttons, and the panel's own gap under them.
     BoxStyle arrows = Theme::Bar;
-    arrows.padding.y = Ui::kKeyBelow - Theme::kGap;
+    arrows.padding.y = Ui::kKeyBelow;
     return Ui::Column(
                Theme::Panel, Ui::Label(Theme::Caption).Key("ui_mainmenu_route"),
                Ui::Row(arrows, cycle("chevron_left", "PreviousRoute", true), Ui::Badge().Name("RouteNumber").Do([](Engine::Object& o) {
@@ -217,6 +217,7 @@ Ui::Node RouteCard() {
                        .With<BindButton_MainMenu_StartQuickDrive>()
                        .Shortcut("UI/DriveNow", 100)
                        .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_drive"; })))
+        .Name("RouteCard")
         .Width(Theme::kRouteCardWidth)
         .FitHeight();
 }
