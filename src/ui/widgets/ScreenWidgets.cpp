@@ -203,6 +203,11 @@ bool HideUnderControls::Covered() const {
         shown = first ? Engine::Rect{at, at} : Engine::Rect{glm::min(shown.min, at), glm::max(shown.max, at)};
         first = false;
     }
+    // Cut by the screen's edge it reads as a mistake too.
+    constexpr float kSlack = 1.0f;  // px
+    if (shown.min.x < -kSlack || shown.min.y < -kSlack || shown.max.x > screen.x + kSlack || shown.max.y > screen.y + kSlack) {
+        return true;
+    }
     auto covers = [&shown](const Engine::Rect& over) { return shown.Overlaps(over); };
     return std::ranges::any_of(UsableControls(Owner(), true), covers) || std::ranges::any_of(ShownPanels(), covers);
 }

@@ -79,8 +79,9 @@ private:
 };
 
 /// Fades a name that stands in the world on the map (a district's) out while a usable control or a panel of a screen
-/// canvas covers the part of it that its text takes, and back in once it has gone: a menu's buttons and panels stand
-/// over the map, and a name half under one, or showing through it, reads as a mistake. Reads the last layout, so it follows a frame behind.
+/// canvas covers the part of it that its text takes, or the screen's edge cuts it, and back in once it is whole and
+/// free: a menu's buttons and panels stand over the map, and a name half under one, showing through it or cut short
+/// reads as a mistake. Reads the last layout, so it follows a frame behind.
 class HideUnderControls : public Engine::Component {
 public:
     float fadeTime = 0.15f;  ///< s for a whole fade, in real time
