@@ -96,8 +96,7 @@ private:
 /// cut off at its edge plainly goes on. With `hidePeeking`, a control of the list, or a line of text of it outside
 /// any control, that reaches under a shown fade (its solid strip or its ramp) is hidden whole until it is scrolled
 /// wholly into view, so that the list ends on whole rows and the fade's arrow stands over the panel with no half a
-/// text under it (a list of tall tiles keeps the glimpse of its next one). Reads the last layout, so it follows a
-/// frame behind.
+/// text under it. Reads the last layout, so it follows a frame behind.
 class ScrollEdgeFades : public Engine::Component {
 public:
     Engine::Ref<Engine::RectTransform> content;  ///< what scrolls
