@@ -1259,6 +1259,16 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         return (!linksOpened.empty() && linksOpened.back() == w[1]) ||
                Fail("the last link opened is " + (linksOpened.empty() ? std::string("none") : "\"" + linksOpened.back() + "\""));
     }
+    if (command == "wheel") {
+        // Notches of the mouse wheel, up positive, where the pointer stands.
+        auto notches = w.size() == 2 ? Number(w[1]) : std::nullopt;
+        if (!notches) {
+            return Fail("wheel takes a number of notches, up positive");
+        }
+        Engine::InputSystem::Current().Queue(Engine::MouseWheelEvent{{0.0f, static_cast<float>(*notches)}});
+        Frame();
+        return true;
+    }
     if (command == "type") {
         if (!arguments(1, 1)) {
             return false;
