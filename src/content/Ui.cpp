@@ -377,7 +377,7 @@ Node Node::BackButton() && {
 namespace {
 constexpr float kKeyHeight = Content::kIconHeight;
 constexpr float kKeyWidth = 2.0f * kKeyHeight;
-constexpr float kKeyTuck = kKeyHeight - kKeyBelow;  ///< units of a key under a round button that stand over its foot
+constexpr float kKeyDrop = kKeyBelow - kKeyHeight;  ///< units between a round button's foot and the key under it
 
 /// The key pictures below `o` that a shortcut of `o` shows.
 void CollectShortcutKeys(Object& o, std::vector<Engine::Ref<Engine::UiImage>>& keys) {
@@ -415,12 +415,12 @@ Node Node::Shortcut(std::string action, int order, KeyPlace place) && {
                 // Inside the right end, clear of a centred label.
                 rect.Place({1.0f, 0.5f}, {kKeyWidth, kKeyHeight}, {-Theme::kGrid, 0.0f});
             } else {
-                // Under the button's picture, tucked over the foot of its round: on the corner it covered the
-                // picture, and wholly below it took a line of its own.
+                // Centred under the button, clear of its round: on the corner it covered the picture, and
+                // tucked over the foot it sat on the rim.
                 rect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
                 rect.SetPivot({0.5f, 1.0f});
                 rect.SetSizeDelta({kKeyWidth, kKeyHeight});
-                rect.SetAnchoredPosition({0.0f, kKeyTuck});
+                rect.SetAnchoredPosition({0.0f, -kKeyDrop});
             }
         });
         *this = std::move(*this).Child(std::move(key));

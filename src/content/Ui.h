@@ -26,8 +26,9 @@ using ZOrder = Orbin::Input::NavigationContainer::ZOrderDef;
 /// Where a shortcut shows its key: inside the right end of a wide control, centred at the foot of a round one, or in
 /// the places its control made for it with `ShortcutKey` (beside the name of a button of the menu's column).
 enum class KeyPlace { End, Below, Own };
-/// How far a key at the foot of a round button reaches below it: room to leave under the button.
-inline constexpr float kKeyBelow = 20.0f;  ///< units
+/// How far a key at the foot of a round button reaches below it, its own height and a grid step between them: room
+/// to leave under the button.
+inline constexpr float kKeyBelow = 40.0f;  ///< units
 
 /// A piece of a screen, described before it is built: what it is, its children, and the components added to it.
 /// Screens are functions that put nodes together; `Build` makes the objects.

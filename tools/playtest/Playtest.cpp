@@ -524,11 +524,15 @@ std::vector<Engine::Rect> Playtest::SceneRectsOf(const std::string& name) const 
     return rects;
 }
 
-bool Playtest::ExpectApart(const std::string& first, const std::string& second) {
+bool Playtest::ExpectApart(const std::string& first, const std::string& second, float gap) {
     auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
     ui.LayoutAll();
     std::vector<Engine::Rect> ones, others;
+    float pixels = 1.0f;  // a canvas unit
     for (auto& canvas : ui.Canvases()) {
+        if (canvas->mode == Engine::Canvas::Mode::Screen) {
+            pixels = canvas->ScaleFactor();
+        }
         for (auto& rect : canvas->Owner().GetComponentsInChildren<Engine::RectTransform>()) {
             if (rect && Visible(rect->Owner())) {
                 if (rect->Owner().Name() == first) {
@@ -549,12 +553,16 @@ bool Playtest::ExpectApart(const std::string& first, const std::string& second) 
     if (ones.empty() || others.empty()) {
         return Fail("\"" + (ones.empty() ? first : second) + "\" is not shown in " + StateName());
     }
+    // Grown by the gap, less a pixel for rounding.
+    const float margin = std::max(0.0f, gap * pixels - 1.0f);
     for (const Engine::Rect& one : ones) {
+        const Engine::Rect grown{one.min - margin, one.max + margin};
         for (const Engine::Rect& other : others) {
-            if (one.Overlaps(other)) {
-                return Fail(fmt::format("\"{}\" ({:.0f},{:.0f} to {:.0f},{:.0f}) overlaps \"{}\" ({:.0f},{:.0f} to {:.0f},{:.0f})", first,
-                                        one.min.x, one.min.y, one.max.x, one.max.y, second, other.min.x, other.min.y, other.max.x,
-                                        other.max.y));
+            if (grown.Overlaps(other)) {
+                return Fail(fmt::format(
+                    "\"{}\" ({:.0f},{:.0f} to {:.0f},{:.0f}) is not {} units clear of \"{}\" ({:.0f},{:.0f} to "
+                    "{:.0f},{:.0f})",
+                    first, one.min.x, one.min.y, one.max.x, one.max.y, gap, second, other.min.x, other.min.y, other.max.x, other.max.y));
             }
         }
     }
@@ -1295,7 +1303,12 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         return ExpectViewClear(*seconds);
     }
     if (command == "expect-apart") {
-        return arguments(2, 2) && ExpectApart(w[1], w[2]);
+        if (!arguments(2, 3)) {
+            return false;
+        }
+        auto gap = w.size() > 3 ? Number(w[3]) : std::optional<double>(0.0);
+        return (gap && *gap >= 0.0) ? ExpectApart(w[1], w[2], static_cast<float>(*gap))
+                                    : Fail("expect-apart takes two names and at most a gap in canvas units");
     }
     if (command == "expect-link") {
         // The last link the game opened.
@@ -1304,6 +1317,16 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         return (!linksOpened.empty() && linksOpened.back() == w[1]) ||
                Fail("the last link opened is " + (linksOpened.empty() ? std::string("none") : "\"" + linksOpened.back() + "\""));
+    }
+    if (command == "wheel") {
+        // Notches of the mouse wheel, up positive, where the pointer stands.
+        auto notches = w.size() == 2 ? Number(w[1]) : std::nullopt;
+        if (!notches) {
+            return Fail("wheel takes a number of notches, up positive");
+        }
+        Engine::InputSystem::Current().Queue(Engine::MouseWheelEvent{{0.0f, static_cast<float>(*notches)}});
+        Frame();
+        return true;
     }
     if (command == "type") {
         if (!arguments(1, 1)) {

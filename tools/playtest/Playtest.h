@@ -175,9 +175,10 @@ private:
     bool Fail(std::string why);
     /// Fails naming every control shown and taking input that is under 88 canvas units across or high.
     bool ExpectTouchTargets();
-    /// `expect-apart NAME NAME`: fails unless both are shown and no panel of the one name overlaps one of the other. A
-    /// name that no panel shown has names a thing of the scene, as the main camera draws it.
-    bool ExpectApart(const std::string& first, const std::string& second);
+    /// `expect-apart NAME NAME [GAP]`: fails unless both are shown and no panel of the one name comes within `gap`
+    /// canvas units of one of the other (0: overlaps it). A name that no panel shown has names a thing of the scene, as
+    /// the main camera draws it.
+    bool ExpectApart(const std::string& first, const std::string& second, float gap);
     /// Where each object of that name in the scenes, with what hangs below it, stands on the screen.
     [[nodiscard]] std::vector<Engine::Rect> SceneRectsOf(const std::string& name) const;
     /// `expect-view-clear SECONDS`: lets the time pass, failing in the first frame in which what stands round the bus

@@ -23,6 +23,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "persistence/EnumNames.h"
+#include "routes/map/KeepInView.h"
 #include "routes/map/MapLayers.h"
 #include "routes/map/MapZoomScale.h"
 #include "routes/map/RoadNetworkMeshLoader.h"
@@ -160,6 +161,7 @@ void AddDistrictNames(Engine::Scene& scene, const glm::quat& lookDown) {
         canvas.mode = Engine::Canvas::Mode::World;
         canvas.sortingOrder = -1;  // under the stops
         label.AddComponent<MapZoomScale>();
+        label.AddComponent<KeepInView>();
         label.AddComponent<HideUnderControls>();
         const std::string key = entry["key"].get<std::string>();
         Ui::Label(kDistrictName).Key(key).Fill().Build(label);

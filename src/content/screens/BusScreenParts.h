@@ -70,16 +70,22 @@ inline void FadeEnds(Engine::Object& list, float solid, float length) {
     }
 }
 
-/// The ends of a built scrolling grid of bus tiles `row` units tall, `gap` apart: scrolled to the picked tile, the
-/// list keeps a third of a tile of its neighbours in view above and below it, so that the player sees the catalogue go
-/// on; that third fades whole into the panel, no cut edge of a tile shows under the chevrons, and the tiles under the
-/// fades still take a tap. A notch of the wheel moves the grid by a row.
+/// The ends of a built scrolling grid of bus tiles `row` units tall, `gap` apart: short fades, a chevron's strip and a
+/// little ramp, with whole rows between them. A tile that reaches under a fade is hidden until it is scrolled wholly
+/// into view, and one scrolled to stands clear of the fades, so that the grid ends on whole tiles and the chevron
+/// stands over the panel: a third of a tile left under the fade read as a tile cut off. A notch of the wheel moves
+/// the grid by a row.
 inline void TileListEnds(Engine::Object& list, float row, float gap) {
+    constexpr float kSolid = 5 * Theme::kGrid;
+    constexpr float kFade = kSolid + 2 * Theme::kGrid;
     auto& navigation = *list.GetComponent<Orbin::Input::NavigationList>();
-    navigation.paddingStart = row / 3.0f;
-    navigation.paddingEnd = row / 3.0f;
-    FadeEnds(list, 5 * Theme::kGrid, row / 3.0f);
+    navigation.paddingStart = kFade;
+    navigation.paddingEnd = kFade;
+    FadeEnds(list, kSolid, kFade);
     list.GetComponent<Engine::ScrollView>()->scrollSensitivity = row + gap;
+    if (auto fades = list.GetComponent<ScrollEdgeFades>()) {
+        fades->hidePeeking = true;
+    }
 }
 
 /// What a model of the catalogue costs, in `price` beside a money mark of `icon` units, with a tick while the fleet

@@ -38,9 +38,6 @@ constexpr BoxStyle kMissionCard{Shape::Rounded,
                                 4 * Theme::kGrid};
 constexpr float kMissionPortrait = 200.0f;
 constexpr float kMissionCardWidth = Theme::kDialogWidth + kMissionPortrait + 12 * Theme::kGrid;
-/// units left of the middle: the card ends short of the names beside the menu's buttons, which it cut, their
-/// key caps included, from 4:3 to 16:9 (the screen 1920 units wide).
-constexpr float kMissionCardShift = 16 * Theme::kGrid;
 constexpr BoxStyle kBubble{
     Shape::Rounded, Theme::kPanelRaised, {3 * Theme::kGrid, 2 * Theme::kGrid, 3 * Theme::kGrid, 2 * Theme::kGrid}, Theme::kGrid};
 
@@ -285,7 +282,10 @@ Ui::Node MissionOverlay(const char* name, std::vector<Ui::Node> body) {
     return Ui::Panel(kOverlayScrim,
                      {Ui::Row(kMissionCard, Ui::Column(Theme::Stack, Portrait(kMissionPortrait), Ui::Spacer()), std::move(content))
                           .Name("MissionCard")
-                          .At({0.5f, 0.5f}, {kMissionCardWidth, 0.0f}, {-kMissionCardShift, 0.0f})
+                          // Over the screens' left column, its edge on theirs: wherever else it stood, the edges of
+                          // the dimmed panels behind ran into its side beside the portrait. So it also ends short of
+                          // the names beside the main menu's buttons, their key caps included.
+                          .At({0.0f, 0.5f}, {kMissionCardWidth, 0.0f}, {Theme::kMargin, 0.0f})
                           .FitHeight()})
         .Name(name)
         .Fill()

@@ -192,9 +192,11 @@ Ui::Node RouteCard() {
             .With<BindButton_MainMenu_SetNextRouteActive>([previous](BindButton_MainMenu_SetNextRouteActive& b) { b.previous = previous; })
             .Shortcut(previous ? "UI/LastRoute" : "UI/NextRoute", previous ? 110 : 111, Ui::KeyPlace::Below);
     };
-    // The arrows' keys stand at their feet: room for them below the buttons, less the panel's own gap.
+    // The arrows' keys stand at their feet: room for them below the buttons, and a grid step under them.
     BoxStyle arrows = Theme::Bar;
-    arrows.padding.y = Ui::kKeyBelow - Theme::kGap;
+    arrows.padding.y = Ui::kKeyBelow + Theme::kGrid - Theme::kGap;
+    // The best drive under the route's name, between the arrows: on a line of its own it took the room that the
+    // progress panel needs over the card on a wide screen.
     return Ui::Column(
                Theme::Panel, Ui::Label(Theme::Caption).Key("ui_mainmenu_route"),
                Ui::Row(arrows, cycle("chevron_left", "PreviousRoute", true), Ui::Badge().Name("RouteNumber").Do([](Engine::Object& o) {
@@ -202,9 +204,10 @@ Ui::Node RouteCard() {
                        text->AddComponent<BindText_RouteManager_ActiveRoute_Number>();
                    }
                }),
-                       Ui::Label(Theme::Heading).Name("RouteName").With<BindText_RouteManager_ActiveRoute_Name>().Grow(),
+                       Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).Name("RouteName").With<BindText_RouteManager_ActiveRoute_Name>(),
+                                  BestDrive())
+                           .Grow(),
                        cycle("chevron_right", "NextRoute", false)),
-               BestDrive(),
                Ui::Column(Theme::Tight, std::vector<Ui::Node>{}).Name("ActiveBus").With<BindPrefab_BusManager_ActiveBus>([](auto& b) {
                    b.prefab = templates->activeBus.get();
                }),
@@ -218,6 +221,7 @@ Ui::Node RouteCard() {
                        .With<BindButton_MainMenu_StartQuickDrive>()
                        .Shortcut("UI/DriveNow", 100)
                        .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_mainmenu_drive"; })))
+        .Name("RouteCard")
         .Width(Theme::kRouteCardWidth)
         .FitHeight();
 }

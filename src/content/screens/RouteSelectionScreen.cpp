@@ -384,17 +384,13 @@ Ui::Node Screen() {
     Ui::Node header = Ui::Row(Theme::Bar, {Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_RouteSelection_Back>(),
                                            Text(Theme::Title, "ui_routes_title").Grow(), Text(Theme::Caption, "ui_routes_owned"),
                                            On<BindText_RouteManager_RouteCount>(Ui::Badge("0 / 0"), "Text")});
+    // A district's row is short: the top of the next one under the fade read as a stray lock and caret.
     Ui::Node routes = Shown<BindActive_RouteSelection_SubNavigation>(
-        Ui::ScrollList(
-            {Ui::Column(Theme::Stack, {}).With<BindList_RouteManager_Districs>([&made](auto& list) { list.prefab = made.district.get(); })})
-            .FocusStartOnPick()
-            .Do([](Engine::Object& o) { o.AddComponent<DistrictsFocusUnlessRouteChosen>(); })
-            .After([](Engine::Object& o) {
-                // A district's row is short: the top of the next one under the fade read as a stray lock and caret.
-                if (auto fades = o.GetComponent<ScrollEdgeFades>()) {
-                    fades->hidePeeking = true;
-                }
-            }),
+        WholeRows(Ui::ScrollList({Ui::Column(Theme::Stack, {}).With<BindList_RouteManager_Districs>([&made](auto& list) {
+                      list.prefab = made.district.get();
+                  })})
+                      .FocusStartOnPick()
+                      .Do([](Engine::Object& o) { o.AddComponent<DistrictsFocusUnlessRouteChosen>(); })),
         false, [](auto& b) { b.page = Page::Routes; });
     Ui::Node fleet = BusPage(
         Page::Fleet, "ui_route_pick_bus",

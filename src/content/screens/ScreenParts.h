@@ -17,6 +17,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/widgets/ScreenWidgets.h"
 
 namespace Taviq::Kelvor::Content {
 
@@ -69,6 +70,16 @@ inline void ChosenMark(Engine::Object& tile) {
     // On a dark disc, so that the tick reads on a white swatch as on a dark one.
     Engine::Object& badge = Ui::Picture({34, 34}, Theme::kPanel, Shape::Disc).At({1.0f, 1.0f}, {34, 34}, {-2, -2}).Build(mark);
     Ui::Icon("check_circle", 30, Theme::kText).At({0.5f, 0.5f}, {30, 30}).Build(badge);
+}
+
+/// A built `Ui::ScrollList` of short rows that shows whole rows only: a row that reaches under a fade at its ends is
+/// hidden until it is scrolled wholly into view, so that no half a text shows under the fade's arrow.
+inline Ui::Node WholeRows(Ui::Node scrollList) {
+    return std::move(scrollList).After([](Engine::Object& o) {
+        if (auto fades = o.GetComponent<ScrollEdgeFades>()) {
+            fades->hidePeeking = true;
+        }
+    });
 }
 
 /// A sum of money as every screen shows it: the money mark, then `figure`, a label whose binding writes the sum.

@@ -171,19 +171,19 @@ Ui::Node Screen() {
                               HeaderValue("payments", "ui_header_money", Ui::Label(Theme::Heading).With<BindText_CompanyManager_Money>()));
     Ui::Node routes =
         Ui::Column(kPanel, PanelHeading("ui_statistics_routes", Ui::Spacer()),
-                   Ui::ScrollList({Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
-                                       .Name("Routes")
-                                       .FocusStart()
-                                       .With<BindList_Statistics_OwnedRoutes>([&made](auto& b) { b.prefab = made.route.get(); }),
-                                   MoreRoutes()}))
+                   WholeRows(Ui::ScrollList({Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+                                                 .Name("Routes")
+                                                 .FocusStart()
+                                                 .With<BindList_Statistics_OwnedRoutes>([&made](auto& b) { b.prefab = made.route.get(); }),
+                                             MoreRoutes()})))
             .Name("RoutesPanel");
     Ui::Node districts =
         Ui::Column(
             kPanel, PanelHeading("ui_statistics_districts", Ui::Spacer()),
-            Ui::ScrollList(
+            WholeRows(Ui::ScrollList(
                 {Ui::Column(Theme::Stack, std::vector<Ui::Node>{}).Name("Districts").With<BindList_RouteManager_Districs>([&made](auto& b) {
                     b.prefab = made.district.get();
-                })}))
+                })})))
             .Name("DistrictsPanel");
     // Each panel fills a box of its own, so that the texts inside it never widen it.
     auto box = [](Ui::Node panel) { return Ui::Panel(BoxStyle{}, {std::move(panel).Fill()}); };

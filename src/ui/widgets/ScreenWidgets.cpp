@@ -203,6 +203,11 @@ bool HideUnderControls::Covered() const {
         shown = first ? Engine::Rect{at, at} : Engine::Rect{glm::min(shown.min, at), glm::max(shown.max, at)};
         first = false;
     }
+    // Cut by the screen's edge it reads as a mistake too.
+    constexpr float kSlack = 1.0f;  // px
+    if (shown.min.x < -kSlack || shown.min.y < -kSlack || shown.max.x > screen.x + kSlack || shown.max.y > screen.y + kSlack) {
+        return true;
+    }
     auto covers = [&shown](const Engine::Rect& over) { return shown.Overlaps(over); };
     return std::ranges::any_of(UsableControls(Owner(), true), covers) || std::ranges::any_of(ShownPanels(), covers);
 }
@@ -238,9 +243,20 @@ void ScrollEdgeFades::LateUpdate() {
     show(after, pixels > 0.0f && list.min.y < shown.min.y - beyond);
     // What lies between the fades that show.
     Engine::Rect clear = shown;
+    // A fade with its ramp, which reaches in from its solid strip.
     auto inner = [](const Engine::Ref<Engine::Object>& fade) {
         auto rect = fade && fade->ActiveSelf() ? fade->GetComponent<Engine::RectTransform>() : Engine::Ref<Engine::RectTransform>();
-        return rect ? std::optional<Engine::Rect>(rect->ScreenRect()) : std::nullopt;
+        if (!rect) {
+            return std::optional<Engine::Rect>();
+        }
+        Engine::Rect whole = rect->ScreenRect();
+        auto ramp = fade->FindChild("Ramp");
+        if (auto rampRect =
+                ramp && ramp->ActiveSelf() ? ramp->GetComponent<Engine::RectTransform>() : Engine::Ref<Engine::RectTransform>()) {
+            const Engine::Rect part = rampRect->ScreenRect();
+            whole = {glm::min(whole.min, part.min), glm::max(whole.max, part.max)};
+        }
+        return std::optional<Engine::Rect>(whole);
     };
     if (auto top = inner(before)) {
         clear.max.y = std::min(clear.max.y, top->min.y);
@@ -249,22 +265,35 @@ void ScrollEdgeFades::LateUpdate() {
         clear.min.y = std::max(clear.min.y, bottom->max.y);
     }
     if (hidePeeking) {
-        HideUnderFades(clear);
+        HideUnderFades(clear, beyond);
     }
 }
 
-void ScrollEdgeFades::HideUnderFades(const Engine::Rect& clear) {
+void ScrollEdgeFades::HideUnderFades(const Engine::Rect& clear, float slack) {
     std::erase_if(hiders, [](const Engine::Ref<Engine::CanvasGroup>& group) { return !group; });
+    // The list's rows, and the lines of text between them that belong to none (a closed district's requirement).
+    std::vector<Engine::Object*> parts;
     for (const auto& selectable : Engine::Selectable::All()) {
-        Engine::Object& owner = selectable->Owner();
+        if (selectable->Owner().IsDescendantOf(content->Owner())) {
+            parts.push_back(&selectable->Owner());
+        }
+    }
+    for (const auto& text : content->Owner().GetComponentsInChildren<Engine::Text>(false)) {
+        auto row = text->Owner().GetComponentInParent<Engine::Selectable>();
+        if (!row || !row->Owner().IsDescendantOf(content->Owner())) {
+            parts.push_back(&text->Owner());
+        }
+    }
+    for (Engine::Object* part : parts) {
+        Engine::Object& owner = *part;
         auto rect = owner.GetComponent<Engine::RectTransform>();
-        if (!rect || !owner.IsDescendantOf(content->Owner())) {
+        if (!rect) {
             continue;
         }
         const Engine::Rect at = rect->ScreenRect();
-        // Only a row that peeks out of a fade: one mostly in view stays, and the fade takes its end.
+        // Only a part wholly clear of the fades shows: one that reached under a fade showed half its text there.
         const float inView = std::min(at.max.y, clear.max.y) - std::max(at.min.y, clear.min.y);
-        const bool underFade = inView < 0.5f * at.Height();
+        const bool underFade = inView < at.Height() - slack;
         auto found =
             std::ranges::find_if(hiders, [&owner](const Engine::Ref<Engine::CanvasGroup>& group) { return &group->Owner() == &owner; });
         if (!underFade && found == hiders.end()) {

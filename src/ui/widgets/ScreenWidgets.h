@@ -79,8 +79,9 @@ private:
 };
 
 /// Fades a name that stands in the world on the map (a district's) out while a usable control or a panel of a screen
-/// canvas covers the part of it that its text takes, and back in once it has gone: a menu's buttons and panels stand
-/// over the map, and a name half under one, or showing through it, reads as a mistake. Reads the last layout, so it follows a frame behind.
+/// canvas covers the part of it that its text takes, or the screen's edge cuts it, and back in once it is whole and
+/// free: a menu's buttons and panels stand over the map, and a name half under one, showing through it or cut short
+/// reads as a mistake. Reads the last layout, so it follows a frame behind.
 class HideUnderControls : public Engine::Component {
 public:
     float fadeTime = 0.15f;  ///< s for a whole fade, in real time
@@ -92,10 +93,10 @@ private:
 };
 
 /// Shows the fades at the ends of a scrolling list while there is more of the list beyond that end, so that a list
-/// cut off at its edge plainly goes on. With `hidePeeking`, a control of the list that lies mostly under a shown fade
-/// is hidden whole until more of it is scrolled into view, so that no bits of a short row show through round the
-/// fade's arrow (a list of tall tiles keeps the glimpse of its next one). Reads the last layout, so it follows a frame
-/// behind.
+/// cut off at its edge plainly goes on. With `hidePeeking`, a control of the list, or a line of text of it outside
+/// any control, that reaches under a shown fade (its solid strip or its ramp) is hidden whole until it is scrolled
+/// wholly into view, so that the list ends on whole rows and the fade's arrow stands over the panel with no half a
+/// text under it. Reads the last layout, so it follows a frame behind.
 class ScrollEdgeFades : public Engine::Component {
 public:
     Engine::Ref<Engine::RectTransform> content;  ///< what scrolls
@@ -107,7 +108,7 @@ public:
     void LateUpdate() override;
 
 private:
-    void HideUnderFades(const Engine::Rect& clear);
+    void HideUnderFades(const Engine::Rect& clear, float slack);  ///< `slack` px
 
     std::vector<Engine::Ref<Engine::CanvasGroup>> hiders;  ///< one on each control of the list that was ever under a fade
 };

@@ -87,4 +87,13 @@ TEST_F(HideUnderControlsTest, TheNameGivesWayToAPanelOverItOnly) {
     EXPECT_FLOAT_EQ(Shown(), 1.0f) << "back once the panel has gone";
 }
 
+// A name that the screen's right edge cuts to "Meadows" gives way as under a panel, and comes back once whole.
+TEST_F(HideUnderControlsTest, TheNameGivesWayToTheScreensEdge) {
+    const float halfView = 600.0f * Engine::Camera::Main()->Aspect();
+    name.GetTransform().SetPosition({halfView, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(Shown(), 0.0f) << "cut by the edge";
+    name.GetTransform().SetPosition({halfView - 400.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(Shown(), 1.0f) << "whole again";
+}
+
 }  // namespace

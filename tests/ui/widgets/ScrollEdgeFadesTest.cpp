@@ -6,13 +6,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "ui/widgets/ScreenWidgets.h"
 
 namespace {
 
 using namespace Taviq::Kelvor;
 
-/// A list's view 400 high with a fade of 60 at each end, over a column of rows 100 high that is longer than the view.
+/// A list's view 400 high with a fade of 60 at each end (a solid strip of 30 and a ramp of 30 inside it), over a
+/// column of rows 100 high that is longer than the view.
 class ScrollFades : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,8 +29,10 @@ protected:
             row.AddComponent<Engine::Button>();
             rows.push_back(&row);
         }
-        Engine::Object& above = Place(*view, "MoreAbove", {0.0f, 1.0f}, {400, 60}, {0, 0});
-        Engine::Object& below = Place(*view, "MoreBelow", {0.0f, 0.0f}, {400, 60}, {0, 60});
+        Engine::Object& above = Place(*view, "MoreAbove", {0.0f, 1.0f}, {400, 30}, {0, 0});
+        Place(above, "Ramp", {0.0f, 0.0f}, {400, 30}, {0, 0});
+        Engine::Object& below = Place(*view, "MoreBelow", {0.0f, 0.0f}, {400, 30}, {0, 30});
+        Place(below, "Ramp", {0.0f, 1.0f}, {400, 30}, {0, 30});
         auto& fades = view->AddComponent<ScrollEdgeFades>();
         fades.content = content->GetComponent<Engine::RectTransform>();
         fades.before = Engine::Ref<Engine::Object>(above);
@@ -61,8 +65,8 @@ protected:
     std::vector<Engine::Object*> rows;
 };
 
-TEST_F(ScrollFades, ARowMostlyUnderAShownFadeIsHiddenWholeUntilScrolledIntoView) {
-    // At the top: rows 0 to 2 stand clear of the bottom fade (340 below the top), row 3 lies mostly under it.
+TEST_F(ScrollFades, ARowUnderAShownFadeIsHiddenWholeUntilScrolledWhollyIntoView) {
+    // At the top: rows 0 to 2 stand clear of the bottom fade and its ramp (340 below the top), row 3 lies under it.
     ScrollTo(0.0f);
     EXPECT_EQ(Alpha(0), 1.0f) << "no fade shows at the top end";
     EXPECT_EQ(Alpha(2), 1.0f);
@@ -76,13 +80,27 @@ TEST_F(ScrollFades, ARowMostlyUnderAShownFadeIsHiddenWholeUntilScrolledIntoView)
     EXPECT_EQ(Alpha(4), 1.0f);
     EXPECT_EQ(Alpha(5), 0.0f);
 
+    // Reaching 20 into the ramp it showed half a line there; wholly clear it shows.
     ScrollTo(240.0f);
-    EXPECT_EQ(Alpha(5), 1.0f) << "mostly in view: the fade takes its end";
+    EXPECT_EQ(Alpha(5), 0.0f) << "its end under the ramp";
+    ScrollTo(262.0f);
+    EXPECT_EQ(Alpha(5), 1.0f) << "wholly clear";
+    EXPECT_EQ(Alpha(3), 0.0f) << "its top under the top ramp";
 
     // At the end no fade shows below, so the last row shows although it touches the bottom edge.
     ScrollTo(600.0f);
     EXPECT_EQ(Alpha(9), 1.0f);
     EXPECT_EQ(Alpha(6), 0.0f) << "under the top fade";
+}
+
+// A line of text between the rows that belongs to none of them (a closed district's requirement) goes with them.
+TEST_F(ScrollFades, ALineOfTextOutsideTheRowsIsHiddenUnderAFadeToo) {
+    Engine::Object& line = Place(*content, "Requirement", {0.0f, 1.0f}, {400, 40}, {0, -310});
+    line.AddComponent<Engine::Text>().text = "Finish the mission";
+    ScrollTo(0.0f);
+    EXPECT_EQ(Engine::CanvasGroup::AlphaOf(line), 0.0f) << "310 to 350 below the top, its end under the ramp";
+    ScrollTo(100.0f);
+    EXPECT_EQ(Engine::CanvasGroup::AlphaOf(line), 1.0f);
 }
 
 }  // namespace
