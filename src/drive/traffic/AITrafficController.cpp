@@ -891,6 +891,26 @@ void AITrafficController::RebuildBusBoxes() {
     }
 }
 
+void AITrafficController::SweepBus() {
+    busSweep = busBoundingBoxes;
+    if (!busRb || busSpeed <= kBusMoves) {
+        return;
+    }
+    const glm::vec3 pivot = busRb->WorldCentreOfMass();
+    glm::vec3 velocity = Flat(busRb->Velocity());
+    const glm::quat turn = glm::angleAxis(busRb->AngularVelocity().y * kBusSweepStep, kUp);
+    glm::vec3 moved{0.0f};
+    glm::quat turned{1.0f, 0.0f, 0.0f, 0.0f};
+    for (float t = kBusSweepStep; t < kBusLookAhead + 1e-3f; t += kBusSweepStep) {
+        moved += velocity * kBusSweepStep;
+        velocity = turn * velocity;
+        turned = glm::normalize(turn * turned);
+        for (const OrientedBox& box : busBoundingBoxes) {
+            busSweep.push_back({pivot + moved + turned * (box.centre - pivot), box.halfExtents, glm::normalize(turned * box.rotation)});
+        }
+    }
+}
+
 void AITrafficController::ReturnCarsUnderBus() {
     RebuildBusBoxes();
     for (int i = 0; i < CarCount(); ++i) {
@@ -1062,6 +1082,7 @@ void AITrafficController::FixedUpdate() {
     ReadSensors();
     RebuildBusBoxes();
     busSpeed = busRb ? glm::length(busRb->Velocity()) : 0.0f;
+    SweepBus();
     RegisterInYieldAreas();
     UpdateEnteredWaypoints();
     UpdateFlags();
@@ -1243,6 +1264,42 @@ bool AITrafficController::ArrivingAtJunction(const AITrafficCarState& state) con
     return distance < kCrossingReach || distance < state.speed * kJunctionGap;
 }
 
+bool AITrafficController::BusAcrossJunctionWay(const AITrafficCarState& state) const {
+    constexpr float kSameWay = 0.7f;  // cosine of the angle within which the bus goes the car's way
+    constexpr float kNear = 100.0f;   // m from the car's junction beyond which the bus cannot come within the look ahead
+    if (busSweep.empty() || state.nextRoute < 0 || glm::length(Flat(busSweep.front().centre - state.finalPointPosition)) > kNear) {
+        return false;
+    }
+    const glm::vec3 forward = Flat(state.rotation * glm::vec3(0, 0, 1));
+    auto heading = [](const OrientedBox& box) { return Flat(box.rotation * glm::vec3(0, 0, 1)); };
+    // The bus behind the car in its lane follows it into the junction.
+    if (std::ranges::all_of(busBoundingBoxes, [&](const OrientedBox& box) {
+            return glm::dot(Flat(box.centre - state.position), forward) < 0.0f && glm::dot(heading(box), forward) > kSameWay;
+        })) {
+        return false;
+    }
+    const auto& points = routes[static_cast<size_t>(state.nextRoute)]->waypointDataList;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const glm::vec3 piece = Flat(points[i].pos - points[i - 1].pos);
+        const float length = glm::length(piece);
+        if (length < 1e-3f) {
+            continue;
+        }
+        const OrientedBox way{(points[i - 1].pos + points[i].pos) * 0.5f,
+                              {state.halfExtents.x + kWayMargin, 50.0f, length * 0.5f + kWayMargin},
+                              FacingFlat(piece)};
+        const float wayReach = glm::length(glm::vec2(way.halfExtents.x, way.halfExtents.z));
+        for (const OrientedBox& box : busSweep) {
+            const float apart = wayReach + glm::length(glm::vec2(box.halfExtents.x, box.halfExtents.z));
+            const glm::vec3 offset = Flat(box.centre - way.centre);
+            if (glm::dot(offset, offset) < apart * apart && glm::dot(heading(box), piece / length) < kSameWay && way.Overlaps(box)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void AITrafficController::HoldAtJunctions() {
     for (size_t i = 0; i < states.size(); ++i) {
         AITrafficCarState& state = states[i];
@@ -1250,8 +1307,18 @@ void AITrafficController::HoldAtJunctions() {
         if (!ArrivingAtJunction(state)) {
             continue;
         }
-        const bool givesWay = GivesWayAtEnd(state.routeIndex);
+        // A bus coming into the junction across the car's way, or standing where the car would come out of it, goes
+        // first, also before a car on the road with the right of way, which waits at its line: a driver who came up a
+        // side road without giving way met a car turning across the mouth of that road, and a car that went in up to
+        // the bus's nose stood in the junction, where the bus had to turn. One too near its line to stop short of it
+        // goes on: braking hard there, it crept into the junction and stood in the bus's way.
         const float distance = glm::distance(Flat(state.position), Flat(state.finalPointPosition));
+        const bool canStop = state.speed * state.speed / (2.0f * kBodyBraking) < distance - state.halfExtents.z;
+        if (canStop && BusAcrossJunctionWay(state)) {
+            state.holdAtJunction = true;
+            continue;
+        }
+        const bool givesWay = GivesWayAtEnd(state.routeIndex);
         const float eta = distance / std::max(state.speed, 1.0f);
         for (size_t j = 0; j < states.size() && !state.holdAtJunction; ++j) {
             const AITrafficCarState& other = states[j];
