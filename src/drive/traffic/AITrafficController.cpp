@@ -319,6 +319,22 @@ float ReverseSteer(const AITrafficCarState& car, const std::vector<std::shared_p
     return std::clamp(glm::degrees(std::atan(std::max(car.wheelbase, 0.5f) * curvature)), -maxSteerAngle, maxSteerAngle);
 }
 
+/// Whether the car's tail has come back to the start of its lane, out of a junction behind it. It backs no further:
+/// reversed into the junction, it stood in the bus's turn there, the bus waited for it and both stood until the car
+/// was taken off the road in view. One in a junction still backs out of it.
+bool JunctionBehind(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes) {
+    if (car.routeIndex < 0 || car.previousRoute < 0 || routes[static_cast<size_t>(car.routeIndex)]->junctionId >= 0 ||
+        routes[static_cast<size_t>(car.previousRoute)]->junctionId < 0) {
+        return false;
+    }
+    const auto& points = routes[static_cast<size_t>(car.routeIndex)]->waypointDataList;
+    const glm::vec3 along = points.size() >= 2 ? Flat(points[1].pos - points[0].pos) : glm::vec3(0.0f);
+    if (glm::length(along) < 1e-3f) {
+        return false;
+    }
+    return glm::dot(Flat(car.position - points[0].pos), glm::normalize(along)) - car.halfExtents.z < kRearRoom;
+}
+
 /// m a car leaves before the bus's nose; more once it has stood a long while before it.
 float BusRoom(bool longWait) { return longWait ? 2.0f * kBusRoom : kBusRoom; }
 
@@ -356,11 +372,12 @@ bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITr
         car.busWait = 0.0f;
         return false;
     }
-    const bool roomBehind = car.rearClearance > kRearRoom + 1.0f && car.backedOff < most;
+    const bool junctionBehind = JunctionBehind(car, routes);
+    const bool roomBehind = car.rearClearance > kRearRoom + 1.0f && car.backedOff < most && !junctionBehind;
     if (car.backingOff) {
         // Back far enough to leave the bus its room, as far as there is room behind.
         const bool made = !chained && (!busClose || near > std::max(room, comingRoom) + 0.5f);
-        const bool done = made || car.rearClearance < kRearRoom || car.backedOff > most;
+        const bool done = made || car.rearClearance < kRearRoom || car.backedOff > most || junctionBehind;
         if (done) {
             car.backingOff = false;
             car.busWait = 0.0f;

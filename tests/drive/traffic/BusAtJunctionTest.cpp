@@ -220,4 +220,45 @@ INSTANTIATE_TEST_SUITE_P(Traffic, BusStands,
                          ::testing::Values(StandingCase{"AtItsLine", 0.0f, false}, StandingCase{"InTheMouth", 5.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BusAtJunctionTest, ACarOutOfTheJunctionBacksOffForTheBusNoFurtherThanWhereItsLaneStarts) {
+    // Out of its turn, the car meets the bus coming up Ropewalk with its nose over the middle, as out of the sharp
+    // corner at Ropewalk's other end. It backs off to make room, but not into the junction behind it: backed in there,
+    // it stood in the bus's turn, the bus waited for it and both stood until the car was taken off the road.
+    AITrafficController& controller = Controller({quay, turn, out}, 1);
+    ASSERT_EQ(CarsOn(controller, *quay).size(), 1u);
+    controller.settings.density = 0;
+    const auto& car = controller.CarState(0);
+    const glm::vec3 start = out->waypointDataList.front().pos;
+    const glm::vec3 down = glm::normalize(out->waypointDataList[1].pos - start);
+    auto tailIn = [&] { return glm::dot(car.position - start, down) - car.halfExtents.z; };
+    for (int frame = 0; frame < 60 * 30 && !(car.routeIndex == out->routeIndex && tailIn() > 2.0f); ++frame) {
+        world.Tick(1.0f / 60.0f);
+    }
+    ASSERT_EQ(car.routeIndex, out->routeIndex);
+    Engine::Object& bus = PlaceBus(controller);
+    const glm::vec3 aside{-down.z, 0.0f, down.x};  // towards Ropewalk's other lane
+    glm::vec3 at = car.position + down * (car.halfExtents.z + kBusSize.z * 0.5f + 12.0f) + aside * 1.8f + glm::vec3(0.0f, 1.5f, 0.0f);
+    auto& body = *bus.GetComponent<Engine::RigidBody>();
+    float leastTail = 1e9f;
+    float mostTail = -1e9f;
+    bool touched = false;
+    float came = 0.0f;
+    for (int frame = 0; frame < 60 * 25; ++frame) {
+        // On at a crawl, 30 m in all, as close as it can to the car: a driver nosing round a car that stands.
+        const float gap = glm::dot(at - car.position, down) - kBusSize.z * 0.5f - car.halfExtents.z;
+        const float speed = gap > 2.5f && came < 30.0f ? 1.5f : 0.0f;
+        at -= down * (speed / 60.0f);
+        came += speed / 60.0f;
+        bus.GetTransform().SetPose(at, glm::quatLookAtLH(-down, glm::vec3(0, 1, 0)));
+        body.SetVelocity(-down * speed);
+        world.Tick(1.0f / 60.0f);
+        touched = touched || Touch(car, bus);
+        leastTail = std::min(leastTail, tailIn());
+        mostTail = std::max(mostTail, tailIn());
+    }
+    EXPECT_FALSE(touched);
+    EXPECT_LT(leastTail, mostTail - 2.0f) << "it backed off";
+    EXPECT_GT(leastTail, 0.0f) << "its tail kept out of the junction";
+}
+
 }  // namespace
