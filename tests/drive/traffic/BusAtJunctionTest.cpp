@@ -261,4 +261,32 @@ TEST_F(BusAtJunctionTest, ACarOutOfTheJunctionBacksOffForTheBusNoFurtherThanWher
     EXPECT_GT(leastTail, 0.0f) << "its tail kept out of the junction";
 }
 
+TEST_F(BusAtJunctionTest, ACarAheadOfTheBusInItsLaneTurnsOffWithoutWaitingForIt) {
+    // The bus follows the car along the quay, turning left as out of a bend, so that where it will be sweeps over
+    // the car's turn; but it comes behind the car, and the car does not wait for it.
+    AITrafficController& controller = Controller({quay, turn, out}, 1);
+    ASSERT_EQ(CarsOn(controller, *quay).size(), 1u);
+    controller.settings.density = 0;
+    const auto& car = controller.CarState(0);
+    Engine::Object& bus = PlaceBus(controller);
+    auto& body = *bus.GetComponent<Engine::RigidBody>();
+    const glm::vec3 west = glm::normalize(glm::vec3(-0.984f, 0.0f, 0.177f));
+    bool held = false;
+    bool through = false;
+    for (int frame = 0; frame < 60 * 20 && !through; ++frame) {
+        // 5 m behind the car's tail, at its speed, as long as the car is on the quay.
+        if (car.routeIndex == quay->routeIndex) {
+            const glm::vec3 at = car.position - west * (car.halfExtents.z + 5.0f + kBusSize.z * 0.5f) + glm::vec3(0.0f, 1.5f, 0.0f);
+            bus.GetTransform().SetPose(at, glm::quatLookAtLH(west, glm::vec3(0, 1, 0)));
+            body.SetVelocity(west * std::max(car.speed, 1.0f));
+            body.SetAngularVelocity({0.0f, -0.25f, 0.0f});
+        }
+        world.Tick(1.0f / 60.0f);
+        held = held || car.holdAtJunction;
+        through = car.routeIndex == out->routeIndex;
+    }
+    EXPECT_FALSE(held);
+    EXPECT_TRUE(through);
+}
+
 }  // namespace
