@@ -319,12 +319,14 @@ float ReverseSteer(const AITrafficCarState& car, const std::vector<std::shared_p
     return std::clamp(glm::degrees(std::atan(std::max(car.wheelbase, 0.5f) * curvature)), -maxSteerAngle, maxSteerAngle);
 }
 
-/// Whether the car's tail has come back to the start of its lane, out of a junction behind it. It backs no further:
-/// reversed into the junction, it stood in the bus's turn there, the bus waited for it and both stood until the car
-/// was taken off the road in view. One in a junction still backs out of it.
-bool JunctionBehind(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes) {
+/// Whether the car's tail has come back to the start of its lane, out of a junction behind it where other ways cross
+/// the one it came by. It backs no further: reversed into the junction, it stood in the bus's turn there, the bus
+/// waited for it and both stood until the car was taken off the road in view. One in a junction still backs out of
+/// it, and one backs over the plain joint of two roads.
+bool JunctionBehind(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes,
+                    const std::vector<std::vector<int>>& conflicts) {
     if (car.routeIndex < 0 || car.previousRoute < 0 || routes[static_cast<size_t>(car.routeIndex)]->junctionId >= 0 ||
-        routes[static_cast<size_t>(car.previousRoute)]->junctionId < 0) {
+        routes[static_cast<size_t>(car.previousRoute)]->junctionId < 0 || conflicts[static_cast<size_t>(car.previousRoute)].empty()) {
         return false;
     }
     const auto& points = routes[static_cast<size_t>(car.routeIndex)]->waypointDataList;
@@ -356,10 +358,10 @@ float ComingBusRoom(const AITrafficCarState& car, float busSpeed) {
 /// the bus can swing past: the bus's driver waits for a car that stands where its nose will go, and the car waited
 /// for the bus. One queued close behind a car that makes room so backs off with it: the first car of a queue that
 /// stood before a bus's nose in a bend could not back off, and the bus, the car and the queue stood until the cars
-/// were taken off the road before the player's eyes. `chained`: the car ahead makes room for the bus and is near.
-/// True while it reverses; its inputs are then set here.
+/// were taken off the road before the player's eyes. `chained`: the car ahead makes room for the bus and is near;
+/// `junctionBehind`: it has no room behind for the junction there. True while it reverses; its inputs are then set here.
 bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, float maxSteerAngle,
-                  float step, bool longWait, bool chained, float comingRoom) {
+                  float step, bool longWait, bool chained, float comingRoom, bool junctionBehind) {
     const float near = BusNoseAhead(car);
     const bool busClose = near < 1e8f;
     // One that has stood a long while before the bus, whose driver waits for it as it waits for the bus, makes more
@@ -372,7 +374,6 @@ bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITr
         car.busWait = 0.0f;
         return false;
     }
-    const bool junctionBehind = JunctionBehind(car, routes);
     const bool roomBehind = car.rearClearance > kRearRoom + 1.0f && car.backedOff < most && !junctionBehind;
     if (car.backingOff) {
         // Back far enough to leave the bus its room, as far as there is room behind.
@@ -1539,7 +1540,8 @@ void AITrafficController::RunDrivingJob(float step) {
         const bool chained =
             car.frontHit && car.frontCar >= 0 && car.frontHitDistance < kChainGap && makingRoom[static_cast<size_t>(car.frontCar)] != 0;
         const float comingRoom = ComingBusRoom(car, bus);
-        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait, chained, comingRoom)) {
+        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait, chained, comingRoom,
+                         JunctionBehind(car, routes, routeConflicts))) {
             return;
         }
         float accel = 0;

@@ -220,11 +220,27 @@ INSTANTIATE_TEST_SUITE_P(Traffic, BusStands,
                          ::testing::Values(StandingCase{"AtItsLine", 0.0f, false}, StandingCase{"InTheMouth", 5.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BusAtJunctionTest, ACarOutOfTheJunctionBacksOffForTheBusNoFurtherThanWhereItsLaneStarts) {
+struct BackingCase {
+    const char* name;
+    bool crossed;  ///< the bus's way through the junction crosses the car's; else it is a plain joint of two roads
+};
+
+class BacksOff : public BusAtJunctionTest, public ::testing::WithParamInterface<BackingCase> {};
+
+TEST_P(BacksOff, ACarOutOfAJunctionMakesRoomForTheBusButDoesNotReverseIntoIt) {
     // Out of its turn, the car meets the bus coming up Ropewalk with its nose over the middle, as out of the sharp
     // corner at Ropewalk's other end. It backs off to make room, but not into the junction behind it: backed in there,
-    // it stood in the bus's turn, the bus waited for it and both stood until the car was taken off the road.
-    AITrafficController& controller = Controller({quay, turn, out}, 1);
+    // it stood in the bus's turn, the bus waited for it and both stood until the car was taken off the road. Over a
+    // joint that no other way crosses it backs as far as it needs.
+    auto busTurn = Through({At(1116.3f, 635.2f), At(1114.9f, 639.0f), At(1113.0f, 642.4f), At(1110.8f, 645.3f), At(1108.3f, 647.8f),
+                            At(1105.3f, 649.8f), At(1102.0f, 651.3f), At(1098.3f, 652.4f), At(1094.2f, 653.1f)},
+                           7.0f);
+    busTurn->junctionId = 0;
+    std::vector<std::shared_ptr<Flowmere::AITrafficWaypointRoute>> lanes{quay, turn, out};
+    if (GetParam().crossed) {
+        lanes.push_back(busTurn);
+    }
+    AITrafficController& controller = Controller(lanes, 1);
     ASSERT_EQ(CarsOn(controller, *quay).size(), 1u);
     controller.settings.density = 0;
     const auto& car = controller.CarState(0);
@@ -258,8 +274,15 @@ TEST_F(BusAtJunctionTest, ACarOutOfTheJunctionBacksOffForTheBusNoFurtherThanWher
     }
     EXPECT_FALSE(touched);
     EXPECT_LT(leastTail, mostTail - 2.0f) << "it backed off";
-    EXPECT_GT(leastTail, 0.0f) << "its tail kept out of the junction";
+    if (GetParam().crossed) {
+        EXPECT_GT(leastTail, 0.0f) << "its tail kept out of the junction";
+    } else {
+        EXPECT_LT(leastTail, -1.0f) << "back over the joint";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Traffic, BacksOff, ::testing::Values(BackingCase{"FromAJunction", true}, BackingCase{"OverAJoint", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BusAtJunctionTest, ACarAheadOfTheBusInItsLaneTurnsOffWithoutWaitingForIt) {
     // The bus follows the car along the quay, turning left as out of a bend, so that where it will be sweeps over
