@@ -1,5 +1,6 @@
 // A car on the road with the right of way that turns across the way the bus comes into a junction by: it waits
 // short of the junction while the bus comes in, or stands where the car would come out, and goes once it has gone.
+// Out of the junction, it backs off for the bus coming at it no further than where its lane starts.
 
 #include <optional>
 #include <string>
@@ -47,6 +48,12 @@ struct Way {
     }
 };
 
+/// The bus's left turn out of Ropewalk onto the quay road west, through the junction.
+std::vector<glm::vec3> BusTurn() {
+    return {At(1116.3f, 635.2f), At(1114.9f, 639.0f), At(1113.0f, 642.4f), At(1110.8f, 645.3f), At(1108.3f, 647.8f),
+            At(1105.3f, 649.8f), At(1102.0f, 651.3f), At(1098.3f, 652.4f), At(1094.2f, 653.1f)};
+}
+
 /// `from` and `length` m straight on from it in `direction`, a point every 4 m, ending at `from` when `towards`.
 std::vector<glm::vec3> Straight(glm::vec3 from, glm::vec3 direction, float length, bool towards) {
     std::vector<glm::vec3> points;
@@ -75,10 +82,8 @@ protected:
         quay->spawnPoints.push_back({1});
         // Up Ropewalk's other lane, left through the junction and on along the quay road west.
         std::vector<glm::vec3> up = Straight(At(1116.3f, 635.2f), {-0.29f, 0.0f, 0.957f}, 70.0f, true);
-        for (const glm::vec3& p : {At(1114.9f, 639.0f), At(1113.0f, 642.4f), At(1110.8f, 645.3f), At(1108.3f, 647.8f), At(1105.3f, 649.8f),
-                                   At(1102.0f, 651.3f), At(1098.3f, 652.4f), At(1094.2f, 653.1f)}) {
-            up.push_back(p);
-        }
+        const std::vector<glm::vec3> left = BusTurn();
+        up.insert(up.end(), left.begin() + 1, left.end());
         for (const glm::vec3& p : Straight(At(1094.2f, 653.1f), {-0.995f, 0.0f, 0.1f}, 80.0f, false)) {
             up.push_back(p);
         }
@@ -232,9 +237,7 @@ TEST_P(BacksOff, ACarOutOfAJunctionMakesRoomForTheBusButDoesNotReverseIntoIt) {
     // corner at Ropewalk's other end. It backs off to make room, but not into the junction behind it: backed in there,
     // it stood in the bus's turn, the bus waited for it and both stood until the car was taken off the road. Over a
     // joint that no other way crosses it backs as far as it needs.
-    auto busTurn = Through({At(1116.3f, 635.2f), At(1114.9f, 639.0f), At(1113.0f, 642.4f), At(1110.8f, 645.3f), At(1108.3f, 647.8f),
-                            At(1105.3f, 649.8f), At(1102.0f, 651.3f), At(1098.3f, 652.4f), At(1094.2f, 653.1f)},
-                           7.0f);
+    auto busTurn = Through(BusTurn(), 7.0f);
     busTurn->junctionId = 0;
     std::vector<std::shared_ptr<Flowmere::AITrafficWaypointRoute>> lanes{quay, turn, out};
     if (GetParam().crossed) {
