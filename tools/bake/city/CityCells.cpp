@@ -352,7 +352,6 @@ District::Kind KindOf(const std::string& name) {
     return District::None;
 }
 
-/// A plot's footprint: a rectangle seen from above.
 /// What something standing in the street takes of the ground round its foot, m: `low` near the ground, where a
 /// bench, a bin or a fir's lowest boughs reach; `high` over a passer-by's head, where a post, a sign's face, a
 /// shelter's roof or a tree's crown do (0 for what stands lower than that).
@@ -362,6 +361,7 @@ struct Reach {
     float fromCrowns = 0.0f;  ///< m more kept between it and a tree's crown overhead
 };
 
+/// A plot's footprint: a rectangle seen from above.
 struct Footprint {
     glm::vec2 centre;
     glm::vec2 axis;  ///< unit, along the street
