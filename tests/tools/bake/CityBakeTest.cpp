@@ -1523,9 +1523,10 @@ size_t ForEachLeafOverAPost(const Bake::CityCells& cells, std::span<const glm::v
 
 }  // namespace
 
-// A lamp post stands clear of the trees: none passes up through a crown's leaves (a fir's hang down to a metre over
-// the pavement, a broad crown's from some 2.5 m), in the avenues, before Northgate's offices or by Meadowside's
-// gardens, and no two posts stand in one another.
+// A lamp post stands clear of the trees: no crown's leaves hang within a metre and a half of it (a fir's hang down to a metre
+// over the pavement, a broad crown's from some 2.5 m; a post just outside a fir's boughs seemed from the chase camera
+// to grow out of it), in the avenues, before Northgate's offices or by Meadowside's gardens, and no two posts stand
+// in one another.
 TEST_F(CityBake, NoLampPostStandsInATree) {
     for (const char* district : {"Linden", "Northgate", "Meadowside", "Park"}) {
         auto source = SmallPlan();
@@ -1539,11 +1540,64 @@ TEST_F(CityBake, NoLampPostStandsInATree) {
         for (size_t i = 0; i < posts.size(); ++i)
             for (size_t k = i + 1; k < posts.size(); ++k)
                 EXPECT_GT(glm::distance(posts[i], posts[k]), 1.0f) << district << ": two posts at " << posts[i].x << ", " << posts[i].y;
-        const size_t leaves = ForEachLeafOverAPost(cells, posts, 0.0f, [&](glm::vec2 post, float height) {
+        const size_t leaves = ForEachLeafOverAPost(cells, posts, 1.5f, [&](glm::vec2 post, float height) {
             EXPECT_GT(height, 6.0f) << district << ": the post at " << post.x << ", " << post.y << " stands in leaves " << height
                                     << " m up";
         });
         EXPECT_GT(leaves, 0u) << district << ": the streets have their trees";
+    }
+}
+
+// Linden is a district of tree-lined avenues: each of its streets long enough for a row has trees on both
+// pavements, not only on the side that its lamps leave free, in a rhythm: where one must go without, the next keeps
+// the beat, so that neighbours stand one or more whole steps apart.
+TEST_F(CityBake, LindensStreetsAreTreeLinedOnBothSidesInARhythm) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Linden";
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    std::vector<glm::vec2> trunks;  // a trunk's box has 24 corners; the file holds the town mirrored in x
+    for (size_t i = 0; i + 24 <= cells.trunks.vertices.size(); i += 24) {
+        glm::vec2 sum(0.0f);
+        for (size_t k = i; k < i + 24; ++k)
+            sum += glm::vec2(-cells.trunks.vertices[k].position.x, cells.trunks.vertices[k].position.z);
+        trunks.push_back(sum / 24.0f);
+    }
+    for (size_t r = 0; r < city.roads.size(); ++r) {
+        const auto& road = city.roads[r];
+        std::array<std::vector<float>, 2> sides;  // m along the road of each tree on its left and its right pavement
+        for (const glm::vec2& trunk : trunks) {
+            float nearest = 1e9f, across = 0.0f, along = 0.0f, walked = 0.0f;
+            for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+                const float t = std::clamp(glm::dot(trunk - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                if (const float d = glm::length(trunk - (a + ab * t)); d < nearest)
+                    nearest = d, across = ab.x * (trunk.y - a.y) - ab.y * (trunk.x - a.x), along = walked + t * glm::length(ab);
+                walked += glm::length(ab);
+            }
+            if (nearest < road.width * 0.5f + Bake::kSidewalkWidth)
+                sides[across > 0.0f ? 0 : 1].push_back(along);
+        }
+        float length = 0.0f;
+        for (size_t i = 1; i < road.centre.size(); ++i)
+            length += glm::distance(road.centre[i], road.centre[i - 1]);
+        if (length < 60.0f)
+            continue;
+        for (auto& side : sides) {
+            const char* name = &side == sides.data() ? "left" : "right";
+            ASSERT_GE(side.size(), 2u) << "road " << r << " has " << side.size() << " trees on its " << name << " pavement";
+            std::ranges::sort(side);
+            float step = 1e9f;
+            for (size_t i = 1; i < side.size(); ++i)
+                step = std::min(step, side[i] - side[i - 1]);
+            EXPECT_GT(step, 8.0f) << "road " << r << ": two trees crowd each other on the " << name << " pavement";
+            for (size_t i = 1; i < side.size(); ++i) {
+                const float beats = (side[i] - side[i - 1]) / step;
+                EXPECT_NEAR(beats, std::round(beats), 0.1f)
+                    << "road " << r << ": the " << name << " row breaks its rhythm at " << side[i] << " m";
+            }
+        }
     }
 }
 

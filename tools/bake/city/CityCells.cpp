@@ -357,6 +357,15 @@ District::Kind KindOf(const std::string& name) {
     return District::None;
 }
 
+/// What something standing in the street takes of the ground round its foot, m: `low` near the ground, where a
+/// bench, a bin or a fir's lowest boughs reach; `high` over a passer-by's head, where a post, a sign's face, a
+/// shelter's roof or a tree's crown do (0 for what stands lower than that).
+struct Reach {
+    float low = 0.0f;
+    float high = 0.0f;
+    float fromCrowns = 0.0f;  ///< m more kept between it and a tree's crown overhead
+};
+
 /// A plot's footprint: a rectangle seen from above.
 struct Footprint {
     glm::vec2 centre;
@@ -453,6 +462,8 @@ public:
             }
         for (size_t j = 0; j < plan.junctions.size(); ++j)
             CornerRows(j);
+        Reseed(9, 0);
+        PlantLindenAvenues();
         for (const auto& [a, b, outward, edge] : workingQuays)
             QuayCargo(a, b, outward, edge);
         Reseed(2, 0);
@@ -733,7 +744,9 @@ private:
             pendingLamps.push_back(lamp);
         }
         bool avenue = kind == District::Linden || kind == District::Park || kind == District::Meadowside || source.main;
-        if (avenue) {
+        if (kind == District::Linden) {
+            LindenAvenue(r);
+        } else if (avenue) {
             // Uneven spacing: gaps of two to five points, now and then a tree missing on one side, and where a lamp
             // or a sign stands.
             int base = kind == District::Park ? 3 : 4;
@@ -755,6 +768,51 @@ private:
             const glm::vec3 spot = c[at] + Left(d) * (half + 2.0f);
             if (std::ranges::none_of(lampFeet, [&](glm::vec3 f) { return glm::distance(f, spot) < 2.2f; }))
                 Bench(spot, d, -Left(d));
+        }
+    }
+
+    /// Linden's avenue: a tree in a grate every `kLindenTreeStep` m on both pavements, the two rows opposite each
+    /// other, where the pavement is whole; the rhythm keeps its beat where a tree must go without, by a stop, a lamp
+    /// or a sign, or near the junctions at either end, where the crossings lie. The spots are kept until the houses
+    /// stand: a café keeps its awning and the tree before it goes, any other shop goes without one.
+    void LindenAvenue(size_t r) {
+        const auto& c = city.roads[r].centre;
+        const float half = city.roads[r].width * 0.5f;
+        float length = 0.0f;
+        for (size_t i = 1; i < c.size(); ++i)
+            length += glm::length(c[i] - c[i - 1]);
+        const float ends = 9.0f, room = length - 2.0f * ends;
+        if (room < 0.0f)
+            return;
+        const int beats = static_cast<int>(room / kLindenTreeStep);
+        const float first = ends + (room - static_cast<float>(beats) * kLindenTreeStep) * 0.5f;
+        for (float side : {1.0f, -1.0f}) {
+            const std::vector<float> clear = ClearBeside(r, side, half, kSidewalkWidth);
+            float walked = 0.0f;
+            size_t i = 1;
+            for (int beat = 0; beat <= beats; ++beat) {
+                const float d = first + static_cast<float>(beat) * kLindenTreeStep;
+                while (i + 1 < c.size() && walked + glm::length(c[i] - c[i - 1]) < d)
+                    walked += glm::length(c[i] - c[i - 1]), ++i;
+                const glm::vec3 dir = glm::normalize(c[i] - c[i - 1]);
+                const float t = std::clamp((d - walked) / std::max(glm::length(c[i] - c[i - 1]), 1e-4f), 0.0f, 1.0f);
+                if (std::min(clear[i - 1], clear[i]) < kSidewalkWidth - 0.1f)
+                    continue;  // another street or a junction cuts into the pavement here
+                const glm::vec3 spot = glm::mix(c[i - 1], c[i], t) + Left(dir) * side * (half + 1.6f);
+                if (Clear(spot, kTreeRoom, false))
+                    avenueSpots.push_back({spot, Left(dir)});
+            }
+        }
+    }
+
+    /// Plants Linden's avenue trees on the spots that the cafés left them.
+    void PlantLindenAvenues() {
+        for (const AvenueSpot& spot : avenueSpots) {
+            if (spot.taken || !Tree(spot.at, Uniform(0.85f, 1.05f), TreeKind::Broadleaf, kKerbHeight))
+                continue;
+            streetTrees.push_back(spot.at);
+            Anchor hold(*this, spot.at);
+            Grate(spot.at + glm::vec3(0, kKerbHeight + 0.002f, 0), spot.out);
         }
     }
 
@@ -1675,15 +1733,9 @@ private:
         GlowOfLight(Far("LampPool"), light, 1.3f);
     }
 
-    /// What something standing in the street takes of the ground round its foot, m: `low` near the ground, where a
-    /// bench, a bin or a fir's lowest boughs reach; `high` over a passer-by's head, where a post, a sign's face, a
-    /// shelter's roof or a tree's crown do (0 for what stands lower than that).
-    struct Reach {
-        float low = 0.0f;
-        float high = 0.0f;
-    };
-    /// What a piece of street furniture takes.
-    static constexpr Reach kLampReach{0.35f, 0.25f}, kSignReach{0.3f, 0.6f}, kSignalReach{0.4f, 0.45f}, kBenchReach{1.0f, 0.0f},
+    /// What a piece of street furniture takes. A lamp keeps well off the trees' crowns, its arm and head too: a post
+    /// just outside a crown's edge seemed from the chase camera to grow out of the tree.
+    static constexpr Reach kLampReach{0.35f, 0.25f, 1.6f}, kSignReach{0.3f, 0.6f}, kSignalReach{0.4f, 0.45f}, kBenchReach{1.0f, 0.0f},
         kBinReach{0.35f, 0.0f};
     struct Standing {
         glm::vec2 at;
@@ -1705,7 +1757,8 @@ private:
 
     /// Whether something that takes `reach` round `at` stands clear of all that stands already: apart near the
     /// ground, and apart overhead where both reach up there (a bench may stand under a tree's crown, a lamp may
-    /// not). Trees are looked at only `withTrees`: one tree of a grove may stand beside the next.
+    /// not). Trees are looked at only `withTrees`: one tree of a grove may stand beside the next. What is looked at
+    /// without them is a tree itself, which keeps the room that a lamp asks of a crown.
     [[nodiscard]] bool Clear(glm::vec3 at, Reach reach, bool withTrees = true) const {
         const glm::vec2 p(at.x, at.z);
         const int span = static_cast<int>(std::ceil((std::max(reach.low, reach.high) + kWidestStanding + kStandingGap) / kStandingGrid));
@@ -1719,8 +1772,9 @@ private:
                     if (s.tree && !withTrees)
                         continue;
                     const float d = glm::distance(s.at, p);
+                    const float apart = s.tree ? reach.fromCrowns : withTrees ? 0.0f : s.reach.fromCrowns;
                     if (d < s.reach.low + reach.low + kStandingGap ||
-                        (s.reach.high > 0.0f && reach.high > 0.0f && d < s.reach.high + reach.high + kStandingGap))
+                        (s.reach.high > 0.0f && reach.high > 0.0f && d < s.reach.high + reach.high + kStandingGap + apart))
                         return false;
                 }
             }
@@ -4964,11 +5018,17 @@ private:
             const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
             // An awning reaches 1.3 m out over the pavement, where the trees along an avenue stand: a shop with one
             // before it goes without, rather than have the trunk and a limb run through the canvas.
-            const bool treeBefore = std::ranges::any_of(streetTrees, [&](const glm::vec3& tree) {
+            auto before = [&](const glm::vec3& tree) {
                 const glm::vec3 d = tree - wallPoint;
                 const float out = glm::dot(d, facing);
                 return std::abs(glm::dot(d, along)) < width * 0.5f + 1.0f && out > -0.5f && out < 2.8f;
-            });
+            };
+            // Linden's avenue trees are yet to be planted: a café keeps its awning, and the tree before it goes.
+            for (AvenueSpot& spot : avenueSpots)
+                spot.taken = spot.taken || (s.cafe && before(spot.at));
+            const bool treeBefore =
+                std::ranges::any_of(streetTrees, before) ||
+                std::ranges::any_of(avenueSpots, [&](const AvenueSpot& spot) { return !spot.taken && before(spot.at); });
             if (kind == District::Northgate && !s.awning)
                 Canopy(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.4f);
             else if (!treeBefore)
@@ -7444,13 +7504,21 @@ private:
     const MeshSet treeGrate = TreeGrate();
     const StreetLampShape streetLamp = StreetLamp();
     /// The streets' own lamps, at the back of the pavement: an arm long enough to hang the head over the gutter.
-    static constexpr float kLampBack = 2.0f;  ///< m behind the kerb
+    static constexpr float kLampBack = 2.0f;         ///< m behind the kerb
+    static constexpr float kLindenTreeStep = 11.0f;  ///< m between two of Linden's avenue trees
     const StreetLampShape roadLamp = StreetLamp(6.2f, kLampBack + 0.2f);
     /// High enough on the wall to pass over the chase camera's view, reaching out to over the pavement's edge: from
     /// the old town's fronts at the pavement's back, and from Linden's half a metre behind it.
     const StreetLampShape wallLamp = WallLamp(5.8f, 1.35f);
     const StreetLampShape lindenWallLamp = WallLamp(5.8f, 1.75f);
     std::vector<PendingLamp> pendingLamps;
+    /// Where one of Linden's avenue trees is to stand, its grate square to `out`; `taken` by a café's awning.
+    struct AvenueSpot {
+        glm::vec3 at{0.0f};
+        glm::vec3 out{0.0f};
+        bool taken = false;
+    };
+    std::vector<AvenueSpot> avenueSpots;
     std::vector<std::array<bool, 2>> driven;  ///< by road: whether a route drives its left and its right lanes
     std::vector<Footprint> houseFronts;       ///< the plots of the houses along the streets
     /// The harbour's quay edges, from `a` to `b` with the land along `outward`, whose cargo is set down last.
