@@ -48,9 +48,11 @@ FrameProfile::Clock::time_point FrameProfile::EndCall(Clock::time_point since, s
 
 double FrameProfile::EndFrame() {
     double ms = Ms(Clock::now() - begin);
-    if (longFrameMs > 0 && ms >= longFrameMs) {
+    if (longFrameMs > 0 && ms >= longFrameMs && ms >= usualMs * spikeFactor) {
         Log::Warning("{}", Describe(ms));
     }
+    constexpr double kWeight = 0.1;  // of the newest frame: the average follows a change of pace within some 20 frames
+    usualMs += (ms - usualMs) * kWeight;
     return ms;
 }
 

@@ -30,8 +30,10 @@ class FrameProfile {
 public:
     using Clock = std::chrono::steady_clock;
 
-    /// A frame at least this long is logged as a warning.
+    /// A frame at least this long, and `spikeFactor` times as long as the frames before it, is logged as a warning:
+    /// a machine too slow for the game does not log every frame, while a stall on it still shows.
     double longFrameMs = 250.0;  ///< ms; 0 or less logs none
+    double spikeFactor = 3.0;
 
     void BeginFrame(int64_t frame);
     /// Ends the step begun last (or the frame's start) and counts it to `step`.
@@ -59,6 +61,7 @@ private:
     std::array<double, kSteps> steps{};  // ms
     std::string slowest;
     double slowestMs = 0;
+    double usualMs = 0;  // a running average of the frames
     Clock::time_point slowestEnd;
 };
 
