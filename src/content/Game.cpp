@@ -71,7 +71,7 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     // The render resolutions are offered from the screen, and device presets look at the graphics device's name.
     GraphicsTarget::SetScreen(game->device->DrawableSize());
     GraphicsTarget::SetDevice({game->device->Renderer(), game->device->Vendor(), game->device->ShaderLevel()});
-    game->blurSystem = game->host->GetWorld().AddSystem(Engine::FramePhase::Layout, [raw = game.get()] {
+    game->blurSystem = game->host->GetWorld().AddSystem(Engine::FramePhase::Layout, "pause blur", [raw = game.get()] {
         if (raw->rendererSettings && raw->registry) {
             auto* pause = raw->registry->Get<PauseManager>();
             raw->rendererSettings->SetBlurred(pause != nullptr && pause->IsPaused());

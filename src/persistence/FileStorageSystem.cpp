@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include "engine/core/Log.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -17,6 +20,21 @@ namespace fs = std::filesystem;
 
 [[noreturn]] void ThrowErrno(std::string_view what, const std::string& path) {
     throw std::system_error(errno, std::generic_category(), fmt::format("{} '{}'", what, path));
+}
+
+/// `fsync` of `fd`, which runs on the main thread inside the frame: on a disk busy with other programs' writes it can
+/// wait for a long time, and then it says so, naming the file, so that a stalled frame can be traced to it.
+int Sync(int fd, const std::string& path) {
+    constexpr double kSlowMs = 100.0;
+    const auto begin = std::chrono::steady_clock::now();
+    const int result = ::fsync(fd);
+    const int error = errno;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    if (ms >= kSlowMs) {
+        Engine::Log::Warning("Putting '{}' on the disk took {:.0f} ms", path, ms);
+    }
+    errno = error;  // for the caller's message
+    return result;
 }
 
 /// Writes a file through its descriptor, so that `Commit` can put it on the disk before it is renamed.
@@ -50,7 +68,7 @@ public:
     }
 
     void Commit() override {
-        if (::fsync(fd) != 0) {
+        if (Sync(fd, path) != 0) {
             ThrowErrno("cannot flush", path);
         }
         int closing = fd;
@@ -139,7 +157,7 @@ void SystemIOFunctionLibrary::DirectorySync(const std::string& dir) {
     if (fd < 0) {
         ThrowErrno("cannot open the folder", dir);
     }
-    int synced = ::fsync(fd);
+    int synced = Sync(fd, dir);
     ::close(fd);
     if (synced != 0 && errno != EINVAL) {
         ThrowErrno("cannot flush the folder", dir);

@@ -188,6 +188,9 @@ struct Playtest::Stats {
     // The most of any frame since rendering was last switched on, for `expect-frame`.
     int trianglesSinceOn = 0;
     int drawCallsSinceOn = 0;
+    // The run's longest frame of wall time, drawn or not, and what it spent the time on, for `expect-longest-frame`.
+    double longestMs = 0;
+    std::string longest;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
@@ -349,6 +352,10 @@ void Playtest::Frame() {
     auto begin = std::chrono::steady_clock::now();
     game->Host().RunFrame();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    if (ms > stats->longestMs) {
+        stats->longestMs = ms;
+        stats->longest = game->Host().GetWorld().Profile().Describe(ms);
+    }
     if (rendering && game->Renderer() != nullptr) {
         stats->rendered.Add(ms);
         const auto& frame = game->Renderer()->LastFrame();
@@ -1096,6 +1103,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         return true;
     }
+    if (command == "expect-longest-frame") {
+        return ExpectLongestFrame(w);
+    }
     if (command == "census") {
         return Census(w);
     }
@@ -1501,6 +1511,22 @@ bool Playtest::FrameCosts() {
     return true;
 }
 
+bool Playtest::ExpectLongestFrame(const std::vector<std::string>& w) {
+    auto limit = w.size() == 2 ? Number(w[1]) : std::nullopt;
+    if (!limit) {
+        return Fail("expect-longest-frame takes the most milliseconds of wall time that a frame may take");
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitized build runs each frame about ten times slower: the bound is for builds without it.
+    constexpr double kSanitizerSlowdown = 10.0;
+    *limit *= kSanitizerSlowdown;
+#endif
+    if (stats->longestMs > *limit) {
+        return Fail(fmt::format("a frame took more than {:.0f} ms: {}", *limit, stats->longest));
+    }
+    return true;
+}
+
 bool Playtest::ExpectMemory(const std::vector<std::string>& w) {
     auto peak = w.size() == 3 ? Number(w[1]) : std::nullopt;
     auto growth = w.size() == 3 ? Number(w[2]) : std::nullopt;
@@ -1544,6 +1570,7 @@ std::string Playtest::Summary() const {
     summary["simulation_ms"] = stats->simulation.Json();
     summary["rendered_ms"] = stats->rendered.Json();
     summary["post_ms"] = stats->post.Json();
+    summary["frame_max_ms"] = std::round(stats->longestMs);
     summary["triangles_max"] = stats->trianglesMax;
     summary["draw_calls_max"] = stats->drawCallsMax;
     summary["drives"] = nlohmann::ordered_json::array();

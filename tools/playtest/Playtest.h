@@ -139,6 +139,10 @@ private:
     /// `expect-benchmark SHARE`: the benchmark drove every lane of the network, and its last report holds measured
     /// cells along at least that share of the points every 10 m of every lane.
     bool ExpectBenchmark(const std::vector<std::string>& words);
+    /// `expect-longest-frame MS`: no frame of the run so far took more than MS of wall time (ten times that under
+    /// AddressSanitizer); a failure names what the longest one spent it on. Meant as a generous bound that catches
+    /// a stall of seconds, not as a budget.
+    bool ExpectLongestFrame(const std::vector<std::string>& words);
     /// `expect-memory PEAK_MB GROWTH_PERCENT`: the run's peak stays under PEAK_MB, and the memory held at the end of
     /// the last drive exceeds that at the end of the first by at most GROWTH_PERCENT. Under AddressSanitizer the peak
     /// is reported, not checked: the sanitizer's own memory makes up most of it.

@@ -31,7 +31,7 @@ std::shared_ptr<AnimationSystem> AnimationSystem::Of(World& world) {
     }
     auto system = std::make_shared<AnimationSystem>(world);
     std::weak_ptr<AnimationSystem> weak = system;
-    system->system = world.AddSystem(FramePhase::Animation, [weak] {
+    system->system = world.AddSystem(FramePhase::Animation, "animation", [weak] {
         if (auto self = weak.lock()) {
             self->Run();
         }

@@ -174,6 +174,7 @@ void PostWaiters(LoadRequest& request) {
 }
 
 void Complete(const std::shared_ptr<LoadRequest>& request) {
+    const auto since = FrameProfile::Clock::now();
     if (request->error.empty() && request->complete) {
         try {
             request->complete(*request);
@@ -200,6 +201,9 @@ void Complete(const std::shared_ptr<LoadRequest>& request) {
     request->completions.clear();
     request->done = true;
     PostWaiters(*request);
+    if (World::HasCurrent()) {
+        World::Current().Profile().EndCall(since, "loading", request->address);
+    }
 }
 
 }  // namespace
@@ -491,8 +495,14 @@ AssetHandle<> Track(std::string_view name, Task<> task) {
 void RunCompletions() {
     // A worker's speed must not decide the frame of a completion: a read requested earlier in this frame may or
     // may not have finished by now.
-    if (state->awaitReads > 0 && !WaitForReads(state->awaitReads)) {
-        Log::Error("A file has been read for over {} s", state->awaitReads);
+    if (state->awaitReads > 0) {
+        const auto since = FrameProfile::Clock::now();
+        if (!WaitForReads(state->awaitReads)) {
+            Log::Error("A file has been read for over {} s", state->awaitReads);
+        }
+        if (World::HasCurrent()) {
+            World::Current().Profile().EndCall(since, "waiting", "the files being read");
+        }
     }
     // A finished worker lets go of its job, so that a released asset is dropped.
     std::erase_if(state->workers, [](const Worker& w) { return w.job->finished.load(); });
@@ -534,7 +544,7 @@ size_t PendingCount() {
 }  // namespace Assets
 
 AssetLoader::AssetLoader(World& world) : world(world) {
-    system = world.AddSystem(FramePhase::Loads, [] { Assets::RunCompletions(); });
+    system = world.AddSystem(FramePhase::Loads, "load completions", [] { Assets::RunCompletions(); });
 }
 
 AssetLoader::~AssetLoader() {

@@ -234,7 +234,7 @@ bool AudioSystem::HasCurrent() { return current != nullptr; }
 bool AudioSystem::HasDevice() const { return device != nullptr; }
 
 int AudioSystem::Attach(World& world) {
-    return world.AddSystem(FramePhase::Layout, [this, flag = alive] {
+    return world.AddSystem(FramePhase::Layout, "audio", [this, flag = alive] {
         if (*flag) {
             Update(Time::UnscaledDelta());
         }

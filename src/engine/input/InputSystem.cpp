@@ -144,7 +144,7 @@ InputSystem& InputSystem::Current() {
 bool InputSystem::HasCurrent() { return current != nullptr; }
 
 int InputSystem::Attach(World& world) {
-    return world.AddSystem(FramePhase::Devices, [this, flag = alive] {
+    return world.AddSystem(FramePhase::Devices, "input", [this, flag = alive] {
         if (*flag) {
             Update();
         }

@@ -164,10 +164,10 @@ std::shared_ptr<PhysicsWorld> PhysicsWorld::Of(World& world) {
         };
     };
     physics->systems = {
-        world.AddSystem(FramePhase::Devices, hook(&PhysicsWorld::BeginFrame)),
-        world.AddSystem(FramePhase::PhysicsStep, hook(&PhysicsWorld::Step)),
-        world.AddSystem(FramePhase::AfterPhysicsStep, hook(&PhysicsWorld::Deliver)),
-        world.AddSystem(FramePhase::Animation, hook(&PhysicsWorld::Interpolate)),
+        world.AddSystem(FramePhase::Devices, "physics frame start", hook(&PhysicsWorld::BeginFrame)),
+        world.AddSystem(FramePhase::PhysicsStep, "physics solver", hook(&PhysicsWorld::Step)),
+        world.AddSystem(FramePhase::AfterPhysicsStep, "physics callbacks", hook(&PhysicsWorld::Deliver)),
+        world.AddSystem(FramePhase::Animation, "physics interpolation", hook(&PhysicsWorld::Interpolate)),
     };
     worlds.emplace_back(&world, physics);
     return physics;

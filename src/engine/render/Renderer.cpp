@@ -2036,7 +2036,7 @@ void Renderer::Impl::DrawCameras(const std::vector<Ref<Camera>>& cameras, glm::i
 
 Renderer::Renderer(World& world, RenderDevice* device) : impl(std::make_unique<Impl>()), world(&world) {
     impl->device = device;
-    systemId = world.AddSystem(FramePhase::Render, [this] { Render(); });
+    systemId = world.AddSystem(FramePhase::Render, "renderer", [this] { Render(); });
 }
 
 Renderer::~Renderer() { world->RemoveSystem(systemId); }

@@ -163,8 +163,8 @@ size_t World::ObjectCount() const {
     return count;
 }
 
-int World::AddSystem(FramePhase phase, std::function<void()> system) {
-    systems.push_back({nextSystem, phase, std::move(system)});
+int World::AddSystem(FramePhase phase, std::string name, std::function<void()> system) {
+    systems.push_back({nextSystem, phase, std::move(name), std::move(system)});
     return nextSystem++;
 }
 
@@ -177,7 +177,9 @@ void World::RunSystems(FramePhase phase) {
     auto snapshot = systems;
     for (auto& system : snapshot) {
         if (system.phase == phase) {
+            auto since = FrameProfile::Clock::now();
             CallLogged("engine system", system.run);
+            profile.EndCall(since, "system", system.name);
         }
     }
 }
@@ -186,18 +188,32 @@ void World::RunSystems(FramePhase phase) {
 
 void World::Tick(float realDelta) {
     Time::BeginFrame(realDelta);
+    profile.BeginFrame(Time::Frame());
     RunSystems(FramePhase::Devices);
+    profile.EndStep(FrameStep::Devices);
     RunSystems(FramePhase::Loads);
+    profile.EndStep(FrameStep::Loads);
     RunStarts();
+    profile.EndStep(FrameStep::Starts);
     RunPhysicsSteps();
+    profile.EndStep(FrameStep::Physics);
     RunUpdates(updates, &Component::Update, "Update");
+    profile.EndStep(FrameStep::Update);
     RunRoutines(false);
+    profile.EndStep(FrameStep::Routines);
     MainThread::RunPending(Time::RealTime());
+    profile.EndStep(FrameStep::Continuations);
     RunSystems(FramePhase::Animation);
+    profile.EndStep(FrameStep::Animation);
     RunUpdates(lateUpdates, &Component::LateUpdate, "LateUpdate");
+    profile.EndStep(FrameStep::LateUpdate);
     RunSystems(FramePhase::Layout);
+    profile.EndStep(FrameStep::Layout);
     DestroyPending();
+    profile.EndStep(FrameStep::Destruction);
     RunSystems(FramePhase::Render);
+    profile.EndStep(FrameStep::Render);
+    profile.EndFrame();
 }
 
 void World::RunStarts() {
@@ -212,7 +228,9 @@ void World::RunStarts() {
             continue;
         }
         component->started = true;
+        auto since = FrameProfile::Clock::now();
         Call(*component, "Start", [&] { component->Start(); });
+        profile.EndCall(since, "Start", component ? component->ClassName() : std::string_view{"a component"});
         if (component && component->enableCalled) {
             List(*component);
         }
@@ -254,10 +272,14 @@ void World::RunUpdates(UpdateList& list, void (Component::*callback)(), const ch
         list.adding.clear();
     }
     // Entries of components disabled on the way are nulled, never removed, so indices stay put.
+    auto since = FrameProfile::Clock::now();
     for (size_t i = 0; i < list.entries.size(); ++i) {
         Component* component = list.entries[i].component;
         if (component != nullptr) {
             Call(*component, what, [&] { (component->*callback)(); });
+            // A component destroyed by its own callback has been taken off the list.
+            Component* after = list.entries[i].component;
+            since = profile.EndCall(since, what, after != nullptr ? std::string_view{after->ClassName()} : std::string_view{"a component"});
         }
     }
 }
@@ -648,7 +670,9 @@ void World::RunRoutines(bool physicsStep) {
             }
         }
         if (ready) {
+            auto since = FrameProfile::Clock::now();
             Resume(routine);
+            profile.EndCall(since, "routine", routine->name);
         }
     }
     std::erase_if(routines, [](const auto& r) { return r->finished; });

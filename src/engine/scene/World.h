@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/scene/FrameProfile.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/Scene.h"
 
@@ -54,12 +55,16 @@ public:
     void Tick(float realDelta);
     /// The most physics steps one frame runs; time beyond them is dropped, so a stall cannot snowball.
     int maxStepsPerFrame = 8;
+    /// The last frame's cost, step by step; a frame over its `longFrameMs` is logged with its slowest steps.
+    [[nodiscard]] FrameProfile& Profile() { return profile; }
+    [[nodiscard]] const FrameProfile& Profile() const { return profile; }
     /// s of game time that the physics steps have not yet taken, less than a step: how far the picture of an
     /// interpolating body trails its last step.
     [[nodiscard]] double UnsteppedTime() const { return physicsTime; }
 
-    /// Adds an engine system to a phase; returns an id for `RemoveSystem`.
-    int AddSystem(FramePhase phase, std::function<void()> system);
+    /// Adds an engine system to a phase; returns an id for `RemoveSystem`. `name` is what a long frame's log line
+    /// calls it.
+    int AddSystem(FramePhase phase, std::string name, std::function<void()> system);
     void RemoveSystem(int id);
 
     // Searches over all scenes, in a stable order.
@@ -98,6 +103,7 @@ private:
     struct System {
         int id;
         FramePhase phase;
+        std::string name;
         std::function<void()> run;
     };
 
@@ -143,6 +149,7 @@ private:
     std::vector<Ref<Scene>> unloadScenes;
     uint64_t nextSequence = 1;
     double physicsTime = 0;
+    FrameProfile profile;
     World* previous = nullptr;
 };
 

@@ -122,7 +122,7 @@ ImmediateGui* ImmediateGui::Find(World& world) {
 }
 
 void ImmediateGui::Awake() {
-    systemId = GetWorld().AddSystem(FramePhase::Layout, [this] {
+    systemId = GetWorld().AddSystem(FramePhase::Layout, "debug interface", [this] {
         if (!onGui.Empty()) {
             RunFrame(Time::UnscaledDelta());
         } else {

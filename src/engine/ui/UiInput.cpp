@@ -24,7 +24,7 @@ UiInput::UiInput(World& world, InputSystem& input) : world(&world), input(&input
     input.onFinger.Add(*this, [this](const Finger& finger) { OnFinger(finger); });
     input.onText.Add(*this, [](std::string_view text) { EventSystem::Current().TypeText(text); });
     input.onKey.Add(*this, [this](std::string_view key, bool down) { OnKey(key, down); });
-    systemId = world.AddSystem(FramePhase::Devices, [this] { Poll(); });
+    systemId = world.AddSystem(FramePhase::Devices, "interface input", [this] { Poll(); });
 }
 
 UiInput::~UiInput() {

@@ -59,7 +59,7 @@ UiSystem* UiSystem::Find(World& world) {
 }
 
 void UiSystem::Awake() {
-    layoutSystem = GetWorld().AddSystem(FramePhase::Layout, [this] { LayoutAll(); });
+    layoutSystem = GetWorld().AddSystem(FramePhase::Layout, "interface layout", [this] { LayoutAll(); });
 }
 
 void UiSystem::OnDestroy() { GetWorld().RemoveSystem(layoutSystem); }

@@ -106,7 +106,7 @@ TEST(Host, OnAVirtualClockWorkersFinishInTheFrameThatStartedThemHoweverFastTheyA
     Engine::AssetHandle<std::string> quick;
     Engine::AssetHandle<std::string> slow;
     bool started = false;
-    host.GetWorld().AddSystem(Engine::FramePhase::Devices, [&] {
+    host.GetWorld().AddSystem(Engine::FramePhase::Devices, "test", [&] {
         if (std::exchange(started, true)) {
             return;
         }
@@ -158,7 +158,7 @@ TEST(Host, AQuitRequestMayBeVetoedAndOtherwiseEndsTheRun) {
             request.Veto();
         }
     });
-    host.GetWorld().AddSystem(Engine::FramePhase::Layout, [&] {
+    host.GetWorld().AddSystem(Engine::FramePhase::Layout, "test", [&] {
         if (host.Frames() == 2 || host.Frames() == 4) {
             RequestQuit();
         }
@@ -175,7 +175,7 @@ TEST(Host, CtrlCAsksToQuitWhileTheHostRuns) {
     int asked = 0;
     Engine::Trackable listener;
     Engine::App::QuitRequested().Add(listener, [&](Engine::QuitRequest&) { ++asked; });
-    host.GetWorld().AddSystem(Engine::FramePhase::Layout, [&] {
+    host.GetWorld().AddSystem(Engine::FramePhase::Layout, "test", [&] {
         if (host.Frames() == 1) {
             std::raise(SIGINT);
         }
