@@ -417,6 +417,11 @@ std::shared_ptr<const void> ReadCityModel(const std::filesystem::path& file) {
 }
 
 Engine::Object& InstantiateCityModel(Engine::Scene& scene, const Engine::Model& model) {
+    // The town's drawn meshes are never read back (its colliders come from a file of their own), so the large ones
+    // keep no copy beside the driver's.
+    for (const auto& mesh : model.meshes) {
+        mesh->gpuOnly = true;
+    }
     Engine::Object& root = model.Instantiate(scene);
     if (auto vegetation = root.FindDescendant("Vegetation")) {
         root.AddComponent<VegetationSettings>().vegetationSystem = vegetation;

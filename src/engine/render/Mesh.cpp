@@ -16,9 +16,24 @@ Mesh::~Mesh() = default;
 
 Mesh::SubMesh Mesh::SubMeshAt(size_t index) const {
     if (subMeshes.empty()) {
-        return {0, static_cast<uint32_t>(indices.size())};
+        return {0, static_cast<uint32_t>(IndexCount())};
     }
     return subMeshes.at(index);
+}
+
+void Mesh::LetDataGo() {
+    if (dataLetGo) {
+        return;
+    }
+    keptVertices = positions.size();
+    keptIndices = indices.size();
+    dataLetGo = true;
+    std::vector<glm::vec3>().swap(positions);
+    std::vector<glm::vec3>().swap(normals);
+    std::vector<glm::vec4>().swap(colours);
+    std::vector<glm::vec2>().swap(uvs);
+    std::vector<float>().swap(lamps);
+    std::vector<uint32_t>().swap(indices);
 }
 
 bool Mesh::SetBlocks(std::span<const uint32_t> indexCounts) {
@@ -82,6 +97,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::MarkChanged() {
+    dataLetGo = false;  // edited: the arrays hold the mesh again
     RecalculateBounds();
     ++version;
 }

@@ -18,7 +18,8 @@ struct GpuMesh;
 
 /// Triangles in engine coordinates (left-handed, front faces clockwise), with one index range for each material
 /// slot. Meshes are shared between renderers with `std::shared_ptr`; the data reaches the GPU when first drawn, and
-/// again after `MarkChanged`.
+/// again after `MarkChanged`. A mesh marked `gpuOnly` (the city's large drawn meshes, which nothing reads back) lets
+/// its vertices and indices go once uploaded, keeping their counts, its ranges, blocks and bounds.
 class Mesh {
 public:
     struct SubMesh {
@@ -56,7 +57,10 @@ public:
     void AddSubMesh(uint32_t first, uint32_t count) { subMeshes.push_back({first, count}); }
     [[nodiscard]] size_t SubMeshCount() const { return subMeshes.empty() ? 1 : subMeshes.size(); }
     [[nodiscard]] SubMesh SubMeshAt(size_t index) const;
-    [[nodiscard]] size_t TriangleCount() const { return indices.size() / 3; }
+    [[nodiscard]] size_t TriangleCount() const { return IndexCount() / 3; }
+    /// The counts of the arrays, also once they were let go.
+    [[nodiscard]] size_t VertexCount() const { return dataLetGo ? keptVertices : positions.size(); }
+    [[nodiscard]] size_t IndexCount() const { return dataLetGo ? keptIndices : indices.size(); }
     /// Cuts the last sub-mesh into blocks of `indexCounts` indices each, in order, and finds their bounds from the
     /// positions. False, with nothing changed, unless the counts are whole triangles that add up to the sub-mesh.
     [[nodiscard]] bool SetBlocks(std::span<const uint32_t> indexCounts);
@@ -82,10 +86,19 @@ public:
     /// A smooth sphere of `radius` m.
     [[nodiscard]] static std::shared_ptr<Mesh> Sphere(float radius, int segments = 24, const glm::vec4& colour = glm::vec4(1.0f));
 
+    /// Frees the vertices and indices, for the renderer once they are on the GPU.
+    void LetDataGo();
+    [[nodiscard]] bool DataLetGo() const { return dataLetGo; }
+
+    /// May let its data go once uploaded: set on meshes that are only drawn, never read back or merged.
+    bool gpuOnly = false;
     /// The renderer's copy; null until first drawn.
     std::unique_ptr<GpuMesh> gpu;
 
 private:
+    bool dataLetGo = false;
+    size_t keptVertices = 0;
+    size_t keptIndices = 0;
     Bounds bounds;
     uint32_t version = 1;
 };

@@ -664,6 +664,12 @@ void Renderer::Impl::UploadMesh(Mesh& mesh) {
     if (mesh.gpu && mesh.gpu->version == mesh.Version()) {
         return;
     }
+    if (mesh.DataLetGo()) {
+        // Wanted again on a new device: nothing is left to upload.
+        Log::Error("Mesh {} is wanted on the GPU again, but its data was let go after it was uploaded; it is not drawn", mesh.name);
+        mesh.indices.clear();
+        mesh.MarkChanged();
+    }
     if (!mesh.gpu) {
         mesh.gpu = std::make_unique<GpuMesh>();
         glGenVertexArrays(1, &mesh.gpu->vertexArray);
@@ -702,6 +708,10 @@ void Renderer::Impl::UploadMesh(Mesh& mesh) {
     mesh.gpu->indexCount = indices.size();
     SetVertexLayout(instanceBuffer);
     glBindVertexArray(0);
+    // Never merged with others, so nothing reads it back: the driver holds its own copy.
+    if (mesh.gpuOnly && n > kMergedVertices) {
+        mesh.LetDataGo();
+    }
 }
 
 GLuint Renderer::Impl::TextureOf(Texture& texture) {
@@ -878,7 +888,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
             continue;
         }
         MeshRenderer& renderer = *ref;
-        if (!renderer.mesh || renderer.mesh->indices.empty() || (shadowPass ? !renderer.castShadows : renderer.shadowsOnly)) {
+        if (!renderer.mesh || renderer.mesh->IndexCount() == 0 || (shadowPass ? !renderer.castShadows : renderer.shadowsOnly)) {
             continue;
         }
         if ((camera.cullingMask & (1u << (renderer.Owner().Layer() & 31))) == 0) {
@@ -1168,7 +1178,7 @@ void Renderer::Impl::MergeSmallBatches(bool shadowPass) {
     auto small = [&](const DrawItem& item) {
         // A mesh with lamp groups keeps its own pose: its vertices' lamp numbers may say where they lie in it.
         UploadMesh(*item.mesh);
-        return item.merged < 0 && item.mesh->positions.size() <= kMergedVertices && (shadowPass || item.mesh->lamps.empty()) &&
+        return item.merged < 0 && item.mesh->VertexCount() <= kMergedVertices && (shadowPass || item.mesh->lamps.empty()) &&
                static_cast<size_t>(item.firstIndex) + item.indexCount <= item.mesh->gpu->indexCount;
     };
     auto sameKey = [&](const DrawItem& a, const DrawItem& b) {

@@ -401,6 +401,45 @@ TEST_F(RenderFeatures, ATextureLetsItsPixelsGoOnceUploadedAndAnotherContextSaysS
     Log::ResetErrorCount();
 }
 
+TEST_F(RenderFeatures, ALargeDrawnOnlyMeshLetsItsDataGoOnceUploadedAndASmallOneKeepsItForMerging) {
+    auto& ball = Box("Ball", {0.0f, 0.0f, 10.0f}, {1.0f, 1.0f, 1.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    ball.mesh = Mesh::Sphere(3.0f, 40);
+    ball.mesh->name = "Ball";
+    auto& pebble = Box("Pebble", {20.0f, 0.0f, 10.0f}, {1.0f, 1.0f, 1.0f}, Colour({0.0f, 1.0f, 0.0f, 1.0f}, Shading::Unlit));
+    ball.mesh->gpuOnly = true;
+    pebble.mesh->gpuOnly = true;
+    const size_t vertices = ball.mesh->positions.size(), triangles = ball.mesh->TriangleCount();
+    ASSERT_GT(vertices, 800u) << "past what the renderer merges";
+    Frame();
+    EXPECT_TRUE(ball.mesh->positions.empty() && ball.mesh->indices.empty()) << "the driver holds the only copy";
+    EXPECT_EQ(ball.mesh->VertexCount(), vertices);
+    EXPECT_EQ(ball.mesh->TriangleCount(), triangles);
+    EXPECT_FALSE(pebble.mesh->positions.empty()) << "small meshes are merged from their own arrays";
+    renderer = std::make_unique<Renderer>(*world, nullptr);  // the same context keeps the copy
+    renderer->SetScreenSize({320, 180});
+    EXPECT_TRUE(Near(Frame().Pixel(160, 90), {1.0f, 0.0f, 0.0f})) << "still drawn after its data went";
+
+    renderer.reset();
+    device.reset();
+    std::string error;
+    device = RenderDevice::Open({.width = 32, .height = 32, .hidden = true}, error);
+    ASSERT_TRUE(device) << error;
+    renderer = std::make_unique<Renderer>(*world, nullptr);
+    renderer->SetScreenSize({320, 180});
+    std::vector<std::string> errors;
+    int hook = Log::AddHook([&](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Error) {
+            errors.emplace_back(message);
+        }
+    });
+    Frame();
+    Frame();
+    Log::RemoveHook(hook);
+    ASSERT_EQ(errors.size(), 1u) << "once, not every frame";
+    EXPECT_NE(errors[0].find("Ball"), std::string::npos) << errors[0];
+    Log::ResetErrorCount();
+}
+
 TEST_F(RenderFeatures, AWindowGetsThePictureDrawnStraightIntoIt) {
     // Red on the left, blue on the right; each way to the screen must bring the same picture to the window as to
     // a renderer's own buffer: the graded copy, the smoothed smaller buffer stretched, and the upscaler.
