@@ -113,22 +113,26 @@ bool Roll(const BusOutline& bus, const std::vector<glm::vec2>& line, See see) {
     return at + 8 >= line.size();
 }
 
+/// The outer edges of the tyres of `bus` standing at `pose`, at each axle.
+std::vector<glm::vec2> Tyres(const BusOutline& bus, const BusPose& pose) {
+    const float edge = bus.halfWidth - 0.05f;
+    std::vector<glm::vec2> tyres;
+    for (float z : {bus.frontAxle, bus.rearAxle})
+        for (float x : {-edge, edge})
+            tyres.push_back(pose.At(bus, x, z));
+    if (bus.articulated) {
+        const glm::vec2 across = RightOf(pose.TrailerForward(bus));
+        for (float x : {-edge, edge})
+            tyres.push_back(pose.trailerAxle + across * x);
+    }
+    return tyres;
+}
+
 /// How the wheels of `bus` fare steered along `line`: the deepest any tyre's outer edge goes over the pavement, m.
 float WorstOverPaving(const BusOutline& bus, const std::vector<glm::vec2>& line, const Paving& paving) {
     float worst = 0.0f;
     const bool round = Roll(bus, line, [&](const BusPose& pose) {
-        // The tyres' outer edges, at each axle.
-        const float edge = bus.halfWidth - 0.05f;
-        std::vector<glm::vec2> tyres;
-        for (float z : {bus.frontAxle, bus.rearAxle})
-            for (float x : {-edge, edge})
-                tyres.push_back(pose.At(bus, x, z));
-        if (bus.articulated) {
-            const glm::vec2 across = RightOf(pose.TrailerForward(bus));
-            for (float x : {-edge, edge})
-                tyres.push_back(pose.trailerAxle + across * x);
-        }
-        for (const glm::vec2& tyre : tyres) {
+        for (const glm::vec2& tyre : Tyres(bus, pose)) {
             if (!paving.Covers(tyre))
                 continue;
             // How deep: measured back towards the lane followed, which runs on the carriageway.
@@ -327,14 +331,11 @@ TEST(CityTurns, AtEveryTurnOfEveryRouteABusKeepsToItsOwnSideOfTheRoad) {
     // of the road it turned into ("N1"; 3.8 m at "H6", 3.3 at "M4", 3.1 at "L1", 1.2 at "W2"), where the cars coming
     // the other way wait; round a right angle in a junction of 13 m it still swung up to 2.6 m over ("H3"; 2.0 at
     // "M2", 1.8 at "N2", where on one drive the bus and seven cars stood over a minute, 1.6 at "O5", 1.1 at
-    // "H2", 0.8 at "N3"). The plan gives those corners room. Roundabouts are left out: the way out of the one at "O2"
-    // into Weavers Row still takes the bus 1.5 m over, which wants a look at its island of its own.
+    // "H2", 0.8 at "N3"). The plan gives those corners room.
     const RoutedCity& routed = RoutedCity::Get();
     const ERINetwork& network = routed.city.network;
     int turns = 0;
     for (const auto& [connector, from, to, index] : routed.turns) {
-        if (routed.plan.junctions[static_cast<size_t>(connector)].kind == Bake::JunctionKind::Roundabout)
-            continue;
         const auto& turn = network.GetConnectorLane({connector, from, to, index});
         const auto& out = network.GetRoadLane(turn.toRef, true)->spline->ControlPoints();
         ++turns;
@@ -343,6 +344,53 @@ TEST(CityTurns, AtEveryTurnOfEveryRouteABusKeepsToItsOwnSideOfTheRoad) {
                 << name << " bus at " << routed.Where(turn, connector);
     }
     EXPECT_GT(turns, 60);
+}
+
+TEST(CityTurns, EveryWayRoundARoundaboutKeepsABusOffItsIslandAndOnItsOwnSide) {
+    // The ways through a roundabout were once laid as any junction's turns, across its middle: from Church Lane into
+    // Weavers Row at "O2" 1.9 m from it, over the 5 m island, and out into Weavers Row the 18 m bus swung 1.5 m over
+    // the middle of the street. Every way, routed or not, for both buses: the tyres stay off the island and, as at
+    // the other turns, off the pavement round the ring, and the bus leaves on its own side.
+    const RoutedCity& routed = RoutedCity::Get();
+    const Paving paving(routed.cells);
+    const ERINetwork& network = routed.city.network;
+    int roundabouts = 0, ways = 0;
+    for (size_t j = 0; j < routed.plan.junctions.size(); ++j) {
+        if (routed.plan.junctions[j].kind != Bake::JunctionKind::Roundabout)
+            continue;
+        ++roundabouts;
+        const float island = routed.city.islands[j];
+        const ERIConnectorData& connector = network.GetConnector(static_cast<int>(j));
+        const glm::vec2 centre = Flat(connector.centerPoint);
+        EXPECT_GE(island, Bake::kSmallestIsland)
+            << "the island of \"" << routed.plan.junctions[j].id << "\" is no more than a painted spot";
+        for (int from = 0; from < connector.RoadCount(); ++from)
+            for (int to = 0; to < connector.RoadCount(); ++to)
+                for (const auto& way : connector.Cell(from, to)) {
+                    ++ways;
+                    const auto line = TurnLine(network, way, 25.0f);
+                    const auto& out = network.GetRoadLane(way.toRef, true)->spline->ControlPoints();
+                    struct Case {
+                        const char* name;
+                        BusOutline bus;
+                        float allowed;  ///< m over the pavement, as at the other turns
+                    };
+                    for (const auto& [name, bus, allowed] :
+                         {Case{"12 m", TwelveMetreBus(), 0.1f}, Case{"18 m", EighteenMetreBus(), 0.25f}}) {
+                        float onIsland = 0.0f;  // m, the deepest a tyre runs in over the island's kerb
+                        Roll(bus, line, [&](const BusPose& pose) {
+                            for (const glm::vec2& tyre : Tyres(bus, pose))
+                                onIsland = std::max(onIsland, island - glm::distance(tyre, centre));
+                        });
+                        const std::string where = fmt::format("{} bus at {}", name, routed.Where(way, static_cast<int>(j)));
+                        EXPECT_LE(onIsland, 0.0f) << where << ": a tyre runs over the island";
+                        EXPECT_LE(WorstOverPaving(bus, line, paving), allowed) << where << ": a tyre runs over the pavement";
+                        EXPECT_LE(OverTheMiddle(bus, line, out), kPastTheMiddle) << where;
+                    }
+                }
+    }
+    EXPECT_GE(roundabouts, 2);
+    EXPECT_GT(ways, 12);
 }
 
 }  // namespace

@@ -1236,11 +1236,12 @@ private:
     }
 
     /// The kerb of the corner from end `e`'s edge on its left round to the next end `n`'s on its right: tangent to
-    /// both where they would meet, or round the middle of a corner wider than a half turn.
-    static CornerCurve CornerKerb(const JunctionEnd& e, const JunctionEnd& n, glm::vec3 centre) {
+    /// both where they would meet, or round the middle of a corner wider than a half turn, and of a roundabout's
+    /// corners (`round`), whose ring runs on round them.
+    static CornerCurve CornerKerb(const JunctionEnd& e, const JunctionEnd& n, glm::vec3 centre, bool round = false) {
         const glm::vec3 a = e.point + e.side * e.half, b = n.point - n.side * n.half;
         const float sector = CornerSector(e, n);
-        if (sector > kWideCorner)
+        if (sector > kWideCorner || (round && SweepRound(centre, a, b) < glm::pi<float>()))
             return CornerCurve{a, centre, b, false, SweepRound(centre, a, b)};
         return Corner(a, -e.inward, b, -n.inward, sector < kNarrowFork ? kNoseReach : kCornerReach);
     }
@@ -1283,9 +1284,11 @@ private:
             }
             // How far round the junction this corner reaches, counter-clockwise from one road to the next.
             const float sector = CornerSector(e, n);
-            const bool wide = sector > kWideCorner;
+            const bool roundabout = plan.junctions[j].kind == JunctionKind::Roundabout;
+            // Round a roundabout the kerb keeps to its ring, but where two roads' ends overlap it runs between them.
+            const bool wide = sector > kWideCorner || (roundabout && SweepRound(centre, a, b) < glm::pi<float>());
             const float reach = sector < kNarrowFork ? kNoseReach : kCornerReach;
-            const CornerCurve kerb = CornerKerb(e, n, centre);
+            const CornerCurve kerb = CornerKerb(e, n, centre, roundabout);
             const int steps = CornerSteps(kerb);
             if (ends.size() >= 3 && (i % 2 == 0 || lampOwed)) {
                 // A lamp of its own on every other corner, its arm out over the middle: the streets' lamps stand
@@ -1320,7 +1323,9 @@ private:
             };
             const glm::vec3 ao = a + aOut * width, bo = b + bOut * width;
             const CornerCurve outer =
-                wide ? CornerCurve{ao, centre, bo, false, SweepRound(centre, ao, bo)} : Corner(ao, -e.inward, bo, -n.inward, reach);
+                // Between two roads close round a roundabout the pavements' far edges cross: they meet as at a corner.
+                wide && SweepRound(centre, ao, bo) < glm::pi<float>() ? CornerCurve{ao, centre, bo, false, SweepRound(centre, ao, bo)}
+                                                                      : Corner(ao, -e.inward, bo, -n.inward, reach);
             std::optional<glm::vec3> point;
             if (kerb.round && !outer.round) {
                 auto meet = Meet(ao, e.inward, bo, n.inward);
@@ -1395,7 +1400,7 @@ private:
             Ironwork(j, centre, ends.front().inward, rim);
         if (plan.junctions[j].kind == JunctionKind::Roundabout) {
             // The island's turf on top; its kerb of a side stays plain, where the grass's picture would stand on end.
-            Mesh island = Cylinder(5.0f, 0.3f, 16, true);
+            Mesh island = Cylinder(city.islands[j], 0.3f, 24, true);
             island.Colour(Rgb(0x5f8a45));
             Mesh turf = island, bank = island;
             turf.indices.clear();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <queue>
 
 #include <fmt/format.h>
@@ -94,6 +96,72 @@ std::vector<glm::vec3> Turn(const glm::vec3& a, const glm::vec3& aDir, const glm
         points.push_back(u * u * u * a + 3.0f * u * u * t * c1 + 3.0f * u * t * t * c2 + t * t * t * b);
     }
     return points;
+}
+
+glm::vec3 RightOf(const glm::vec3& d) { return {d.z, 0.0f, -d.x}; }
+
+/// Points every metre and a half round `pivot` from `from` to `to`, counter-clockwise or clockwise; `from` itself is
+/// left out.
+void Arc(std::vector<glm::vec3>& points, const glm::vec3& pivot, const glm::vec3& from, const glm::vec3& to, bool counterClockwise) {
+    const float radius = glm::distance(from, pivot);
+    const float start = std::atan2(from.z - pivot.z, from.x - pivot.x);
+    float sweep = std::atan2(to.z - pivot.z, to.x - pivot.x) - start;
+    while (counterClockwise && sweep < 0.0f)
+        sweep += glm::two_pi<float>();
+    while (!counterClockwise && sweep > 0.0f)
+        sweep -= glm::two_pi<float>();
+    const int steps = std::max(2, static_cast<int>(std::abs(sweep) * radius / 1.5f));
+    for (int i = 1; i <= steps; ++i) {
+        const float angle = start + sweep * static_cast<float>(i) / static_cast<float>(steps);
+        points.push_back(pivot + glm::vec3(std::cos(angle), 0.0f, std::sin(angle)) * radius);
+    }
+}
+
+/// The middle of the right-hand bend that leaves the lane through `p`, running along `dir`, there and comes round to
+/// touch the ring `ringRadius` m round `centre`: the one bend of constant radius that meets both.
+std::optional<glm::vec3> BendOntoRing(const glm::vec3& centre, float ringRadius, const glm::vec3& p, const glm::vec3& dir) {
+    const glm::vec3 d = p - centre, right = RightOf(dir);
+    const float across = glm::dot(d, right);
+    if (ringRadius <= across + 0.1f)
+        return std::nullopt;
+    const float radius = (glm::dot(d, d) - ringRadius * ringRadius) / (2.0f * (ringRadius - across));
+    return p + right * radius;
+}
+
+/// A way round a roundabout: from the lane ending at `a` a right-hand bend onto the ring `ringRadius` m round
+/// `centre`, counter-clockwise round it, and a right-hand bend off it onto the lane starting at `b`. Each bend is of
+/// one radius, so that a long bus swings into and out of it evenly. Where the way out comes so soon that the two bends
+/// would overlap, the way turns from the one road into the other as round any corner. The island's radius `island`
+/// shrinks to keep clear of the way.
+std::vector<glm::vec3> RoundaboutTurn(const glm::vec3& centre, float ringRadius, const glm::vec3& a, const glm::vec3& aDir,
+                                      const glm::vec3& b, const glm::vec3& bDir, float& island) {
+    auto keepOff = [&](const std::vector<glm::vec3>& points, float clearance) {
+        for (const glm::vec3& p : points)
+            island = std::min(island, glm::distance(p, centre) - clearance);
+        return points;
+    };
+    const float from = std::atan2(a.z - centre.z, a.x - centre.x);
+    auto round = [&](const glm::vec3& p) {  // rad counter-clockwise from `a`
+        float angle = std::atan2(p.z - centre.z, p.x - centre.x) - from;
+        while (angle < 0.0f)
+            angle += glm::two_pi<float>();
+        return angle;
+    };
+    std::vector<glm::vec3> points{a};
+    const auto in = BendOntoRing(centre, ringRadius, a, aDir), out = BendOntoRing(centre, ringRadius, b, bDir);
+    if (in && out) {
+        const glm::vec3 joins = centre + glm::normalize(*in - centre) * ringRadius;
+        const glm::vec3 leaves = centre + glm::normalize(*out - centre) * ringRadius;
+        if (round(leaves) >= round(joins)) {
+            Arc(points, *in, a, joins, false);
+            if (round(leaves) - round(joins) > 1e-3f)
+                Arc(points, centre, joins, leaves, true);
+            Arc(points, *out, leaves, b, false);
+            return keepOff(points, kIslandClearance);
+        }
+    }
+    // Turning right the bus's left side, away from which its rear wheels cut in, faces the island.
+    return keepOff(Turn(a, aDir, b, bDir), kFirstExitClearance);
 }
 
 glm::vec3 EndDirection(std::span<const glm::vec3> points, bool atEnd) {
@@ -245,6 +313,8 @@ CityNetwork BuildCityNetwork(const CityPlan& plan) {
         }
         const size_t n = slots.size();
         connector.roadConnectionMatrix.assign(n * n, {});
+        // A roundabout's island comes as near its ways round as leaves a bus's wheels off its kerb.
+        float island = std::numeric_limits<float>::max();
         for (size_t from = 0; from < n; ++from) {
             for (size_t to = 0; to < n; ++to) {
                 if (from == to)
@@ -262,11 +332,20 @@ CityNetwork BuildCityNetwork(const CityPlan& plan) {
                     lane.toRef = {slots[to].road, out, static_cast<int32_t>(o)};
                     auto a = inLanes[i].spline->ControlPoints();
                     auto b = outLanes[o].spline->ControlPoints();
-                    lane.spline = Line(Turn(a.back(), EndDirection(a, true), b.front(), EndDirection(b, false)));
+                    const glm::vec3 aDir = EndDirection(a, true), bDir = EndDirection(b, false);
+                    lane.spline = Line(source.kind == JunctionKind::Roundabout
+                                           ? RoundaboutTurn(connector.centerPoint, city.junctionEdges[j] * kRingShare, a.back(), aDir,
+                                                            b.front(), bDir, island)
+                                           : Turn(a.back(), aDir, b.front(), bDir));
                     connector.roadConnectionMatrix[from * n + to].push_back(lane);
                 }
             }
         }
+        if (source.kind == JunctionKind::Roundabout && island < kSmallestIsland)
+            throw BakeError(
+                plan.file, fmt::format("junctions[{}] \"{}\"", j, source.id),
+                fmt::format("leaves its island {:.1f} m round, the buses' ways through it considered: give it more room", island));
+        city.islands.push_back(source.kind == JunctionKind::Roundabout ? island : 0.0f);
         network.connectors.push_back(std::move(connector));
     }
     network.runtimeRoads.resize(network.roads.size());

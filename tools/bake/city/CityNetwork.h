@@ -30,6 +30,7 @@ struct CityNetwork {
     std::vector<CityRoadShape> roads;  ///< one per plan road, same order as network roads
     std::vector<CityStopPlace> stops;  ///< one per plan stop
     std::vector<float> junctionEdges;  ///< m from each plan junction's centre to where its roads begin
+    std::vector<float> islands;        ///< m, the radius of each plan junction's island; 0 where it has none
 };
 
 inline constexpr float kLaneWidth = 3.5f;      ///< m
@@ -39,6 +40,16 @@ inline constexpr float kJunctionEdge = 13.0f;  ///< m from a junction's centre t
 /// from the one into the other turns through more than a right angle and needs the room of a wider junction.
 inline constexpr float kNarrowForkEdge = 16.0f;
 inline constexpr float kNarrowFork = 1.45f;  ///< rad, some 83 degrees
+/// How far out from a roundabout's middle the middle of the lane round its ring runs, as a share of how far out its
+/// roads begin: a bus needs as much room again to bend off the ring into a street.
+inline constexpr float kRingShare = 0.45f;
+/// m from the middle of a roundabout's lanes, where they come nearest it, to the kerb of its island: an 18 m bus's
+/// rear wheels cut inside its front ones by that much on the ring.
+inline constexpr float kIslandClearance = 4.5f;
+/// m from the middle of the way to a roundabout's first exit, a right turn, to the kerb of its island, which lies on
+/// the outside of the turn.
+inline constexpr float kFirstExitClearance = 2.0f;
+inline constexpr float kSmallestIsland = 1.0f;  ///< m round: any less is a painted spot, not an island
 
 /// Lays out lanes, junction lanes and sidewalks from the plan.
 [[nodiscard]] CityNetwork BuildCityNetwork(const CityPlan& plan);
