@@ -319,24 +319,6 @@ float ReverseSteer(const AITrafficCarState& car, const std::vector<std::shared_p
     return std::clamp(glm::degrees(std::atan(std::max(car.wheelbase, 0.5f) * curvature)), -maxSteerAngle, maxSteerAngle);
 }
 
-/// Whether the car's tail has come back to the start of its lane, out of a junction behind it where other ways cross
-/// the one it came by. It backs no further: reversed into the junction, it stood in the bus's turn there, the bus
-/// waited for it and both stood until the car was taken off the road in view. One in a junction still backs out of
-/// it, and one backs over the plain joint of two roads.
-bool JunctionBehind(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes,
-                    const std::vector<std::vector<int>>& conflicts) {
-    if (car.routeIndex < 0 || car.previousRoute < 0 || routes[static_cast<size_t>(car.routeIndex)]->junctionId >= 0 ||
-        routes[static_cast<size_t>(car.previousRoute)]->junctionId < 0 || conflicts[static_cast<size_t>(car.previousRoute)].empty()) {
-        return false;
-    }
-    const auto& points = routes[static_cast<size_t>(car.routeIndex)]->waypointDataList;
-    const glm::vec3 along = points.size() >= 2 ? Flat(points[1].pos - points[0].pos) : glm::vec3(0.0f);
-    if (glm::length(along) < 1e-3f) {
-        return false;
-    }
-    return glm::dot(Flat(car.position - points[0].pos), glm::normalize(along)) - car.halfExtents.z < kRearRoom;
-}
-
 /// m a car leaves before the bus's nose; more once it has stood a long while before it.
 float BusRoom(bool longWait) { return longWait ? 2.0f * kBusRoom : kBusRoom; }
 
@@ -358,10 +340,10 @@ float ComingBusRoom(const AITrafficCarState& car, float busSpeed) {
 /// the bus can swing past: the bus's driver waits for a car that stands where its nose will go, and the car waited
 /// for the bus. One queued close behind a car that makes room so backs off with it: the first car of a queue that
 /// stood before a bus's nose in a bend could not back off, and the bus, the car and the queue stood until the cars
-/// were taken off the road before the player's eyes. `chained`: the car ahead makes room for the bus and is near;
-/// `junctionBehind`: it has no room behind for the junction there. True while it reverses; its inputs are then set here.
+/// were taken off the road before the player's eyes. `chained`: the car ahead makes room for the bus and is near.
+/// True while it reverses; its inputs are then set here.
 bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, float maxSteerAngle,
-                  float step, bool longWait, bool chained, float comingRoom, bool junctionBehind) {
+                  float step, bool longWait, bool chained, float comingRoom) {
     const float near = BusNoseAhead(car);
     const bool busClose = near < 1e8f;
     // One that has stood a long while before the bus, whose driver waits for it as it waits for the bus, makes more
@@ -374,11 +356,11 @@ bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITr
         car.busWait = 0.0f;
         return false;
     }
-    const bool roomBehind = car.rearClearance > kRearRoom + 1.0f && car.backedOff < most && !junctionBehind;
+    const bool roomBehind = car.rearClearance > kRearRoom + 1.0f && car.backedOff < most;
     if (car.backingOff) {
         // Back far enough to leave the bus its room, as far as there is room behind.
         const bool made = !chained && (!busClose || near > std::max(room, comingRoom) + 0.5f);
-        const bool done = made || car.rearClearance < kRearRoom || car.backedOff > most || junctionBehind;
+        const bool done = made || car.rearClearance < kRearRoom || car.backedOff > most;
         if (done) {
             car.backingOff = false;
             car.busWait = 0.0f;
@@ -909,26 +891,6 @@ void AITrafficController::RebuildBusBoxes() {
     }
 }
 
-void AITrafficController::SweepBus() {
-    busSweep = busBoundingBoxes;
-    if (!busRb || busSpeed <= kBusMoves) {
-        return;
-    }
-    const glm::vec3 pivot = busRb->WorldCentreOfMass();
-    glm::vec3 velocity = Flat(busRb->Velocity());
-    const glm::quat turn = glm::angleAxis(busRb->AngularVelocity().y * kBusSweepStep, kUp);
-    glm::vec3 moved{0.0f};
-    glm::quat turned{1.0f, 0.0f, 0.0f, 0.0f};
-    for (float t = kBusSweepStep; t < kBusLookAhead + 1e-3f; t += kBusSweepStep) {
-        moved += velocity * kBusSweepStep;
-        velocity = turn * velocity;
-        turned = glm::normalize(turn * turned);
-        for (const OrientedBox& box : busBoundingBoxes) {
-            busSweep.push_back({pivot + moved + turned * (box.centre - pivot), box.halfExtents, glm::normalize(turned * box.rotation)});
-        }
-    }
-}
-
 void AITrafficController::ReturnCarsUnderBus() {
     RebuildBusBoxes();
     for (int i = 0; i < CarCount(); ++i) {
@@ -1100,7 +1062,6 @@ void AITrafficController::FixedUpdate() {
     ReadSensors();
     RebuildBusBoxes();
     busSpeed = busRb ? glm::length(busRb->Velocity()) : 0.0f;
-    SweepBus();
     RegisterInYieldAreas();
     UpdateEnteredWaypoints();
     UpdateFlags();
@@ -1282,42 +1243,6 @@ bool AITrafficController::ArrivingAtJunction(const AITrafficCarState& state) con
     return distance < kCrossingReach || distance < state.speed * kJunctionGap;
 }
 
-bool AITrafficController::BusAcrossJunctionWay(const AITrafficCarState& state) const {
-    constexpr float kSameWay = 0.7f;  // cosine of the angle within which the bus goes the car's way
-    constexpr float kNear = 100.0f;   // m from the car's junction beyond which the bus cannot come within the look ahead
-    if (busSweep.empty() || state.nextRoute < 0 || glm::length(Flat(busSweep.front().centre - state.finalPointPosition)) > kNear) {
-        return false;
-    }
-    const glm::vec3 forward = Flat(state.rotation * glm::vec3(0, 0, 1));
-    auto heading = [](const OrientedBox& box) { return Flat(box.rotation * glm::vec3(0, 0, 1)); };
-    // The bus behind the car in its lane follows it into the junction.
-    if (std::ranges::all_of(busBoundingBoxes, [&](const OrientedBox& box) {
-            return glm::dot(Flat(box.centre - state.position), forward) < 0.0f && glm::dot(heading(box), forward) > kSameWay;
-        })) {
-        return false;
-    }
-    const auto& points = routes[static_cast<size_t>(state.nextRoute)]->waypointDataList;
-    for (size_t i = 1; i < points.size(); ++i) {
-        const glm::vec3 piece = Flat(points[i].pos - points[i - 1].pos);
-        const float length = glm::length(piece);
-        if (length < 1e-3f) {
-            continue;
-        }
-        const OrientedBox way{(points[i - 1].pos + points[i].pos) * 0.5f,
-                              {state.halfExtents.x + kWayMargin, 50.0f, length * 0.5f + kWayMargin},
-                              FacingFlat(piece)};
-        const float wayReach = glm::length(glm::vec2(way.halfExtents.x, way.halfExtents.z));
-        for (const OrientedBox& box : busSweep) {
-            const float apart = wayReach + glm::length(glm::vec2(box.halfExtents.x, box.halfExtents.z));
-            const glm::vec3 offset = Flat(box.centre - way.centre);
-            if (glm::dot(offset, offset) < apart * apart && glm::dot(heading(box), piece / length) < kSameWay && way.Overlaps(box)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 void AITrafficController::HoldAtJunctions() {
     for (size_t i = 0; i < states.size(); ++i) {
         AITrafficCarState& state = states[i];
@@ -1325,18 +1250,8 @@ void AITrafficController::HoldAtJunctions() {
         if (!ArrivingAtJunction(state)) {
             continue;
         }
-        // A bus coming into the junction across the car's way, or standing where the car would come out of it, goes
-        // first, also before a car on the road with the right of way, which waits at its line: a driver who came up a
-        // side road without giving way met a car turning across the mouth of that road, and a car that went in up to
-        // the bus's nose stood in the junction, where the bus had to turn. One too near its line to stop short of it
-        // goes on: braking hard there, it crept into the junction and stood in the bus's way.
-        const float distance = glm::distance(Flat(state.position), Flat(state.finalPointPosition));
-        const bool canStop = state.speed * state.speed / (2.0f * kBodyBraking) < distance - state.halfExtents.z;
-        if (canStop && BusAcrossJunctionWay(state)) {
-            state.holdAtJunction = true;
-            continue;
-        }
         const bool givesWay = GivesWayAtEnd(state.routeIndex);
+        const float distance = glm::distance(Flat(state.position), Flat(state.finalPointPosition));
         const float eta = distance / std::max(state.speed, 1.0f);
         for (size_t j = 0; j < states.size() && !state.holdAtJunction; ++j) {
             const AITrafficCarState& other = states[j];
@@ -1540,8 +1455,7 @@ void AITrafficController::RunDrivingJob(float step) {
         const bool chained =
             car.frontHit && car.frontCar >= 0 && car.frontHitDistance < kChainGap && makingRoom[static_cast<size_t>(car.frontCar)] != 0;
         const float comingRoom = ComingBusRoom(car, bus);
-        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait, chained, comingRoom,
-                         JunctionBehind(car, routes, routeConflicts))) {
+        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait, chained, comingRoom)) {
             return;
         }
         float accel = 0;

@@ -239,9 +239,6 @@ private:
     void CreatePool();
     /// The bus's boxes from its colliders as they stand now.
     void RebuildBusBoxes();
-    /// The bus's boxes now and, while it moves, where they will be over the next seconds as it goes on turning as it
-    /// turns now.
-    void SweepBus();
     void RegisterInYieldAreas();
     void UpdateEnteredWaypoints();
     void OnReachedWaypoint(int index);
@@ -267,8 +264,6 @@ private:
     static constexpr float kChooseReach = 40.0f;    // m before its route's end at which a car chooses where it goes on
     static constexpr float kJunctionGap = 4.0f;     // s before it reaches a junction from which a car counts as arriving
     static constexpr float kPathsMeet = 2.5f;       // m: two lanes of a junction closer than this cross or join
-    static constexpr float kBusLookAhead = 4.0f;    // s ahead that a car reckons where the bus will be
-    static constexpr float kBusSweepStep = 0.25f;   // s between the places it reckons
     /// Chooses, among the lanes that take a car of this length, where a car goes on at its route's end; none when no lane takes it.
     [[nodiscard]] std::optional<AITrafficRoutePoint> ChooseOnward(const AITrafficCarState& state);
     /// Lets every car nearing its route's end choose where it goes on, so that the junction rules know its way.
@@ -278,9 +273,6 @@ private:
     void HoldAtJunctions();
     /// Whether the car arrives at the junction at its route's end within the junction gap.
     [[nodiscard]] bool ArrivingAtJunction(const AITrafficCarState& state) const;
-    /// Whether the bus, where it stands or where it comes in the next seconds, lies across the car's way through the
-    /// junction it arrives at; a bus that follows the car, or goes its way ahead of it, does not.
-    [[nodiscard]] bool BusAcrossJunctionWay(const AITrafficCarState& state) const;
     /// Whether a car waits at the end of that route for the junction's crossing zones: a side road's lane.
     [[nodiscard]] bool GivesWayAtEnd(int routeIndex) const;
     [[nodiscard]] bool PathsConflict(int routeA, int routeB) const;
@@ -305,7 +297,6 @@ private:
     std::vector<float> currentDensity;   // m per route
     std::vector<float> previousDensity;  // m per route
     std::vector<OrientedBox> busBoundingBoxes;
-    std::vector<OrientedBox> busSweep;  // the bus's boxes now, then where they will be, a sweep step apart
     std::optional<AITrafficRoutePoint> busOverrideNode;
     // Sensor casts of one step, read in the next: (car, hit, distance, car ahead).
     struct SensorResult {
