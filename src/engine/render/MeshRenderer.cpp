@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include <glm/common.hpp>
@@ -135,8 +136,12 @@ int LodGroup::PlainestLevel() const {
 }
 
 int LodGroup::LevelSeenFrom(const glm::vec3& eye, float bias, int current) const {
-    const Bounds bounds = WorldBounds();
-    const int level = LevelAt(glm::length(glm::clamp(eye, bounds.min, bounds.max) - eye), bias, current);
+    // The nearest point of the group's own box, in its own frame: a box along the world's axes round a bus turned
+    // across the street takes in an eye beside its windows, which then saw it as from inside.
+    const Bounds own = OwnBounds();
+    const Transform& frame = GetTransform();
+    const glm::vec3 nearest = frame.TransformPoint(glm::clamp(frame.InverseTransformPoint(eye), own.min, own.max));
+    const int level = LevelAt(own.Empty() ? std::numeric_limits<float>::infinity() : glm::length(nearest - eye), bias, current);
     if (!enclosure || level < 0) {
         return level;
     }

@@ -180,6 +180,24 @@ TEST_F(CameraTest, DistanceLevelsSwitchAtTheirDistanceAndComeBackWellInside) {
     }
 }
 
+TEST_F(CameraTest, DistanceLevelsMeasureToTheObjectsOwnBoxHoweverItIsTurned) {
+    // A bus of 3 x 3 x 12 m whose cab draws only within 1 m; turned across the street, its box along the world's
+    // axes would take in an eye 1.5 m beside its windows.
+    Object& bus = scene.CreateObject("Bus");
+    auto& body = bus.AddChild("Body").AddComponent<MeshRenderer>();
+    body.mesh = Mesh::Box({3.0f, 3.0f, 12.0f});
+    LodGroup& group = bus.AddComponent<LodGroup>();
+    group.levels = {{0.0f, {Ref<MeshRenderer>(body)}, 0.0f}, {0.0f, {Ref<MeshRenderer>(body)}, 1.0f}};
+    for (const float heading : {0.0f, 45.0f, 90.0f}) {
+        const glm::quat turned = glm::angleAxis(glm::radians(heading), glm::vec3(0.0f, 1.0f, 0.0f));
+        bus.GetTransform().SetRotation(turned);
+        Time::BeginFrame(1.0f / 60.0f);
+        EXPECT_EQ(group.LevelSeenFrom(turned * glm::vec3(3.0f, 0.0f, 4.0f), 1.0f, -1), 1) << heading;
+        EXPECT_EQ(group.LevelSeenFrom(turned * glm::vec3(1.8f, 0.0f, 4.0f), 1.0f, -1), 0) << heading;
+        EXPECT_EQ(group.LevelSeenFrom(turned * glm::vec3(0.0f, 0.0f, -6.5f), 1.0f, -1), 0) << heading;
+    }
+}
+
 TEST_F(CameraTest, AnObjectInsideAnotherIsDrawnPlainFromOutsideIt) {
     // A passenger (a box of half a metre) in an articulated bus of 18 x 3 x 3 m: from outside, only through glass.
     auto part = [&](const char* name, const glm::vec3& size, const glm::vec3& at) {
