@@ -58,7 +58,8 @@ Engine::Object& Camera(Engine::Scene& scene, const char* name, glm::vec3 at, glm
     camera.fieldOfView = 38.0f;
     camera.farClip = 1500.0f;
     eye.AddComponent<LoadingAwareCamera>();
-    eye.AddComponent<UILimitCameraViewRect>();
+    // The yard goes on behind the screens' panels, which are a little translucent.
+    eye.AddComponent<UILimitCameraViewRect>().behindPanels = true;
     eye.AddComponent<FrameTargetInView>();
     eye.SetActive(active);
     return eye;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <glm/common.hpp>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
@@ -108,7 +109,7 @@ bool Camera::Draws() const {
 
 float Camera::Aspect() const {
     glm::vec2 size = target ? glm::vec2(target->Width(), target->Height()) : glm::vec2(ScreenSize());
-    size *= glm::vec2(viewport.z, viewport.w);
+    size *= glm::vec2(viewport.z, viewport.w) * glm::vec2(composition.z, composition.w);
     return size.y > 0.0f ? std::max(size.x / size.y, 1e-4f) : 1.0f;
 }
 
@@ -121,13 +122,30 @@ glm::mat4 Camera::ViewMatrix() const {
 glm::mat4 Camera::ProjectionMatrix() const {
     float nearPlane = std::max(nearClip, 1e-3f);
     float farPlane = std::max(farClip, nearPlane + 1e-2f);
+    glm::mat4 composed;
     if (projection == Projection::Orthographic) {
         float h = std::max(orthographicSize, 1e-4f);
         float w = h * Aspect();
-        return glm::orthoLH_NO(-w, w, -h, h, nearPlane, farPlane);
+        composed = glm::orthoLH_NO(-w, w, -h, h, nearPlane, farPlane);
+    } else {
+        float fov = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f));
+        composed = glm::perspectiveLH_NO(fov, Aspect(), nearPlane, farPlane);
     }
-    float fov = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f));
-    return glm::perspectiveLH_NO(fov, Aspect(), nearPlane, farPlane);
+    // The composed part's -1..1 to where it lies in the viewport's -1..1.
+    const glm::vec2 size = glm::max(glm::vec2(composition.z, composition.w), glm::vec2(1e-4f));
+    const glm::vec2 offset = 2.0f * glm::vec2(composition.x, composition.y) + size - 1.0f;
+    glm::mat4 place(1.0f);
+    place[0][0] = size.x;
+    place[1][1] = size.y;
+    place[3][0] = offset.x;
+    place[3][1] = offset.y;
+    return place * composed;
+}
+
+glm::vec2 Camera::ViewportReach() const {
+    const glm::vec2 size = glm::max(glm::vec2(composition.z, composition.w), glm::vec2(1e-4f));
+    const glm::vec2 offset = 2.0f * glm::vec2(composition.x, composition.y) + size - 1.0f;
+    return glm::max(glm::abs(-1.0f - offset), glm::abs(1.0f - offset)) / size;
 }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {

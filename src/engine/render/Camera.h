@@ -37,6 +37,10 @@ public:
     float drawReach = 0.0f;
     /// Where it draws, as fractions of the target from the bottom left: x, y, width, height.
     glm::vec4 viewport{0.0f, 0.0f, 1.0f, 1.0f};
+    /// The part of the viewport that the picture is composed for, as fractions of the viewport from its bottom left:
+    /// the field of view spans its height and the line of sight runs through its middle, while the picture goes on
+    /// to the viewport's edges. A yard seen beside a panel goes on behind the panel instead of stopping at its edge.
+    glm::vec4 composition{0.0f, 0.0f, 1.0f, 1.0f};
     uint32_t cullingMask = 0xFFFFFFFFu;  ///< bit n draws layer n
     Clear clear = Clear::Sky;
     glm::vec4 background{0.1f, 0.1f, 0.12f, 1.0f};  ///< for `Clear::Colour`
@@ -78,12 +82,15 @@ public:
     /// Whether it draws this frame: enabled, and no stand-in set aside by another main camera.
     [[nodiscard]] bool Draws() const;
 
-    /// Width over height of what it draws into: its target, or the screen.
+    /// Width over height of the part of its target (or the screen) that the picture is composed for.
     [[nodiscard]] float Aspect() const;
     /// The screen's size in px, set by the renderer; 1280 x 720 without one.
     [[nodiscard]] static glm::ivec2 ScreenSize();
     static void SetScreenSize(glm::ivec2 size);
 
+    /// How far the viewport reaches from the line of sight on each axis, in halves of the composed picture's width
+    /// and height: (1, 1) for a picture composed for its whole viewport.
+    [[nodiscard]] glm::vec2 ViewportReach() const;
     /// Left-handed view space: x right, y up, z into the picture.
     [[nodiscard]] glm::mat4 ViewMatrix() const;
     /// To OpenGL's clip space, z in -w..w.

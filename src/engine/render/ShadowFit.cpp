@@ -28,14 +28,16 @@ SunShadowFit SunShadowFit::For(const Camera& camera, const glm::vec3& towardsSun
     glm::vec3 centre;
     float radius;
     if (camera.projection == Camera::Projection::Orthographic) {
-        float h = camera.orthographicSize;
-        float w = h * camera.Aspect();
+        float h = camera.orthographicSize * camera.ViewportReach().y;
+        float w = camera.orthographicSize * camera.Aspect() * camera.ViewportReach().x;
         float depth = reach - nearPlane;
         centre = t.Position() + t.Forward() * (nearPlane + depth * 0.5f);
         radius = glm::length(glm::vec3(w, h, depth * 0.5f));
     } else {
+        // The whole viewport, also where it reaches past the part the picture is composed for.
         float tanY = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-        float tanX = tanY * camera.Aspect();
+        float tanX = tanY * camera.Aspect() * camera.ViewportReach().x;
+        tanY *= camera.ViewportReach().y;
         float k2 = tanX * tanX + tanY * tanY;
         // The smallest sphere round the slice of the view from the near plane to `reach`.
         float along = std::min(reach, 0.5f * (reach + nearPlane) * (1.0f + k2));

@@ -336,7 +336,7 @@ void UILimitCameraViewRect::OnDestroy() { Unsubscribe(); }
 void UILimitCameraViewRect::LateUpdate() {
     const bool shown = uiElement && uiElement->Owner().ActiveInHierarchy();
     if (limited && !shown && cam) {
-        cam->viewport = {0.0f, 0.0f, 1.0f, 1.0f};
+        Whole(*cam);
         limited = false;
     } else if (!limited && shown) {
         StartAdjusting();  // shown again without a change of size
@@ -389,13 +389,20 @@ bool UILimitCameraViewRect::Adjust() {
     const Engine::Rect rect = uiElement->ScreenRect();
     const glm::vec2 screen = Engine::UiSystem::Of(Owner().GetWorld()).ScreenSize();
     if (rect.Width() <= 0.0f || rect.Height() <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) {
-        cam->viewport = {0.0f, 0.0f, 1.0f, 1.0f};
+        Whole(*cam);
         limited = false;
         return false;
     }
-    cam->viewport = {rect.min.x / screen.x, rect.min.y / screen.y, rect.Width() / screen.x, rect.Height() / screen.y};
+    const glm::vec4 part{rect.min.x / screen.x, rect.min.y / screen.y, rect.Width() / screen.x, rect.Height() / screen.y};
+    Whole(*cam);
+    (behindPanels ? cam->composition : cam->viewport) = part;
     limited = true;
     return true;
+}
+
+void UILimitCameraViewRect::Whole(Engine::Camera& camera) {
+    camera.viewport = {0.0f, 0.0f, 1.0f, 1.0f};
+    camera.composition = {0.0f, 0.0f, 1.0f, 1.0f};
 }
 
 void FrameTargetInView::Awake() { cam = GetComponent<Engine::Camera>(); }

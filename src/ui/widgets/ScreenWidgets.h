@@ -118,6 +118,10 @@ private:
 /// and once its screen is gone: the next screen over the same scene may not name an element of its own.
 class UILimitCameraViewRect : public Engine::Component {
 public:
+    /// The camera keeps drawing the whole screen, its picture composed for the element (`Engine::Camera::composition`),
+    /// so that the scene goes on behind the panels round the element instead of leaving them over black.
+    bool behindPanels = false;
+
     [[nodiscard]] const Engine::Ref<Engine::RectTransform>& UIElement() const { return uiElement; }
     void SetUIElement(Engine::RectTransform* element);
     void LateUpdate() override;
@@ -130,6 +134,7 @@ protected:
 private:
     /// True when the viewport now follows the element.
     bool Adjust();
+    static void Whole(Engine::Camera& camera);  ///< draws and composes for the full screen
     Engine::Routine AdjustUntilDone();
     void StartAdjusting();
     void Unsubscribe();
@@ -137,7 +142,7 @@ private:
     Engine::Ref<Engine::Camera> cam;
     Engine::Ref<Engine::RectTransform> uiElement;
     Engine::RoutineHandle adjusting;
-    bool limited = false;  ///< the viewport is the element's, not the full screen
+    bool limited = false;  ///< the viewport (or the composition) is the element's, not the full screen
 };
 
 /// Brings the camera on its object along and across its line of sight until `target`'s drawn bounds fill its

@@ -86,6 +86,45 @@ TEST_F(CameraTest, CullsWhatLiesOutsideTheViewVolume) {
     EXPECT_FALSE(camera.Sees(Bounds{{0.0f, 6.0f, 50.0f}, {1.0f, 7.0f, 51.0f}})) << "above it";
 }
 
+TEST_F(CameraTest, APictureComposedForPartOfTheScreenIsThatPartsPictureAndGoesOnPastIt) {
+    // The yard beside a panel: drawn into the right 60 % alone, or over the whole screen composed for that part, the
+    // points inside that part land on the same pixels, and the whole screen shows more round them.
+    Camera::SetScreenSize({1024, 768});
+    Camera& limited = MakeCamera("Limited");
+    Camera& composed = MakeCamera("Composed");
+    for (Camera* camera : {&limited, &composed}) {
+        camera->GetTransform().SetPose({2.0f, 3.0f, -20.0f}, Maths::Euler({8.0f, 14.0f, 0.0f}));
+        camera->fieldOfView = 38.0f;
+    }
+    const glm::vec4 part{0.4f, 0.1f, 0.6f, 0.9f};
+    limited.viewport = part;
+    composed.composition = part;
+    EXPECT_FLOAT_EQ(composed.Aspect(), limited.Aspect());
+    const glm::vec3 points[] = {{0.0f, 0.0f, 0.0f}, {4.0f, 1.5f, 3.0f}, {-3.0f, 0.5f, -4.0f}, {8.0f, -1.0f, 12.0f}};
+    for (const glm::vec3& point : points) {
+        const glm::vec3 inPart = limited.WorldToViewportPoint(point);
+        const glm::vec3 onScreen = composed.WorldToViewportPoint(point);
+        EXPECT_NEAR(onScreen.x, part.x + inPart.x * part.z, 1e-4f) << point.x << " " << point.z;
+        EXPECT_NEAR(onScreen.y, part.y + inPart.y * part.w, 1e-4f) << point.x << " " << point.z;
+        EXPECT_NEAR(onScreen.z, inPart.z, 1e-3f);
+    }
+    // Left of the part, where the panel stands, the composed picture still draws the yard.
+    const glm::vec3 aside =
+        composed.GetTransform().Position() + composed.GetTransform().Forward() * 15.0f - composed.GetTransform().Right() * 6.5f;
+    const Bounds post{aside - glm::vec3(0.2f), aside + glm::vec3(0.2f)};
+    EXPECT_LT(composed.WorldToViewportPoint(aside).x, part.x);
+    EXPECT_GT(composed.WorldToViewportPoint(aside).x, 0.0f);
+    EXPECT_TRUE(composed.Sees(post));
+    EXPECT_FALSE(limited.Sees(post));
+    // The sun's shadows reach over the whole picture, behind the panel too.
+    const glm::vec3 towardsSun = Maths::Normalise({-0.4f, 0.8f, -0.45f});
+    const SunShadowFit fit = SunShadowFit::For(composed, towardsSun, 80.0f, 2048);
+    const glm::vec4 clip = fit.worldToClip * glm::vec4(aside, 1.0f);
+    EXPECT_LE(std::abs(clip.x / clip.w), 1.0f);
+    EXPECT_LE(std::abs(clip.y / clip.w), 1.0f);
+    EXPECT_GT(fit.radius, SunShadowFit::For(limited, towardsSun, 80.0f, 2048).radius);
+}
+
 TEST_F(CameraTest, MainCameraIsTheFirstEnabledOneSoMarked) {
     Camera& plain = MakeCamera("Plain");
     EXPECT_FALSE(Camera::Main());

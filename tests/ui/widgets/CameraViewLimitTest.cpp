@@ -68,6 +68,22 @@ TEST_F(CameraViewLimit, TheNextScreenGetsTheWholeViewBackOnceTheStageIsGone) {
     EXPECT_EQ(camera->viewport, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
+TEST_F(CameraViewLimit, BehindPanelsTheYardFillsTheScreenComposedForTheStage) {
+    // The depot's screens: their panels are translucent, and over a viewport cut to the stage they stood on black.
+    limit->behindPanels = true;
+    limit->SetUIElement(stage.GetComponent<Engine::RectTransform>().Get());
+    Frames();
+    EXPECT_EQ(camera->viewport, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_NEAR(camera->composition.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(camera->composition.z, 0.5f, 1e-3f);
+    EXPECT_NEAR(camera->composition.w, 1.0f, 1e-3f);
+    // The stage's screen gone, the next one is composed for the whole screen again.
+    canvas.Destroy();
+    Frames();
+    EXPECT_EQ(camera->viewport, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(camera->composition, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+}
+
 /// The bus pick's camera, 22 m out in the yard and a little above, looking at the spot where the models stand.
 class FrameTarget : public ::testing::Test {
 protected:
