@@ -17,6 +17,7 @@
 #include "drive/state/StateDriveRoute.h"
 #include "drive/traffic/AITrafficController.h"
 #include "drive/traffic/ERIAITrafficLight.h"
+#include "drive/traffic/ERITrafficMapper.h"
 #include "engine/core/Maths.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -241,6 +242,7 @@ StateDriveRoute* Autopilot::Drive() const {
 
 void Autopilot::PlanTo(const BusStop& stop, const Bus& bus) {
     path.clear();
+    crossings.clear();
     nearest = 0;
     const ERINetwork& network = ERINetwork::Instance();
     const auto& transform = bus.GetTransform();
@@ -252,7 +254,11 @@ void Autopilot::PlanTo(const BusStop& stop, const Bus& bus) {
         try {
             if (auto found = PathfindingHelper::FindShortestPath(network, start, ends)) {
                 for (const auto& segment : found->Segments()) {
+                    const size_t from = path.size();
                     Sample(segment, path);
+                    if (segment.ConnectorLaneRef()) {
+                        NoteCrossing(*segment.ConnectorLaneRef(), from);
+                    }
                 }
             }
         } catch (const std::exception&) {
@@ -267,6 +273,39 @@ void Autopilot::PlanTo(const BusStop& stop, const Bus& bus) {
         path.pop_back();
     }
     path.push_back(stopping);
+    if (debug) {
+        std::fprintf(stderr, "autopilot: the way to the next stop planned, %zu give-way lines on it\n", crossings.size());
+    }
+}
+
+void Autopilot::NoteCrossing(const ERIConnectorLaneReference& lane, size_t from) {
+    constexpr size_t kBack = 12;  ///< path points before the junction within which its line may lie
+    const auto traffic = Pellacor::Flowmere::AITrafficController::Instance();
+    const auto mapper = ERITrafficMapper::Instance();
+    if (!traffic || !mapper || path.size() <= from) {
+        return;
+    }
+    for (const auto& entry : mapper->GetRoutesForConnector(lane.connectorId)) {
+        if (!(entry.connectorLaneReference == lane) || !entry.route || entry.route->routeIndex < 0) {
+            continue;
+        }
+        Crossing crossing{GiveWayLook::For(*traffic, entry.route->routeIndex)};
+        if (crossing.look.Empty()) {
+            return;
+        }
+        float best = 1e9f;
+        for (size_t i = from >= kBack ? from - kBack : 0; i < path.size(); ++i) {
+            if (const float d = FlatDistance(path[i], crossing.look.Line()); d < best) {
+                best = d;
+                crossing.line = i;
+            }
+        }
+        for (size_t i = crossing.line; i + 1 < path.size(); ++i) {
+            crossing.through += glm::distance(path[i], path[i + 1]);
+        }
+        crossings.push_back(std::move(crossing));
+        return;
+    }
 }
 
 int Autopilot::TurnAhead() const {
@@ -465,6 +504,50 @@ float Autopilot::TrafficLimit(float speed, float braking) const {
         }
     }
     return stopAt >= 1e8f ? 1e9f : std::sqrt(2.0f * braking * std::max(0.0f, stopAt));
+}
+
+float Autopilot::GiveWayLimit(float speed, float braking, float seconds) {
+    constexpr float kLook = 60.0f;    ///< m of path looked along for a line
+    constexpr float kShort = 0.5f;    ///< m between the nose and the line where the bus waits
+    constexpr float kPickUp = 1.0f;   ///< m/s² the bus gathers speed with from the line
+    constexpr float kSpare = 1.0f;    ///< s more than the bus takes to get through that it wants before the next car
+    constexpr float kLooking = 4.0f;  ///< m/s it comes up to the line at, looking, from where it still stops kindly
+    float walked = 0.0f;
+    size_t at = nearest;
+    for (const Crossing& crossing : crossings) {
+        if (crossing.line < nearest) {
+            continue;
+        }
+        for (; at < crossing.line && at + 1 < path.size(); ++at) {
+            walked += glm::distance(path[at], path[at + 1]);
+        }
+        if (walked > kLook) {
+            break;
+        }
+        const float toLine = walked - outline.nose;  // m from the nose
+        const float stopAt = toLine - kShort;
+        // Over the line, or past where it could stop kindly, the bus goes on through.
+        if (stopAt < 0.0f || (stopAt < speed * speed / (2.0f * braking * 2.0f) && speed > 1.0f)) {
+            continue;
+        }
+        const std::optional<float> arrival = crossing.look.FirstArrival(cars);
+        // Time for the whole bus to be through the junction, pulling away from where it is.
+        const float length = outline.nose - (outline.articulated ? outline.joint - outline.trailerTail : outline.tail);
+        const float distance = std::max(toLine, 0.0f) + crossing.through + length;
+        const float v = std::max(speed, 0.0f);
+        const float needed = (std::sqrt(v * v + 2.0f * kPickUp * distance) - v) / kPickUp + kSpare;
+        if (!arrival || *arrival > needed) {
+            if (debug && giveWayWait > 0.0f) {
+                std::fprintf(stderr, "autopilot: gave way for %.1f s at %.1f %.1f\n", giveWayWait, crossing.look.Line().x,
+                             crossing.look.Line().z);
+            }
+            giveWayWait = 0.0f;
+            return std::sqrt(kLooking * kLooking + 2.0f * braking * stopAt);
+        }
+        giveWayWait += std::abs(speed) < 0.3f ? seconds : 0.0f;
+        return std::sqrt(2.0f * braking * stopAt);
+    }
+    return 1e9f;
 }
 
 float Autopilot::CornerLimit(float speed, float braking, float seconds) {
@@ -1218,8 +1301,8 @@ Autopilot::Controls Autopilot::Step(float seconds) {
             wanted = std::min(wanted, std::sqrt(2.0f * manner.braking * std::max(0.0f, remaining - 0.5f)) + 0.3f);
             if (style == Style::Careful) {
                 limits = {TrafficLimit(speed, manner.braking), CornerLimit(speed, manner.braking, seconds),
-                          SweptLimit(bus, speed, manner.braking, seconds)};
-                wanted = std::min({wanted, limits[0], limits[1], limits[2]});
+                          SweptLimit(bus, speed, manner.braking, seconds), GiveWayLimit(speed, manner.braking, seconds)};
+                wanted = std::min({wanted, limits[0], limits[1], limits[2], limits[3]});
                 const float rate = ShiftRate(shift, shiftTarget) * std::abs(speed) * seconds;
                 shift += std::clamp(shiftTarget - shift, -rate, rate);
             }
@@ -1311,11 +1394,11 @@ Autopilot::Controls Autopilot::Step(float seconds) {
         std::fprintf(stderr, "autopilot: off %.2f m; ", offset);
         std::fprintf(stderr,
                      "autopilot: %.1f s phase %d %.1f s, %.1f m/s, stop %d (%d), doors %d, at %.1f %.1f %.1f, indicator %d, path %zu/%zu, "
-                     "steer %.2f, throttle %.2f, brake %.2f, bend %.1f, limits %.1f %.1f %.1f\n",
+                     "steer %.2f, throttle %.2f, brake %.2f, bend %.1f, limits %.1f %.1f %.1f %.1f\n",
                      Engine::Time::GameTime(), static_cast<int>(phase), phaseTime, speed, route.GetCurrentStopID(),
                      static_cast<int>(stop->ServeState()), bus.IsAnyDoorOpen(), p.x, p.y, p.z, indicator, nearest, path.size(), out.steer,
                      out.throttle, out.brake, bus.getBendyBusRearAngle(), std::min(limits[0], 99.0f), std::min(limits[1], 99.0f),
-                     std::min(limits[2], 99.0f));
+                     std::min(limits[2], 99.0f), std::min(limits[3], 99.0f));
     }
     return out;
 }

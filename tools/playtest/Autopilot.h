@@ -11,7 +11,9 @@
 #include <glm/vec3.hpp>
 
 #include "BusSweep.h"
+#include "GiveWay.h"
 #include "engine/core/Ref.h"
+#include "roadnet/RoadNetworkTypes.h"
 
 namespace Taviq::Kelvor {
 
@@ -30,6 +32,8 @@ class StateDriveRoute;
 /// back, presses the reset key as a stuck player does. Before and through every turn the careful driver
 /// looks at where its bus's outline will sweep (nose, tail, an articulated bus's rear part) and keeps it on the
 /// carriageway and clear of cars, people, trees and walls: it takes the turn wider or tighter, slows down, or waits.
+/// At a give-way line it comes up slowly and lets go first what it sees coming along the ways that cross or join its own
+/// there, until the gap is long enough for the whole bus.
 /// It reads what the screen shows, never moves the bus, and knows of the traffic's cars what a driver sees: where each
 /// stands and faces, how it moves and whether its brake lamps are lit.
 class Autopilot {
@@ -61,6 +65,8 @@ private:
     enum class Phase { Driving, Halting, Serving, Closing, Leaving, LettingOff, Backing };
 
     void PlanTo(const BusStop& stop, const Bus& bus);
+    /// Keeps the give-way line of the junction lane that the path's points from `from` on go through, if it has one.
+    void NoteCrossing(const ERIConnectorLaneReference& lane, size_t from);
     [[nodiscard]] float RemainingPath(const glm::vec3& position);
     /// The side of a turn that is coming or under way on the path; 0 for none.
     [[nodiscard]] int TurnAhead() const;
@@ -101,6 +107,9 @@ private:
     void Pedal(Controls& out, float speed, float wanted) const;
     /// m/s at most, to stop behind the traffic car ahead on the path or at a light ahead that is not green.
     [[nodiscard]] float TrafficLimit(float speed, float braking) const;
+    /// m/s at most, to come up to the give-way line ahead slowly enough to stop there, and to wait at it while a car
+    /// comes along a way that goes first, until the gap is long enough for the whole bus to go through.
+    [[nodiscard]] float GiveWayLimit(float speed, float braking, float seconds);
     /// m/s at most, to wait short of a sharp corner while a car stands where the bus's nose will swing wide (for a
     /// long bus, any car round the corner). It waits a while only, so that a car that waits for the bus does not
     /// hold both for ever; for one at a red light, until the light has had time to turn.
@@ -111,16 +120,6 @@ private:
     bool BackOff(Controls& out, const Bus& bus, float speed);
     /// m between the bus's tail and the traffic car nearest to it.
     [[nodiscard]] float ClearanceBehind(const Bus& bus) const;
-    /// A traffic car as the driver sees it: where it stands and which way it faces, how fast it moves and turns
-    /// (from where it was a moment ago) and whether its brake lamps are lit.
-    struct SeenCar {
-        glm::vec3 position{0.0f};       ///< m
-        glm::vec2 heading{0.0f, 1.0f};  ///< unit, seen from above
-        float speed = 0.0f;             ///< m/s along its heading, negative while it reverses
-        float yawRate = 0.0f;           ///< rad/s, positive to the right
-        bool braking = false;           ///< its brake lamps are lit
-        bool shown = false;             ///< out on the road this frame
-    };
     /// Looks round at the traffic: `cars` as of this frame.
     void LookAtCars(float seconds);
     /// How a driver expects a moving car to go on: one that drives along the bus's way, either way, keeps to the
@@ -150,6 +149,13 @@ private:
     ApplicationManager* registry;
     bool answersEvents = true;
     std::vector<glm::vec3> path;  ///< m, every couple of metres from the bus to the stopping point
+    /// A give-way line on the path: what to look out for there, and the path's point nearest the line.
+    struct Crossing {
+        GiveWayLook look;
+        size_t line = 0;
+        float through = 0.0f;  ///< m of path from the line to where the junction is left
+    };
+    std::vector<Crossing> crossings;  ///< in path order
     size_t nearest = 0;
     Engine::Ref<BusStop> plannedFor;
     Phase phase = Phase::Serving;  ///< a drive begins inside its first stop
@@ -158,6 +164,7 @@ private:
     int servedStop = -1;
     bool longBus = false;                                   ///< articulated: slower through corners, wide of the cars at them
     float cornerWait = 0.0f;                                ///< s waited short of the present corner
+    float giveWayWait = 0.0f;                               ///< s stood at the present give-way line
     float wedgedTime = 0.0f;                                ///< s with the pedal down and the bus not moving
     glm::vec3 backedFrom{0.0f};                             ///< where the present back-off began
     bool wedgedOnce = false;                                ///< it has backed off once: near there it steers another way
@@ -181,7 +188,7 @@ private:
     std::vector<Foresight> foresights;   ///< by car, as of the present look at the sweep
     bool debug = false;                  ///< KELVOR_AUTOPILOT_LOG set: a line a second on standard error
     int debugFrames = 0;
-    std::array<float, 3> limits{1e9f, 1e9f, 1e9f};  ///< m/s the traffic, the corner and the sweep allow, for the log
+    std::array<float, 4> limits{1e9f, 1e9f, 1e9f, 1e9f};  ///< m/s the traffic, the corner, the sweep and the give-way allow, for the log
 };
 
 }  // namespace Taviq::Kelvor

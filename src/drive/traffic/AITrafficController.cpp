@@ -1226,6 +1226,13 @@ void AITrafficController::ChooseNextRoutes() {
     }
 }
 
+std::span<const int> AITrafficController::ConflictsOf(int routeIndex) const {
+    if (routeIndex < 0 || routeIndex >= static_cast<int>(routeConflicts.size())) {
+        return {};
+    }
+    return routeConflicts[static_cast<size_t>(routeIndex)];
+}
+
 bool AITrafficController::PathsConflict(int routeA, int routeB) const {
     return routeA >= 0 && routeB >= 0 && std::ranges::binary_search(routeConflicts[static_cast<size_t>(routeA)], routeB);
 }

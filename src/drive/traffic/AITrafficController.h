@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -185,6 +186,9 @@ public:
     /// Registers a route; its index is its place in the controller. Call before the controller starts.
     void RegisterRoute(const std::shared_ptr<AITrafficWaypointRoute>& route);
     [[nodiscard]] const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& Routes() const { return routes; }
+    /// The lanes of the same junction whose paths cross or join that junction lane's, by route index, sorted; empty
+    /// for a road's lane or an unknown index.
+    [[nodiscard]] std::span<const int> ConflictsOf(int routeIndex) const;
     /// Registers a yield area that no route's point names, so that cars and the bus still occupy it; the areas
     /// that points name are registered with their routes.
     void RegisterYieldTrigger(const std::shared_ptr<AITrafficYieldTrigger>& trigger);
