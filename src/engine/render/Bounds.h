@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -18,6 +19,14 @@ struct Frustum {
     [[nodiscard]] static Frustum FromMatrix(const glm::mat4& worldToClip);
     /// True unless the box lies wholly outside one plane.
     [[nodiscard]] bool Intersects(const Bounds& box) const;
+};
+
+/// Where an eye outside an enclosing object sees into it, such as a bus's pane: a box in the object's frame, and the
+/// faces of the box through which a line from outside comes in (bit 2 x axis for the face on the axis's low side,
+/// the next bit for its high side).
+struct Opening {
+    Bounds box;
+    uint32_t faces = 0x3fu;
 };
 
 }  // namespace Engine

@@ -135,6 +135,56 @@ int LodGroup::PlainestLevel() const {
     return std::max(level, 0);
 }
 
+namespace {
+
+/// Whether a line from `eye` to some point of `box` may come in through `opening`, all in one frame: through one of
+/// its faces that looks towards the eye, at a point between the eye and the box. So for each such face, the part of
+/// the box beyond the face's plane, seen from the eye, must overlap the face, taken as wide again as the opening is
+/// deep (up to `kRim`), for a line that comes in by the rim of a pane, through the side of its box.
+constexpr float kRim = 0.25f;  // m
+
+bool SeenThrough(const glm::vec3& eye, const Bounds& box, const Opening& opening) {
+    const Bounds& way = opening.box;
+    if (way.Contains(eye)) {
+        return true;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const bool low = eye[axis] < way.min[axis];
+        if (!low && eye[axis] <= way.max[axis]) {
+            continue;  // level with the eye: no way in through these two faces
+        }
+        if ((opening.faces & (1u << (2 * axis + (low ? 0 : 1)))) == 0) {
+            continue;
+        }
+        const float plane = low ? way.min[axis] : way.max[axis];
+        Bounds beyond = box;
+        if (low) {
+            beyond.min[axis] = std::max(box.min[axis], plane);
+        } else {
+            beyond.max[axis] = std::min(box.max[axis], plane);
+        }
+        if (beyond.min[axis] > beyond.max[axis]) {
+            continue;  // the whole box lies before the face
+        }
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        glm::vec2 near{1e30f}, far{-1e30f};
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 p{corner & 1 ? beyond.max.x : beyond.min.x, corner & 2 ? beyond.max.y : beyond.min.y,
+                              corner & 4 ? beyond.max.z : beyond.min.z};
+            const glm::vec3 on = eye + (p - eye) * ((plane - eye[axis]) / (p[axis] - eye[axis]));
+            near = glm::min(near, glm::vec2(on[u], on[v]));
+            far = glm::max(far, glm::vec2(on[u], on[v]));
+        }
+        const float rim = std::min(way.max[axis] - way.min[axis], kRim);
+        if (near.x <= way.max[u] + rim && far.x >= way.min[u] - rim && near.y <= way.max[v] + rim && far.y >= way.min[v] - rim) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 int LodGroup::LevelSeenFrom(const glm::vec3& eye, float bias, int current) const {
     // The nearest point of the group's own box, in its own frame: a box along the world's axes round a bus turned
     // across the street takes in an eye beside its windows, which then saw it as from inside.
@@ -149,7 +199,16 @@ int LodGroup::LevelSeenFrom(const glm::vec3& eye, float bias, int current) const
     const Bounds outer = enclosure->OwnBounds();
     const glm::vec3 at = enclosure->GetTransform().InverseTransformPoint(eye);
     const bool outside = glm::any(glm::lessThan(at, outer.min)) || glm::any(glm::greaterThan(at, outer.max));
-    return outside ? std::max(level, std::min(enclosedLevel, static_cast<int>(levels.size()) - 1)) : level;
+    if (!outside) {
+        return level;
+    }
+    if (!enclosure->openings.empty()) {
+        const Bounds box = OwnBounds().Transformed(enclosure->GetTransform().WorldToLocal() * frame.LocalToWorld());
+        if (std::ranges::none_of(enclosure->openings, [&](const Opening& opening) { return SeenThrough(at, box, opening); })) {
+            return -1;
+        }
+    }
+    return std::max(level, std::min(enclosedLevel, static_cast<int>(levels.size()) - 1));
 }
 
 Bounds LodGroup::OwnBounds() const {

@@ -93,6 +93,10 @@ public:
     /// eye stands.
     Ref<LodGroup> enclosure;
     int enclosedLevel = 0;
+    /// Where an eye outside the group's own bounds sees into it (a bus's panes and doorways), in its own frame; the
+    /// rest of it hides what it encloses. An object enclosed in it is not drawn for an eye that sees it through none
+    /// of them. None: it is seen into from anywhere.
+    std::vector<Opening> openings;
 
     /// Ties the listed renderers to this group; call after filling `levels`.
     void Apply();
@@ -101,7 +105,7 @@ public:
     /// The level at `distance` (m) with a quality bias, when `current` was chosen before (-1 for none).
     [[nodiscard]] int LevelAt(float distance, float bias, int current) const;
     /// The level for an eye at `eye` (world, m): by the distance to the nearest point of the bounds, and no finer
-    /// than `enclosedLevel` from outside the enclosure.
+    /// than `enclosedLevel` from outside the enclosure; -1 when the enclosure's openings hide it from there.
     [[nodiscard]] int LevelSeenFrom(const glm::vec3& eye, float bias, int current) const;
     [[nodiscard]] bool ByDistance() const { return !levels.empty() && levels.back().distance >= 0.0f; }
     /// The coarsest level that some distance reaches and that draws something: not one seen only through glass, nor

@@ -487,6 +487,33 @@ void ReadValues(const tinygltf::Value& extras, std::map<std::string, std::vector
     }
 }
 
+/// A node's `"openings"`: seven numbers each, x mirrored into the engine's frame.
+std::vector<Opening> ReadOpenings(const tinygltf::Value& list, const std::string& nodeName) {
+    if (!list.IsArray() || list.ArrayLen() % 7 != 0) {
+        throw BadModel(fmt::format("node {} has openings that are no list of seven numbers each", nodeName));
+    }
+    std::vector<Opening> openings;
+    for (size_t first = 0; first < list.ArrayLen(); first += 7) {
+        float n[7];
+        for (size_t i = 0; i < 7; ++i) {
+            const tinygltf::Value& value = list.Get(static_cast<int>(first + i));
+            if (!value.IsNumber()) {
+                throw BadModel(fmt::format("node {} has an opening with something other than a number in it", nodeName));
+            }
+            n[i] = static_cast<float>(value.GetNumberAsDouble());
+        }
+        const Bounds box{{-n[3], n[1], n[2]}, {-n[0], n[4], n[5]}};
+        if (box.min.x > box.max.x || box.min.y > box.max.y || box.min.z > box.max.z || n[6] < 0.0f || n[6] > 63.0f) {
+            throw BadModel(
+                fmt::format("node {} has an opening whose corners are the wrong way round or whose faces are no six bits", nodeName));
+        }
+        // Mirrored, the face on x's low side is the one on its high side.
+        const auto faces = static_cast<uint32_t>(n[6]);
+        openings.push_back({box, (faces & ~3u) | ((faces & 1u) << 1) | ((faces & 2u) >> 1)});
+    }
+    return openings;
+}
+
 Model::Node ReadNode(const tinygltf::Node& node, int meshCount, int nodeCount) {
     Model::Node out;
     out.name = node.name;
@@ -517,6 +544,9 @@ Model::Node ReadNode(const tinygltf::Node& node, int meshCount, int nodeCount) {
             throw BadModel(fmt::format("node {} has a missing mesh for the view from inside", node.name));
         }
         out.inside = inside.Get<int>();
+    }
+    if (node.extras.IsObject() && node.extras.Has("openings")) {
+        out.openings = ReadOpenings(node.extras.Get("openings"), node.name);
     }
     ReadValues(node.extras, out.values);
     for (int child : out.children) {
@@ -641,7 +671,8 @@ struct Levels {
     /// at every level, and go with it once it is no longer drawn.
     std::vector<Ref<MeshRenderer>> everyLevel;
     bool coarseShadows = false;
-    bool inside = false;  ///< some node draws otherwise for an eye inside the model
+    bool inside = false;            ///< some node draws otherwise for an eye inside the model
+    std::vector<Opening> openings;  ///< the roots', in the instance's frame
 };
 
 /// m: where a node's own mesh takes over from what it shows inside. Any distance above 0 serves: the model's own
@@ -736,13 +767,21 @@ void AddLevels(Object& root, const Levels& levels) {
         group.enclosure = Ref<LodGroup>(group);
         group.enclosedLevel = 1;
     }
+    group.openings = levels.openings;
     group.Apply();
 }
 
 void BuildRoots(const Model& model, Object& root) {
     Levels levels;
     for (int index : model.roots) {
-        const auto& nodeName = model.nodes[static_cast<size_t>(index)].name;
+        const Model::Node& node = model.nodes[static_cast<size_t>(index)];
+        const glm::mat4 frame =
+            glm::translate(glm::mat4(1.0f), node.position) * glm::mat4_cast(node.rotation) * glm::scale(glm::mat4(1.0f), node.scale);
+        for (const Opening& opening : node.openings) {
+            // A root is placed, not turned: a turn would put the faces on other axes.
+            levels.openings.push_back({opening.box.Transformed(frame), opening.faces});
+        }
+        const auto& nodeName = node.name;
         CallLogged(model.path,
                    [&] { Build(model, index, root.AddChild(nodeName.empty() ? fmt::format("node{}", index) : nodeName), 0, levels); });
     }

@@ -65,6 +65,10 @@ struct Model {
         /// With `"inside": MESH` in the extras: what an eye inside the model's own bounds draws in place of `mesh`
         /// (a bus's body less the skin, the roof and the tail that no one aboard sees); -1 draws nothing from there.
         std::optional<int> inside;
+        /// With `"openings"` in the extras (seven numbers each: a box's lowest corner, its highest, and the faces
+        /// that one sees in through, as `Opening::faces` in glTF's frame): where an eye outside the model sees into
+        /// it, such as a bus's panes and doorways, for `LodGroup::openings`; read on the roots only.
+        std::vector<Opening> openings;
         /// The numbers of the node's extras, by name: a number as one value, a list of numbers as its values in
         /// order (what a game keeps beside the look, such as a collider's `"box"` size). Other extras are left out.
         std::map<std::string, std::vector<float>, std::less<>> values;

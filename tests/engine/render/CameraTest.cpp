@@ -278,6 +278,54 @@ TEST_F(CameraTest, AnObjectInsideAnotherIsDrawnPlainFromOutsideIt) {
     EXPECT_EQ(passenger.LevelSeenFrom(turned * glm::vec3(2.5f, 0.0f, 0.0f) + glm::vec3(0.0f, 1.5f, 0.0f), 1.0f, -1), 3);
 }
 
+TEST_F(CameraTest, WhatRidesInsideIsDrawnOnlyWhereAnOpeningLetsTheEyeSeeIt) {
+    // A bus of 3 x 3 x 12 m with a rear window and one pane on its left, each seen into by its outer face, and
+    // passengers of half a metre: at the rear window, by the pane and at the front.
+    auto part = [&](const char* name, const glm::vec3& size, const glm::vec3& at) {
+        Object& object = scene.CreateObject(name);
+        object.GetTransform().SetPosition(at);
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        renderer.mesh = Mesh::Box(size);
+        return Ref<MeshRenderer>(renderer);
+    };
+    LodGroup& bus = scene.CreateObject("Bus").AddComponent<LodGroup>();
+    bus.levels = {{0.0f, {part("Body", {3.0f, 3.0f, 12.0f}, {0.0f, 1.5f, 0.0f})}, 0.0f}};
+    const Opening rear{{{-1.0f, 1.0f, -6.05f}, {1.0f, 2.2f, -5.95f}}, 1u << 4};
+    const Opening left{{{-1.55f, 1.0f, -4.0f}, {-1.45f, 2.2f, -2.0f}}, 1u << 0};
+    auto passenger = [&](const char* name, const glm::vec3& at) -> LodGroup& {
+        LodGroup& group = scene.CreateObject(name).AddComponent<LodGroup>();
+        const Ref<MeshRenderer> figure = part(name, glm::vec3(0.5f), at);
+        group.levels = {{0.0f, {figure}, 0.0f}, {0.0f, {figure}, 50.0f}};
+        group.enclosure = bus;
+        group.enclosedLevel = 1;
+        return group;
+    };
+    LodGroup& atTheBack = passenger("Back", {0.0f, 1.5f, -5.5f});
+    LodGroup& byThePane = passenger("Pane", {-1.0f, 1.5f, -3.0f});
+    LodGroup& atTheFront = passenger("Front", {0.0f, 1.5f, 4.0f});
+    struct Case {
+        glm::vec3 eye;
+        LodGroup* who;
+        int level;
+    };
+    const Case cases[] = {
+        {{0.0f, 1.6f, -20.0f}, &atTheFront, 1},                                            // level with the rear window, down the aisle
+        {{0.0f, 8.0f, -14.0f}, &atTheFront, -1}, {{0.0f, 8.0f, -14.0f}, &atTheBack, 1},    // from above: the roof hides the front
+        {{-6.0f, 1.8f, -3.0f}, &byThePane, 1},   {{-6.0f, 1.8f, -3.0f}, &atTheFront, -1},  // through the pane, not past it
+        {{6.0f, 1.8f, -3.0f}, &byThePane, -1},   {{0.0f, 1.6f, 20.0f}, &atTheFront, -1},   // no glass on that side, nor in front
+        {{0.0f, 1.6f, 0.0f}, &atTheFront, 0},                                              // aboard, by distance
+    };
+    for (const bool glazed : {true, false}) {
+        bus.openings = glazed ? std::vector<Opening>{rear, left} : std::vector<Opening>{};
+        for (const auto& c : cases) {
+            // Without openings a bus is seen into from anywhere.
+            const int expected = glazed || c.level >= 0 ? c.level : 1;
+            EXPECT_EQ(c.who->LevelSeenFrom(c.eye, 1.0f, -1), expected)
+                << c.who->Owner().Name() << " from " << c.eye.x << ", " << c.eye.y << ", " << c.eye.z << (glazed ? "" : " unglazed");
+        }
+    }
+}
+
 TEST_F(CameraTest, SunShadowsStandStillWhileTheCameraMovesAndTurns) {
     Camera& camera = MakeCamera("Eye");
     glm::vec3 towardsSun = Maths::Normalise({-0.4f, 0.8f, -0.45f});

@@ -74,7 +74,7 @@ protected:
     /// A model whose one triangle faces glTF's front (+z) anticlockwise, with vertex colours, under a root; a
     /// "RightMirror" node on the model's right (glTF -x), turned 90 degrees about y.
     std::string Sample(int indexPastTheEnd = 0, const std::string& bodyExtras = R"({"castShadows": false})",
-                       const std::string& primitiveExtras = "{}") {
+                       const std::string& primitiveExtras = "{}", const std::string& rootExtras = "{}") {
         std::vector<uint8_t> bytes;
         Append<float>(bytes, {0, 0, 0, 1, 0, 0, 0, 1, 0});  // positions: anticlockwise seen from +z
         Append<float>(bytes, {0, 0, 1, 0, 0, 1, 0, 0, 1});  // normals
@@ -82,8 +82,8 @@ protected:
         Append<uint16_t>(bytes, {0, 1, static_cast<uint16_t>(2 + indexPastTheEnd), 0});  // padded to 4 bytes
         Append<float>(bytes, {2, 2, 6});                                                 // lamp groups: low beam, low beam, brake
         std::string json = R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
-  "nodes": [{"name": "Bus", "children": [1, 2]}, {"name": "Body", "mesh": 0, "extras": )" +
-                           bodyExtras + R"(},
+  "nodes": [{"name": "Bus", "children": [1, 2], "extras": )" +
+                           rootExtras + R"(}, {"name": "Body", "mesh": 0, "extras": )" + bodyExtras + R"(},
             {"name": "RightMirror", "translation": [-1.2, 2, 5], "rotation": [0, 0.70710678, 0, 0.70710678]}],
   "meshes": [{"name": "Body", "primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "COLOR_0": 2, "_LAMP": 4}, "indices": 3, "material": 0, "extras": )" +
                            primitiveExtras + R"(}]}],
@@ -334,6 +334,23 @@ TEST_F(ModelTest, AnEyeInsideTheModelDrawsWhatItSeesFromThere) {
     EXPECT_FALSE(Model::Load(missing));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("view from inside"), std::string::npos) << errors[0];
+
+    // Where one sees in from outside: a box in glTF's frame, mirrored, its face on glTF's low x the engine's high x.
+    auto glazed = Model::Load(Sample(0, R"({"inside": -1})", "{}", R"({"openings": [0.5, 1, 2, 1.5, 2, 3, 17]})"));
+    ASSERT_TRUE(glazed);
+    World world;
+    auto group = glazed->Instantiate(world.CreateScene("Test")).GetComponent<LodGroup>();
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->openings.size(), 1u);
+    EXPECT_EQ(group->openings[0].box.min, glm::vec3(-1.5f, 1.0f, 2.0f));
+    EXPECT_EQ(group->openings[0].box.max, glm::vec3(-0.5f, 2.0f, 3.0f));
+    EXPECT_EQ(group->openings[0].faces, 18u);
+    for (const char* bad : {R"({"openings": [0, 1, 2, 3, 4, 5]})", R"({"openings": [1, 1, 2, 0, 4, 5, 1]})"}) {
+        errors.clear();
+        EXPECT_FALSE(Model::Load(Sample(0, R"({"inside": -1})", "{}", bad))) << bad;
+        ASSERT_EQ(errors.size(), 1u) << bad;
+        EXPECT_NE(errors[0].find("opening"), std::string::npos) << errors[0];
+    }
 }
 
 TEST_F(ModelTest, ImagesRoundTripAndDamagedOnesNameTheFile) {

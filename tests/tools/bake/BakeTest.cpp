@@ -689,6 +689,83 @@ TEST(Bake, NothingOfTheBodyCrossesAWheelsRim) {
     }
 }
 
+TEST(Bake, WhateverAnEyeOutsideSeesAboardItSeesThroughAnOpening) {
+    // The game draws a passenger for an eye outside only where one of the bus's openings lets it be seen: so every
+    // line from an eye round the bus to a seated or standing passenger's body that no opaque part stops must come in
+    // through an opening's box, by one of the faces that the opening lists. Eyes stand all round, at a person's, the
+    // chase camera's and a high view's height; a rigid bus, a double-decker and an articulated one's front part.
+    for (const char* model : {"Aldern12", "Highline11", "Voltara18"}) {
+        const auto description = Bake::ReadBusDescription(kBusSource.parent_path() / (std::string(model) + ".json"));
+        const auto bus = Bake::BuildBus(description);
+        Bake::RayScene opaque;
+        std::vector<glm::vec3> aboard;
+        std::function<void(const Bake::Node&, glm::mat4, bool)> gather = [&](const Bake::Node& node, glm::mat4 frame, bool rear) {
+            frame = frame * glm::translate(glm::mat4(1.0f), node.translation) * glm::mat4_cast(node.rotation);
+            rear = rear || node.name == "Rear";
+            for (const auto& [material, mesh] : node.meshes) {
+                const auto& m = bus.model.materials.at(material);
+                if (!m.blend && m.alphaCutoff <= 0.0f && material != "Mirror" && !node.extras.value("shadowsOnly", false))
+                    opaque.Add(mesh, frame);
+            }
+            const bool seat = node.name.starts_with("Seat"), stand = node.name.starts_with("Stand");
+            if (!rear && (seat || stand))
+                for (float up : seat ? std::vector<float>{0.45f, 0.8f} : std::vector<float>{1.0f, 1.55f})
+                    aboard.push_back(glm::vec3(frame * glm::vec4(0.0f, up, 0.0f, 1.0f)));
+            for (const auto& child : node.children)
+                gather(child, frame, rear);
+        };
+        gather(bus.model.root, glm::mat4(1.0f), false);
+        opaque.Build();
+        ASSERT_GT(aboard.size(), 20u) << model;
+        const auto& list = bus.model.root.extras.at("openings");
+        ASSERT_EQ(list.size() % 7, 0u) << model;
+        // Whether the segment crosses a face that the opening lists, seen from outside, within the face taken as wide
+        // again as the box is deep (up to 0.25 m), as the game reckons for a line that comes in by a pane's rim.
+        auto comesIn = [&](const glm::vec3& from, const glm::vec3& to, size_t first) {
+            const glm::vec3 low{list[first].get<float>(), list[first + 1].get<float>(), list[first + 2].get<float>()};
+            const glm::vec3 high{list[first + 3].get<float>(), list[first + 4].get<float>(), list[first + 5].get<float>()};
+            const auto faces = list[first + 6].get<uint32_t>();
+            for (int face = 0; face < 6; ++face) {
+                const int axis = face / 2;
+                const float plane = face % 2 == 0 ? low[axis] : high[axis];
+                const bool outside = face % 2 == 0 ? from[axis] < plane : from[axis] > plane;
+                if ((faces & (1u << face)) == 0 || !outside || std::abs(to[axis] - from[axis]) < 1e-6f)
+                    continue;
+                const float t = (plane - from[axis]) / (to[axis] - from[axis]);
+                if (t < 0.0f || t > 1.0f)
+                    continue;
+                const glm::vec3 at = from + (to - from) * t;
+                const float rim = std::min(high[axis] - low[axis], 0.25f);
+                const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                if (at[u] >= low[u] - rim && at[u] <= high[u] + rim && at[v] >= low[v] - rim && at[v] <= high[v] + rim)
+                    return true;
+            }
+            return false;
+        };
+        int lines = 0, seen = 0;
+        for (float radius : {9.0f, 18.0f})
+            for (float height : {1.6f, 4.5f, 9.0f})
+                for (int step = 0; step < 36; ++step) {
+                    const float heading = glm::radians(10.0f * static_cast<float>(step));
+                    const glm::vec3 eye{radius * std::sin(heading), height, radius * std::cos(heading)};
+                    for (const glm::vec3& target : aboard) {
+                        ++lines;
+                        const float length = glm::length(target - eye);
+                        if (opaque.Hits(eye, (target - eye) / length, length - 0.02f))
+                            continue;
+                        ++seen;
+                        bool through = false;
+                        for (size_t first = 0; first < list.size() && !through; first += 7)
+                            through = comesIn(eye, target, first);
+                        EXPECT_TRUE(through) << model << ": from " << eye.x << ", " << eye.y << ", " << eye.z << " to " << target.x << ", "
+                                             << target.y << ", " << target.z;
+                    }
+                }
+        // Not a test that passes by seeing nothing: a fair share of the lines come through the glass.
+        EXPECT_GT(seen, lines / 100) << model;
+    }
+}
+
 TEST(Bake, FromInsideTheBusThePictureIsTheSameWithoutWhatNobodyAboardSees) {
     // What an eye aboard draws leaves out the skin, the roof units, the wheels and the tail: from the driver's seat,
     // looking ahead, to either side and back down the saloon, and from the aisle, the picture must stay as the whole

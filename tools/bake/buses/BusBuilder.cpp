@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -4227,6 +4228,116 @@ std::vector<DialLabel> DialLabels(int bottom, int top, int step) {
     return labels;
 }
 
+namespace {
+
+/// A box that one sees into a bus through, and the faces of it that one looks in by: bit 2 x axis for the face on the
+/// axis's low side, the next bit for its high side.
+struct Opening {
+    glm::vec3 low{1e30f}, high{-1e30f};
+    uint32_t faces = 0;
+};
+
+/// Where an eye outside sees into the bus, in its frame: each pane apart (one box round the panes of a side would take
+/// in the pillars and the skin between them), looked into by the faces that its glass faces; each door leaf, shut,
+/// by its outer face; and for an articulated bus the front part's open end at the joint, through which the rear
+/// part's panes look into the front. The rear part under `skipped` is left out. What rides aboard is drawn for an eye
+/// outside only where one of them lets it be seen, so every pane must lie in one (written as seven numbers each).
+nlohmann::ordered_json SeenInto(const Node& root, std::string_view skipped, std::optional<Opening> joint) {
+    std::vector<Opening> openings;
+    if (joint)
+        openings.push_back(*joint);
+    auto take = [](Opening& opening, const glm::vec3& p) {
+        opening.low = glm::min(opening.low, p);
+        opening.high = glm::max(opening.high, p);
+    };
+    std::function<void(const Node&, const glm::mat4&)> visit = [&](const Node& node, const glm::mat4& parent) {
+        if (node.name == skipped)
+            return;
+        const glm::mat4 frame = parent * glm::translate(glm::mat4(1.0f), node.translation) * glm::mat4_cast(node.rotation) *
+                                glm::scale(glm::mat4(1.0f), node.scale);
+        const bool leaf = node.name.find("Leaf") != std::string::npos;
+        Opening door;
+        for (const auto& [material, mesh] : node.meshes) {
+            if (!leaf && material.find("Glass") == std::string::npos)
+                continue;
+            std::vector<glm::vec3> points;
+            for (const auto& v : mesh.vertices)
+                points.push_back(glm::vec3(frame * glm::vec4(v.position, 1.0f)));
+            if (leaf) {
+                for (const glm::vec3& p : points)
+                    take(door, p);
+                continue;
+            }
+            // The panes are the pieces of the glass that hang together: corners at the same place join them.
+            std::vector<size_t> up(points.size());
+            std::iota(up.begin(), up.end(), size_t{0});
+            std::function<size_t(size_t)> top = [&](size_t i) { return up[i] == i ? i : up[i] = top(up[i]); };
+            std::map<std::tuple<long, long, long>, size_t> at;
+            for (size_t i = 0; i < points.size(); ++i) {
+                const glm::vec3 mm = glm::round(points[i] * 1000.0f);
+                auto [found, added] = at.try_emplace({static_cast<long>(mm.x), static_cast<long>(mm.y), static_cast<long>(mm.z)}, i);
+                up[top(i)] = top(found->second);
+            }
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+                for (size_t k = 1; k < 3; ++k)
+                    up[top(mesh.indices[i + k])] = top(mesh.indices[i]);
+            std::map<size_t, std::pair<Opening, glm::vec3>> panes;
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                auto& [pane, facing] = panes[top(mesh.indices[i])];
+                const glm::vec3 a = points[mesh.indices[i]], b = points[mesh.indices[i + 1]], c = points[mesh.indices[i + 2]];
+                for (const glm::vec3& p : {a, b, c})
+                    take(pane, p);
+                facing += glm::abs(glm::cross(b - a, c - a));  // twice the area the glass turns to each axis
+            }
+            // A pane lets lines in through the faces of its box that a fair share of its glass turns to: not through
+            // the rims of a sheet, which its frame and the skin round it hide. Which of the two is found below.
+            for (auto& [first, entry] : panes) {
+                auto& [pane, facing] = entry;
+                for (int axis = 0; axis < 3; ++axis)
+                    if (facing[axis] > 0.1f * (facing.x + facing.y + facing.z))
+                        pane.faces |= 3u << (2 * axis);
+                openings.push_back(pane);
+            }
+        }
+        if (leaf) {
+            // A leaf is seen in through its outer face only: its edges are the doorway's frame.
+            door.faces = door.low.x + door.high.x < 0.0f ? 1u : 2u;
+            openings.push_back(door);
+        }
+        for (const Node& child : node.children)
+            visit(child, frame);
+    };
+    visit(root, glm::mat4(1.0f));
+    // From outside one looks in through the face on the outer side: the one away from the middle of all the glass,
+    // and upwards. A pane across the middle, such as a windscreen wrapped round its corners, is seen into from both.
+    Opening all;
+    for (const Opening& opening : openings) {
+        all.low = glm::min(all.low, opening.low);
+        all.high = glm::max(all.high, opening.high);
+    }
+    for (Opening& opening : openings) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const float off = (opening.low[axis] + opening.high[axis] - all.low[axis] - all.high[axis]) / 2;
+            const float reach = (all.high[axis] - all.low[axis]) / 4;
+            if (axis == 1 || off > reach)
+                opening.faces &= ~(1u << (2 * axis));
+            else if (off < -reach)
+                opening.faces &= ~(2u << (2 * axis));
+        }
+    }
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    constexpr float kMargin = 0.05f;  // m round each, for the rounding of the game's own boxes
+    for (const Opening& opening : openings) {
+        for (const glm::vec3& corner : {opening.low - kMargin, opening.high + kMargin})
+            for (int axis = 0; axis < 3; ++axis)
+                list.push_back(std::round(corner[axis] * 1000.0f) / 1000.0f);
+        list.push_back(opening.faces);
+    }
+    return list;
+}
+
+}  // namespace
+
 BakedBus BuildBus(const BusDescription& description) {
     const auto& d = description;
     float nose = d.wheelbase / 2 + d.frontOverhang;
@@ -4247,7 +4358,9 @@ BakedBus BuildBus(const BusDescription& description) {
                       doorsWithin(0.0f, d.length),
                       0,
                       ""};
-        return Builder(d, whole).Build();
+        BakedBus bus = Builder(d, whole).Build();
+        bus.model.root.extras["openings"] = SeenInto(bus.model.root, "", std::nullopt);
+        return bus;
     }
     // An articulated bus: two parts on either side of the bellows. The rear hangs under a node at the joint, so
     // that the game can turn it there.
@@ -4282,6 +4395,9 @@ BakedBus BuildBus(const BusDescription& description) {
     shade.meshes["Trim"] = Box({d.width - 0.04f, d.height - d.skirtHeight - 0.04f, gap + 0.1f});
     bus.model.root.extras["seats"] = frontSeats + back.model.root.extras["seats"].get<int>();
     bus.model.root.extras["joint"] = d.joint;
+    const float end = joint + gap / 2;
+    bus.model.root.extras["openings"] =
+        SeenInto(bus.model.root, "Rear", Opening{{-d.width / 2, 0.0f, end - 0.3f}, {d.width / 2, d.height, end + 0.3f}, 1u << 4});
     return bus;
 }
 
