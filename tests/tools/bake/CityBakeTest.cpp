@@ -2019,3 +2019,85 @@ TEST_F(CityTown, NoLampPostStandsInATreeAnywhere) {
     });
     EXPECT_GT(leaves, 1000u) << "the town has its trees";
 }
+
+// Past the streamed cells each row of houses is one block from afar. It stands on the row's ground plans, round a
+// bend as well as along a straight street, and rises no higher than the houses it stands for: a row of cottages once
+// stood up from afar as a wall of 44 m against the hills, its gables' rise taken over the whole row's width.
+TEST_F(CityTown, AFarRowStandsOnItsHousesAndNoHigher) {
+    constexpr float kGrid = 25.0f;  // m a side of the squares the ground plans are found by
+    // m a far wall's foot may stand beyond its houses' walls. Across a bend a row's one box stood up to 20 m off.
+    constexpr float kOnPlan = 1.0f;
+    constexpr float kStep = 2.0f;  // m between the points of a far box's top that are looked at
+    constexpr float kRow = 40.0f;  // m along a row over which a far box's top is of its houses' mean height
+    auto square = [&](glm::vec2 p) {
+        return std::pair{static_cast<int>(std::floor(p.x / kGrid)), static_cast<int>(std::floor(p.y / kGrid))};
+    };
+    std::map<std::pair<int, int>, std::vector<size_t>> plans;
+    for (size_t k = 0; k < town->footprints.size(); ++k) {
+        glm::vec2 low(1e9f), high(-1e9f);
+        for (glm::vec2 c : town->footprints[k])
+            low = glm::min(low, c), high = glm::max(high, c);
+        for (int x = square(low).first; x <= square(high).first; ++x)
+            for (int z = square(low).second; z <= square(high).second; ++z)
+                plans[{x, z}].push_back(k);
+    }
+    auto onAPlan = [&](glm::vec2 p) {
+        const auto found = plans.find(square(p));
+        return found != plans.end() && std::ranges::any_of(found->second, [&](size_t k) {
+                   const auto& quad = town->footprints[k];
+                   int left = 0;
+                   for (size_t i = 0; i < 4; ++i) {
+                       const glm::vec2 a = quad[i], ab = quad[(i + 1) % 4] - a;
+                       left += ab.x * (p.y - a.y) - ab.y * (p.x - a.x) > 0.0f ? 1 : 0;
+                   }
+                   return left == 0 || left == 4 || ToOutline(quad, p) < kOnPlan;
+               });
+    };
+    // The houses' own far shapes, ridges and all, by where they stand (the file holds x mirrored).
+    const Bake::Mesh& houses = town->skyline.at(Bake::kFarTownMaterial);
+    std::map<std::pair<int, int>, float> tallest;
+    for (const Bake::Vertex& v : houses.vertices) {
+        float& top = tallest[square({-v.position.x, v.position.z})];
+        top = std::max(top, v.position.y);
+    }
+    const Bake::Mesh& rows = town->skyline.at(Bake::kFarTownAfarMaterial);
+    ASSERT_GT(rows.indices.size(), 3000u);
+    size_t off = 0, high = 0;
+    for (size_t i = 0; i + 2 < rows.indices.size(); i += 3) {
+        std::array<glm::vec3, 3> t;
+        for (size_t k = 0; k < 3; ++k) {
+            t[k] = rows.vertices[rows.indices[i + k]].position;
+            t[k].x = -t[k].x;
+        }
+        glm::vec2 low(1e9f), top(-1e9f);
+        float height = 0.0f;
+        for (const glm::vec3& p : t)
+            low = glm::min(low, glm::vec2(p.x, p.z)), top = glm::max(top, glm::vec2(p.x, p.z)), height = std::max(height, p.y);
+        if (std::abs(glm::normalize(glm::cross(t[1] - t[0], t[2] - t[0])).y) < 0.9f) {
+            // A wall: its foot stands on the houses' walls. (Its back is open, where a bend's houses part behind.)
+            for (size_t k = 0; k < 3; ++k) {
+                const glm::vec3 a = t[k], b = t[(k + 1) % 3];
+                if (a.y > 0.01f || b.y > 0.01f)
+                    continue;
+                const float steps = std::ceil(glm::distance(a, b) / kStep);
+                for (float u = 0.0f; u <= steps; ++u) {
+                    const glm::vec3 p = a + (b - a) * (u / steps);
+                    if (!onAPlan({p.x, p.z}) && ++off <= 5)
+                        ADD_FAILURE() << "a far row stands off its houses at " << p.x << ", " << p.z;
+                }
+            }
+            continue;
+        }
+        // A top.
+        float houseTop = 0.0f;
+        for (int x = square(low - kRow).first; x <= square(top + kRow).first; ++x)
+            for (int z = square(low - kRow).second; z <= square(top + kRow).second; ++z)
+                if (const auto found = tallest.find({x, z}); found != tallest.end())
+                    houseTop = std::max(houseTop, found->second);
+        if (height > houseTop + 0.1f && ++high <= 5)
+            ADD_FAILURE() << "a far row by " << t[0].x << ", " << t[0].z << " stands " << height << " m high over houses of " << houseTop
+                          << " m";
+    }
+    EXPECT_EQ(high, 0u) << "far rows higher than their houses";
+    EXPECT_EQ(off, 0u) << "points of far rows off the houses' ground plans";
+}

@@ -4452,43 +4452,144 @@ private:
         float from = 0.0f, to = 0.0f;  ///< m along the street
     };
 
-    /// The side walls of a row of houses get their windows where no neighbour stands against them: on the row's end
-    /// walls, and on a taller house above its lower neighbour's eaves. A window between two houses would be seen
-    /// from nowhere and cost the frame as much as one on the street. Of the old town's narrow houses only a row's
-    /// end walls get windows, at its corners and gaps, and from afar as well as near: a corner house has windows on
-    /// both streets.
-    /// The far town's shapes of a row as seen from further still: each run of houses that stand against each other
-    /// as one, of their mean height and depth, the colour of its first house.
+    /// The far town's shape of a row as seen from further still: each run of houses that stand against each other as
+    /// one block, its front following theirs round a bend as a few straight walls, as deep as the shallowest of them
+    /// (its back, in the block, is seen from nowhere far off) and of their mean height with half of each one's own
+    /// roof, in the colour and windows of its first house. One box over a bending row stood up to 20 m off its
+    /// houses, and a gable facing the street rises with its own house's width, not the run's, or a row of cottages
+    /// stands up as a wall of 40 m against the hills.
     void FarRow(const std::vector<House>& row) {
+        constexpr float kCorner = 0.9f;   ///< cosine: where the fronts turn further, round a corner, a run ends
+        constexpr float kOffLine = 0.8f;  ///< m the run's front may stand before or behind a house's
+        auto level = [](glm::vec3 v) { return glm::normalize(glm::vec3(v.x, 0.0f, v.z)); };
+        auto against = [&](size_t a, size_t b) { return std::abs(row[a].to - row[b].from) < 0.3f; };
+        // Where two fronts meet, the one's corner by the other's, and not where one stands back from the street.
+        auto corner = [&](const House& h, float side) {
+            return h.base - level(h.out) * (h.depth * 0.5f - kFarInside) + level(h.along) * (side * h.width * 0.5f);
+        };
+        auto flush = [&](size_t a, size_t b) { return glm::distance(corner(row[a], 1.0f), corner(row[b], -1.0f)) < kOffLine; };
+        struct Run {
+            size_t first, last;
+            float eave;  ///< m
+        };
+        std::vector<Run> runs;
         for (size_t i = 0; i < row.size();) {
             if (row[i].height <= 0.0f) {
                 ++i;
                 continue;
             }
             size_t last = i;
-            while (last + 1 < row.size() && row[last + 1].height > 0.0f && std::abs(row[last].to - row[last + 1].from) < 0.3f)
+            while (last + 1 < row.size() && row[last + 1].height > 0.0f && against(last, last + 1) && flush(last, last + 1) &&
+                   glm::dot(level(row[last].along), level(row[last + 1].along)) > kCorner)
                 ++last;
-            const House& first = row[i];
-            const glm::vec3 x = glm::normalize(glm::vec3(first.along.x, 0.0f, first.along.z));
-            float lo = 0.0f, hi = 0.0f, height = 0.0f, depth = 0.0f, length = 0.0f;
+            float top = 0.0f, length = 0.0f;
             for (size_t k = i; k <= last; ++k) {
-                const float at = glm::dot(row[k].base - first.base, x);
-                lo = std::min(lo, at - row[k].width * 0.5f);
-                hi = std::max(hi, at + row[k].width * 0.5f);
-                height += row[k].height * row[k].width;
-                depth += row[k].depth * row[k].width;
+                top += (row[k].height + RoofRise(row[k]) * 0.5f) * row[k].width;
                 length += row[k].width;
             }
-            House run = first;
-            run.width = hi - lo;
-            run.height = height / length;
-            run.depth = depth / length;
-            run.base = first.base + x * ((lo + hi) * 0.5f);
-            FarShape(farTownAfar, run, {0.0f, 0.0f}, false, true);
+            runs.push_back({i, last, top / length - kFarInside});
             i = last + 1;
+        }
+        for (size_t r = 0; r < runs.size(); ++r) {
+            const Run& run = runs[r];
+            // Where a bend parts two runs they stand against each other, and each end wall shows only over the
+            // other's top.
+            std::array<float, 2> hidden{0.0f, 0.0f};
+            if (r > 0 && runs[r - 1].last + 1 == run.first && against(runs[r - 1].last, run.first))
+                hidden[0] = runs[r - 1].eave;
+            if (r + 1 < runs.size() && run.last + 1 == runs[r + 1].first && against(run.last, runs[r + 1].first))
+                hidden[1] = runs[r + 1].eave;
+            // The fronts' corners, a little inside the walls, meeting halfway between two houses.
+            std::vector<glm::vec3> front;
+            float depth = 1e9f;
+            for (size_t k = run.first; k <= run.last; ++k) {
+                const House& h = row[k];
+                const glm::vec3 x = level(h.along);
+                const glm::vec3 left = corner(h, -1.0f) + x * (k == run.first ? kFarInside : 0.0f);
+                if (k == run.first)
+                    front.push_back(left);
+                else
+                    front.back() = (front.back() + left) * 0.5f;
+                front.push_back(corner(h, 1.0f) - x * (k == run.last ? kFarInside : 0.0f));
+                depth = std::min(depth, h.depth - 2.0f * kFarInside);
+            }
+            FarRun(row[run.first], Straighten(front, kOffLine), depth, run.eave, hidden);
         }
     }
 
+    /// The corners of `line` that it cannot do without: the rest lie within `reach` m of the straight walls between
+    /// those kept (in plan).
+    static std::vector<glm::vec3> Straighten(const std::vector<glm::vec3>& line, float reach) {
+        auto off = [](glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+            const glm::vec2 q(p.x - a.x, p.z - a.z), ab(b.x - a.x, b.z - a.z);
+            const float t = std::clamp(glm::dot(q, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            return glm::length(q - ab * t);
+        };
+        std::vector<glm::vec3> kept{line.front()};
+        for (size_t from = 0; from + 1 < line.size();) {
+            size_t to = from + 1;
+            for (size_t next = to + 1; next < line.size(); ++next) {
+                bool fits = true;
+                for (size_t m = from + 1; m < next && fits; ++m)
+                    fits = off(line[m], line[from], line[next]) <= reach;
+                if (!fits)
+                    break;
+                to = next;
+            }
+            kept.push_back(line[to]);
+            from = to;
+        }
+        return kept;
+    }
+
+    /// A run of houses as one block from afar: its front along `front`, `depth` m deep behind it, under a flat top
+    /// `eave` m up, in the colours and windows of its `first` house; its end walls show from `sideFrom` m up.
+    void FarRun(const House& first, const std::vector<glm::vec3>& front, float depth, float eave, std::array<float, 2> sideFrom) {
+        const Style& s = first.style;
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        const size_t n = front.size();
+        std::vector<glm::vec3> way(n - 1), back(n);
+        for (size_t i = 0; i + 1 < n; ++i)
+            way[i] = glm::normalize(glm::vec3(front[i + 1].x - front[i].x, 0.0f, front[i + 1].z - front[i].z));
+        const float inwards = glm::dot(Left(way[0]), first.out) > 0.0f ? 1.0f : -1.0f;
+        for (size_t i = 0; i < n; ++i) {
+            const glm::vec3 before = Left(way[i == 0 ? 0 : i - 1]) * inwards, after = Left(way[std::min(i, n - 2)]) * inwards;
+            const glm::vec3 mitre = glm::normalize(before + after);
+            back[i] = front[i] + mitre * (depth / std::max(glm::dot(mitre, after), 0.5f));
+        }
+        const glm::vec4 wall = FarWall(s);
+        const glm::vec4 top = s.roofKind == Style::Flat ? s.trim * 0.9f : s.roof * 0.8f;
+        float bays = 0.0f;
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const float next = bays + glm::distance(front[i], front[i + 1]) / s.bayWidth;
+            Textured(farTownAfar, {front[i], front[i + 1], front[i + 1] + up * eave, front[i] + up * eave}, {bays, 0.0f},
+                     {next, eave / s.floorHeight}, wall, -Left(way[i]) * inwards);
+            Quad(farTownAfar, front[i] + up * eave, front[i + 1] + up * eave, back[i + 1] + up * eave, back[i] + up * eave, top, up);
+            bays = next;
+        }
+        for (size_t end : {size_t{0}, n - 1}) {
+            const float from = sideFrom[end == 0 ? 0 : 1];
+            if (from >= eave - 0.5f)
+                continue;
+            const glm::vec3 facing = end == 0 ? -way.front() : way.back();
+            Textured(farTownAfar, {front[end] + up * from, back[end] + up * from, back[end] + up * eave, front[end] + up * eave},
+                     {0.0f, from / s.floorHeight}, {depth / s.bayWidth, eave / s.floorHeight}, wall, facing);
+        }
+    }
+
+    /// The colour of a building's walls from afar, its alpha how bright its lit rooms are after dark: offices' fronts
+    /// are mostly glass, which reads as a darker, bluer wall.
+    static glm::vec4 FarWall(const Style& s) {
+        glm::vec4 wall = s.glassy ? glm::mix(s.wall, Rgb(0x3d4f60), 0.4f) : s.wall;
+        wall.a = s.lights;
+        return wall;
+    }
+
+    /// The side walls of a row of houses get their windows where no neighbour stands against them: on the row's end
+    /// walls, and on a taller house above its lower neighbour's eaves. A window between two houses would be seen
+    /// from nowhere and cost the frame as much as one on the street. Of the old town's narrow houses only a row's
+    /// end walls get windows, at its corners and gaps, and from afar as well as near: a corner house has windows on
+    /// both streets.
     void SideWalls(const std::vector<House>& row) {
         FarRow(row);
         for (size_t i = 0; i < row.size(); ++i) {
@@ -4718,6 +4819,17 @@ private:
         return s;
     }
 
+    /// m that a building's far shape stands inside its walls
+    static constexpr float kFarInside = 0.4f;
+
+    /// m from the eaves of a building's far shape to its ridge.
+    static float RoofRise(const House& h) {
+        const Style& s = h.style;
+        if (s.roofKind == Style::Flat)
+            return 0.0f;
+        return s.roofPitch * ((s.roofKind == Style::GableAlong ? h.depth : h.width) * 0.5f - kFarInside);
+    }
+
     /// The building as the far town shows it, past the distant ring of cells: its walls with a grid of windows
     /// whose rooms light up after dark, under the plain shape of its roof. It stands a little inside the building,
     /// so that where the distant ring draws the building as well, the ring's own walls and roof are the ones seen.
@@ -4726,15 +4838,12 @@ private:
     /// the inside of its block and is seen from nowhere far off. With `plain` it is a box under a flat top at half
     /// its roof's height, as from further still.
     void FarShape(Mesh& into, const House& h, std::array<float, 2> sideFrom, bool back, bool plain = false) {
-        constexpr float kInside = 0.4f;  ///< m
         const Style& s = h.style;
         const glm::vec3 up(0.0f, 1.0f, 0.0f), x = glm::normalize(glm::vec3(h.along.x, 0.0f, h.along.z)), z = glm::cross(x, up);
-        const float halfWidth = h.width * 0.5f - kInside, halfDepth = h.depth * 0.5f - kInside;
-        const float rise = s.roofKind == Style::Flat ? 0.0f : s.roofPitch * (s.roofKind == Style::GableAlong ? halfDepth : halfWidth);
-        const float eave = h.height - kInside + (plain ? rise * 0.5f : 0.0f);
-        // Offices' fronts are mostly glass, which from afar reads as a darker, bluer wall.
-        glm::vec4 wall = s.glassy ? glm::mix(s.wall, Rgb(0x3d4f60), 0.4f) : s.wall;
-        wall.a = s.lights;
+        const float halfWidth = h.width * 0.5f - kFarInside, halfDepth = h.depth * 0.5f - kFarInside;
+        const float rise = RoofRise(h);
+        const float eave = h.height - kFarInside + (plain ? rise * 0.5f : 0.0f);
+        const glm::vec4 wall = FarWall(s);
         const glm::vec3 corner[4] = {h.base - x * halfWidth - z * halfDepth, h.base + x * halfWidth - z * halfDepth,
                                      h.base + x * halfWidth + z * halfDepth, h.base - x * halfWidth + z * halfDepth};
         for (int k = 0; k < 4; ++k) {
