@@ -270,15 +270,22 @@ void SteeringRoom::LateUpdate() {
         readout->columns = besideShown ? 1 : 2;
     }
     if (indicatorRoom && indicator) {
-        if (indicatorWidth < 0.0f) {
-            indicatorWidth = indicatorRoom->preferredSize.x;
+        if (indicatorSize.x < 0.0f) {
+            indicatorSize = indicatorRoom->preferredSize;
         }
-        const float width = besideShown ? besideSize.x + Theme::kGap + Theme::kGap : indicatorWidth;
-        indicatorRoom->minSize.x = indicatorRoom->preferredSize.x = width;
+        // The room's wrapper, which shows it only to those who touch or click, moves with it.
+        Engine::Ref<Engine::Object> shown = indicatorRoom->Owner().Parent();
+        if (Engine::Ref<Engine::Object> to = besideShown ? row : panel; shown && to && shown->Parent() != to) {
+            shown->SetParent(to.Get(), false);
+            shown->SetSiblingIndex(0);
+        }
         const glm::vec2 size = indicator->SizeDelta();
         if (besideShown) {
+            // Beside the wheel, the room as wide as the wheel and the panel's height, the indicator over the wheel.
+            indicatorRoom->minSize = indicatorRoom->preferredSize = {besideSize.x + Theme::kGap + Theme::kGap, indicatorSize.y};
             indicator->Place({0.0f, 0.0f}, size, {0.0f, besideSize.y + Theme::kGap});
         } else {
+            indicatorRoom->minSize = indicatorRoom->preferredSize = indicatorSize;
             indicator->Place({0.0f, 0.5f}, size);
         }
     }

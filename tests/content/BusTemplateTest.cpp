@@ -406,18 +406,21 @@ TEST_P(BusTemplateTest, TheChaseViewShowsTheWholeBusAndTheRoadOverItsRoofAndSwin
     const float hidden = HiddenBeyond(eye, front.TransformPoint({0.0f, bounds.max.y, bounds.max.z}),
                                       front.TransformPoint({0.0f, 0.0f, bounds.max.z}), front.Forward());
     const float tall = std::max(bounds.max.y - 3.4f, 0.0f);  // a double-decker hides more and is seen from further back
-    // Low enough to show the skyline over the town, the view loses the first 18 m or so before the nose to the roof.
-    EXPECT_LT(hidden, (rear ? 20.5f : 18.5f) + 4.0f * tall) << "the road ahead reads over the roof close before the nose";
+    // Low enough behind the bus to see its rear more than its roof, the view loses the first 24 m or so before the
+    // nose to the roof, and no more.
+    EXPECT_LT(hidden, (rear ? 28.0f : 26.5f) + 4.0f * tall) << "the road ahead reads over the roof before the nose";
     // The horizon ahead stands in the upper part of the picture, under a band of sky.
     const glm::vec3 level = glm::normalize(glm::vec3(camera->GetTransform().Forward().x, 0.0f, camera->GetTransform().Forward().z));
     const float horizon = camera->WorldToViewportPoint(eye + level * 5000.0f).y;
     EXPECT_GT(horizon, 0.65f) << "the skyline over the bus, not behind the roof";
     EXPECT_LT(horizon, 0.85f) << "with the sky above it";
-    // The rear stands about as tall in the picture as the roof behind it is deep, and one flank shows beside it.
+    // The rear, with its window, lamps and number, stands taller in the picture than the roof behind it is deep (an
+    // articulated bus's roof is half as long again): seen from higher up, the roof took half the bus's picture and the
+    // bus read as a grey slab.
     auto seen = [&](float x, float y, float z) { return glm::vec2(camera->WorldToViewportPoint(front.TransformPoint({x, y, z}))); };
     const float rearFace = seen(0.0f, bounds.max.y, bounds.min.z).y - seen(0.0f, bounds.min.y, bounds.min.z).y;
     const float roof = seen(0.0f, bounds.max.y, bounds.max.z).y - seen(0.0f, bounds.max.y, bounds.min.z).y;
-    EXPECT_GT(rearFace, (rear ? 0.65f : 0.95f) * roof) << "the rear, not the roof, fills the bus's picture";
+    EXPECT_GT(rearFace, (rear ? 1.0f : 1.45f) * roof) << "the rear, not the roof, fills the bus's picture";
     // A bus in the middle of its lane looks it: the picture of its whole body stands as far from the lane's left
     // line as from its right one. Seen from off to the left, the roof's right edge stood over the ground beyond the
     // right line, and the player steered into the oncoming lane to bring the bus back to a middle it had never left.

@@ -165,9 +165,9 @@ protected:
                 const int heading = static_cast<int>(std::lround(std::atan2(along.x, along.z) / (glm::pi<float>() / 4.0f))) & 7;
                 if (!seen.emplace(static_cast<int>(at.x / 20.0f), static_cast<int>(at.z / 20.0f), heading).second)
                     continue;
-                // 21 m from the point 4.1 m over the bus's middle that it looks at, 12 degrees down.
-                const glm::vec3 target = at + glm::vec3(0.0f, 4.1f, 0.0f);
-                const glm::vec3 eye = target - along * 20.5f + glm::vec3(0.0f, 4.4f, 0.0f);
+                // 18.5 m from the point on the roof over the bus's middle that it looks at, 12 degrees down.
+                const glm::vec3 target = at + glm::vec3(0.0f, 3.0f, 0.0f);
+                const glm::vec3 eye = target - along * 18.1f + glm::vec3(0.0f, 3.85f, 0.0f);
                 camera->GetTransform().SetPose(eye, Engine::Maths::LookRotation(target - eye));
                 // Streaming settles with the camera off, so that only the frame measured is drawn.
                 CellStreamingManager::SetOverridePos(eye);

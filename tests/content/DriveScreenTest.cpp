@@ -238,15 +238,22 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
                 const Engine::Rect indicator = rectOf("IndicatorLeft");
                 ASSERT_GT(steering.Width(), 0.0f) << what;
                 ASSERT_GT(indicator.Width(), 0.0f) << what;
-                EXPECT_FALSE(panel.Overlaps(indicator)) << what;
                 EXPECT_FALSE(panel.Overlaps(steering)) << what;
                 EXPECT_FALSE(indicator.Overlaps(steering)) << what;
                 if (std::string_view(way) == "SteeringWheel") {
+                    EXPECT_FALSE(panel.Overlaps(indicator)) << "the indicator over the wheel" << at;
                     EXPECT_GE(panel.min.x, steering.max.x) << "beside the wheel" << at;
                     EXPECT_NEAR(panel.min.y, steering.min.y, 0.5f) << "on the wheel's foot" << at;
                 } else {
+                    // One panel over the steering, the indicator at its left end: a button, the panel and the slider
+                    // beside and under each other had piled up in the corner.
                     EXPECT_GE(panel.min.y, steering.max.y) << "the panel stands over the " << what;
+                    EXPECT_TRUE(indicator.min.x >= panel.min.x && indicator.max.x <= panel.max.x && indicator.min.y >= panel.min.y &&
+                                indicator.max.y <= panel.max.y)
+                        << "the indicator in the panel, " << what;
+                    EXPECT_LE(indicator.max.x, rectOf("Readout").min.x) << "left of the speed, " << what;
                     EXPECT_NEAR(indicator.min.y + indicator.max.y, panel.min.y + panel.max.y, 1.0f) << "level with the panel";
+                    EXPECT_NEAR(panel.min.x, steering.min.x, 0.5f) << "its left edge on the steering's, " << what;
                 }
                 // One status light lit, five and all eight keep over the panel and clear of the steering and the
                 // indicator: beside the wheel five reached over its rim.

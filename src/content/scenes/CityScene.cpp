@@ -339,11 +339,11 @@ std::shared_ptr<Engine::CollisionMesh> CollisionPart(const Engine::Mesh& mesh, s
 
 /// Colliders of what is driven on, from the baked surfaces: the carriageways, the junctions and the land beside them
 /// with its pavements on "RoadNetwork", so that a wheel over the kerb is no knock; and of what is driven into, the
-/// houses and tree trunks, on "Default", which also keeps the chase camera out of them (the trunks only while the vegetation shows); and
-/// of what only the camera keeps out of, the lamp posts, awnings and shelters, on "ViewBlocker", which nothing collides with. They
-/// stand in the city scene itself, never in a cell, so the bus has ground under it wherever it is placed, also while the cells are still
-/// streaming in. What is driven on carries the material of its surface (asphalt, setts, quay, paving, grass), by which the wheels find
-/// its ground material, and whose friction, for what slides over it, is that material's grip.
+/// houses, tree trunks and hedges, on "Default", which also keeps the chase camera out of them (the trunks and hedges only while the
+/// vegetation shows); and of what only the camera keeps out of, the lamp posts, awnings and shelters, on "ViewBlocker", which nothing
+/// collides with. They stand in the city scene itself, never in a cell, so the bus has ground under it wherever it is placed, also while
+/// the cells are still streaming in. What is driven on carries the material of its surface (asphalt, setts, quay, paving, grass), by which
+/// the wheels find its ground material, and whose friction, for what slides over it, is that material's grip.
 void AddSurfaceColliders(Engine::Scene& scene, const std::vector<GroundMaterial>& grounds) {
     auto file = Engine::Assets::DataFolder() / "city" / "city_surfaces.gltf";
     auto model = Engine::Model::Load(file.string());

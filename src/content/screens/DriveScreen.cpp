@@ -61,13 +61,13 @@ constexpr float kPedalsTop = Theme::kMargin + 280.0f;     ///< units from the bo
 constexpr float kPedalsWidth = 2 * 144.0f + Theme::kGap;  ///< units, both pedals side by side
 constexpr float kBusButtonsWidth = 4 * kButton + 3 * Theme::kGap;
 constexpr float kBusButtonsBottom = kPedalsTop + 3 * Theme::kGrid;  ///< units from the bottom
-constexpr float kSpeedPanelHeight = 144.0f;
 constexpr float kReadoutCell = 144.0f;                  ///< units: the speed's cell and the limit's, with a pad's tell-tales 480 wide
 constexpr float kLampsWidth = 8 * (56 + Theme::kGrid);  ///< units: room for every status light lit at once
 /// units from the bottom left corner: the middle of the bottom edge is the bus's, its tail in the chase view and its
-/// wheel and dials from the driver's seat, so the speed panel and its lamps stand to the left, beside the left
-/// indicator button and above the thumb's steering (the room of the slider until the steering's own is measured). A
-/// pad player has neither, and the panel takes the corner: at 4:3 it would otherwise reach over the dashboard's dials.
+/// wheel and dials from the driver's seat, so the speed panel and its lamps stand to the left, with the left
+/// indicator button in the panel, above the thumb's steering (the room of the slider until the steering's own is
+/// measured). A pad player has neither, and the panel takes the corner: at 4:3 it would otherwise reach over the
+/// dashboard's dials.
 constexpr float kSliderRoom = 176.0f;
 constexpr float kPauseWidth = 720.0f;   ///< units
 constexpr int kPauseCanvasOrder = 460;  ///< above the guide's cards (450), below the popups (500)
@@ -441,7 +441,7 @@ Ui::Node BusButtons() {
 }
 
 /// The right indicator under the thumb, beside the brake pedal and level with its foot, under the bus buttons rather
-/// than over the bus; the left one stands beside the speed panel.
+/// than over the bus; the left one stands in the speed panel.
 Ui::Node RightIndicator() {
     return ToggleButton("turn_right", "IndicatorRight")
         .With<UserActionPoint>([](UserActionPoint& point) { point.userAction = UserAction::BusIndicatorRight; })
@@ -533,8 +533,8 @@ Ui::Node StatusLights() {
         .With<StatusLightsRow>();
 }
 
-/// An indicator's tell-tale for a pad player; whoever touches or clicks has the indicator buttons beside the panel,
-/// which light up themselves, and would see every indicator twice.
+/// An indicator's tell-tale for a pad player; whoever touches or clicks has the indicator buttons, the left one in the
+/// panel, which light up themselves, and would see every indicator twice.
 Ui::Node TellTale(const char* icon, IndicatorSide side) {
     return Ui::ShownBy<BindActive_InputMethodManager_CurrentInputMethod>(
         Lamp<BindActive_BusIndicator>(icon, Theme::kGain, [side](auto& b) { b.indicatorSide = side; }),
@@ -556,8 +556,10 @@ Ui::Node LimitSign() {
 
 /// Speed and the road's limit at the bottom, with an amber ring once the bus nears the limit, between the
 /// indicators' tell-tales: low and compact, beside the bus rather than over it. The two stand in cells of one size,
-/// side by side or, beside the touch wheel, one over the other.
-Ui::Node SpeedCluster() {
+/// side by side or, beside the touch wheel, one over the other. Whoever touches or clicks has the left indicator
+/// button at the panel's left end, `indicator`: one panel over the steering, where a button, the panel and the
+/// slider of three widths had piled up in the corner.
+Ui::Node SpeedCluster(Ui::Node indicator) {
     Ui::Node speed =
         Ui::Column(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre},
                    Ui::Label({80.0f, Engine::FontWeight::Bold, Theme::kText, Engine::Alignment::Centre}, "0").Name("Speed").Width(152),
@@ -578,8 +580,8 @@ Ui::Node SpeedCluster() {
                             0.0f,
                             0.0f,
                             Engine::Alignment::Centre},
-                   TellTale("turn_left", IndicatorSide::Left), std::move(readout), TellTale("turn_right", IndicatorSide::Right),
-                   StatusLights())
+                   std::move(indicator), TellTale("turn_left", IndicatorSide::Left), std::move(readout),
+                   TellTale("turn_right", IndicatorSide::Right), StatusLights())
         .Name("SpeedCluster")
         .Do([](Object& o) { o.GetComponent<Engine::HorizontalLayout>()->forceExpandHeight = false; });
 }
@@ -595,20 +597,20 @@ Ui::Node TouchOnly(Ui::Node node) {
 /// The same over the whole HUD, for controls that place themselves.
 Ui::Node ForTouch(Ui::Node node) { return TouchOnly(std::move(node)).Fill(); }
 
-/// The speed panel with its status lights above it and the left indicator beside it, in the bottom left corner. They
+/// The speed panel with its status lights above it and the left indicator in it, in the bottom left corner. They
 /// stand on the room of the steering, which is kept only while it shows, so that a pad player's panel sits low in
-/// the corner; beside the touch wheel instead of on it.
+/// the corner; beside the touch wheel instead of on it, the indicator over the wheel.
 Ui::Node Cluster() {
-    // Level with the panel, at the screen's margin.
     Ui::Node indicator =
         Ui::Panel(kClear, {ToggleButton("turn_left", "IndicatorLeft")
                                .With<UserActionPoint>([](UserActionPoint& point) { point.userAction = UserAction::BusIndicatorLeft; })
                                .At({0.0f, 0.5f}, {kButton, kButton})})
             .Name("IndicatorRoom")
             .Width(kButton + Theme::kGap)
-            .Height(kSpeedPanelHeight);
+            .Height(kButton);
     Ui::Node row = Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::BottomLeft},
-                           TouchOnly(std::move(indicator)), SpeedCluster())
+                           SpeedCluster(TouchOnly(std::move(indicator))))
+                       .Name("PanelRow")
                        .Do([](Object& o) { o.GetComponent<Engine::HorizontalLayout>()->forceExpandHeight = false; });
     return Ui::Column(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::BottomLeft}, std::move(row),
                       TouchOnly(Ui::Panel(kClear).Name("SteeringRoom").Height(kSliderRoom).With<SteeringRoom>()))
@@ -867,6 +869,8 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 room->beside = hudComponent.WheelSteeringContainer;
                 room->indicatorRoom = o.FindDescendant("IndicatorRoom")->GetComponent<Engine::LayoutElement>();
                 room->indicator = o.FindDescendant("IndicatorLeft")->GetComponent<Engine::RectTransform>();
+                room->panel = o.FindDescendant("SpeedCluster");
+                room->row = o.FindDescendant("PanelRow");
                 room->readout = o.FindDescendant("Readout")->GetComponent<Engine::GridLayout>();
                 hudComponent.speed = o.FindDescendant("Speed")->GetComponent<Engine::Text>();
                 hudComponent.timeToNextStop = o.FindDescendant("TimeToStop")->GetComponent<Engine::Text>();

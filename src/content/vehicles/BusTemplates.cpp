@@ -372,18 +372,20 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         views.lookAtPoint = bus.FindDescendant("LookAtPoint");
         views.driverView = bus.FindDescendant("DriverView");
         views.driverRearView = bus.FindDescendant("DriverRearView");
-        // The chase view looks 12.5 degrees down at the look-at point over the roof from 21 m off, 25 m at an
-        // articulated bus: low enough that the horizon stands in the upper part of the picture with the sky over
-        // the town, high enough that the road ahead reads over the roof some 18 m before the nose, and the rear
-        // fills the bus's picture rather than its roof; a taller bus is seen from further back and
-        // a little higher, or its roof would hide the road ahead. A shorter one is seen from nearer, 0.8 m for each
-        // metre, so that it fills the picture as a 12 m one does; at 21 m a 9 m bus stood small in the middle.
-        // Its heading trails the bus's at a second's ease: in a bend the view swings out and the bus turns in the
-        // picture, showing its side and the road it turns into; on a straight it settles straight behind it.
+        // The chase view looks 12 degrees down at the look-at point on the roof from 18.5 m off, 22.5 m at an
+        // articulated bus: from some 11 m behind the tail and 3.5 m over the roof, the rear with its window, lamps
+        // and number stands taller in the picture than the roof behind it is deep, so that the bus reads as a bus and
+        // not as a slab of roof, and the road ahead still reads over the roof from some 24 m before the nose, the
+        // skyline and a band of sky above. From higher up and further back the roof took half the bus's picture.
+        // A taller bus is seen from further back and a little higher, or its roof would hide the road ahead and its
+        // body fill the picture. A shorter one is seen from nearer, 0.8 m for each metre, so that it fills the
+        // picture as a 12 m one does. Its heading trails the bus's at a second's ease: in a bend the view swings out
+        // and the bus turns in the picture, showing its side and the road it turns into; on a straight it settles
+        // straight behind it.
         const float tall = std::max(extent.max.y - 3.4f, 0.0f);
         const float shorter = rearPart ? 0.0f : std::max(kTwelveMetreBox - extent.body.size.z, 0.0f);
-        views.viewDistance = (rearPart ? 25.0f : 21.0f - 0.8f * shorter) + 2.0f * tall;
-        views.viewHeight = views.viewDistance * std::tan(glm::radians(12.5f)) + tall;
+        views.viewDistance = (rearPart ? 22.5f : 18.5f - 0.8f * shorter) + 4.0f * tall;
+        views.viewHeight = views.viewDistance * std::tan(glm::radians(12.0f)) + tall;
         views.viewDamping = 1.2f;
         // Backing up, it swings round over the nose and looks steeply down past the tail, so that the bus hides as
         // little as may be of what is right behind it.

@@ -1047,6 +1047,51 @@ TEST_F(CityBake, NeighbouringGardensMeetWithNoLineOfGroundBetweenThem) {
     EXPECT_GT(walked, 1000u);
 }
 
+// A hedge stops the bus as a wall does: driven onto the verge beside a garden's, the bus stood in it with its leaves in
+// the cab. Every hedge's leaves lie within the colliders that go with the vegetation, but for the low clumps of the
+// flower beds, which pass under the bus's body.
+TEST_F(CityBake, EveryHedgeStopsTheBus) {
+    for (const char* district : {"Meadowside", "Park"}) {
+        auto source = SmallPlan();
+        source["districts"][0]["name"] = district;
+        auto plan = Bake::ReadCityPlan(Write(source.dump()));
+        const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
+        // Each box's corners carry their faces' outward normals: a point is inside when it is behind all of them.
+        const auto& solid = cells.trunks.vertices;
+        auto inside = [&](glm::vec3 p) {
+            for (size_t i = 0; i + 24 <= solid.size(); i += 24) {
+                bool in = true;
+                for (size_t k = i; k < i + 24 && in; ++k)
+                    in = glm::dot(p - solid[k].position, solid[k].normal) <= 0.1f;  // the leaves swell a little
+                if (in)
+                    return true;
+            }
+            return false;
+        };
+        size_t leaves = 0, loose = 0;
+        glm::vec3 first(0.0f);
+        for (const auto& [cell, set] : cells.near) {
+            auto hedge = set.find("Hedge");
+            if (hedge == set.end())
+                continue;
+            const glm::vec3 origin(static_cast<float>(cell.first) * Bake::kCellSize, 0.0f,
+                                   static_cast<float>(cell.second) * Bake::kCellSize);
+            for (const auto& v : hedge->second.vertices) {
+                if (v.position.y < 0.6f)  // a flower bed's, or a hedge's foot
+                    continue;
+                // The cells hold their meshes from their corner, the colliders from the town's, both mirrored in x.
+                const glm::vec3 p(-(origin.x + (-v.position.x)), v.position.y, origin.z + v.position.z);
+                ++leaves;
+                if (!inside(p) && loose++ == 0)
+                    first = p;
+            }
+        }
+        EXPECT_GT(leaves, 100u) << district << " has its hedges";
+        EXPECT_EQ(loose, 0u) << district << ": " << loose << " of " << leaves << " corners of hedges stand in no collider, the first at "
+                             << -first.x << ", " << first.z;
+    }
+}
+
 // The trees along an avenue stand on the pavement, within the reach of a shop's awning: no trunk runs up through the
 // canvas.
 TEST_F(CityBake, NoTreeGrowsThroughAnAwning) {

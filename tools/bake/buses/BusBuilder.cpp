@@ -3658,10 +3658,10 @@ private:
         Node& rearView = root.Child("DriverRearView", eye + glm::vec3(-0.3f, 0.1f, 0.0f));
         rearView.rotation = glm::angleAxis(glm::radians(160.0f), glm::vec3(0, 1, 0));
         // The chase camera looks at the middle of the whole bus, so that an articulated one shows its tail too, and
-        // 4.1 m up, about a metre over the roof (a double-decker's as far over its own): looking over the bus rather
-        // than down at it, the camera shows the bus whole in the lower half of the picture, the road ahead over its
-        // roof, and the skyline and the sky in the upper part.
-        root.Child("LookAtPoint", {0, 4.1f + std::max(d.height - 3.2f, 0.0f), d.joint > 0.0f ? front - d.length * 0.5f : 0.0f});
+        // 3 m up, at the roof (a double-decker's at its own): from a camera a few metres over the roof that puts the
+        // bus whole in the lower half of the picture, its bumper clear of the foot, with the road ahead over its roof
+        // and the skyline and the sky in the upper part.
+        root.Child("LookAtPoint", {0, 3.0f + std::max(d.height - 3.2f, 0.0f), d.joint > 0.0f ? front - d.length * 0.5f : 0.0f});
         root.Child("CenterOfMass", {0, 1.0f, -0.2f});
         root.Child("Dashboard", {driverSeat.x, 1.05f, front - 0.6f});
         root.Child("SoundDashboard", {driverSeat.x, 1.05f, front - 0.6f});

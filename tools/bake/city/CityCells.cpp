@@ -1856,6 +1856,13 @@ private:
         return true;
     }
 
+    /// A hedge of `size` (length along `along`, height, depth) standing on `base`, which stops the bus as a wall does
+    /// while the vegetation shows: driven onto the verge beside one, the bus stood in it, its leaves in the cab.
+    void SolidHedge(glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour) {
+        Hedge(Near("Hedge"), Far("CrownShadow"), facades, base, along, size, colour);
+        Block(trunks, base, along, size, glm::vec4(1.0f), true);
+    }
+
     /// A tree's grate, its middle at `at` and its sides square to `facing`.
     void Grate(glm::vec3 at, glm::vec3 facing) {
         for (const auto& [material, mesh] : treeGrate)
@@ -3549,8 +3556,7 @@ private:
                     Bench(centre - deep * 0.15f, dir, -out, true, lift.y);
                 }
                 Block(Near("Walls"), centre + deep * 0.7f, dir, {kPiece, 0.5f, 1.0f}, Rgb(0x8f9398));
-                Hedge(Near("Hedge"), Far("CrownShadow"), facades, centre + deep * 0.7f + glm::vec3(0, 0.5f, 0), dir,
-                      {kPiece - 0.2f, 0.7f, 0.8f}, hedge);
+                SolidHedge(centre + deep * 0.7f + glm::vec3(0, 0.5f, 0), dir, {kPiece - 0.2f, 0.7f, 0.8f}, hedge);
             } else if (parking) {
                 // A bay a piece, its lines square to the street, and a kerb-high wall along the pavement.
                 const glm::vec3 p = centre - along + glm::vec3(0.0f, kKerbHeight + 0.03f, 0.0f);
@@ -3575,7 +3581,7 @@ private:
                 // A planted plot: a hedge inside a low wall, a gap in it now and then for the path.
                 if (k % 3 != 1)
                     Block(Near("Walls"), line, dir, {kPiece, 0.8f, 0.3f}, wall);
-                Hedge(Near("Hedge"), Far("CrownShadow"), facades, centre + deep * 0.7f, dir, {kPiece, 1.4f, 0.8f}, hedge);
+                SolidHedge(centre + deep * 0.7f, dir, {kPiece, 1.4f, 0.8f}, hedge);
                 if (k % 2 == 0 && Chance(0.5f))
                     Tree(centre, Uniform(0.8f, 1.0f));
             }
@@ -4199,8 +4205,7 @@ private:
             return;
         parkPaths.push_back(hedge);
         Anchor hold(*this, at);
-        Hedge(Near("Hedge"), Far("CrownShadow"), facades, glm::vec3(at.x, GroundHeight(at.x, at.z), at.z), along,
-              {width - 1.2f, 1.1f, 0.9f}, Rgb(0x3f6a34));
+        SolidHedge(glm::vec3(at.x, GroundHeight(at.x, at.z), at.z), along, {width - 1.2f, 1.1f, 0.9f}, Rgb(0x3f6a34));
     }
 
     /// Now and then, where the lawn is open, a small car park for the park's visitors behind the pavement: bays square
@@ -5399,7 +5404,7 @@ private:
                 Anchor hold(*this, at);
                 const glm::vec3 on = at + glm::vec3(0, kKerbHeight, 0);
                 Block(Near("Walls"), on, h.along, {1.8f, 0.55f, 0.8f}, (sd > 0.0f ? box : concrete));
-                Hedge(Near("Hedge"), Far("CrownShadow"), facades, on + glm::vec3(0, 0.55f, 0), h.along, {1.6f, 0.5f, 0.6f}, shrub);
+                SolidHedge(on + glm::vec3(0, 0.55f, 0), h.along, {1.6f, 0.5f, 0.6f}, shrub);
             }
             // Only before the broadest, and without a bin of its own: a street of them held more benches than people.
             const glm::vec3 seat = spot(half * 0.35f, kForecourt * 0.45f);
@@ -5541,8 +5546,7 @@ private:
                            });
         for (float sd : {-1.0f, 1.0f})
             if (!drive || sd != driveSide)
-                Hedge(Near("Hedge"), Far("CrownShadow"), facades, front + out * 0.5f + along * (sd * width * 0.3f), along,
-                      {width * 0.38f, 1.1f, 0.7f}, hedge);
+                SolidHedge(front + out * 0.5f + along * (sd * width * 0.3f), along, {width * 0.38f, 1.1f, 0.7f}, hedge);
         glm::vec3 lawn = front + out * (setback * 0.5f) + glm::vec3(0, 0.04f, 0);
         auto flat = [&](glm::vec3 centre, float w, float d, const glm::vec4& colour, const char* material = "Stone") {
             glm::vec3 a = along * (w * 0.5f), b = out * (d * 0.5f);
@@ -6993,8 +6997,7 @@ private:
         // Lawns, hedges and trees between the fence and the yard's edge, and behind the bays.
         for (float su : {-1.0f, 1.0f}) {
             flat(Both("Lawn"), su > 0 ? w - 5.0f : -w, su > 0 ? w : -w + 5.0f, d + 2.0f, far - 1.0f, 0.03f, Rgb(0x5f8a45));
-            Hedge(Near("Hedge"), Far("CrownShadow"), facades, P(su * (w - 0.9f), (d + far) * 0.5f + 0.5f), out,
-                  {far - d - 4.0f, 1.2f, 0.9f}, Rgb(0x3f6a34));
+            SolidHedge(P(su * (w - 0.9f), (d + far) * 0.5f + 0.5f), out, {far - d - 4.0f, 1.2f, 0.9f}, Rgb(0x3f6a34));
             for (int k = 0; k < 3; ++k)
                 Tree(P(su * (w - 3.0f), d + 8.0f + static_cast<float>(k) * 15.0f), 1.0f);
         }
@@ -7577,7 +7580,7 @@ private:
     MeshSet both;       ///< drawn near and far
     MeshSet farOnly;    ///< drawn far only
     Mesh solids;        ///< never drawn: the colliders of houses
-    Mesh trunks;        ///< and of the trees, which go with the vegetation
+    Mesh trunks;        ///< and of the trees and hedges, which go with the vegetation
     Mesh viewBlockers;  ///< never drawn: what the chase camera keeps out of and walkers step round
     MeshSet drivable;   ///< never drawn: every carriageway and junction, for the colliders, by surface
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth, anchoredFar;
