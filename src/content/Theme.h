@@ -85,7 +85,7 @@ inline constexpr BoxStyle ListEntry{Shape::Rounded, kPanelRaised, {3 * kGrid, kG
 inline constexpr BoxStyle Bar{Shape::None, {}, {0, 0, 0, 0}, kGap, kTouchTarget};
 inline constexpr BoxStyle Stack{Shape::None, {}, {0, 0, 0, 0}, kGap};
 /// A panel along one edge of the screen, beside the 3D scene.
-inline constexpr BoxStyle SidePanel{Shape::None, Hex(0x101B2D, 0.94f), {0, 0, 0, 0}, 0};
+inline constexpr BoxStyle SidePanel{Shape::None, Hex(0x101B2D, 0.96f), {0, 0, 0, 0}, 0};
 /// Cards side by side, a card, and what stands in it.
 inline constexpr BoxStyle Cards{Shape::None, {}, {0, 0, 0, 0}, 3 * kGrid};
 inline constexpr BoxStyle Card{Shape::Rounded, kPanel, {0, 0, 0, 0}, 0};

@@ -41,17 +41,20 @@ inline Ui::Node Stage(float left = Theme::kSidePanelWidth) {
     });
 }
 
-/// The place of the chosen bus's panel along the stage's foot, from the side panel to the screen's right margin and
-/// clear of the input hints; the bus in the yard stands above it.
+/// The place of the chosen bus's panel along the stage's foot, clear of the input hints; the bus in the yard stands
+/// above it. It spans the stage of a 16:9 screen inside its margins, and on a wider one keeps that width in the stage's
+/// middle, under the bus: stretched across a 21:9 stage its lines ran long and its buttons stood far from the name.
 inline Ui::Node StageFoot() {
+    constexpr float kWidth = 1920.0f - Theme::kSidePanelWidth - 2 * Theme::kMargin;  // no canvas is narrower than 1920
+    constexpr float kMiddle = Theme::kSidePanelWidth / 2;                            // of the stage, from the screen's
     return Ui::Column(Theme::Stack, {})
         .Name("Selection")
         .At({0.5f, 0.0f}, {0, 0}, {0, kClearOfPromptBar})
         .FitHeight()
         .Do([](Engine::Object& o) {
             auto& rect = *o.GetComponent<Engine::RectTransform>();
-            rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
-            rect.SetOffsets({Theme::kSidePanelWidth + Theme::kMargin, kClearOfPromptBar}, {-Theme::kMargin, kClearOfPromptBar});
+            rect.SetAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+            rect.SetOffsets({kMiddle - kWidth / 2, kClearOfPromptBar}, {kMiddle + kWidth / 2, kClearOfPromptBar});
         });
 }
 

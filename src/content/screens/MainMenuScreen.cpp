@@ -31,11 +31,16 @@ namespace {
 using SubMenu = BindActive_MainMenu_NewContent::SubMenu;
 
 constexpr float kLevelNumberWidth = 6 * Theme::kGrid;  ///< two digits
-/// Room for what each level counts ("Driver level", "Reputation level") and two digits, over the way to the next.
-constexpr float kDriverChipWidth = 28 * Theme::kGrid;
-constexpr float kManagementChipWidth = 34 * Theme::kGrid;
-constexpr float kLevelChipHeight = 9 * Theme::kGrid;  ///< the header's inside
-constexpr float kSlideSeconds = 0.3f;                 ///< the menu's panels coming in or going
+/// Room for what each level counts ("Driver level", "Reputation level") in a whole caption and two digits, over the
+/// way to the next.
+constexpr float kDriverChipWidth = 32 * Theme::kGrid;
+constexpr float kManagementChipWidth = 39 * Theme::kGrid;
+/// The header's own inside: as tall, and its values as close, as the company's name over the date need in whole
+/// sizes, which the theme's header bar squeezed to a smaller caption than any other screen's.
+constexpr BoxStyle kHeaderBar{
+    Theme::HeaderBar.shape, Theme::HeaderBar.colour, {3 * Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid}, Theme::kGap};
+constexpr float kLevelChipHeight = Theme::kHeaderHeight - 2 * Theme::kGrid;  ///< the header's inside
+constexpr float kSlideSeconds = 0.3f;                                        ///< the menu's panels coming in or going
 constexpr BoxStyle kColumn{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid};
 constexpr float kColumnHeight = 8 * Theme::kTouchTarget + 7 * Theme::kGrid;
 
@@ -89,7 +94,7 @@ Ui::Node LevelChip(const char* name, const Engine::Template* chip, float width) 
 
 Ui::Node Header() {
     return Ui::Row(
-               Theme::HeaderBar, Ui::Picture({72, 72}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
+               kHeaderBar, Ui::Picture({72, 72}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
                Ui::Column(Theme::Tight,
                           Ui::Row(Theme::Tight,
                                   Ui::Label(Theme::Heading).Name("CompanyName").With<BindText_CompanyCustomizationManager_CompanyName>(),

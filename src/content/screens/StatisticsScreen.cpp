@@ -62,10 +62,13 @@ Ui::Node PanelHeading(const char* key, Ui::Node figure) {
     return Ui::Row(Theme::FactRow, Ui::Label(Theme::Heading).Key(key).Grow(), std::move(figure));
 }
 
-/// The company's levels and everything it has done so far.
+/// The company's levels and everything it has done so far. Its parts stand closer than a panel's: at 16:9 the
+/// theme's gaps left the figures under the bars no room but for a squeezed caption.
 Ui::Node Career() {
+    BoxStyle panel = kPanel;
+    panel.spacing = Theme::kGrid;
     return Ui::Column(
-               kPanel, PanelHeading("ui_statistics_career", Ui::Spacer()),
+               panel, PanelHeading("ui_statistics_career", Ui::Spacer()),
                LevelBlock<BindText_ExperienceManager_DriverInfo_Level, BindSlider_ExperienceManager_DriverInfo_LevelProgress,
                           BindText_ExperienceManager_DriverInfo_LevelProgress>("badge", "ui_mainmenu_driver_level"),
                LevelBlock<BindText_ExperienceManager_ManagmentInfo_Level, BindSlider_ExperienceManager_ManagmentInfo_LevelProgress,
