@@ -101,7 +101,7 @@ GiveWayLook GiveWayLook::For(const Flowmere::AITrafficController& traffic, int r
             const glm::vec2 to = Flat2(points[i].pos);
             const float length = glm::distance(from, to);
             if (length > 1e-3f) {
-                look.pieces.push_back({from, to, after});
+                look.pieces.push_back({from, to, after, false});
             }
             after += length;
             left -= length;
@@ -131,7 +131,7 @@ GiveWayLook GiveWayLook::For(const Flowmere::AITrafficController& traffic, int r
             const glm::vec2 piece = Flat2(way[i].pos) - from;
             const float length = std::min(glm::length(piece), leaves - walked);
             if (length > 1e-3f) {
-                look.pieces.push_back({from, from + glm::normalize(piece) * length, meets - walked - length});
+                look.pieces.push_back({from, from + glm::normalize(piece) * length, meets - walked - length, true});
             }
             walked += length;
         }
@@ -151,7 +151,9 @@ GiveWayLook GiveWayLook::For(const Flowmere::AITrafficController& traffic, int r
 std::optional<float> GiveWayLook::FirstArrival(std::span<const SeenCar> cars) const {
     std::optional<float> first;
     for (const SeenCar& car : cars) {
-        if (!car.shown || car.speed <= kMoving) {
+        // One that backs inside the junction is on the move across the bus's way too: its tail swings out over it.
+        const bool backing = car.speed < -kMoving;
+        if (!car.shown || (car.speed <= kMoving && !backing)) {
             continue;
         }
         const glm::vec2 at = Flat2(car.position);
@@ -160,7 +162,7 @@ std::optional<float> GiveWayLook::FirstArrival(std::span<const SeenCar> cars) co
         for (const Piece& piece : pieces) {
             const glm::vec2 along = piece.to - piece.from;
             const float length = glm::length(along);
-            if (length < 1e-3f || glm::dot(along / length, car.heading) < kAlong) {
+            if (length < 1e-3f || glm::dot(along / length, car.heading) < kAlong || (backing && !piece.inJunction)) {
                 continue;
             }
             const float apart = ToSegment(at, piece.from, piece.to);
@@ -171,7 +173,7 @@ std::optional<float> GiveWayLook::FirstArrival(std::span<const SeenCar> cars) co
             }
         }
         if (distance) {
-            const float eta = *distance / car.speed;
+            const float eta = backing ? 0.0f : *distance / car.speed;
             first = first ? std::min(*first, eta) : eta;
         }
     }

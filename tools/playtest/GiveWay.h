@@ -39,14 +39,16 @@ public:
     /// m, where the bus's lane gives way: where its way through the junction begins.
     [[nodiscard]] const glm::vec3& Line() const { return line; }
     /// s until the first of `cars` that comes along a watched way gets to where that way meets the bus's; none when
-    /// nobody comes. A car that stands or backs comes nowhere.
+    /// nobody comes. A car that stands comes nowhere, nor one that backs away along a road; one that backs inside the
+    /// junction is there already.
     [[nodiscard]] std::optional<float> FirstArrival(std::span<const SeenCar> cars) const;
 
 private:
     struct Piece {
-        glm::vec2 from{0.0f};  ///< m
-        glm::vec2 to{0.0f};    ///< m
-        float after = 0.0f;    ///< m from `to` on to where the way meets the bus's; below 0 once it has met it
+        glm::vec2 from{0.0f};     ///< m
+        glm::vec2 to{0.0f};       ///< m
+        float after = 0.0f;       ///< m from `to` on to where the way meets the bus's; below 0 once it has met it
+        bool inJunction = false;  ///< a piece of the junction's own lane
     };
     std::vector<Piece> pieces;
     glm::vec3 line{0.0f};

@@ -341,10 +341,11 @@ float ComingBusRoom(const AITrafficCarState& car, float busSpeed) {
 /// for the bus. One queued close behind a car that makes room so backs off with it: the first car of a queue that
 /// stood before a bus's nose in a bend could not back off, and the bus, the car and the queue stood until the cars
 /// were taken off the road before the player's eyes. `chained`: the car ahead makes room for the bus and is near.
-/// True while it reverses; its inputs are then set here.
+/// `heldByBus`: the car has stood a long while in a junction with the bus standing across its way, which it then backs
+/// out of as from a bus coming towards it. True while it reverses; its inputs are then set here.
 bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, float maxSteerAngle,
-                  float step, bool longWait, bool chained, float comingRoom) {
-    const float near = BusNoseAhead(car);
+                  float step, bool longWait, bool chained, float comingRoom, bool heldByBus) {
+    const float near = heldByBus ? std::min(BusNoseAhead(car), car.frontHitDistance) : BusNoseAhead(car);
     const bool busClose = near < 1e8f;
     // One that has stood a long while before the bus, whose driver waits for it as it waits for the bus, makes more
     // room, out of the junction if need be: it cannot vanish before the player's eyes to let the bus by.
@@ -1462,7 +1463,13 @@ void AITrafficController::RunDrivingJob(float step) {
         const bool chained =
             car.frontHit && car.frontCar >= 0 && car.frontHitDistance < kChainGap && makingRoom[static_cast<size_t>(car.frontCar)] != 0;
         const float comingRoom = ComingBusRoom(car, bus);
-        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait, chained, comingRoom)) {
+        // A bus standing close in its way, whose driver may wait for the car as the car waits for it.
+        const bool busStandsAhead = car.frontHit && car.frontCar == -2 && bus < kBusMoves && car.frontHitDistance < BusRoom(longWait);
+        // Held inside a junction so for a long while, a car backs out of the bus's way. It used to stand until it
+        // was taken off the road before the player's eyes, and the bus waited for it until then.
+        const bool heldByBus =
+            longWait && busStandsAhead && car.routeIndex >= 0 && routes[static_cast<size_t>(car.routeIndex)]->junctionId >= 0;
+        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait, chained, comingRoom, heldByBus)) {
             return;
         }
         float accel = 0;
@@ -1498,7 +1505,9 @@ void AITrafficController::RunDrivingJob(float step) {
             // Room made for the bus's nose is kept while the nose is there: a car that came up to its waiting place
             // again met the nose beside its way once more, backed off again, and came up again, each time more askew.
             if (car.backedOff > 0.0f) {
-                target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, BusNoseAhead(car) - BusRoom(longWait))));
+                const float busAhead =
+                    std::min(BusNoseAhead(car), car.frontHit && car.frontCar == -2 && bus < kBusMoves ? car.frontHitDistance : 1e9f);
+                target = std::min(target, std::sqrt(2.0f * kEaseDown * std::max(0.0f, busAhead - BusRoom(longWait))));
             }
             // Past a bus that stands close beside its way, or one that turns towards it in the lane beside, whose
             // nose swings over the middle of the road: slowly, so that the bus's driver sees where it will be.
@@ -1803,10 +1812,9 @@ void AITrafficController::RemoveCars(float) {
             car.lastWaypointDistance = distance;
             car.lastMovedTime = now;
         } else if (const double stood = now - car.lastMovedTime; stood > settings.unmovingDespawnTime) {
-            // A car that has stood too long goes, but not before the player's eyes: as cars appear near the bus
+            // A car that has stood too long goes, but never before the player's eyes: as cars appear near the bus
             // only out of sight, they leave there only out of it too. One stuck beside the bus vanished in view.
-            // Only one that has stood twice as long goes in view too, so that nothing holds the bus for good.
-            if (!car.visible || car.distanceToCentre > settings.actizeZone || stood > 2.0 * settings.unmovingDespawnTime) {
+            if (!car.visible || car.distanceToCentre > settings.actizeZone) {
                 MoveCarToPool(i);
             }
         }

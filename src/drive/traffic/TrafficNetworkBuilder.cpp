@@ -5,6 +5,7 @@
 #include <map>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace Taviq::Kelvor {
@@ -238,6 +239,23 @@ std::pair<std::vector<glm::vec3>, std::vector<glm::vec3>> SplitBeforeEnd(std::sp
     return {head, tail};
 }
 
+/// m from a junction's middle to the nearest point of its lanes: round a roundabout, the ring's.
+float RingRadius(const ERIConnectorData& connector) {
+    float nearest = connector.Radius();
+    for (int from = 0; from < connector.RoadCount(); ++from) {
+        for (int to = 0; to < connector.RoadCount(); ++to) {
+            for (const ERIConnectorLaneData& lane : connector.Cell(from, to)) {
+                if (lane.spline) {
+                    for (const glm::vec3& point : lane.spline->ControlPoints()) {
+                        nearest = std::min(nearest, glm::distance(Flat2(point), Flat2(connector.centerPoint)));
+                    }
+                }
+            }
+        }
+    }
+    return nearest;
+}
+
 /// A short lane keeps room for a car to wait on.
 void ClampSetbacks(const ERINetwork& network, const TrafficNetworkSettings& settings,
                    std::unordered_map<ERIRoadLaneReference, float>& setbacks) {
@@ -371,16 +389,24 @@ TrafficNetwork BuildTrafficNetwork(const ERINetwork& network, const std::set<int
         const float limit = std::min(static_cast<float>(std::max(connector.speedLimitKPH, 20)) * kKphToMs, settings.junctionSpeed);
         // The crossing zone in front of each approach. A car arriving on one approach waits while a car is in the
         // zone of any other: every approach has areas of its own, so that the game can hold one road and let another
-        // go. Its own zone it leaves out, as the car in it is on its way out along the lane beside.
+        // go. Its own zone it leaves out, as the car in it is on its way out along the lane beside; but not round a
+        // roundabout.
         YieldIntersectionEntry entry;
         entry.connectorId = connectorId;
         const bool lights = lightJunctions.contains(connectorId);
         if (!lights && n >= 3) {
             const float reach = std::max(connector.Radius() - settings.yieldAreaInset, 2.0f);
+            // Round a roundabout the ring runs past every approach: what circles in front of one, a car coming out
+            // of the junction there or the bus going round, is in that approach's own zone, which its cars then
+            // give way to as well; and the zones are as wide as the ring's arcs between the approaches, so that the
+            // ring has no stretch that nobody gives way to.
+            const bool roundabout = connector.HasRoundaboutSegments();
+            const float halfWidth =
+                roundabout ? std::max(4.0f, RingRadius(connector) * std::sin(glm::pi<float>() / static_cast<float>(n)) + 2.0f) : 4.0f;
             for (int slot = 0; slot < n; ++slot) {
                 YieldIntersectionRoadEntry road{connector.connectedRoadIds[static_cast<size_t>(slot)], {}};
                 for (int other = 0; other < n; ++other) {
-                    if (other == slot) {
+                    if (other == slot && !roundabout) {
                         continue;
                     }
                     const float angle = connector.roadAnglesFromXAxisCCW[static_cast<size_t>(other)];
@@ -388,7 +414,7 @@ TrafficNetwork BuildTrafficNetwork(const ERINetwork& network, const std::set<int
                     auto zone = std::make_shared<Flowmere::AITrafficYieldTrigger>();
                     zone->junctionId = connectorId;
                     zone->boundingBox.centre = connector.centerPoint + out * (reach * 0.5f) + glm::vec3(0.0f, 1.0f, 0.0f);
-                    zone->boundingBox.halfExtents = {4.0f, 2.0f, reach * 0.5f};
+                    zone->boundingBox.halfExtents = {halfWidth, 2.0f, reach * 0.5f};
                     zone->boundingBox.rotation = glm::quatLookAtLH(out, glm::vec3(0.0f, 1.0f, 0.0f));
                     road.yieldTriggers.push_back(std::move(zone));
                 }

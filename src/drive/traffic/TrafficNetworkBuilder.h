@@ -56,7 +56,8 @@ struct TrafficNetwork {
 
 /// Lays the traffic out on the network. Junctions in `lightJunctions` get light groups (opposite approaches share
 /// one); every other junction of three roads or more gets a crossing zone that its approaches give way to, except
-/// its priority roads. Cars wait where `WaitingSetbacks` says.
+/// its priority roads (round a roundabout, a zone before each approach as wide as the ring between them, which that
+/// approach gives way to as well). Cars wait where `WaitingSetbacks` says.
 [[nodiscard]] TrafficNetwork BuildTrafficNetwork(const ERINetwork& network, const std::set<int>& lightJunctions,
                                                  const TrafficNetworkSettings& settings = {}, const std::set<int>& crossingJunctions = {});
 

@@ -209,6 +209,8 @@ TEST_F(TrafficTest, ACarThatHasStoodTooLongLeavesOnlyOutOfSight) {
     Run(18.0f);
     EXPECT_LT(controller.CarState(stuck).speed, 0.3f) << "it stands behind the parked car";
     EXPECT_TRUE(controller.CarState(stuck).isActive) << "in sight it stays";
+    Run(30.0f);
+    EXPECT_TRUE(controller.CarState(stuck).isActive) << "however long it has stood";
     inSight = false;
     Run(0.5f);
     EXPECT_FALSE(controller.CarState(stuck).isActive) << "out of sight it goes";

@@ -544,4 +544,40 @@ INSTANTIATE_TEST_SUITE_P(Traffic, FollowsTheBus,
                                            FollowCase{"PullingUpHard", 7.0f, 7.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct HeldCase {
+    const char* name;
+    bool inJunction;
+};
+
+class ACarHeldByTheStandingBus : public BusInTheWayTest, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(ACarHeldByTheStandingBus, BacksOutOfAJunctionAfterALongWaitAndWaitsOnARoad) {
+    // The bus has pulled in ahead of the car in its way through a junction, going nearly its way, and stands there: its
+    // driver waits for the car, which waits for the bus. The car used to stand until it was taken off the road in
+    // plain view. On a road's lane, behind a bus at a stop, it waits where it is.
+    auto lane = Lane(0.0f, 0.0f, 120.0f, 8.0f);
+    lane->junctionId = GetParam().inJunction ? 3 : -1;
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    controller.settings.density = 0;
+    controller.settings.unmovingDespawnTime = 20.0f;  // a long wait is half of it
+    controller.settings.actizeZone = 130.0f;          // the car stands well within it, in sight
+    PlaceBus(controller, {0.5f, 1.5f, 50.0f}, {0.1f, 0.0f, 1.0f});
+    Run(14.0f);
+    const auto& car = controller.CarState(0);
+    ASSERT_LT(std::abs(car.speed), 0.3f) << "it waits behind the bus";
+    const float waited = car.position.z;
+    Run(20.0f);
+    ASSERT_TRUE(car.isActive) << "in sight, it stays on the road";
+    if (GetParam().inJunction) {
+        EXPECT_LT(car.position.z, waited - 8.0f) << "it backed out of the bus's way";
+    } else {
+        EXPECT_NEAR(car.position.z, waited, 0.5f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, ACarHeldByTheStandingBus, ::testing::Values(HeldCase{"InAJunction", true}, HeldCase{"OnARoad", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -107,6 +107,59 @@ TEST(TrafficNetworkBuilderTest, HoldingOneApproachOfAYieldJunctionHoldsNoOther) 
     }
 }
 
+TEST(TrafficNetworkBuilderTest, RoundARoundaboutEveryApproachGivesWayToWhatCirclesInFrontOfIt) {
+    // Four roads into a roundabout whose ways circle a ring 9 m round its middle. What goes round past an approach,
+    // the bus or a car leaving there, was in that approach's own zone alone, which its cars left out, and between
+    // two approaches the ring lay in nobody's zone: cars came out in front of the bus circling there.
+    Taviq::Kelvor::Testing::NetworkBuilder plan;
+    const int centre = plan.AddJunction({0.0f, 0.0f, 0.0f});
+    for (const glm::vec3 arm : {glm::vec3(0, 0, -100), glm::vec3(100, 0, 0), glm::vec3(0, 0, 100), glm::vec3(-100, 0, 0)}) {
+        plan.Connect(plan.AddJunction(arm), centre, 1, 1, 20.0f);
+    }
+    ERINetwork network = plan.Build();
+    auto& junction = network.connectors[static_cast<size_t>(centre)];
+    constexpr float kRing = 9.0f;
+    auto onRing = [&](float angle) { return glm::vec3(kRing * std::cos(angle), 0.0f, kRing * std::sin(angle)); };
+    for (auto& cell : junction.roadConnectionMatrix) {
+        for (auto& lane : cell) {
+            const glm::vec3 a = lane.spline->ControlPoints().front();
+            const glm::vec3 b = lane.spline->ControlPoints().back();
+            const float from = std::atan2(a.z, a.x);
+            float sweep = std::atan2(b.z, b.x) - from;
+            while (sweep <= 0.0f) {
+                sweep += 6.2831853f;
+            }
+            std::vector<glm::vec3> points{a};
+            for (int k = 0; k <= 12; ++k) {
+                points.push_back(onRing(from + sweep * static_cast<float>(k) / 12.0f));
+            }
+            points.push_back(b);
+            lane.spline = std::make_shared<const Taviq::Kelvor::LineSegmentSpline>(points);
+        }
+    }
+    std::fill(junction.roundaboutSegments.begin(), junction.roundaboutSegments.end(), true);
+    const TrafficNetwork traffic = BuildTrafficNetwork(network, {});
+    int approaches = 0;
+    for (const auto& entry : traffic.entries) {
+        const auto& points = entry.route->waypointDataList;
+        const glm::vec3 line = points.back().pos;
+        if (glm::length(line) > 30.0f) {
+            continue;  // a lane out of the roundabout
+        }
+        ++approaches;
+        const auto& zones = points.back().yieldTriggers;
+        auto given = [&](const glm::vec3& at) {
+            return std::ranges::any_of(zones,
+                                       [&](const auto& zone) { return zone->boundingBox.Contains(at + glm::vec3(0.0f, 0.5f, 0.0f)); });
+        };
+        const float facing = std::atan2(line.z, line.x);
+        EXPECT_TRUE(given(onRing(facing))) << "in front of the approach";
+        EXPECT_TRUE(given(onRing(facing + 0.785f)) && given(onRing(facing - 0.785f))) << "between it and the next ones";
+        EXPECT_FALSE(given(line)) << "a car waiting at its line stands in none of the zones it gives way to";
+    }
+    EXPECT_EQ(approaches, 4);
+}
+
 TEST(TrafficNetworkBuilderTest, CarsWaitBackFromTheJunctionWhereABusTurningInSwingsOverTheirLane) {
     // A T junction at the origin: roads to the south, the east and the north, each starting 8 m from the centre.
     Taviq::Kelvor::Testing::NetworkBuilder plan;

@@ -152,6 +152,12 @@ TEST_F(GiveWayTest, ACarInTheJunctionIsWaitedForUntilItHasGoneBy) {
                         On(across, glm::distance(across.waypointDataList.front().pos, across.waypointDataList.back().pos), 6.0f)));
     EXPECT_FALSE(Arrival(Through(side, west), On(across, 0.0f, 6.0f))) << "at the far side of the junction";
     EXPECT_TRUE(Arrival(Through(side, west), On(Lane(east, true), 30.0f, 10.0f)));
+    // Backing inside the junction, as a car does out of the way of the bus's nose, it swings its tail over the bus's
+    // way; backing away along its road, it goes nowhere near it.
+    const SeenCar backing =
+        On(across, glm::distance(across.waypointDataList.front().pos, across.waypointDataList.back().pos) - 2.0f, -1.0f);
+    EXPECT_EQ(Arrival(Through(side, west), backing), std::optional(0.0f));
+    EXPECT_FALSE(Arrival(Through(side, west), On(Lane(west, true), 20.0f, -1.0f)));
 }
 
 }  // namespace
