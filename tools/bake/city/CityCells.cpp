@@ -2289,8 +2289,8 @@ private:
             if (harbour && s + 12.0f < length - 3.0f)
                 QuayChain(at + glm::vec3(0, 0.42f, 0), at + d * 12.0f + glm::vec3(0, 0.42f, 0));
             Bollard(at, harbour);
-            // A timber fender on the wall's face below each bollard.
-            Block(Near("Props"), a + d * s - outward * 0.12f + glm::vec3(0, kWaterLevel - 0.2f, 0), d, {0.35f, 1.5f, 0.25f}, Rgb(0x4a3a2c));
+            // A timber fender on the wall's face below each bollard: its face alone, which only the water sees.
+            Pane(Near("Props"), a + d * s + glm::vec3(0, kWaterLevel - 0.2f, 0), d, -outward, 0.35f, 1.5f, 0.23f, Rgb(0x4a3a2c));
             // Every third one, halfway to the next, a ladder down the wall and a lifebuoy in its stand.
             if (harbour && static_cast<int>(s / 12.0f) % 3 == 1 && s + 9.0f < length - 3.0f) {
                 const glm::vec3 rescue = a + d * (s + 6.0f);
@@ -2400,14 +2400,14 @@ private:
         Near("Props").Append(ring, stand);
     }
 
-    /// Cargo waiting on the quay to be loaded or taken away, a group every few dozen metres between the cranes'
+    /// Cargo waiting on the quay to be loaded or taken away, a group every dozen metres or so between the cranes'
     /// rails and again beyond the lane behind them, where no containers stand: crates on their pallets, oil drums,
     /// a coil of rope, fish boxes and nets, a forklift, and beyond the lane now and then a gear shed; low enough for
     /// the street to see the water over them, and clear of the cranes, the street and what stands there already.
     void QuayCargo(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
         const float length = glm::length(b - a);
         const glm::vec3 d = (b - a) / length, yard(0.0f, -0.02f, 0.0f);
-        for (const auto& [first, step, from] : {std::tuple{12.0f, 20.0f, 4.5f}, std::tuple{20.0f, 23.0f, 23.0f}}) {
+        for (const auto& [first, step, from] : {std::tuple{9.0f, 15.0f, 4.5f}, std::tuple{20.0f, 23.0f, 23.0f}}) {
             const bool beyondTheLane = from > 20.0f;
             for (float s = first; s < length - 10.0f; s += step) {
                 const int key = edge * 97 + static_cast<int>(s) + (beyondTheLane ? 5000 : 0);
@@ -2868,14 +2868,15 @@ private:
         const glm::vec3 across = Left(along);
         for (int k = 0; k < 5; ++k) {
             const glm::vec4 paint = Rgb(paints[static_cast<size_t>(seed + k / 2) % 4]) * (0.9f + 0.2f * Hash01(seed, k));
-            Mesh drum = Cylinder(0.3f, 0.88f, 8);
+            // Six sides: a drum is a hand's breadth across from the street, and a town's quays hold hundreds.
+            Mesh drum = Cylinder(0.3f, 0.88f, 6);
             drum.Colour(paint);
             const int row = k / 3;
             const glm::vec3 place = at + along * (static_cast<float>(k % 3) * 0.64f) + across * (static_cast<float>(row) * 0.62f);
             Near("Metal").Append(drum, glm::translate(glm::mat4(1.0f), place));
             // Its two rolling hoops, a shade darker: a plain cylinder reads as a post.
             for (float y : {0.29f, 0.57f}) {
-                Mesh hoop = Cylinder(0.312f, 0.035f, 8, false);
+                Mesh hoop = Cylinder(0.312f, 0.035f, 6, false);
                 hoop.Colour(paint * 0.7f);
                 Near("Metal").Append(hoop, glm::translate(glm::mat4(1.0f), place + glm::vec3(0.0f, y, 0.0f)));
             }
@@ -3634,20 +3635,26 @@ private:
                 Container(foot + out * 2.9f + glm::vec3(0.0f, 1.1f, 0.0f), out, colour, true);
                 Container(foot - out * 3.2f + glm::vec3(0.0f, 1.1f, 0.0f), out, colour * 0.95f, true);
                 Block(solids, foot, out, {12.0f, 3.7f, 2.4f}, glm::vec4(1.0f), true);
-            } else if (Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 9 : 5) < 0.45f) {
+            } else if (Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 9 : 5) < 0.3f) {
                 // A dock worker's car or a van at the street end of an empty bay, backed in.
                 const glm::vec3 car = mid + out * (back + 2.6f + 3.0f) + glm::vec3(0.0f, -0.02f, 0.0f);
                 ParkCar(car, -out, 5.4f, 24);
-            } else if (const float pick = Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 13 : 11); pick < 0.5f) {
-                // Or what a lorry has left there to be shipped: crates, pallets or drums, low in the bay's middle.
+            } else {
+                // Or what a lorry has left there to be shipped, or the boats have landed: crates, pallets, drums, fish
+                // boxes by a heap of nets, low in the bay's middle, so that the street looks over them at the water.
+                const float pick = Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 13 : 11);
                 const glm::vec3 goods = mid + out * (back + 2.6f + 5.5f) + glm::vec3(0.0f, -0.02f, 0.0f);
                 const int seed = static_cast<int>(r) * 59 + k;
-                if (pick < 0.2f)
+                if (pick < 0.25f) {
                     CrateStack(goods, out, seed);
-                else if (pick < 0.35f)
+                } else if (pick < 0.45f) {
                     Pallets(goods, out, seed);
-                else
+                    RopeCoil(goods + out * 2.2f + Left(out) * 0.6f);
+                } else if (pick < 0.7f) {
+                    FishBoxes(goods, out, seed);
+                } else {
                     Barrels(goods, out, seed);
+                }
             }
         }
     }
