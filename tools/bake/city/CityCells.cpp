@@ -5065,9 +5065,12 @@ private:
     /// repeats within `kShopSignSight`. Linden's cafés set their tables out and keep the cafés' names; its other
     /// shops take the rest.
     int ShopSign(FacadeLook look, glm::vec3 at, bool cafe) {
-        std::vector<int> trades = FacadeAtlas::SignsOf(look);
+        const std::vector<int> all = FacadeAtlas::SignsOf(look);
+        std::vector<int> trades = all;
         if (cafe || look == FacadeLook::Linden)
             std::erase_if(trades, [&](int t) { return (FacadeAtlas::SignDisplay(t) == FacadeAtlas::ShopDisplay::Cafe) != cafe; });
+        if (trades.empty())
+            trades = all;
         const size_t first = std::uniform_int_distribution<size_t>(0, trades.size() - 1)(random);
         int best = trades[first];
         float furthest = -1.0f;
