@@ -350,6 +350,16 @@ void main() {
 #else
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
+#if FADE && SHADING == 0 && HAS_TEX
+    // A tree's crown, its normals smooth round the whole of it, turns edge on to the eye at its outline: there the
+    // dark gaps between the leaves of its picture are let through, more of them the nearer the outline, so that the
+    // crown ends in leaves against the sky rather than in a polygon's edge. Of what this variant draws only a tree's
+    // vertices carry a lamp number over 0 (the way to its middle): a hedge's flat faces and the satin street lamps
+    // keep whole, and so does whatever samples the picture's white corner.
+    bool crown = v_Lamp > 0.5;
+    float outline = crown ? smoothstep(0.25, 0.8, 1.0 - abs(dot(n, V))) : 0.0;
+    if (texel.g < 0.95 * outline) discard;
+#endif
 #if RIPPLE
     {
         // Small waves: crossing trains of ripples of different lengths drift over the water, so the sky and the sun
@@ -400,6 +410,15 @@ void main() {
     }
 #endif
     vec3 lit = albedo.rgb * (u_SunColour * sun * shadow + ambient + lamps) + u_SunColour * spec * shadow;
+#if FADE && SHADING == 0 && HAS_TEX
+    if (crown) {
+        // Leaves with the sun behind them glow a warm yellow green where they are thin, round the crown's edges,
+        // and a little all over the side turned from the sun.
+        float through = max(dot(-V, L), 0.0);
+        float thin = (1.0 - abs(dot(n, V))) * 0.7 + max(-ndl, 0.0) * 0.3;
+        lit += albedo.rgb * vec3(1.1, 1.15, 0.55) * u_SunColour * (through * through * thin * 0.9 * shadow);
+    }
+#endif
     // A surface lit from within, as a bus's saloon under its ceiling lamps, shows its own colour after dark.
     lit += albedo.rgb * u_NightLight;
     // A cab or a saloon under its roof takes the daylight in through the glass on every side, which its one

@@ -2146,3 +2146,21 @@ TEST_F(CityTown, AFarRowStandsOnItsHousesAndNoHigher) {
     EXPECT_EQ(high, 0u) << "far rows higher than their houses";
     EXPECT_EQ(off, 0u) << "points of far rows off the houses' ground plans";
 }
+
+// Along a street a driver reads one board after another: no two shops within sight of each other carry the same
+// name. The same few names once ran down both sides of Northgate's streets and Linden's, the one's as the other's.
+TEST_F(CityTown, NoTwoShopsInSightOfEachOtherShareAName) {
+    const auto& shops = town->shopSigns;
+    ASSERT_GT(shops.size(), 200u) << "the town has its shops";
+    std::set<std::string> names;
+    for (size_t i = 0; i < shops.size(); ++i) {
+        names.insert(shops[i].name);
+        for (size_t j = i + 1; j < shops.size(); ++j) {
+            const float apart = glm::distance(glm::vec2(shops[i].at.x, shops[i].at.z), glm::vec2(shops[j].at.x, shops[j].at.z));
+            EXPECT_FALSE(apart < Bake::kShopSignSight && shops[i].name == shops[j].name)
+                << "two shops " << apart << " m apart at " << shops[i].at.x << ", " << shops[i].at.z << " are both \"" << shops[i].name
+                << "\"";
+        }
+    }
+    EXPECT_GT(names.size(), 50u) << "the districts have names of their own";
+}

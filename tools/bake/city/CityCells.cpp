@@ -2296,8 +2296,8 @@ private:
             if (harbour && s + 12.0f < length - 3.0f)
                 QuayChain(at + glm::vec3(0, 0.42f, 0), at + d * 12.0f + glm::vec3(0, 0.42f, 0));
             Bollard(at, harbour);
-            // A timber fender on the wall's face below each bollard.
-            Block(Near("Props"), a + d * s - outward * 0.12f + glm::vec3(0, kWaterLevel - 0.2f, 0), d, {0.35f, 1.5f, 0.25f}, Rgb(0x4a3a2c));
+            // A timber fender on the wall's face below each bollard: its face alone, which only the water sees.
+            Pane(Near("Props"), a + d * s + glm::vec3(0, kWaterLevel - 0.2f, 0), d, -outward, 0.35f, 1.5f, 0.23f, Rgb(0x4a3a2c));
             // Every third one, halfway to the next, a ladder down the wall and a lifebuoy in its stand.
             if (harbour && static_cast<int>(s / 12.0f) % 3 == 1 && s + 9.0f < length - 3.0f) {
                 const glm::vec3 rescue = a + d * (s + 6.0f);
@@ -2407,14 +2407,14 @@ private:
         Near("Props").Append(ring, stand);
     }
 
-    /// Cargo waiting on the quay to be loaded or taken away, a group every few dozen metres between the cranes'
+    /// Cargo waiting on the quay to be loaded or taken away, a group every dozen metres or so between the cranes'
     /// rails and again beyond the lane behind them, where no containers stand: crates on their pallets, oil drums,
     /// a coil of rope, fish boxes and nets, a forklift, and beyond the lane now and then a gear shed; low enough for
     /// the street to see the water over them, and clear of the cranes, the street and what stands there already.
     void QuayCargo(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
         const float length = glm::length(b - a);
         const glm::vec3 d = (b - a) / length, yard(0.0f, -0.02f, 0.0f);
-        for (const auto& [first, step, from] : {std::tuple{12.0f, 20.0f, 4.5f}, std::tuple{20.0f, 23.0f, 23.0f}}) {
+        for (const auto& [first, step, from] : {std::tuple{9.0f, 15.0f, 4.5f}, std::tuple{20.0f, 23.0f, 23.0f}}) {
             const bool beyondTheLane = from > 20.0f;
             for (float s = first; s < length - 10.0f; s += step) {
                 const int key = edge * 97 + static_cast<int>(s) + (beyondTheLane ? 5000 : 0);
@@ -2875,14 +2875,15 @@ private:
         const glm::vec3 across = Left(along);
         for (int k = 0; k < 5; ++k) {
             const glm::vec4 paint = Rgb(paints[static_cast<size_t>(seed + k / 2) % 4]) * (0.9f + 0.2f * Hash01(seed, k));
-            Mesh drum = Cylinder(0.3f, 0.88f, 8);
+            // Six sides: a drum is a hand's breadth across from the street, and a town's quays hold hundreds.
+            Mesh drum = Cylinder(0.3f, 0.88f, 6);
             drum.Colour(paint);
             const int row = k / 3;
             const glm::vec3 place = at + along * (static_cast<float>(k % 3) * 0.64f) + across * (static_cast<float>(row) * 0.62f);
             Near("Metal").Append(drum, glm::translate(glm::mat4(1.0f), place));
             // Its two rolling hoops, a shade darker: a plain cylinder reads as a post.
             for (float y : {0.29f, 0.57f}) {
-                Mesh hoop = Cylinder(0.312f, 0.035f, 8, false);
+                Mesh hoop = Cylinder(0.312f, 0.035f, 6, false);
                 hoop.Colour(paint * 0.7f);
                 Near("Metal").Append(hoop, glm::translate(glm::mat4(1.0f), place + glm::vec3(0.0f, y, 0.0f)));
             }
@@ -3640,20 +3641,26 @@ private:
                 Container(foot + out * 2.9f + glm::vec3(0.0f, 1.1f, 0.0f), out, colour, true);
                 Container(foot - out * 3.2f + glm::vec3(0.0f, 1.1f, 0.0f), out, colour * 0.95f, true);
                 Block(solids, foot, out, {12.0f, 3.7f, 2.4f}, glm::vec4(1.0f), true);
-            } else if (Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 9 : 5) < 0.45f) {
+            } else if (Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 9 : 5) < 0.3f) {
                 // A dock worker's car or a van at the street end of an empty bay, backed in.
                 const glm::vec3 car = mid + out * (back + 2.6f + 3.0f) + glm::vec3(0.0f, -0.02f, 0.0f);
                 ParkCar(car, -out, 5.4f, 24);
-            } else if (const float pick = Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 13 : 11); pick < 0.5f) {
-                // Or what a lorry has left there to be shipped: crates, pallets or drums, low in the bay's middle.
+            } else {
+                // Or what a lorry has left there to be shipped, or the boats have landed: crates, pallets, drums, fish
+                // boxes by a heap of nets, low in the bay's middle, so that the street looks over them at the water.
+                const float pick = Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 13 : 11);
                 const glm::vec3 goods = mid + out * (back + 2.6f + 5.5f) + glm::vec3(0.0f, -0.02f, 0.0f);
                 const int seed = static_cast<int>(r) * 59 + k;
-                if (pick < 0.2f)
+                if (pick < 0.25f) {
                     CrateStack(goods, out, seed);
-                else if (pick < 0.35f)
+                } else if (pick < 0.45f) {
                     Pallets(goods, out, seed);
-                else
+                    RopeCoil(goods + out * 2.2f + Left(out) * 0.6f);
+                } else if (pick < 0.7f) {
+                    FishBoxes(goods, out, seed);
+                } else {
                     Barrels(goods, out, seed);
+                }
             }
         }
     }
@@ -4713,6 +4720,9 @@ private:
         return {glm::vec2(p0.x, p0.z), glm::vec2(p1.x, p1.z), glm::vec2(b1.x, b1.z), glm::vec2(b0.x, b0.z)};
     }
 
+    /// The paints of shop fronts that an office's shops take: black and navy.
+    static constexpr int kBlackShopFront = 3, kNavyShopFront = 1;
+
     Style StyleFor(District::Kind kind) {
         static const uint32_t pastel[] = {0xe8c9a0, 0xd9a49a, 0xb8cdb5, 0xe6dba7, 0xa9c2d6, 0xd7b7cf, 0xf0e2cf,
                                           0xc9d8c0, 0xe3b98a, 0xc7a98f, 0xe2c3c0, 0x9fb9ae, 0xeed7a4};
@@ -4782,7 +4792,9 @@ private:
                 // back behind a terrace.
                 static const uint32_t glass[] = {0x9fb9cf, 0x8db3b0, 0xc0c8cf, 0xb39f86, 0x86a2bd, 0xa7b7a5};
                 static const uint32_t clad[] = {0xeeece6, 0xcfd2d4, 0xded4c2, 0xa3acb4, 0x7b838b, 0xe6dccb};
-                static const uint32_t stone[] = {0xdcc9a6, 0xe8e1d1, 0xc98f6c, 0xc2b6a2, 0xa8927a, 0xd6c0a0};
+                // The stone of its piers is a cool granite, limestone or dark sandstone: warm cream render is
+                // Linden's, and a tall office in it read as one of Linden's terraces.
+                static const uint32_t stone[] = {0xb9b7b0, 0xa6a39c, 0x8e918f, 0xc7c2b6, 0x9a8474, 0x7c8286};
                 static const uint32_t fins[] = {0xeceae4, 0xd3d7da, 0xbfae92, 0x9aa4ad};
                 static const uint32_t bases[] = {0x4a4c50, 0x5b5450, 0x3c4248, 0x6a655e};
                 s.windowKind = any(FacadeAtlas::WindowKinds(FacadeLook::Northgate));
@@ -4790,14 +4802,15 @@ private:
                              : s.windowKind == 1 ? pick(clad)
                              : s.windowKind == 2 ? pick(stone)
                                                  : pick(fins));
-                s.floors = s.windowKind == 2 ? 5 + any(4) : 6 + any(7);
+                s.floors = s.windowKind == 2 ? 6 + any(4) : 6 + any(7);
                 s.floorHeight = s.windowKind == 2 ? Uniform(3.5f, 3.9f) : Uniform(3.3f, 3.7f);
                 s.bayWidth = s.windowKind == 2 ? Uniform(2.6f, 3.1f) : Uniform(2.7f, 3.6f);
                 s.roofKind = Style::Flat;
                 s.roofPitch = 0.0f;
                 s.glassy = true;
                 s.shop = shopping || Chance(0.6f);
-                s.awning = Chance(shopping ? 0.65f : 0.2f);
+                // Its shops stand under metal canopies in dark frames; striped canvas is for the terraces' cafés.
+                s.awning = false;
                 s.cornice = s.windowKind == 2 ? (Chance(0.5f) ? 0 : 2) : -1;
                 s.crown = s.windowKind == 2 ? Style::Parapet : Chance(0.5f) ? Style::Band : Style::SetBack;
                 s.trim = s.windowKind == 2 ? Rgb(0xefe8da) : Rgb(Chance(0.5f) ? 0x3b4047 : 0xd9dcdf);
@@ -4813,7 +4826,7 @@ private:
         }
         if (kind != District::Northgate)
             s.windowKind = any(FacadeAtlas::WindowKinds(LookOf(kind)));
-        s.shopKind = any(FacadeAtlas::kShopKinds);
+        s.shopKind = kind == District::Northgate ? (Chance(0.6f) ? kBlackShopFront : kNavyShopFront) : any(FacadeAtlas::kShopKinds);
         s.awningKind = any(FacadeAtlas::kAwningKinds);
         // After dark: a house here and there more dimly lit, the others more or less brightly. None is dark: a front
         // with every room dark keeps the look of the day in the dusk, all the more in the low sun, as the end wall
@@ -5041,8 +5054,7 @@ private:
         };
         const Relief relief = street && kind == District::Linden ? PlanRelief(s, columns, shop) : Relief{};
         // The shop's name and what its windows show follow from what the district's streets keep.
-        const std::vector<int> trades = FacadeAtlas::SignsOf(look);
-        const int sign = shop ? trades[std::uniform_int_distribution<size_t>(0, trades.size() - 1)(random)] : 0;
+        const int sign = shop ? ShopSign(look, wallPoint, s.cafe) : 0;
         const FacadeAtlas::ShopDisplay display = s.cafe ? FacadeAtlas::ShopDisplay::Cafe : FacadeAtlas::SignDisplay(sign);
         Mesh& front = Near("Facade");
         const bool lobby = street && !shop && s.base.a > 0.0f;
@@ -5131,8 +5143,7 @@ private:
             float boardWidth = std::min(width - 0.8f, 4.8f);
             // The name board on the fascia; its letters light up with the shop.
             Picture(front, wallPoint + glm::vec3(0, 0.6f + s.floorHeight * 0.78f, 0) + facing * (0.03f + relief.fasciaOut), facing,
-                    boardWidth, boardWidth / 8.0f, s.cafe ? facades.CafeSign(sign, {0, 1}) : facades.Sign(sign, {0, 1}),
-                    s.cafe ? facades.CafeSign(sign, {1, 0}) : facades.Sign(sign, {1, 0}),
+                    boardWidth, boardWidth / 8.0f, facades.Sign(sign, {0, 1}), facades.Sign(sign, {1, 0}),
                     glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
             const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
             // An awning reaches 1.3 m out over the pavement, where the trees along an avenue stand: a shop with one
@@ -5162,6 +5173,34 @@ private:
             else if (street && !turningCorner)
                 ShopGoers(wallPoint, along, facing, width);
         }
+    }
+
+    /// The name of a shop whose board hangs at `at`: of its district's, the one seen furthest off, so that no name
+    /// repeats within `kShopSignSight`. Linden's cafés set their tables out and keep the cafés' names; its other
+    /// shops take the rest.
+    int ShopSign(FacadeLook look, glm::vec3 at, bool cafe) {
+        const std::vector<int> all = FacadeAtlas::SignsOf(look);
+        std::vector<int> trades = all;
+        if (cafe || look == FacadeLook::Linden)
+            std::erase_if(trades, [&](int t) { return (FacadeAtlas::SignDisplay(t) == FacadeAtlas::ShopDisplay::Cafe) != cafe; });
+        if (trades.empty())
+            trades = all;
+        const size_t first = std::uniform_int_distribution<size_t>(0, trades.size() - 1)(random);
+        int best = trades[first];
+        float furthest = -1.0f;
+        for (size_t k = 0; k < trades.size(); ++k) {
+            const int trade = trades[(first + k) % trades.size()];
+            float nearest = std::numeric_limits<float>::max();
+            for (const CityShopSign& other : shopSigns)
+                if (other.sign == trade)
+                    nearest = std::min(nearest, glm::distance(glm::vec2(other.at.x, other.at.z), glm::vec2(at.x, at.z)));
+            if (nearest > furthest) {
+                furthest = nearest;
+                best = trade;
+            }
+        }
+        shopSigns.push_back({at, best, FacadeAtlas::SignName(best)});
+        return best;
     }
 
     /// People at a shop's front: one looking in its window, or two who met there and talk, facing each other. They
@@ -7477,6 +7516,7 @@ private:
         cells.lamps = std::move(lamps);
         cells.figures = std::move(figures);
         cells.seats = std::move(seats);
+        cells.shopSigns = std::move(shopSigns);
         cells.tables = std::move(tables);
         cells.parkedCars = std::move(parkedCars);
         cells.props = std::move(props);
@@ -7611,6 +7651,7 @@ private:
     std::map<std::pair<int, int>, std::vector<StreetPiece>> kerbGrid;
     std::vector<CityTrafficLight> trafficLights;
     bool shopping = false;  ///< the street front being built is a shopping street's
+    std::vector<CityShopSign> shopSigns;
     /// The houses being built close a row round a corner, where the walkers cross: nobody stops at their windows.
     bool turningCorner = false;
     /// The ground plans of the plots whose houses are no rectangle, by the plot: the corners' houses, each cut to

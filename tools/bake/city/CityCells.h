@@ -81,6 +81,15 @@ struct CityParkedCar {
     bool van = false;        ///< a trader's van, such as those on the fish quay: the game parks one of the town's vans
 };
 
+/// A shop's name board over its window; in the game's frame.
+struct CityShopSign {
+    glm::vec3 at{0.0f};  ///< m, the middle of the wall under it
+    int sign = 0;        ///< of the facade atlas's signs
+    std::string name;
+};
+/// m within which no two shops carry the same name: further than a driver reads a board down a street.
+inline constexpr float kShopSignSight = 60.0f;
+
 /// What the bus may knock over at the kerb, which the game stands apart from the cell's meshes so that it can fall:
 /// a bin or a bollard, of the model `kStreetBinModel` or `kStreetBollardModel`; in the game's frame.
 struct CityProp {
@@ -131,8 +140,9 @@ struct CityCells {
     std::map<std::pair<int, int>, std::vector<CityFigure>> figures;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
     std::map<std::pair<int, int>, std::vector<CityProp>> props;
-    std::vector<CitySeat> seats;    ///< every bench and café chair, with or without somebody on it
-    std::vector<CityTable> tables;  ///< every café table, whose chairs are among `seats`
+    std::vector<CitySeat> seats;          ///< every bench and café chair, with or without somebody on it
+    std::vector<CityTable> tables;        ///< every café table, whose chairs are among `seats`
+    std::vector<CityShopSign> shopSigns;  ///< every shop's board
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.
     Image facadeAtlas;
     glm::vec2 facadeWhite{0.0f};

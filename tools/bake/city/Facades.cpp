@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <glm/common.hpp>
@@ -777,8 +779,8 @@ std::string Escaped(const std::string& text) {
 
 /// A painted board with its name in the town's typeface, centred, shrunk to fit with a margin at the ends.
 Image Board(const std::string& text, int width, int height, const glm::vec4& board, const glm::vec4& letters, float size,
-            const std::string& what) {
-    const float estimated = static_cast<float>(text.size()) * size * 0.68f;
+            const std::string& what, float spacing = 0.06f) {
+    const float estimated = static_cast<float>(text.size()) * size * (0.62f + spacing);
     const float room = static_cast<float>(width) - size * 1.2f;
     const std::string fit = estimated > room ? fmt::format(R"( textLength="{:.0f}" lengthAdjust="spacingAndGlyphs")", room) : std::string();
     const std::string svg =
@@ -788,7 +790,7 @@ Image Board(const std::string& text, int width, int height, const glm::vec4& boa
                     R"(<text x="{6}" y="{7:.1f}" text-anchor="middle" font-family="Inter" font-weight="700" font-size="{8:.1f}" )"
                     R"(letter-spacing="{9:.1f}" fill="{5}"{10}>{11}</text></svg>)",
                     width, height, Hex(board), width - 5, height - 5, Hex(letters), width / 2,
-                    static_cast<float>(height) * 0.5f + size * 0.36f, size, size * 0.06f, fit, Escaped(text));
+                    static_cast<float>(height) * 0.5f + size * 0.36f, size, size * spacing, fit, Escaped(text));
     return DrawSvg(svg, width, height, what);
 }
 
@@ -823,15 +825,32 @@ Image TrafficSignTile(FacadeAtlas::RoadSign sign) {
                    fmt::format("the traffic sign {}", static_cast<int>(sign)));
 }
 
-Image SignTile(const std::string& text, int index) {
-    static const glm::vec4 boards[] = {{0.05f, 0.2f, 0.12f, 1}, {0.06f, 0.08f, 0.2f, 1},  {0.3f, 0.05f, 0.06f, 1},
-                                       {0.12f, 0.1f, 0.08f, 1}, {0.55f, 0.35f, 0.08f, 1}, {0.9f, 0.88f, 0.82f, 1}};
-    const glm::vec4 board = boards[index % std::size(boards)];
-    glm::vec4 letters = board.r + board.g > 1.0f ? glm::vec4(0.1f, 0.12f, 0.16f, 1.0f) : glm::vec4(0.98f, 0.9f, 0.7f, 1.0f);
-    Image sign = Board(text, 256, 32, board, letters, 18.0f, fmt::format("the shop sign \"{}\"", text));
+/// A shop's name board in its district's manner, the `index`th of the district's boards: the old town's painted
+/// timber in deep and earthy colours under cream letters, Linden's dark gloss under gilt, Northgate's charcoal,
+/// white, steel and company colours under plain letters spaced wide, the harbour's tarred black, brick red and navy,
+/// Meadowside's pale boards under green and blue letters.
+Image SignTile(const std::string& text, FacadeLook look, int index) {
+    struct Manner {
+        std::vector<uint32_t> boards;
+        uint32_t light, dark;  ///< the letters on a dark board and on a light one
+        float spacing;         ///< of the letters, over their size
+    };
+    static const std::map<FacadeLook, Manner> manners = {
+        {FacadeLook::OldTown, {{0x2f5d62, 0x7a2e2a, 0xc9a13b, 0x3d5a3a, 0xe9dfc8, 0x5a3d5c}, 0xf3e2b0, 0x2a2118, 0.06f}},
+        {FacadeLook::Linden, {{0x16382a, 0x1b2440, 0x4a1420, 0x111214, 0x2b3d4f}, 0xe8c77a, 0x1b1a17, 0.08f}},
+        {FacadeLook::Northgate, {{0x23272c, 0xf2f3f4, 0x1f4f8f, 0x7d858d, 0x0f5c5a, 0xb0232a}, 0xffffff, 0x1d2a3a, 0.16f}},
+        {FacadeLook::Harbor, {{0x1a1a1a, 0x7e2b1f, 0x1c3550, 0x2d4a3e}, 0xf2efe6, 0x1a1a1a, 0.1f}},
+        {FacadeLook::Meadowside, {{0xf1ece0, 0x4f6f46, 0xdfe8e2, 0x6b8fb0}, 0xffffff, 0x2f4f3a, 0.06f}},
+        {FacadeLook::Plain, {{0x3a3f45, 0xe6e2d8, 0x5c3a2e}, 0xf2efe6, 0x23272c, 0.06f}}};
+    const Manner& manner = manners.at(look);
+    const glm::vec4 board = Srgb(manner.boards[static_cast<size_t>(index) % manner.boards.size()]);
+    const bool darkBoard = 0.2126f * board.r + 0.7152f * board.g + 0.0722f * board.b < 0.3f;
+    const glm::vec4 letters = Srgb(darkBoard ? manner.light : manner.dark);
+    // 254 across, so that eight boards and their gaps fill a row of the atlas.
+    Image sign = Board(text, 254, 32, board, letters, 18.0f, fmt::format("the shop sign \"{}\"", text), manner.spacing);
     // Light letters are lit from within after dark, as far as each pixel is letter rather than board; dark letters
     // on a light board stay as they are.
-    if (board.r + board.g <= 1.0f)
+    if (darkBoard)
         for (int y = 0; y < sign.Height(); ++y)
             for (int x = 0; x < sign.Width(); ++x) {
                 glm::vec4 c = sign.At(x, y);
@@ -925,49 +944,130 @@ Image TowerBandTile(int kind) {
     return tile;
 }
 
-/// The town's shops, each name short enough for its board, with what its windows show and the districts whose
-/// streets it keeps a shop in.
+/// The town's shops, each name short enough for its board, with what its windows show and the one district whose
+/// streets keep it: no name is seen in two districts, and each district has enough of them that none repeats along a
+/// street (see `kShopSignSight`).
 struct ShopName {
     const char* name;
     FacadeAtlas::ShopDisplay display;
-    uint32_t found;  ///< a bit for each look
+    FacadeLook look;
 };
-constexpr uint32_t In(std::initializer_list<FacadeLook> looks) {
-    uint32_t bits = 0;
-    for (FacadeLook look : looks)
-        bits |= 1u << static_cast<uint32_t>(look);
-    return bits;
-}
+using Trade = FacadeAtlas::ShopDisplay;
 const ShopName kShops[] = {
-    {"HOLM BAKERY", FacadeAtlas::ShopDisplay::Bakery,
-     In({FacadeLook::OldTown, FacadeLook::Linden, FacadeLook::Meadowside, FacadeLook::Plain})},
-    {"PELL FISH", FacadeAtlas::ShopDisplay::Grocer, In({FacadeLook::Harbor, FacadeLook::OldTown})},
-    {"CAFE LINNET", FacadeAtlas::ShopDisplay::Cafe, In({FacadeLook::Linden, FacadeLook::Northgate})},
-    {"ODDA BOOKS", FacadeAtlas::ShopDisplay::Books, In({FacadeLook::Linden, FacadeLook::OldTown})},
-    {"FENWAY TEA", FacadeAtlas::ShopDisplay::Cafe, In({FacadeLook::OldTown, FacadeLook::Linden})},
-    {"MARLOW PHARMA", FacadeAtlas::ShopDisplay::Goods, In({FacadeLook::Northgate, FacadeLook::Meadowside, FacadeLook::Plain})},
-    {"ASHBY SHOES", FacadeAtlas::ShopDisplay::Fashion, In({FacadeLook::Northgate, FacadeLook::Linden})},
-    {"TOLLAND TOOLS", FacadeAtlas::ShopDisplay::Goods, In({FacadeLook::Harbor, FacadeLook::Meadowside, FacadeLook::Plain})},
-    {"NORRA FLOWERS", FacadeAtlas::ShopDisplay::Flowers, In({FacadeLook::Linden, FacadeLook::OldTown, FacadeLook::Northgate})},
-    {"THE GULL", FacadeAtlas::ShopDisplay::Cafe, In({FacadeLook::Harbor, FacadeLook::OldTown})},
-    {"ROOK & RUE", FacadeAtlas::ShopDisplay::Fashion, In({FacadeLook::Linden, FacadeLook::Northgate})},
-    {"VELO HALLIDAY", FacadeAtlas::ShopDisplay::Goods, In({FacadeLook::Linden, FacadeLook::Meadowside})},
-    {"SVEN'S DELI", FacadeAtlas::ShopDisplay::Grocer, In({FacadeLook::OldTown, FacadeLook::Linden, FacadeLook::Northgate})},
-    {"IVY LAUNDRY", FacadeAtlas::ShopDisplay::Goods, In({FacadeLook::Meadowside, FacadeLook::Harbor, FacadeLook::Plain})},
-    {"QUAY NEWS", FacadeAtlas::ShopDisplay::Books,
-     In({FacadeLook::Harbor, FacadeLook::Northgate, FacadeLook::Meadowside, FacadeLook::Plain})},
-    {"KITTO GELATO", FacadeAtlas::ShopDisplay::Cafe, In({FacadeLook::Linden, FacadeLook::OldTown})},
-    {"BRISK COFFEE", FacadeAtlas::ShopDisplay::Cafe, In({FacadeLook::Northgate, FacadeLook::Harbor})},
-    {"LARK & LOAF", FacadeAtlas::ShopDisplay::Bakery, In({FacadeLook::Linden, FacadeLook::Northgate, FacadeLook::Meadowside})},
-    {"ELDRIDGE WOOL", FacadeAtlas::ShopDisplay::Fashion, In({FacadeLook::OldTown, FacadeLook::Meadowside})},
-    {"TIDEWATER INN", FacadeAtlas::ShopDisplay::Cafe, In({FacadeLook::Harbor, FacadeLook::Plain})},
-    {"MOSS OPTICIAN", FacadeAtlas::ShopDisplay::Goods, In({FacadeLook::Northgate, FacadeLook::Linden})},
-    {"CORVID MUSIC", FacadeAtlas::ShopDisplay::Books, In({FacadeLook::OldTown, FacadeLook::Linden})},
-    {"BAY HARDWARE", FacadeAtlas::ShopDisplay::Goods, In({FacadeLook::Harbor, FacadeLook::Meadowside, FacadeLook::Plain})},
-    {"NETTLE & SAGE", FacadeAtlas::ShopDisplay::Grocer, In({FacadeLook::OldTown, FacadeLook::Linden, FacadeLook::Meadowside})}};
-
-/// The cafés, whose tables stand out under their awnings.
-const char* const kCafes[] = {"CAFE AUREL", "LINDEN ROASTERY", "THE TEAPOT", "BLOOM BISTRO", "KAFFE NORR", "CROFT & CRUMB"};
+    // The old town's small traders round the market and the church.
+    {"HOLM BAKERY", Trade::Bakery, FacadeLook::OldTown},
+    {"PELL FISH", Trade::Grocer, FacadeLook::OldTown},
+    {"ODDA BOOKS", Trade::Books, FacadeLook::OldTown},
+    {"FENWAY TEA", Trade::Cafe, FacadeLook::OldTown},
+    {"THE GULL", Trade::Cafe, FacadeLook::OldTown},
+    {"SVEN'S DELI", Trade::Grocer, FacadeLook::OldTown},
+    {"KITTO GELATO", Trade::Cafe, FacadeLook::OldTown},
+    {"ELDRIDGE WOOL", Trade::Fashion, FacadeLook::OldTown},
+    {"CORVID MUSIC", Trade::Books, FacadeLook::OldTown},
+    {"NETTLE & SAGE", Trade::Grocer, FacadeLook::OldTown},
+    {"BRENNA CHEESE", Trade::Grocer, FacadeLook::OldTown},
+    {"OLD MILL SWEETS", Trade::Bakery, FacadeLook::OldTown},
+    {"WICKER & REED", Trade::Goods, FacadeLook::OldTown},
+    {"HAAS CLOCKS", Trade::Goods, FacadeLook::OldTown},
+    {"LUTE & LANTERN", Trade::Cafe, FacadeLook::OldTown},
+    {"TANNER'S HIDES", Trade::Fashion, FacadeLook::OldTown},
+    {"MARKET PANTRY", Trade::Grocer, FacadeLook::OldTown},
+    {"SALTCOTE SOAP", Trade::Flowers, FacadeLook::OldTown},
+    {"ROSEHIP TEAS", Trade::Cafe, FacadeLook::OldTown},
+    {"BELL & CANDLE", Trade::Goods, FacadeLook::OldTown},
+    {"MARIT'S LACE", Trade::Fashion, FacadeLook::OldTown},
+    {"KROG COBBLER", Trade::Fashion, FacadeLook::OldTown},
+    {"GABLE PRINTS", Trade::Books, FacadeLook::OldTown},
+    {"AMBER & JET", Trade::Goods, FacadeLook::OldTown},
+    {"HONEY POT", Trade::Grocer, FacadeLook::OldTown},
+    {"COPPER KETTLE", Trade::Cafe, FacadeLook::OldTown},
+    {"PLUM & PEAR", Trade::Grocer, FacadeLook::OldTown},
+    {"WEAVERS YARN", Trade::Fashion, FacadeLook::OldTown},
+    {"OLD TOWN TOYS", Trade::Goods, FacadeLook::OldTown},
+    {"LANTERN BOOKS", Trade::Books, FacadeLook::OldTown},
+    {"SPICE MERCHANT", Trade::Grocer, FacadeLook::OldTown},
+    {"LANE FLOWERS", Trade::Flowers, FacadeLook::OldTown},
+    {"FISHWIFE CAFE", Trade::Cafe, FacadeLook::OldTown},
+    {"TOLL HOUSE PIES", Trade::Bakery, FacadeLook::OldTown},
+    {"HEARTH BREAD", Trade::Bakery, FacadeLook::OldTown},
+    {"GULL & ANCHOR", Trade::Cafe, FacadeLook::OldTown},
+    {"BRASS BUTTON", Trade::Fashion, FacadeLook::OldTown},
+    {"CHAPEL CANDLES", Trade::Goods, FacadeLook::OldTown},
+    {"MERRY PIPER", Trade::Books, FacadeLook::OldTown},
+    {"SAFFRON SHOP", Trade::Grocer, FacadeLook::OldTown},
+    {"BLUE DOOR GIFTS", Trade::Goods, FacadeLook::OldTown},
+    // Linden's cafés and the shops the students and the terraces keep.
+    {"CAFE LINNET", Trade::Cafe, FacadeLook::Linden},
+    {"CAFE AUREL", Trade::Cafe, FacadeLook::Linden},
+    {"LINDEN ROASTERY", Trade::Cafe, FacadeLook::Linden},
+    {"THE TEAPOT", Trade::Cafe, FacadeLook::Linden},
+    {"BLOOM BISTRO", Trade::Cafe, FacadeLook::Linden},
+    {"KAFFE NORR", Trade::Cafe, FacadeLook::Linden},
+    {"CROFT & CRUMB", Trade::Cafe, FacadeLook::Linden},
+    {"LARK & LOAF", Trade::Bakery, FacadeLook::Linden},
+    {"ROOK & RUE", Trade::Fashion, FacadeLook::Linden},
+    {"VELO HALLIDAY", Trade::Goods, FacadeLook::Linden},
+    {"NORRA FLOWERS", Trade::Flowers, FacadeLook::Linden},
+    {"MOSS OPTICIAN", Trade::Goods, FacadeLook::Linden},
+    {"ASHBY SHOES", Trade::Fashion, FacadeLook::Linden},
+    {"QUILL PAPERS", Trade::Books, FacadeLook::Linden},
+    {"CAMPUS BOOKS", Trade::Books, FacadeLook::Linden},
+    {"FERN & FIG", Trade::Grocer, FacadeLook::Linden},
+    {"VINYL ATTIC", Trade::Books, FacadeLook::Linden},
+    {"LIME ROW WINES", Trade::Grocer, FacadeLook::Linden},
+    {"ELM HAIR STUDIO", Trade::Fashion, FacadeLook::Linden},
+    {"PETAL & STEM", Trade::Flowers, FacadeLook::Linden},
+    // Northgate's offices keep banks, chains and quick lunches under their canopies.
+    {"MARLOW PHARMA", Trade::Goods, FacadeLook::Northgate},
+    {"BRISK COFFEE", Trade::Cafe, FacadeLook::Northgate},
+    {"NORTHGATE BANK", Trade::Goods, FacadeLook::Northgate},
+    {"FJORDLINK MOBILE", Trade::Goods, FacadeLook::Northgate},
+    {"ARC TRAVEL", Trade::Goods, FacadeLook::Northgate},
+    {"STATION NEWS", Trade::Books, FacadeLook::Northgate},
+    {"QUENWICK CREDIT", Trade::Goods, FacadeLook::Northgate},
+    {"TALLIS & VOSS", Trade::Fashion, FacadeLook::Northgate},
+    {"VANTA FITNESS", Trade::Goods, FacadeLook::Northgate},
+    {"COPPER GRILL", Trade::Cafe, FacadeLook::Northgate},
+    {"METRO SUSHI", Trade::Cafe, FacadeLook::Northgate},
+    {"ORBIT TECH", Trade::Goods, FacadeLook::Northgate},
+    {"ATLAS PRINT", Trade::Books, FacadeLook::Northgate},
+    {"GATE EXPRESS", Trade::Grocer, FacadeLook::Northgate},
+    {"HALVARD & CO", Trade::Fashion, FacadeLook::Northgate},
+    {"SKYLINE DENTAL", Trade::Goods, FacadeLook::Northgate},
+    {"NOVA SALADS", Trade::Cafe, FacadeLook::Northgate},
+    {"PARADE FLORIST", Trade::Flowers, FacadeLook::Northgate},
+    // The harbour's chandlers and the dockers' canteens.
+    {"QUAY NEWS", Trade::Books, FacadeLook::Harbor},
+    {"TOLLAND TOOLS", Trade::Goods, FacadeLook::Harbor},
+    {"BAY HARDWARE", Trade::Goods, FacadeLook::Harbor},
+    {"TIDEWATER INN", Trade::Cafe, FacadeLook::Harbor},
+    {"SHIP CHANDLER", Trade::Goods, FacadeLook::Harbor},
+    {"ANCHOR ROPE CO", Trade::Goods, FacadeLook::Harbor},
+    {"DOCK CANTEEN", Trade::Cafe, FacadeLook::Harbor},
+    {"SALT & TAR", Trade::Grocer, FacadeLook::Harbor},
+    {"HARBOUR MARINE", Trade::Goods, FacadeLook::Harbor},
+    {"KELP & CO", Trade::Grocer, FacadeLook::Harbor},
+    // Meadowside's few shops serve the houses round them.
+    {"IVY LAUNDRY", Trade::Goods, FacadeLook::Meadowside},
+    {"MEADOW STORES", Trade::Grocer, FacadeLook::Meadowside},
+    {"HEDGE END POST", Trade::Books, FacadeLook::Meadowside},
+    {"PIPER PETS", Trade::Goods, FacadeLook::Meadowside},
+    {"DAISY GARDENS", Trade::Flowers, FacadeLook::Meadowside},
+    {"ROWAN HARDWARE", Trade::Goods, FacadeLook::Meadowside},
+    {"GREENLEAF GROCER", Trade::Grocer, FacadeLook::Meadowside},
+    {"PENNY SWEETS", Trade::Bakery, FacadeLook::Meadowside},
+    {"HOLLY CHEMIST", Trade::Goods, FacadeLook::Meadowside},
+    {"BRAMBLE BAKES", Trade::Bakery, FacadeLook::Meadowside},
+    {"ORCHARD FARM SHOP", Trade::Grocer, FacadeLook::Meadowside},
+    {"HEDGEHOG TOYS", Trade::Goods, FacadeLook::Meadowside},
+    {"CLOVER CAFE", Trade::Cafe, FacadeLook::Meadowside},
+    // What the streets outside the districts keep.
+    {"CORNER STORE", Trade::Grocer, FacadeLook::Plain},
+    {"CITY CLEANERS", Trade::Goods, FacadeLook::Plain},
+    {"KEYS & HEELS", Trade::Goods, FacadeLook::Plain},
+    {"DAYBREAK BAKERY", Trade::Bakery, FacadeLook::Plain},
+    {"WAYSIDE NEWS", Trade::Books, FacadeLook::Plain},
+    {"TWO BRIDGES CAFE", Trade::Cafe, FacadeLook::Plain}};
 
 /// A shipping container's long side (`end` false) or its doors (`end` true), light for the vertex colour to tint:
 /// corrugated sheet between the corner posts and the rails, the doors' seam, locking bars and handles.
@@ -1040,13 +1140,11 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
         atlas.Add(fmt::format("TowerBand{}", kind), TowerBandTile(kind));
     for (int kind = 0; kind < kCorniceKinds; ++kind)
         atlas.Add(fmt::format("Cornice{}", kind), CorniceTile(kind));
+    // Each district's boards take its colours by turns.
+    std::map<FacadeLook, int> boards;
     for (size_t i = 0; i < std::size(kShops); ++i) {
         signs.push_back(fmt::format("Sign{}", i));
-        atlas.Add(signs.back(), SignTile(kShops[i].name, static_cast<int>(i)));
-    }
-    for (size_t i = 0; i < std::size(kCafes); ++i) {
-        cafeSigns.push_back(fmt::format("Cafe{}", i));
-        atlas.Add(cafeSigns.back(), SignTile(kCafes[i], static_cast<int>(i) + 1));
+        atlas.Add(signs.back(), SignTile(kShops[i].name, kShops[i].look, boards[kShops[i].look]++));
     }
     // The depot's name over its doors, white on the company's blue.
     atlas.Add("DepotSign", Board("QUENWICK BUS DEPOT", 768, 64, glm::vec4(0.0097f, 0.0658f, 0.1975f, 1.0f),
@@ -1148,10 +1246,14 @@ FacadeAtlas::ShopDisplay FacadeAtlas::SignDisplay(int index) {
     return kShops[static_cast<size_t>(Wrapped(index, static_cast<int>(std::size(kShops))))].display;
 }
 
+std::string FacadeAtlas::SignName(int index) {
+    return kShops[static_cast<size_t>(Wrapped(index, static_cast<int>(std::size(kShops))))].name;
+}
+
 std::vector<int> FacadeAtlas::SignsOf(FacadeLook look) {
     std::vector<int> found;
     for (size_t i = 0; i < std::size(kShops); ++i)
-        if ((kShops[i].found & (1u << static_cast<uint32_t>(look))) != 0)
+        if (kShops[i].look == look)
             found.push_back(static_cast<int>(i));
     return found;
 }
@@ -1175,11 +1277,6 @@ glm::vec2 FacadeAtlas::DepotSign(glm::vec2 uv) const { return atlas.Map("DepotSi
 glm::vec2 FacadeAtlas::LimitSign(int kph, glm::vec2 uv) const {
     const int shown = std::ranges::min(kLimits, {}, [kph](int limit) { return std::abs(limit - kph); });
     return atlas.Map(fmt::format("Limit{}", shown), uv);
-}
-
-glm::vec2 FacadeAtlas::CafeSign(int index, glm::vec2 uv) const {
-    const int count = static_cast<int>(cafeSigns.size());
-    return atlas.Map(cafeSigns[static_cast<size_t>(((index % count) + count) % count)], uv);
 }
 
 glm::vec2 FacadeAtlas::Sign(int index, glm::vec2 uv) const {

@@ -76,9 +76,11 @@ public:
     [[nodiscard]] glm::vec2 ShopWindow(int kind, ShopDisplay display, glm::vec2 uv) const;
     /// The paint of a shop front of the paint `kind`, linear.
     [[nodiscard]] static glm::vec4 ShopPaint(int kind);
-    /// What the shop of the `index`th sign sells.
+    /// What the shop of the `index`th sign sells, and its name.
     [[nodiscard]] static ShopDisplay SignDisplay(int index);
-    /// The signs of the shops that the streets of a look's district keep, by index.
+    [[nodiscard]] static std::string SignName(int index);
+    /// The signs of the shops that the streets of a look's district keep, by index: each district's are its own,
+    /// and its cafés are those that show a café's room.
     [[nodiscard]] static std::vector<int> SignsOf(FacadeLook look);
     /// The shop's glazed door between side lights, in the same paint and under the same fascia as its windows.
     [[nodiscard]] glm::vec2 ShopDoor(int kind, glm::vec2 uv) const;
@@ -110,16 +112,13 @@ public:
     /// A shipping container's corrugated long side (`end` false) or its doors: u along the face, v from the top.
     [[nodiscard]] glm::vec2 Container(bool end, glm::vec2 uv) const;
     [[nodiscard]] int SignCount() const { return static_cast<int>(signs.size()); }
-    /// A café's name board, as `Sign`.
-    [[nodiscard]] glm::vec2 CafeSign(int index, glm::vec2 uv) const;
     /// Where an untextured surface samples: plain white, so its vertex colour shows as it is.
     [[nodiscard]] glm::vec2 White() const { return white; }
     [[nodiscard]] Image Compose() const { return atlas.Compose(); }
 
 private:
-    Atlas atlas{2048, 1280};
+    Atlas atlas{2048, 1536};
     std::vector<std::string> signs;
-    std::vector<std::string> cafeSigns;
     glm::vec2 white{0.0f};
 };
 

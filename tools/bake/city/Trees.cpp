@@ -43,6 +43,14 @@ public:
         // neither a bare trunk nor a loose clump is left standing by the camera, and a tree part of the way gone is
         // a smaller tree on the ground. The way is packed as the file holds it, whose x runs the other way from the
         // town's; the alpha says how high the middle stands over the foot.
+        // Each tree's leaves are a little warmer or cooler, and lighter or darker, than its neighbours' of the same
+        // kind and tint, so that a row of them is no row of copies.
+        const float warmth = Hash(1) * 2.0f - 1.0f, lightness = 0.94f + 0.12f * Hash(2);
+        const glm::vec4 hue(lightness * (1.0f + 0.07f * warmth), lightness * (1.0f + 0.02f * std::abs(warmth)),
+                            lightness * (1.0f - 0.1f * warmth), 1.0f);
+        for (Mesh* mesh : {&tree.leaves, &tree.leavesFar})
+            for (Vertex& v : mesh->vertices)
+                v.colour *= hue;
         const float rise = std::clamp(middle.y / kTreeMiddleReach, 0.0f, 1.0f);
         for (Mesh* mesh : {&tree.leaves, &tree.leavesFar, &tree.barkFar, &tree.crownShadow, &tree.bark})
             for (Vertex& v : mesh->vertices) {
@@ -57,6 +65,14 @@ private:
     static constexpr size_t kShadowRim = 8;
 
     float Between(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
+    /// 0 to 1 from the tree's seed alone, apart from the draws that shape it.
+    [[nodiscard]] float Hash(uint32_t salt) const {
+        uint32_t h = (look.seed + salt * 0x9e3779b9u) * 0x85ebca6bu;
+        h ^= h >> 13;
+        h *= 0xc2b2ae35u;
+        h ^= h >> 16;
+        return static_cast<float>(h & 0xffffu) / 65535.0f;
+    }
 
     /// The way out from the trunk at `angle` radians past the tree's own turn, level.
     [[nodiscard]] glm::vec3 Out(float angle) const { return {std::cos(look.turn + angle), 0.0f, std::sin(look.turn + angle)}; }
@@ -289,7 +305,8 @@ private:
                 // Each clump is a mass of its own in the crown: its own bulge turns its faces to the light by more
                 // than the crown's shape alone, most under it, where one looks up into the crown, so that the masses
                 // stand apart in light and shade rather than melting into one blob.
-                const float bulge = away.y < 0.0f ? 0.5f : 0.4f;
+                // Gently, though: the crown is lit as one smooth mass first, or its clumps read as faceted lumps.
+                const float bulge = away.y < 0.0f ? 0.3f : 0.22f;
                 const glm::vec3 blend = out * (1.0f - bulge) + lumps * bulge;
                 v.normal = glm::length(blend) > 0.1f ? glm::normalize(blend) : out;
                 const float rise = std::clamp(e.y * 0.5f + 0.5f, 0.0f, 1.0f);
@@ -299,7 +316,7 @@ private:
                 const float ownRise = std::clamp(away.y / std::max(clumps[c].reach.y, 1e-3f) * 0.5f + 0.5f, 0.0f, 1.0f);
                 // Neighbouring corners differ little in shade, or the faces of a clump show as facets close by.
                 glm::vec4 colour =
-                    own * ((0.56f + 0.44f * rise) * (0.7f + 0.3f * inside) * (0.74f + 0.36f * ownRise) * Between(0.96f, 1.04f));
+                    own * ((0.56f + 0.44f * rise) * (0.78f + 0.22f * inside) * (0.76f + 0.32f * ownRise) * Between(0.98f, 1.02f));
                 // Sun-warmed on top, cooler where the sky alone lights the leaves.
                 colour.r *= 0.92f + 0.16f * rise;
                 colour.b *= 1.12f - 0.2f * rise;
