@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,21 +19,6 @@ namespace fs = std::filesystem;
 
 [[noreturn]] void ThrowErrno(std::string_view what, const std::string& path) {
     throw std::system_error(errno, std::generic_category(), fmt::format("{} '{}'", what, path));
-}
-
-/// `fsync` of `fd`, which runs on the main thread inside the frame: on a disk busy with other programs' writes it can
-/// wait for a long time, and then it says so, naming the file, so that a stalled frame can be traced to it.
-int Sync(int fd, const std::string& path) {
-    constexpr double kSlowMs = 100.0;
-    const auto begin = std::chrono::steady_clock::now();
-    const int result = ::fsync(fd);
-    const int error = errno;
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    if (ms >= kSlowMs) {
-        Engine::Log::Warning("Putting '{}' on the disk took {:.0f} ms", path, ms);
-    }
-    errno = error;  // for the caller's message
-    return result;
 }
 
 /// Writes a file through its descriptor, so that `Commit` can put it on the disk before it is renamed.
@@ -68,7 +52,7 @@ public:
     }
 
     void Commit() override {
-        if (Sync(fd, path) != 0) {
+        if (::fsync(fd) != 0) {
             ThrowErrno("cannot flush", path);
         }
         int closing = fd;
@@ -157,8 +141,10 @@ void SystemIOFunctionLibrary::DirectorySync(const std::string& dir) {
     if (fd < 0) {
         ThrowErrno("cannot open the folder", dir);
     }
-    int synced = Sync(fd, dir);
+    int synced = ::fsync(fd);
+    int error = errno;
     ::close(fd);
+    errno = error;
     if (synced != 0 && errno != EINVAL) {
         ThrowErrno("cannot flush the folder", dir);
     }
@@ -217,6 +203,11 @@ bool FileStorageSystemBase::GetFileInfo(const std::string& path, std::string& fi
 }
 
 std::vector<std::string> FileStorageSystemBase::GetAllBackupFiles(const std::string& fileName) {
+    writer.Drain();
+    return ListBackupFiles(fileName);
+}
+
+std::vector<std::string> FileStorageSystemBase::ListBackupFiles(const std::string& fileName) {
     std::vector<std::string> files;
     if (io->HasDirectoryGetFiles()) {
         files = io->DirectoryGetFiles(baseDir, fileName + ".save");
@@ -237,8 +228,12 @@ std::vector<std::string> FileStorageSystemBase::GetAllBackupFiles(const std::str
 int FileStorageSystemBase::GetBackupDepth(const std::string& fileName) { return static_cast<int>(GetAllBackupFiles(fileName).size()); }
 
 Engine::Task<SaveOperationResult> FileStorageSystemBase::Backup(std::string fileName) {
+    return writer.Run([this, fileName = std::move(fileName)] { return BackupNow(fileName); });
+}
+
+SaveOperationResult FileStorageSystemBase::BackupNow(const std::string& fileName) {
     std::vector<std::pair<int, std::string>> pairs;
-    for (auto& path : GetAllBackupFiles(fileName)) {
+    for (auto& path : ListBackupFiles(fileName)) {
         std::string name;
         int index = 0;
         if (GetFileInfo(path, name, index) && name == fileName) {
@@ -254,7 +249,7 @@ Engine::Task<SaveOperationResult> FileStorageSystemBase::Backup(std::string file
             io->FileDelete(pairs[i].second);
         }
     }
-    co_return SaveOperationResult::Sucess;
+    return SaveOperationResult::Sucess;
 }
 
 void FileStorageSystemBase::RenameBackupIndex(const std::string& source, const std::string& fileName, int backupDepth) {
@@ -265,9 +260,13 @@ void FileStorageSystemBase::RenameBackupIndex(const std::string& source, const s
 }
 
 Engine::Task<> FileStorageSystemBase::RestoreBackup(std::string fileName, int backupDepth) {
+    return writer.Run([this, fileName = std::move(fileName), backupDepth] { RestoreNow(fileName, backupDepth); });
+}
+
+void FileStorageSystemBase::RestoreNow(const std::string& fileName, int backupDepth) {
     std::string main = GetFilePath(fileName, 0);
     if (io->FileExists(main)) {
-        co_return;  // the main file is a finished save: nothing to restore
+        return;  // the main file is a finished save: nothing to restore
     }
     std::string copy = GetFilePath(fileName, backupDepth);
     if (!io->FileExists(copy)) {
@@ -278,6 +277,7 @@ Engine::Task<> FileStorageSystemBase::RestoreBackup(std::string fileName, int ba
 }
 
 Engine::Task<OpenResult<IStorageContainerRead>> FileStorageSystemBase::OpenRead(std::string fileName, int backupDepth) {
+    writer.Drain();
     std::string path = GetFilePath(fileName, backupDepth);
     if (!io->FileExists(path)) {
         co_return OpenResult<IStorageContainerRead>{SaveOperationResult::ErrorUnknown, nullptr};
@@ -295,30 +295,45 @@ Engine::Task<> FileStorageSystemBase::CloseRead(std::shared_ptr<IStorageContaine
 }
 
 Engine::Task<OpenResult<IStorageContainerWrite>> FileStorageSystemBase::OpenWrite(std::string fileName) {
-    std::string written = GetWritePath(fileName);
-    auto writer = std::make_shared<FileStreamStorageContainerWriter>(io->FileCreate(written), written, GetFilePath(fileName, 0));
-    writer->Begin();
-    co_return OpenResult<IStorageContainerWrite>{SaveOperationResult::Sucess, std::move(writer)};
+    auto file = std::make_shared<FileStreamStorageContainerWriter>(std::move(fileName));
+    file->Begin();
+    co_return OpenResult<IStorageContainerWrite>{SaveOperationResult::Sucess, std::move(file)};
 }
 
 Engine::Task<> FileStorageSystemBase::CloseWrite(std::shared_ptr<IStorageContainerWrite> container) {
-    if (auto* writer = dynamic_cast<FileStreamStorageContainerWriter*>(container.get())) {
-        writer->End();
-        io->FileMove(writer->WrittenPath(), writer->MainPath());
-        io->DirectorySync(baseDir);
+    auto* file = dynamic_cast<FileStreamStorageContainerWriter*>(container.get());
+    if (file == nullptr) {
+        return Engine::Task<>::Completed();
     }
-    co_return;
+    file->End();
+    return writer.Run([this, fileName = file->FileName(), bytes = file->TakeFile()] { WriteNow(fileName, bytes); });
+}
+
+void FileStorageSystemBase::WriteNow(const std::string& fileName, const std::string& bytes) {
+    std::string written = GetWritePath(fileName);
+    auto sink = io->FileCreate(written);
+    sink->Write(bytes);
+    sink->Commit();
+    io->FileMove(written, GetFilePath(fileName, 0));
+    io->DirectorySync(baseDir);
 }
 
 Engine::Task<> FileStorageSystemBase::InvalidateWrite(std::string fileName) {
+    return writer.Run([this, fileName = std::move(fileName)] { InvalidateNow(fileName); });
+}
+
+void FileStorageSystemBase::InvalidateNow(const std::string& fileName) {
     std::string written = GetWritePath(fileName);
     if (io->FileExists(written)) {
         io->FileDelete(written);
     }
-    co_return;
 }
 
 Engine::Task<SaveOperationResult> FileStorageSystemBase::Delete(std::string fileName, bool deleteBackup) {
+    return writer.Run([this, fileName = std::move(fileName), deleteBackup] { return DeleteNow(fileName, deleteBackup); });
+}
+
+SaveOperationResult FileStorageSystemBase::DeleteNow(const std::string& fileName, bool deleteBackup) {
     std::string main = GetFilePath(fileName, 0);
     if (io->FileExists(main)) {
         io->FileDelete(main);
@@ -330,7 +345,7 @@ Engine::Task<SaveOperationResult> FileStorageSystemBase::Delete(std::string file
             }
         }
     }
-    co_return SaveOperationResult::Sucess;
+    return SaveOperationResult::Sucess;
 }
 
 }  // namespace Taviq::Kelvor

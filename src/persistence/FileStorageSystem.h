@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/SerialWorker.h"
 #include "persistence/FileStreamStorageContainer.h"
 #include "persistence/StorageSystem.h"
 
@@ -54,9 +55,15 @@ public:
 /// Keeps each context as a JSON file in one folder, with two numbered copies of earlier saves: the main file
 /// "{name}.save" and copies "{name}.1.save", "{name}.2.save", the newest first.
 ///
-/// A save is written under a temporary name that no listing matches ("{name}.save.tmp"), put on the disk, and
-/// only then renamed over the main file. So an interrupted or failed save never replaces the main file and never
-/// rotates into the copies: the last finished save always survives.
+/// A save is gathered in memory, then written under a temporary name that no listing matches ("{name}.save.tmp"),
+/// put on the disk, and only then renamed over the main file. So an interrupted or failed save never replaces the
+/// main file: the last finished save always survives.
+///
+/// Everything that changes the folder (rotating the copies, writing, restoring, deleting) runs on a writer thread of
+/// the storage's own, one step after another in the order given, so that no frame waits for the disk and a later
+/// save of a file never lands before an earlier one. Each step's task ends when it is on the disk, with the file
+/// system's error, naming the file, when it failed. Reading and listing first wait for the steps given before, so a
+/// load right after a save sees it. The storage finishes every step given before it goes.
 class FileStorageSystemBase : public IStorageSystem {
 public:
     static constexpr int MaxBackupCount = 3;  ///< files of a context in all: the main file and two copies
@@ -67,13 +74,14 @@ public:
 
     [[nodiscard]] float SaveRateLimt() const override { return 0; }
     Engine::Task<SaveOperationResult> Backup(std::string fileName) override;
+    /// Waits for the writer's steps first.
     [[nodiscard]] int GetBackupDepth(const std::string& fileName) override;
     /// When a failed save left no main file, copy k takes its place.
     Engine::Task<> RestoreBackup(std::string fileName, int backupDepth) override;
     Engine::Task<OpenResult<IStorageContainerRead>> OpenRead(std::string fileName, int backupDepth) override;
     Engine::Task<> CloseRead(std::shared_ptr<IStorageContainerRead> container) override;
     Engine::Task<OpenResult<IStorageContainerWrite>> OpenWrite(std::string fileName) override;
-    /// Finishes the file, puts it on the disk and renames it over the main file.
+    /// Finishes the file in memory; the writer puts it on the disk and renames it over the main file.
     Engine::Task<> CloseWrite(std::shared_ptr<IStorageContainerWrite> container) override;
     /// Removes the unfinished file of a failed save.
     Engine::Task<> InvalidateWrite(std::string fileName) override;
@@ -86,16 +94,22 @@ public:
     /// Which context and index a listed file belongs to: "Profile0.2.save" is Profile0 and 2, "Profile0.save"
     /// Profile0 and 0. False for names that do not end in ".save".
     [[nodiscard]] static bool GetFileInfo(const std::string& path, std::string& fileName, int& backupDepth);
+    /// Waits for the writer's steps first.
     [[nodiscard]] std::vector<std::string> GetAllBackupFiles(const std::string& fileName);
 
-protected:
-    [[nodiscard]] IIOFunctionLibrary& Io() { return *io; }
-
 private:
+    // The steps, run on the writer thread.
+    [[nodiscard]] std::vector<std::string> ListBackupFiles(const std::string& fileName);
+    SaveOperationResult BackupNow(const std::string& fileName);
     void RenameBackupIndex(const std::string& source, const std::string& fileName, int backupDepth);
+    void RestoreNow(const std::string& fileName, int backupDepth);
+    void WriteNow(const std::string& fileName, const std::string& bytes);
+    void InvalidateNow(const std::string& fileName);
+    SaveOperationResult DeleteNow(const std::string& fileName, bool deleteBackup);
 
     std::unique_ptr<IIOFunctionLibrary> io;
     std::string baseDir;
+    Engine::SerialWorker writer;  ///< last, so that it finishes its steps while the rest is still there
 };
 
 /// The file storage on the device's file system.

@@ -1,46 +1,40 @@
 #include "persistence/FileStreamStorageContainer.h"
 
+#include <utility>
+
 namespace Taviq::Kelvor {
-namespace {
 
-constexpr size_t kDrainSize = size_t{64} * 1024;  // bytes gathered before they go to the file
-
-}  // namespace
-
-FileStreamStorageContainerWriter::FileStreamStorageContainerWriter(std::unique_ptr<IFileSink> sink, std::string writtenPath,
-                                                                   std::string mainPath)
-    : sink(std::move(sink)), writtenPath(std::move(writtenPath)), mainPath(std::move(mainPath)) {}
+FileStreamStorageContainerWriter::FileStreamStorageContainerWriter(std::string fileName) : fileName(std::move(fileName)) {}
 
 void FileStreamStorageContainerWriter::Begin() {
     buffer += "\xEF\xBB\xBF";
     json.BeginObject();
     json.Key("FileFormatVersion");
     json.Int(CurrentVersion);
-    Drain(false);
 }
 
 void FileStreamStorageContainerWriter::WriteRaw(std::string_view key, EntryShape, const std::function<void(JsonWriter&)>& write) {
+    if (ended) {
+        throw std::logic_error(fmt::format("'{}' was written after the save file was finished", key));
+    }
     size_t depth = json.Depth();
     json.Key(key);
     write(json);
     if (json.Depth() != depth) {
         throw std::logic_error(fmt::format("the value of '{}' left its objects open", key));
     }
-    Drain(false);
 }
 
 void FileStreamStorageContainerWriter::End() {
     json.EndObject();
-    Drain(true);
-    sink->Commit();
-    sink.reset();
+    ended = true;
 }
 
-void FileStreamStorageContainerWriter::Drain(bool always) {
-    if (!buffer.empty() && (always || buffer.size() >= kDrainSize)) {
-        sink->Write(buffer);
-        buffer.clear();
+std::string FileStreamStorageContainerWriter::TakeFile() {
+    if (!ended) {
+        throw std::logic_error("an unfinished save file was asked for");
     }
+    return std::exchange(buffer, {});
 }
 
 FileStreamStorageContainerReader::FileStreamStorageContainerReader(std::string bytes) : bytes(std::move(bytes)) {}

@@ -17,35 +17,34 @@ public:
     virtual void Commit() = 0;
 };
 
-/// Writes one save file: the UTF-8 byte-order mark, then one compact JSON object whose first member is
-/// "FileFormatVersion" and whose further members are the entries in call order, and nothing after its brace.
+/// Writes one save file in memory: the UTF-8 byte-order mark, then one compact JSON object whose first member is
+/// "FileFormatVersion" and whose further members are the entries in call order, and nothing after its brace. The
+/// storage puts the finished bytes on the disk; a writer dropped before `End` leaves nothing there.
 class FileStreamStorageContainerWriter final : public IStorageContainerWrite {
 public:
     static constexpr int32_t CurrentVersion = 0;
 
-    /// `writtenPath` is the file the sink writes; the storage renames it to `mainPath` once it is finished.
-    FileStreamStorageContainerWriter(std::unique_ptr<IFileSink> sink, std::string writtenPath, std::string mainPath);
+    /// `fileName` is the context's file name (without folder or extension) that the finished bytes are saved as.
+    explicit FileStreamStorageContainerWriter(std::string fileName = {});
 
     [[nodiscard]] int32_t FileFormatVersion() const override { return CurrentVersion; }
     /// Writes the mark and the version member.
     void Begin();
-    /// Closes the object and commits the file.
+    /// Closes the object: the file is finished.
     void End();
+    /// The finished file's bytes, once; throws before `End`.
+    [[nodiscard]] std::string TakeFile();
 
-    [[nodiscard]] const std::string& WrittenPath() const { return writtenPath; }
-    [[nodiscard]] const std::string& MainPath() const { return mainPath; }
+    [[nodiscard]] const std::string& FileName() const { return fileName; }
 
 protected:
     void WriteRaw(std::string_view key, EntryShape shape, const std::function<void(JsonWriter&)>& write) override;
 
 private:
-    void Drain(bool always);
-
-    std::unique_ptr<IFileSink> sink;
-    std::string writtenPath;
-    std::string mainPath;
+    std::string fileName;
     std::string buffer;
     JsonWriter json{buffer};
+    bool ended = false;
 };
 
 /// Reads one save file whole, at `Begin`, and answers entries from memory.

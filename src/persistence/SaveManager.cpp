@@ -183,8 +183,24 @@ Engine::Task<SaveOperationResult> SaveManager::SaveAsync(SaveContext context, in
     auto pending = std::make_shared<PendingSave>(PendingSave{context, slot, {}});
     auto waiting = WairForSaveRateLimit(pending);
     co_await waiting;
+    // The disk work ends frames later: a save of a file that is still being saved waits for that one, so that
+    // each rotates the copies of the one before and writes the state of its own turn.
+    std::string fileName = GetFileName(context, slot);
+    Engine::TaskCompletionSource<SaveOperationResult> mine;
+    auto earlier = std::exchange(savesUnderWay[fileName], mine.GetTask());
+    if (!earlier.IsDone()) {
+        try {
+            co_await earlier;
+        } catch (const Engine::TaskCancelledError&) {
+            // it never finished; this one goes ahead
+        }
+    }
     auto saving = SaveNow(context, slot);
     SaveOperationResult result = co_await saving;
+    mine.SetResult(result);
+    if (auto last = savesUnderWay.find(fileName); last != savesUnderWay.end() && last->second.IsDone()) {
+        savesUnderWay.erase(last);  // nobody came after
+    }
     co_return CompliteSaveAsync(pending, result);
 }
 

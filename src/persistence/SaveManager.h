@@ -62,8 +62,9 @@ public:
     Engine::Task<SaveOperationResult> LoadCleanAsync(SaveContext context, int slot, bool isContextRequired);
     /// Resets: runs every load handler on the empty container.
     Engine::Task<SaveOperationResult> LoadNullAsync(SaveContext context, int slot);
-    /// Rotates the copies, then writes the file through every save handler. Under a rate limit, a save of the same
-    /// context and slot as a waiting one joins it; any other waits for it, then saves.
+    /// Rotates the copies, then writes the file through every save handler; the task ends once the file is on the
+    /// disk. A save of a file that is still being saved starts when that one has ended. Under a rate limit, a save of
+    /// the same context and slot as a waiting one joins it; any other waits for it, then saves.
     Engine::Task<SaveOperationResult> SaveAsync(SaveContext context, int slot);
     Engine::Task<SaveOperationResult> DeleteAsync(SaveContext context, bool deleteBackup, int slot);
     /// `DeleteAsync`; on success the context is reset to defaults.
@@ -101,6 +102,7 @@ private:
     bool hasRateLimit = false;
     DateTime lastSaveTime;                                   ///< UTC; end of the last successful save
     std::vector<std::shared_ptr<PendingSave>> pendingSaves;  ///< saves waiting out the rate limit, oldest first
+    std::map<std::string, Engine::Task<SaveOperationResult>, std::less<>> savesUnderWay;  ///< the last save of each file
 };
 
 }  // namespace Taviq::Kelvor

@@ -22,14 +22,15 @@
 #include "engine/host/Host.h"
 #include "persistence/ProfileSlotManager.h"
 
-/// The whole game as the tests run it: no window, a virtual clock and only errors on the console. Empty, with
-/// `problem` set, when it cannot start.
-inline std::unique_ptr<Taviq::Kelvor::Game> StartHeadlessGame(std::string& problem, std::vector<std::string> arguments = {}) {
+/// The whole game as the tests run it: no window, a virtual clock (unless `virtualClock` is off, for timing frames)
+/// and only errors on the console. Empty, with `problem` set, when it cannot start.
+inline std::unique_ptr<Taviq::Kelvor::Game> StartHeadlessGame(std::string& problem, std::vector<std::string> arguments = {},
+                                                              bool virtualClock = true) {
     Engine::CommandLine commandLine;
     commandLine.arguments = std::move(arguments);
     commandLine.logLevel = Engine::LogLevel::Error;
     Engine::HostSettings settings;
-    settings.virtualClock = true;
+    settings.virtualClock = virtualClock;
     Taviq::Kelvor::Game::Options options;
     options.window = false;
     return Taviq::Kelvor::Game::Start(std::move(commandLine), settings, options, problem);

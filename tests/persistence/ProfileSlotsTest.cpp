@@ -78,10 +78,11 @@ public:
         slots.Init(root);
     }
 
-    /// Runs frames until the task ends.
+    /// Runs frames until the task ends, each after the save writer's work, as on the game's virtual clock.
     template <class T>
     decltype(auto) Run(const Engine::Task<T>& task) {
         for (int i = 0; i < 2000 && !task.IsDone(); ++i) {
+            Engine::MainThread::WaitForWork(30.0);
             world.Tick(0.05f);
         }
         EXPECT_TRUE(task.IsDone()) << "the task did not end";

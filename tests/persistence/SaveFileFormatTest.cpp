@@ -16,24 +16,14 @@ using Testing::kBom;
 enum class Weekday : int32_t { Monday = 1, Tuesday = 2 };
 BOOST_DESCRIBE_ENUM(Weekday, Monday, Tuesday)
 
-class StringSink final : public IFileSink {
-public:
-    explicit StringSink(std::string& out) : out(out) {}
-    void Write(std::string_view bytes) override { out += bytes; }
-    void Commit() override { committed = true; }
-    std::string& out;
-    bool committed = false;
-};
-
 /// Writes one file with `write`, finished.
 template <class F>
 std::string SaveFile(F&& write) {
-    std::string bytes;
-    FileStreamStorageContainerWriter writer(std::make_unique<StringSink>(bytes), "a", "b");
+    FileStreamStorageContainerWriter writer;
     writer.Begin();
     write(writer);
     writer.End();
-    return bytes;
+    return writer.TakeFile();
 }
 
 FileStreamStorageContainerReader Open(std::string bytes) {
@@ -66,18 +56,14 @@ TEST(SaveFile, EntriesStandInCallOrderWithDuplicatesKept) {
     EXPECT_EQ(slot, 2);
 }
 
-TEST(SaveFile, AWriterDroppedHalfWayLeavesItsFileUnfinished) {
-    std::string bytes;
-    auto sink = std::make_unique<StringSink>(bytes);
-    StringSink* watched = sink.get();
-    {
-        FileStreamStorageContainerWriter writer(std::move(sink), "a", "b");
-        writer.Begin();
-        writer.WriteEntry("Value", 1);
-        EXPECT_FALSE(watched->committed);
-    }
-    FileStreamStorageContainerReader reader(bytes);
-    EXPECT_THROW(reader.Begin(), SaveFormatError) << bytes;
+TEST(SaveFile, AnUnfinishedWriterGivesNoFile) {
+    FileStreamStorageContainerWriter writer;
+    writer.Begin();
+    writer.WriteEntry("Value", 1);
+    EXPECT_THROW((void)writer.TakeFile(), std::logic_error);
+    writer.End();
+    EXPECT_EQ(writer.TakeFile(), kBom + R"({"FileFormatVersion":0,"Value":1})");
+    EXPECT_THROW(writer.WriteEntry("Late", 2), std::logic_error);
 }
 
 TEST(SaveFile, NumbersKeepTheirWidthAndAlwaysReadAsNumbers) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <system_error>
@@ -53,11 +54,13 @@ struct Counter : IAsyncSaveLoadHandler {
     }
 };
 
-/// The device's file system, with a disk that can be made full or read-only.
+/// The device's file system, with a disk that can be made full, read-only or held up.
 class FaultyIo final : public SystemIOFunctionLibrary {
 public:
     bool readOnly = false;
-    size_t bytesLeft = SIZE_MAX;  ///< room on the disk
+    size_t bytesLeft = SIZE_MAX;     ///< room on the disk
+    std::atomic<bool> held = false;  ///< putting a file on the disk waits while this is set, for at most 5 s
+    std::atomic<int> commits = 0;    ///< files put on the disk
 
     bool FileDelete(const std::string& file) override {
         Check(file);
@@ -69,12 +72,12 @@ public:
     }
     std::unique_ptr<IFileSink> FileCreate(const std::string& file) override {
         Check(file);
-        return std::make_unique<Sink>(SystemIOFunctionLibrary::FileCreate(file), bytesLeft);
+        return std::make_unique<Sink>(SystemIOFunctionLibrary::FileCreate(file), *this);
     }
 
 private:
     struct Sink final : IFileSink {
-        Sink(std::unique_ptr<IFileSink> inner, size_t& room) : inner(std::move(inner)), room(room) {}
+        Sink(std::unique_ptr<IFileSink> inner, FaultyIo& disk) : inner(std::move(inner)), room(disk.bytesLeft), disk(disk) {}
         void Write(std::string_view bytes) override {
             size_t fits = std::min(bytes.size(), room);
             inner->Write(bytes.substr(0, fits));
@@ -83,9 +86,17 @@ private:
                 throw std::system_error(ENOSPC, std::generic_category(), "cannot write");
             }
         }
-        void Commit() override { inner->Commit(); }
+        void Commit() override {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (disk.held && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            inner->Commit();
+            ++disk.commits;
+        }
         std::unique_ptr<IFileSink> inner;
         size_t& room;
+        FaultyIo& disk;
     };
 
     void Check(const std::string& path) const {
@@ -286,12 +297,88 @@ TEST_F(SaveManagerTest, AReadOnlyFolderReportsAndLeavesTheLastSaveLoadable) {
     Save(1);
     Save(2);
     io->readOnly = true;
+    std::vector<std::string> logged;  // errors logged on the main thread; the writer's thread logs none
+    const auto mainThread = std::this_thread::get_id();
+    const int hook = Engine::Log::AddHook([&](Engine::LogLevel level, std::string_view message) {
+        if (level == Engine::LogLevel::Error) {
+            logged.emplace_back(std::this_thread::get_id() == mainThread ? message : "off the main thread: " + std::string(message));
+        }
+    });
     EXPECT_EQ(Save(3), R::ErrorException);
+    Engine::Log::RemoveHook(hook);
     EXPECT_FALSE(saveErrors().empty());
+    ASSERT_FALSE(logged.empty());
+    EXPECT_NE(logged.front().find(folder.File("Profile0")), std::string::npos) << "the error names the file: " << logged.front();
+    EXPECT_TRUE(std::ranges::none_of(logged, [](const std::string& m) { return m.starts_with("off the main thread"); }));
     EXPECT_EQ(Load(), 2);
     EXPECT_EQ(Await(manager->DeleteAsync(SaveContext::Profile, true, 0)), R::ErrorException);
     io->readOnly = false;
     EXPECT_EQ(Load(), 2);
+}
+
+TEST_F(SaveManagerTest, TheFrameNeverWaitsForTheDiskAndSavesLandInOrder) {
+    Save(1);
+    io->held = true;  // a disk that takes its time
+    const int before = io->commits;
+    counter.value = 2;
+    auto second = manager->SaveAsync(SaveContext::Profile, 0);
+    Engine::MainThread::WaitForWork(30.0);  // the copies are rotated; the next frame writes the file
+    for (int frame = 0; frame < 5; ++frame) {
+        Engine::MainThread::RunPending(Engine::MainThread::Now() + 0.1);  // frames go on while the disk holds
+    }
+    counter.value = 3;
+    auto third = manager->SaveAsync(SaveContext::Profile, 0);
+    EXPECT_FALSE(second.IsDone());
+    EXPECT_EQ(io->commits, before) << "nothing reached the disk yet, and nobody waited for it";
+    io->held = false;
+    EXPECT_EQ(Await(third), R::Sucess);
+    EXPECT_EQ(Await(second), R::Sucess);
+    EXPECT_EQ(folder.Read("Profile0.save"), FileOf(3)) << "the later save landed last";
+    EXPECT_EQ(folder.Read("Profile0.1.save"), FileOf(2));
+    EXPECT_EQ(folder.Read("Profile0.2.save"), FileOf(1));
+}
+
+TEST_F(SaveManagerTest, ALoadRightAfterASaveSeesIt) {
+    Save(1);
+    io->held = true;
+    counter.value = 2;
+    auto saving = manager->SaveAsync(SaveContext::Profile, 0);
+    Engine::MainThread::WaitForWork(30.0);
+    Engine::MainThread::RunPending(Engine::MainThread::Now() + 0.1);  // the file is written and on its way
+    EXPECT_FALSE(saving.IsDone());
+    io->held = false;
+    EXPECT_EQ(Load(), 2);
+    EXPECT_EQ(Await(saving), R::Sucess);
+}
+
+TEST(SaveManagerQuit, GoingAwayFinishesTheWritesUnderWay) {
+    TempFolder folder;
+    Counter counter;
+    std::jthread release;
+    {
+        // The game as it quits with a save on its way to a slow disk: the world goes, with the save manager and
+        // the last hold on the storage.
+        Engine::World world;
+        auto ioOwned = std::make_unique<FaultyIo>();
+        FaultyIo* io = ioOwned.get();
+        auto& manager = world.PersistentScene().CreateObject("root").AddComponent<SaveManager>();
+        manager.InitDependencies(std::make_shared<FileStorageSystemBase>(std::move(ioOwned), folder.Path(), true));
+        manager.Register(SaveContext::Profile, counter);
+        io->held = true;
+        counter.value = 2;
+        auto saving = manager.SaveAsync(SaveContext::Profile, 0);
+        Engine::MainThread::WaitForWork(30.0);
+        Engine::MainThread::RunPending(Engine::MainThread::Now() + 0.1);  // the file is handed to the writer
+        EXPECT_FALSE(saving.IsDone());
+        release = std::jthread([io] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            io->held = false;
+        });
+    }
+    release.join();
+    EXPECT_EQ(folder.Read("Profile0.save"), kBom + R"({"FileFormatVersion":0,"Value":2})");
+    EXPECT_FALSE(folder.Exists("Profile0.save.tmp"));
+    Engine::MainThread::Clear();
 }
 
 TEST_F(SaveManagerTest, ContextsWithoutHandlersStillRotate) {
