@@ -14,6 +14,7 @@
 #include "TempFolder.h"
 #include "app/common/EnumHelper.h"
 #include "app/states/GameStateManager.h"
+#include "app/states/StateBusGarage.h"
 #include "app/states/States.h"
 #include "engine/scene/World.h"
 #include "engine/text/Localization.h"
@@ -185,6 +186,12 @@ TEST_F(ScreenLayout, EveryCareerScreenFitsFromFourByThreeToTwentyOneByNine) {
             const std::string name = EnumHelper::ToString(type);
             ASSERT_TRUE(Open(type)) << name << " never opened";
             CheckEveryShape(name);
+            if (type == EGameStateType::BusGarage) {
+                // The colour picker over the garage's panel.
+                auto picking = States().GetState<StateBusGarage>()->UserBeginCustomizeColor(CustomisationColor::Primary);
+                ASSERT_TRUE(RunFramesUntil(*game, [&] { return picking.IsDone(); }));
+                CheckEveryShape("the garage's colour picker");
+            }
         }
     }
 }
@@ -202,6 +209,10 @@ TEST_F(ScreenLayout, EveryPageOfCompanyCreationFits) {
             CheckEveryShape(fmt::format("company creation's page {}", page + 1));
         }
     }
+    Engine::Ref<Engine::Object> logos = creation->Owner().FindDescendant("LogoPopup");
+    ASSERT_TRUE(logos);
+    logos->SetActive(true);
+    CheckEveryShape("company creation's logos");
 }
 
 }  // namespace

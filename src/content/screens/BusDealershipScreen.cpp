@@ -260,13 +260,12 @@ std::shared_ptr<const Engine::Template> VandrelSelectBusState() {
         state.scenes = {"Depot"};
         state.vandrelRoute = Guid::Parse(kStandRoute).value_or(Guid());
         const Engine::Template* card = look->standCard.get();
+        // The stand's three buses never need a scrolling list.
         Ui::Node list =
-            Ui::ScrollList(
-                {Ui::Column(Theme::Stack, {}).Name("StandBuses").FocusStart().With<BindList_BusManager_BusData_Vandrel>([card](auto& list) {
-                    list.prefab = card;
-                    list.allowedBusIDs = {BusID::Aldern12, BusID::Voltara18, BusID::Highline11};
-                })})
-                .Grow();
+            Ui::Column(Theme::Stack, {}).Name("StandBuses").FocusStart().With<BindList_BusManager_BusData_Vandrel>([card](auto& list) {
+                list.prefab = card;
+                list.allowedBusIDs = {BusID::Aldern12, BusID::Voltara18, BusID::Highline11};
+            });
         // The title may take two lines in the narrow panel; the back button keeps its round shape beside them.
         constexpr BoxStyle kTitleBar{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, Theme::kTouchTarget, Engine::Alignment::Left};
         Ui::Node header =
@@ -274,13 +273,17 @@ std::shared_ptr<const Engine::Template> VandrelSelectBusState() {
                     Ui::Label(Theme::Title).Key("ui_stand_pick_title").Grow())
                 .Do([](Engine::Object& o) { o.GetComponent<Engine::HorizontalLayout>()->forceExpandHeight = false; });
         Engine::Object& screen =
-            Ui::Panel(
-                Theme::Stack,
-                {Stage(Theme::kRouteCardWidth).Do([](Engine::Object& o) {
-                     o.AddComponent<UILimitCameraViewTarget>().cameraName = "CameraCompany";
-                 }),
-                 SidePanel({FairName(), std::move(header), Ui::Label(Theme::Body).Key("ui_stand_pick_hint").Do(Muted), std::move(list)},
-                           Theme::kRouteCardWidth)})
+            Ui::Panel(Theme::Stack,
+                      {Stage(Theme::kRouteCardWidth).Do([](Engine::Object& o) {
+                           o.AddComponent<UILimitCameraViewTarget>().cameraName = "CameraCompany";
+                       }),
+                       // A card over the yard's left, as tall as what it holds, so that the yard shows round it; its right
+                       // edge is the stage's.
+                       Ui::Column(Theme::Panel, {FairName(), std::move(header), Ui::Label(Theme::Body).Key("ui_stand_pick_hint").Do(Muted),
+                                                 std::move(list)})
+                           .Name("SidePanel")
+                           .At({0.0f, 1.0f}, {Theme::kRouteCardWidth - Theme::kMargin, 0.0f}, {Theme::kMargin, -Theme::kMargin})
+                           .FitHeight()})
                 .NavigationRoot(Ui::ZOrder::Menu)
                 .Build(canvas);
         screen.GetComponent<Engine::RectTransform>()->Stretch();
