@@ -1595,8 +1595,11 @@ TEST_F(CityBake, NoLampPostStandsInATree) {
 
 // Linden is a district of tree-lined avenues: each of its streets long enough for a row has trees on both
 // pavements, not only on the side that its lamps leave free, in a rhythm: where one must go without, the next keeps
-// the beat, so that neighbours stand one or more whole steps apart.
+// the beat, so that neighbours stand one or more whole steps apart. One that would stand before a door is moved
+// along out of its way, by no more than a doorway.
 TEST_F(CityBake, LindensStreetsAreTreeLinedOnBothSidesInARhythm) {
+    constexpr float kByADoor = 3.5f;  // m from a door's foot to a tree moved out of its way
+    constexpr float kDoorway = 2.5f;  // m, the most a tree is moved to clear a door: half the widest bay and a trunk
     auto source = SmallPlan();
     source["districts"][0]["name"] = "Linden";
     auto plan = Bake::ReadCityPlan(Write(source.dump()));
@@ -1609,9 +1612,12 @@ TEST_F(CityBake, LindensStreetsAreTreeLinedOnBothSidesInARhythm) {
             sum += glm::vec2(-cells.trunks.vertices[k].position.x, cells.trunks.vertices[k].position.z);
         trunks.push_back(sum / 24.0f);
     }
+    // By road, m along it of each tree on its left and its right pavement, and whether it stands by a door.
+    std::vector<std::array<std::vector<std::pair<float, bool>>, 2>> rows(city.roads.size());
+    float step = 1e9f;  // the beat, from two neighbours that stand where it has them
     for (size_t r = 0; r < city.roads.size(); ++r) {
         const auto& road = city.roads[r];
-        std::array<std::vector<float>, 2> sides;  // m along the road of each tree on its left and its right pavement
+        auto& sides = rows[r];
         for (const glm::vec2& trunk : trunks) {
             float nearest = 1e9f, across = 0.0f, along = 0.0f, walked = 0.0f;
             for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
@@ -1621,26 +1627,35 @@ TEST_F(CityBake, LindensStreetsAreTreeLinedOnBothSidesInARhythm) {
                     nearest = d, across = ab.x * (trunk.y - a.y) - ab.y * (trunk.x - a.x), along = walked + t * glm::length(ab);
                 walked += glm::length(ab);
             }
+            const bool byADoor = std::ranges::any_of(
+                cells.doors, [&](const Bake::CityDoor& door) { return glm::distance(glm::vec2(door.at.x, door.at.z), trunk) < kByADoor; });
             if (nearest < road.width * 0.5f + Bake::kSidewalkWidth)
-                sides[across > 0.0f ? 0 : 1].push_back(along);
+                sides[across > 0.0f ? 0 : 1].push_back({along, byADoor});
         }
+        for (auto& side : sides) {
+            std::ranges::sort(side);
+            for (size_t i = 1; i < side.size(); ++i)
+                if (!side[i].second && !side[i - 1].second)
+                    step = std::min(step, side[i].first - side[i - 1].first);
+        }
+    }
+    EXPECT_GT(step, 8.0f) << "two trees crowd each other on a pavement";
+    for (size_t r = 0; r < city.roads.size(); ++r) {
+        const auto& road = city.roads[r];
         float length = 0.0f;
         for (size_t i = 1; i < road.centre.size(); ++i)
             length += glm::distance(road.centre[i], road.centre[i - 1]);
         if (length < 60.0f)
             continue;
-        for (auto& side : sides) {
-            const char* name = &side == sides.data() ? "left" : "right";
+        for (const auto& side : rows[r]) {
+            const char* name = &side == rows[r].data() ? "left" : "right";
             ASSERT_GE(side.size(), 2u) << "road " << r << " has " << side.size() << " trees on its " << name << " pavement";
-            std::ranges::sort(side);
-            float step = 1e9f;
-            for (size_t i = 1; i < side.size(); ++i)
-                step = std::min(step, side[i] - side[i - 1]);
-            EXPECT_GT(step, 8.0f) << "road " << r << ": two trees crowd each other on the " << name << " pavement";
             for (size_t i = 1; i < side.size(); ++i) {
-                const float beats = (side[i] - side[i - 1]) / step;
-                EXPECT_NEAR(beats, std::round(beats), 0.1f)
-                    << "road " << r << ": the " << name << " row breaks its rhythm at " << side[i] << " m";
+                const float gap = side[i].first - side[i - 1].first;
+                const float moved = side[i].second || side[i - 1].second ? kDoorway : 0.0f;
+                EXPECT_GT(gap, 0.9f * step - moved) << "road " << r << ": two trees crowd each other on the " << name << " pavement";
+                EXPECT_LE(std::abs(gap - std::round(gap / step) * step), 0.1f * step + moved)
+                    << "road " << r << ": the " << name << " row breaks its rhythm at " << side[i].first << " m";
             }
         }
     }
@@ -2163,4 +2178,31 @@ TEST_F(CityTown, NoTwoShopsInSightOfEachOtherShareAName) {
         }
     }
     EXPECT_GT(names.size(), 50u) << "the districts have names of their own";
+}
+
+// No tree stands in the way to a door across the pavement, along any street of the town: Linden's avenue trees,
+// planted every 11 m whatever stood behind them, stood before doors, which a tree is moved along the front out of.
+TEST_F(CityTown, NoTreeStandsBeforeADoor) {
+    constexpr float kWay = 3.0f;     // m out from the door that its way crosses the pavement
+    constexpr float kTrunk = 0.25f;  // m from a trunk's middle to its bark
+    ASSERT_GT(town->doors.size(), 1000u);
+    std::vector<glm::vec2> trunks;  // a trunk's box has 24 corners; the file holds the town mirrored in x
+    for (size_t i = 0; i + 24 <= town->trunks.vertices.size(); i += 24) {
+        glm::vec2 sum(0.0f);
+        for (size_t k = i; k < i + 24; ++k)
+            sum += glm::vec2(-town->trunks.vertices[k].position.x, town->trunks.vertices[k].position.z);
+        trunks.push_back(sum / 24.0f);
+    }
+    size_t before = 0, near = 0;
+    for (const Bake::CityDoor& door : town->doors) {
+        const glm::vec2 at(door.at.x, door.at.z), out(door.facing.x, door.facing.z), along(-out.y, out.x);
+        for (const glm::vec2& trunk : trunks) {
+            const float o = glm::dot(trunk - at, out), a = std::abs(glm::dot(trunk - at, along));
+            near += o > 0.0f && o < kWay && a < door.width * 0.5f + 3.0f ? 1 : 0;
+            if (o > 0.0f && o < kWay && a < door.width * 0.5f + kTrunk && ++before <= 5)
+                ADD_FAILURE() << "a tree at " << trunk.x << ", " << trunk.y << " stands before the door at " << at.x << ", " << at.y;
+        }
+    }
+    EXPECT_EQ(before, 0u) << "trees before doors";
+    EXPECT_GT(near, 50u) << "trees stand beside the doors along the avenues";
 }

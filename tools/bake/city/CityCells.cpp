@@ -463,7 +463,7 @@ public:
         for (size_t j = 0; j < plan.junctions.size(); ++j)
             CornerRows(j);
         Reseed(9, 0);
-        PlantLindenAvenues();
+        PlantStreetTrees();
         for (const auto& [a, b, outward, edge] : workingQuays)
             QuayCargo(a, b, outward, edge);
         Reseed(2, 0);
@@ -755,8 +755,7 @@ private:
                 for (float side : {1.0f, -1.0f})
                     if (!Chance(0.08f)) {
                         const glm::vec3 spot = c[at] + Left(d) * side * (half + 1.6f) + d * Uniform(-1.5f, 1.5f);
-                        if (Tree(spot, Uniform(0.8f, 1.15f)))
-                            streetTrees.push_back(spot);
+                        avenueSpots.push_back({spot, Left(d), false, false, Uniform(0.8f, 1.15f)});
                     }
             }
         }
@@ -805,15 +804,54 @@ private:
         }
     }
 
-    /// Plants Linden's avenue trees on the spots that the cafés left them.
-    void PlantLindenAvenues() {
-        for (const AvenueSpot& spot : avenueSpots) {
-            if (spot.taken || !Tree(spot.at, Uniform(0.85f, 1.05f), TreeKind::Broadleaf, kKerbHeight))
+    /// Plants the streets' trees on the spots that the cafés left them, once the houses stand, each moved along the
+    /// pavement out of the way of a door it would stand before; Linden's in grates.
+    void PlantStreetTrees() {
+        for (AvenueSpot& spot : avenueSpots) {
+            if (spot.taken || !ClearOfDoors(spot.at))
+                continue;
+            if (!spot.grate) {
+                if (Tree(spot.at, spot.scale, std::nullopt, spot.ground))
+                    streetTrees.push_back(spot.at);
+                continue;
+            }
+            if (!Tree(spot.at, Uniform(0.85f, 1.05f), TreeKind::Broadleaf, kKerbHeight))
                 continue;
             streetTrees.push_back(spot.at);
             Anchor hold(*this, spot.at);
             Grate(spot.at + glm::vec3(0, kKerbHeight + 0.002f, 0), spot.out);
         }
+    }
+
+    /// Whether a tree at `p` would stand in the way across the pavement to `door`.
+    static bool Blocks(const CityDoor& door, glm::vec3 p) {
+        const glm::vec3 d = p - door.at, along(-door.facing.z, 0.0f, door.facing.x);
+        const float out = glm::dot(d, door.facing);
+        return out > 0.0f && out < kDoorWay && std::abs(glm::dot(d, along)) < door.width * 0.5f + kTrunkClear;
+    }
+    [[nodiscard]] bool BeforeADoor(glm::vec3 p) const {
+        return std::ranges::any_of(doors, [&](const CityDoor& door) { return Blocks(door, p); });
+    }
+
+    /// Whether a tree at `at` stands before no door, in the way to it across the pavement, once moved along the
+    /// front by as little as that takes; false where it can go neither way, to another door or where it has no room.
+    [[nodiscard]] bool ClearOfDoors(glm::vec3& at) const {
+        const auto door = std::ranges::find_if(doors, [&](const CityDoor& d) { return Blocks(d, at); });
+        if (door == doors.end())
+            return true;
+        const glm::vec3 along(-door->facing.z, 0.0f, door->facing.x);
+        const float off = glm::dot(at - door->at, along), clear = door->width * 0.5f + kTrunkClear + 0.05f;
+        // The nearer way first, past the next door too where two stand side by side.
+        for (float way : {off < 0.0f ? -1.0f : 1.0f, off < 0.0f ? 1.0f : -1.0f}) {
+            glm::vec3 moved = at + along * (way * clear - off);
+            for (int next = 0; next < 3 && BeforeADoor(moved); ++next)
+                moved += along * (way * door->width);
+            if (glm::distance(moved, at) < 2.0f * clear + door->width && !BeforeADoor(moved) && Clear(moved, kTreeRoom, false)) {
+                at = moved;
+                return true;
+            }
+        }
+        return false;
     }
 
     /// The side of a street along the water: a low sea wall of stone at the back of the pavement, with a gap now and
@@ -1829,7 +1867,7 @@ private:
         look.seed =
             static_cast<uint32_t>(std::lround(at.x * 10.0f)) * 73856093u ^ static_cast<uint32_t>(std::lround(at.z * 10.0f)) * 19349663u;
         Reach reach = TreeReach(look);
-        if (!Clear(at, reach, false))
+        if (!Clear(at, reach, false) || BeforeADoor(at))
             return false;
         // Overhead it takes as far as its leaves spread, which its kind's clumps may take past the spread it was
         // given: a lamp post by it stood in a fir's lowest boughs.
@@ -3173,7 +3211,8 @@ private:
                 if (std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
                         return glm::distance(j.at, glm::vec2(spot.x, spot.z)) < kJunctionEdge + 12.0f;
                     }))
-                    Tree(spot, Uniform(0.9f, 1.3f), std::nullopt, GroundHeight(spot.x, spot.z));  // on the lawn
+                    // On the lawn, once the houses stand.
+                    avenueSpots.push_back({spot, Left(dir) * side, false, false, Uniform(0.9f, 1.3f), GroundHeight(spot.x, spot.z)});
             }
             at += 2.0f;
         }
@@ -5068,6 +5107,8 @@ private:
                     // The shop's door in the middle, its display windows round it, every other one laid out the
                     // other way round.
                     const bool door = i == columns / 2;
+                    if (door && street)
+                        doors.push_back({lo - glm::vec3(0, y, 0), facing, step});
                     const float mirror = i % 2 == 0 ? 0.0f : 1.0f;
                     Picture(front, lo + facing * (door ? 0.0f : relief.shopOut), facing, step, s.floorHeight,
                             door ? facades.ShopDoor(s.shopKind, {0, 1}) : facades.ShopWindow(s.shopKind, display, {mirror, 1}),
@@ -5078,6 +5119,8 @@ private:
                 if (f == 0 && lobby) {
                     // An office's lobby: glass doors in the middle of a ground floor of dark stone.
                     const bool door = std::abs(i - columns / 2) <= (columns >= 7 ? 1 : 0);
+                    if (door)
+                        doors.push_back({lo - glm::vec3(0, y, 0), facing, step});
                     const glm::vec4 stone(glm::vec3(s.base) * 2.2f, 0.0f);
                     Picture(front, lo, facing, step, s.floorHeight,
                             door ? facades.Door(look, doorKind, {0, 1}) : facades.Window(look, {0, 1}, kLobbyWindows),
@@ -5086,6 +5129,8 @@ private:
                     continue;
                 }
                 if (f == 0 && i == columns / 2 && (street || kind != District::Northgate)) {
+                    if (street)
+                        doors.push_back({lo - glm::vec3(0, y, 0), facing, step});
                     // The hall's light shows in the fanlight.
                     Picture(front, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
                             facades.Door(look, doorKind, {1, 0}), glm::vec4(tint, 0.8f));
@@ -5456,8 +5501,8 @@ private:
         const int trees = h.width >= 22.0f ? 2 : 1;
         for (int k = 0; k < trees; ++k) {
             const float u = -half + h.width * (static_cast<float>(k) + 0.5f) / static_cast<float>(trees);
-            const glm::vec3 at = spot(std::abs(u) < 3.0f ? u + (u < 0.0f ? -2.5f : 2.5f) : u, kForecourt * 0.5f);
-            if (!clear(at) || !Clear(at, kTreeRoom, false))  // no grate left empty by a lamp
+            glm::vec3 at = spot(std::abs(u) < 3.0f ? u + (u < 0.0f ? -2.5f : 2.5f) : u, kForecourt * 0.5f);
+            if (!clear(at) || !Clear(at, kTreeRoom, false) || !ClearOfDoors(at) || !clear(at))  // no grate left empty by a lamp
                 continue;
             {
                 Anchor hold(*this, at);
@@ -7518,6 +7563,7 @@ private:
         cells.seats = std::move(seats);
         cells.shopSigns = std::move(shopSigns);
         cells.tables = std::move(tables);
+        cells.doors = std::move(doors);
         cells.parkedCars = std::move(parkedCars);
         cells.props = std::move(props);
         for (auto [mesh, material] : {std::pair{&farTown, kFarTownMaterial}, std::pair{&farTownAfar, kFarTownAfarMaterial}}) {
@@ -7633,6 +7679,7 @@ private:
     std::map<std::pair<int, int>, std::vector<CityFigure>> figures;
     std::vector<CitySeat> seats;
     std::vector<CityTable> tables;
+    std::vector<CityDoor> doors;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
     std::map<std::pair<int, int>, std::vector<CityProp>> props;
     std::vector<Footprint> plots;
@@ -7664,6 +7711,8 @@ private:
     /// The streets' own lamps, at the back of the pavement: an arm long enough to hang the head over the gutter.
     static constexpr float kLampBack = 2.0f;         ///< m behind the kerb
     static constexpr float kLindenTreeStep = 11.0f;  ///< m between two of Linden's avenue trees
+    static constexpr float kDoorWay = 4.0f;          ///< m out from a door over which a tree would stand in its way
+    static constexpr float kTrunkClear = 0.5f;       ///< m from a doorway's side to a trunk's middle
     const StreetLampShape roadLamp = StreetLamp(6.2f, kLampBack + 0.2f);
     /// High enough on the wall to pass over the chase camera's view, reaching out to over the pavement's edge: from
     /// the old town's fronts at the pavement's back, and from Linden's half a metre behind it.
@@ -7671,10 +7720,14 @@ private:
     const StreetLampShape lindenWallLamp = WallLamp(5.8f, 1.75f);
     std::vector<PendingLamp> pendingLamps;
     /// Where one of Linden's avenue trees is to stand, its grate square to `out`; `taken` by a café's awning.
+    /// Where a street's tree will stand once the houses do.
     struct AvenueSpot {
         glm::vec3 at{0.0f};
         glm::vec3 out{0.0f};
-        bool taken = false;
+        bool taken = false;          ///< given up to a café's awning
+        bool grate = true;           ///< one of Linden's, in a grate on the pavement
+        float scale = 1.0f;          ///< of any other
+        float ground = kKerbHeight;  ///< m, its foot
     };
     std::vector<AvenueSpot> avenueSpots;
     std::vector<std::array<bool, 2>> driven;  ///< by road: whether a route drives its left and its right lanes

@@ -64,6 +64,13 @@ struct CitySeat {
     glm::vec2 stand{0.0f};
 };
 
+/// A street front's door on the ground floor; in the game's frame.
+struct CityDoor {
+    glm::vec3 at{0.0f};      ///< m, the middle of its foot on the wall
+    glm::vec3 facing{0.0f};  ///< level, out of the wall
+    float width = 0.0f;      ///< m of the doorway and the wall's bay round it
+};
+
 /// A café's round table out on the pavement; in the game's frame.
 struct CityTable {
     glm::vec3 foot{0.0f};  ///< m, the middle of its stand on the ground
@@ -143,6 +150,7 @@ struct CityCells {
     std::vector<CitySeat> seats;          ///< every bench and café chair, with or without somebody on it
     std::vector<CityTable> tables;        ///< every café table, whose chairs are among `seats`
     std::vector<CityShopSign> shopSigns;  ///< every shop's board
+    std::vector<CityDoor> doors;          ///< every street front's doors, which the trees along the pavement keep clear of
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.
     Image facadeAtlas;
     glm::vec2 facadeWhite{0.0f};
