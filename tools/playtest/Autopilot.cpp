@@ -512,6 +512,7 @@ float Autopilot::GiveWayLimit(float speed, float braking, float seconds) {
     constexpr float kPickUp = 1.0f;   ///< m/s² the bus gathers speed with from the line
     constexpr float kSpare = 1.0f;    ///< s more than the bus takes to get through that it wants before the next car
     constexpr float kLooking = 4.0f;  ///< m/s it comes up to the line at, looking, from where it still stops kindly
+    constexpr float kFirm = 3.0f;     ///< m/s² it still stops with for a car that comes
     float walked = 0.0f;
     size_t at = nearest;
     for (const Crossing& crossing : crossings) {
@@ -526,8 +527,10 @@ float Autopilot::GiveWayLimit(float speed, float braking, float seconds) {
         }
         const float toLine = walked - outline.nose;  // m from the nose
         const float stopAt = toLine - kShort;
-        // Over the line, or past where it could stop kindly, the bus goes on through.
-        if (stopAt < 0.0f || (stopAt < speed * speed / (2.0f * braking * 2.0f) && speed > 1.0f)) {
+        // Over the line, or past where it could still stop with a firm foot, the bus goes on through. Going on from
+        // where it could stop kindly, as at a light, it went into the junction at 7 m/s 12 m out and met a car
+        // turning across it there.
+        if (stopAt < 0.0f || (stopAt < speed * speed / (2.0f * kFirm) && speed > 1.0f)) {
             continue;
         }
         const std::optional<float> arrival = crossing.look.FirstArrival(cars);
