@@ -4244,7 +4244,9 @@ struct Opening {
 /// steeply over a pane's top comes in. An articulated bus's front part is open at the joint, through which the rear
 /// part's panes look into the front; the rear part under `skipped` is left out. What rides aboard is drawn for an eye
 /// outside only where one of them lets it be seen, so every line that comes in must pass one.
-nlohmann::ordered_json SeenInto(const Node& root, std::string_view skipped, std::optional<Opening> joint) {
+nlohmann::ordered_json SeenInto(const Model& bus, std::string_view skipped, std::optional<Opening> joint) {
+    const Node& root = bus.root;
+    RayScene solid;  // what the eye sees no further than
     struct Pane {
         Opening box;
         glm::vec3 facing{0.0f};  ///< how much of its glass turns to each axis
@@ -4260,6 +4262,12 @@ nlohmann::ordered_json SeenInto(const Node& root, std::string_view skipped, std:
         const glm::mat4 frame = parent * glm::translate(glm::mat4(1.0f), node.translation) * glm::mat4_cast(node.rotation) *
                                 glm::scale(glm::mat4(1.0f), node.scale);
         const bool leaf = node.name.find("Leaf") != std::string::npos;
+        const bool drawn = !node.extras.value("shadowsOnly", false) && node.name.find("MirrorFlank") == std::string::npos;
+        for (const auto& [material, mesh] : node.meshes) {
+            const Material& m = bus.materials.at(material);
+            if (drawn && !m.blend && m.alphaCutoff <= 0.0f && material != "Mirror")
+                solid.Add(mesh, frame);
+        }
         Pane door{{}, {1.0f, 0.0f, 0.0f}};
         for (const auto& [material, mesh] : node.meshes) {
             if (!leaf && material.find("Glass") == std::string::npos)
@@ -4302,6 +4310,7 @@ nlohmann::ordered_json SeenInto(const Node& root, std::string_view skipped, std:
             visit(child, frame);
     };
     visit(root, glm::mat4(1.0f));
+    solid.Build();
     // The outer side of an axis: away from the middle of all the glass, and upwards. A pane across the middle, such as
     // a windscreen wrapped round its corners, is seen into from both sides of that axis.
     Opening all;
@@ -4323,8 +4332,25 @@ nlohmann::ordered_json SeenInto(const Node& root, std::string_view skipped, std:
         for (int axis = 0; axis < 3; ++axis)
             if (axis == thin || f[axis] > 0.1f * (f.x + f.y + f.z))
                 whole.faces |= outer(pane.box, axis) << (2 * axis);
-        openings.push_back(whole);
         const uint32_t side = outer(pane.box, thin);
+        // Glass laid over a closed skin, such as a roof light over the ceiling, shows nothing aboard: every look
+        // inwards from it meets the skin at once.
+        if (side != 3u) {
+            const int u = (thin + 1) % 3, v = (thin + 2) % 3;
+            glm::vec3 inwards{0.0f};
+            inwards[thin] = side == 2u ? -1.0f : 1.0f;
+            bool closed = true;
+            for (const glm::vec2 at :
+                 {glm::vec2(0.5f), glm::vec2(0.25f), glm::vec2(0.75f), glm::vec2(0.25f, 0.75f), glm::vec2(0.75f, 0.25f)}) {
+                glm::vec3 from = (pane.box.low + pane.box.high) / 2.0f;
+                from[u] = glm::mix(pane.box.low[u], pane.box.high[u], at.x);
+                from[v] = glm::mix(pane.box.low[v], pane.box.high[v], at.y);
+                closed = closed && solid.Hits(from, inwards, 0.3f);
+            }
+            if (closed)
+                continue;
+        }
+        openings.push_back(whole);
         if (side == 3u)
             continue;
         Opening rims = pane.box;
@@ -4367,7 +4393,7 @@ BakedBus BuildBus(const BusDescription& description) {
                       0,
                       ""};
         BakedBus bus = Builder(d, whole).Build();
-        bus.model.root.extras["openings"] = SeenInto(bus.model.root, "", std::nullopt);
+        bus.model.root.extras["openings"] = SeenInto(bus.model, "", std::nullopt);
         return bus;
     }
     // An articulated bus: two parts on either side of the bellows. The rear hangs under a node at the joint, so
@@ -4405,7 +4431,7 @@ BakedBus BuildBus(const BusDescription& description) {
     bus.model.root.extras["joint"] = d.joint;
     const float end = joint + gap / 2;
     bus.model.root.extras["openings"] =
-        SeenInto(bus.model.root, "Rear", Opening{{-d.width / 2, 0.0f, end - 0.3f}, {d.width / 2, d.height, end + 0.3f}, 1u << 4});
+        SeenInto(bus.model, "Rear", Opening{{-d.width / 2, 0.0f, end - 0.3f}, {d.width / 2, d.height, end + 0.3f}, 1u << 4});
     return bus;
 }
 
