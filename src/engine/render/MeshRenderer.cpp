@@ -139,10 +139,7 @@ namespace {
 
 /// Whether a line from `eye` to some point of `box` may come in through `opening`, all in one frame: through one of
 /// its faces that looks towards the eye, at a point between the eye and the box. So for each such face, the part of
-/// the box beyond the face's plane, seen from the eye, must overlap the face, taken as wide again as the opening is
-/// deep (up to `kRim`), for a line that comes in by the rim of a pane, through the side of its box.
-constexpr float kRim = 0.25f;  // m
-
+/// the box beyond the face's plane, seen from the eye, must overlap the face.
 bool SeenThrough(const glm::vec3& eye, const Bounds& box, const Opening& opening) {
     const Bounds& way = opening.box;
     if (way.Contains(eye)) {
@@ -175,8 +172,7 @@ bool SeenThrough(const glm::vec3& eye, const Bounds& box, const Opening& opening
             near = glm::min(near, glm::vec2(on[u], on[v]));
             far = glm::max(far, glm::vec2(on[u], on[v]));
         }
-        const float rim = std::min(way.max[axis] - way.min[axis], kRim);
-        if (near.x <= way.max[u] + rim && far.x >= way.min[u] - rim && near.y <= way.max[v] + rim && far.y >= way.min[v] - rim) {
+        if (near.x <= way.max[u] && far.x >= way.min[u] && near.y <= way.max[v] && far.y >= way.min[v]) {
             return true;
         }
     }

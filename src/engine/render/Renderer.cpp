@@ -343,14 +343,27 @@ struct ShadowReceivers {
     glm::vec3 towardsSun{0.0f, 1.0f, 0.0f};
     float longest = 200.0f;  ///< m, the longest shadow that counts
 
-    /// The box and the ground its shadow reaches below it, swept away from the sun.
-    [[nodiscard]] Bounds Shadow(const Bounds& box) const {
+    /// Whether the box, swept away from the sun down to the ground a little below it, meets the view. The sweep is
+    /// taken in pieces no longer than the box is wide: one box round all of it would take in a square of the town
+    /// round a long shadow that the sun casts across the town's axes.
+    [[nodiscard]] bool ShadowFallsIn(const Bounds& box) const {
         constexpr float kBelow = 3.0f;  // m: shadows fall onto ground a little below the caster's foot too
-        float drop = box.max.y - box.min.y + kBelow;
-        float length = std::min(drop / std::max(towardsSun.y, 0.02f), longest);
-        Bounds swept = box;
-        swept.Encapsulate(Bounds{box.min - towardsSun * length, box.max - towardsSun * length});
-        return swept;
+        constexpr int kMostPieces = 8;
+        const float drop = box.max.y - box.min.y + kBelow;
+        const float length = std::min(drop / std::max(towardsSun.y, 0.02f), longest);
+        const glm::vec3 size = box.max - box.min;
+        const float piece = std::max(std::max(size.x, size.z), 4.0f);
+        const int pieces = std::clamp(static_cast<int>(std::ceil(length / piece)), 1, kMostPieces);
+        for (int i = 0; i < pieces; ++i) {
+            Bounds swept{box.min - towardsSun * (length * static_cast<float>(i) / static_cast<float>(pieces)),
+                         box.max - towardsSun * (length * static_cast<float>(i) / static_cast<float>(pieces))};
+            const glm::vec3 step = towardsSun * (length / static_cast<float>(pieces));
+            swept.Encapsulate(Bounds{swept.min - step, swept.max - step});
+            if (view.Intersects(swept)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     static ShadowReceivers For(const Camera& camera, const glm::vec3& towardsSun, float reach) {
@@ -912,7 +925,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
         if (!frustum.Intersects(bounds)) {
             continue;
         }
-        auto shadowFallsInView = [&](const Bounds& box) { return !receivers || receivers->view.Intersects(receivers->Shadow(box)); };
+        auto shadowFallsInView = [&](const Bounds& box) { return !receivers || receivers->ShadowFallsIn(box); };
         auto nearestOf = [&](const Bounds& box) { return glm::length(glm::clamp(eye, box.min, box.max) - eye); };
         if (!shadowFallsInView(bounds)) {
             continue;  // its shadow falls nowhere the camera looks

@@ -905,6 +905,17 @@ TEST_F(RenderFeatures, TheShadowPassDrawsCoarseLevelsOfTheCastersWhoseShadowsSho
     standIn.shadowReach = 25.0f;
     Frame();
     EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 2);
+
+    // A long shadow cast across the view's axes: one box round the whole of its way would take in the view.
+    scene->renderSettings.sunDirection = Maths::Normalise({1.0f, -1.0f, -1.0f});
+    Frame();
+    const int without = renderer->LastFrame().shadowDrawCalls;
+    MeshRenderer& pole = Box("Pole", {-30.0f, 16.0f, 10.0f}, {1.0f, 32.0f, 1.0f}, material);
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, without) << "its shadow passes behind the camera";
+    pole.GetTransform().SetPosition({-30.0f, 16.0f, 45.0f});
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, without + 1) << "now it falls across the view";
 }
 
 TEST_F(RenderFeatures, SpotLightsLightTheirConeAtNight) {

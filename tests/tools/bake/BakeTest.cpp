@@ -704,7 +704,9 @@ TEST(Bake, WhateverAnEyeOutsideSeesAboardItSeesThroughAnOpening) {
             rear = rear || node.name == "Rear";
             for (const auto& [material, mesh] : node.meshes) {
                 const auto& m = bus.model.materials.at(material);
-                if (!m.blend && m.alphaCutoff <= 0.0f && material != "Mirror" && !node.extras.value("shadowsOnly", false))
+                // The flanks' stand-ins draw only into the mirrors, the shadows' only into the sun's map.
+                const bool drawn = !node.extras.value("shadowsOnly", false) && node.name.find("MirrorFlank") == std::string::npos;
+                if (drawn && !m.blend && m.alphaCutoff <= 0.0f && material != "Mirror")
                     opaque.Add(mesh, frame);
             }
             const bool seat = node.name.starts_with("Seat"), stand = node.name.starts_with("Stand");
@@ -719,8 +721,7 @@ TEST(Bake, WhateverAnEyeOutsideSeesAboardItSeesThroughAnOpening) {
         ASSERT_GT(aboard.size(), 20u) << model;
         const auto& list = bus.model.root.extras.at("openings");
         ASSERT_EQ(list.size() % 7, 0u) << model;
-        // Whether the segment crosses a face that the opening lists, seen from outside, within the face taken as wide
-        // again as the box is deep (up to 0.25 m), as the game reckons for a line that comes in by a pane's rim.
+        // Whether the segment crosses a face that the opening lists, coming from outside.
         auto comesIn = [&](const glm::vec3& from, const glm::vec3& to, size_t first) {
             const glm::vec3 low{list[first].get<float>(), list[first + 1].get<float>(), list[first + 2].get<float>()};
             const glm::vec3 high{list[first + 3].get<float>(), list[first + 4].get<float>(), list[first + 5].get<float>()};
@@ -735,9 +736,8 @@ TEST(Bake, WhateverAnEyeOutsideSeesAboardItSeesThroughAnOpening) {
                 if (t < 0.0f || t > 1.0f)
                     continue;
                 const glm::vec3 at = from + (to - from) * t;
-                const float rim = std::min(high[axis] - low[axis], 0.25f);
                 const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-                if (at[u] >= low[u] - rim && at[u] <= high[u] + rim && at[v] >= low[v] - rim && at[v] <= high[v] + rim)
+                if (at[u] >= low[u] && at[u] <= high[u] && at[v] >= low[v] && at[v] <= high[v])
                     return true;
             }
             return false;

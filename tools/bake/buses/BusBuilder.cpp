@@ -4237,15 +4237,21 @@ struct Opening {
     uint32_t faces = 0;
 };
 
-/// Where an eye outside sees into the bus, in its frame: each pane apart (one box round the panes of a side would take
-/// in the pillars and the skin between them), looked into by the faces that its glass faces; each door leaf, shut,
-/// by its outer face; and for an articulated bus the front part's open end at the joint, through which the rear
-/// part's panes look into the front. The rear part under `skipped` is left out. What rides aboard is drawn for an eye
-/// outside only where one of them lets it be seen, so every pane must lie in one (written as seven numbers each).
-nlohmann::ordered_json SeenInto(const Node& root, std::string_view skipped, std::optional<Opening> joint) {
-    std::vector<Opening> openings;
-    if (joint)
-        openings.push_back(*joint);
+/// Where an eye outside sees into the bus, in its frame (written as seven numbers each). Each pane apart (one box round
+/// the panes of a side would take in the pillars and the skin between them) and each door leaf, shut, is seen into
+/// by the outer face of its box and by the faces that a fair share of its glass turns to (a raked windscreen's top,
+/// its wrapped corners), and by the rims of the box's outer half, where a line that grazes the side or comes down
+/// steeply over a pane's top comes in. An articulated bus's front part is open at the joint, through which the rear
+/// part's panes look into the front; the rear part under `skipped` is left out. What rides aboard is drawn for an eye
+/// outside only where one of them lets it be seen, so every line that comes in must pass one.
+nlohmann::ordered_json SeenInto(const Model& bus, std::string_view skipped, std::optional<Opening> joint) {
+    const Node& root = bus.root;
+    RayScene solid;  // what the eye sees no further than
+    struct Pane {
+        Opening box;
+        glm::vec3 facing{0.0f};  ///< how much of its glass turns to each axis
+    };
+    std::vector<Pane> panes;
     auto take = [](Opening& opening, const glm::vec3& p) {
         opening.low = glm::min(opening.low, p);
         opening.high = glm::max(opening.high, p);
@@ -4256,7 +4262,13 @@ nlohmann::ordered_json SeenInto(const Node& root, std::string_view skipped, std:
         const glm::mat4 frame = parent * glm::translate(glm::mat4(1.0f), node.translation) * glm::mat4_cast(node.rotation) *
                                 glm::scale(glm::mat4(1.0f), node.scale);
         const bool leaf = node.name.find("Leaf") != std::string::npos;
-        Opening door;
+        const bool drawn = !node.extras.value("shadowsOnly", false) && node.name.find("MirrorFlank") == std::string::npos;
+        for (const auto& [material, mesh] : node.meshes) {
+            const Material& m = bus.materials.at(material);
+            if (drawn && !m.blend && m.alphaCutoff <= 0.0f && material != "Mirror")
+                solid.Add(mesh, frame);
+        }
+        Pane door{{}, {1.0f, 0.0f, 0.0f}};
         for (const auto& [material, mesh] : node.meshes) {
             if (!leaf && material.find("Glass") == std::string::npos)
                 continue;
@@ -4265,7 +4277,7 @@ nlohmann::ordered_json SeenInto(const Node& root, std::string_view skipped, std:
                 points.push_back(glm::vec3(frame * glm::vec4(v.position, 1.0f)));
             if (leaf) {
                 for (const glm::vec3& p : points)
-                    take(door, p);
+                    take(door.box, p);
                 continue;
             }
             // The panes are the pieces of the glass that hang together: corners at the same place join them.
@@ -4281,49 +4293,71 @@ nlohmann::ordered_json SeenInto(const Node& root, std::string_view skipped, std:
             for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
                 for (size_t k = 1; k < 3; ++k)
                     up[top(mesh.indices[i + k])] = top(mesh.indices[i]);
-            std::map<size_t, std::pair<Opening, glm::vec3>> panes;
+            std::map<size_t, Pane> pieces;
             for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-                auto& [pane, facing] = panes[top(mesh.indices[i])];
+                Pane& pane = pieces[top(mesh.indices[i])];
                 const glm::vec3 a = points[mesh.indices[i]], b = points[mesh.indices[i + 1]], c = points[mesh.indices[i + 2]];
                 for (const glm::vec3& p : {a, b, c})
-                    take(pane, p);
-                facing += glm::abs(glm::cross(b - a, c - a));  // twice the area the glass turns to each axis
+                    take(pane.box, p);
+                pane.facing += glm::abs(glm::cross(b - a, c - a));  // twice the area
             }
-            // A pane lets lines in through the faces of its box that a fair share of its glass turns to: not through
-            // the rims of a sheet, which its frame and the skin round it hide. Which of the two is found below.
-            for (auto& [first, entry] : panes) {
-                auto& [pane, facing] = entry;
-                for (int axis = 0; axis < 3; ++axis)
-                    if (facing[axis] > 0.1f * (facing.x + facing.y + facing.z))
-                        pane.faces |= 3u << (2 * axis);
-                openings.push_back(pane);
-            }
+            for (auto& [first, pane] : pieces)
+                panes.push_back(pane);
         }
-        if (leaf) {
-            // A leaf is seen in through its outer face only: its edges are the doorway's frame.
-            door.faces = door.low.x + door.high.x < 0.0f ? 1u : 2u;
-            openings.push_back(door);
-        }
+        if (leaf)
+            panes.push_back(door);
         for (const Node& child : node.children)
             visit(child, frame);
     };
     visit(root, glm::mat4(1.0f));
-    // From outside one looks in through the face on the outer side: the one away from the middle of all the glass,
-    // and upwards. A pane across the middle, such as a windscreen wrapped round its corners, is seen into from both.
+    solid.Build();
+    // The outer side of an axis: away from the middle of all the glass, and upwards. A pane across the middle, such as
+    // a windscreen wrapped round its corners, is seen into from both sides of that axis.
     Opening all;
-    for (const Opening& opening : openings) {
-        all.low = glm::min(all.low, opening.low);
-        all.high = glm::max(all.high, opening.high);
-    }
-    for (Opening& opening : openings) {
-        for (int axis = 0; axis < 3; ++axis) {
-            const float off = (opening.low[axis] + opening.high[axis] - all.low[axis] - all.high[axis]) / 2;
-            const float reach = (all.high[axis] - all.low[axis]) / 4;
-            if (axis == 1 || off > reach)
-                opening.faces &= ~(1u << (2 * axis));
-            else if (off < -reach)
-                opening.faces &= ~(2u << (2 * axis));
+    for (const Pane& pane : panes)
+        take(all, pane.box.low), take(all, pane.box.high);
+    auto outer = [&](const Opening& box, int axis) {
+        const float off = (box.low[axis] + box.high[axis] - all.low[axis] - all.high[axis]) / 2;
+        if (axis == 1 || off > (all.high[axis] - all.low[axis]) / 4)
+            return 2u;
+        return off < -(all.high[axis] - all.low[axis]) / 4 ? 1u : 3u;
+    };
+    std::vector<Opening> openings;
+    if (joint)
+        openings.push_back(*joint);
+    for (const Pane& pane : panes) {
+        const glm::vec3& f = pane.facing;
+        const int thin = f.x >= f.y && f.x >= f.z ? 0 : (f.y >= f.z ? 1 : 2);
+        Opening whole = pane.box;
+        for (int axis = 0; axis < 3; ++axis)
+            if (axis == thin || f[axis] > 0.1f * (f.x + f.y + f.z))
+                whole.faces |= outer(pane.box, axis) << (2 * axis);
+        const uint32_t side = outer(pane.box, thin);
+        // Glass laid over a closed skin, such as a roof light over the ceiling, shows nothing aboard: every look
+        // inwards from it meets the skin at once.
+        if (side != 3u) {
+            const int u = (thin + 1) % 3, v = (thin + 2) % 3;
+            glm::vec3 inwards{0.0f};
+            inwards[thin] = side == 2u ? -1.0f : 1.0f;
+            bool closed = true;
+            for (const glm::vec2 at :
+                 {glm::vec2(0.5f), glm::vec2(0.25f), glm::vec2(0.75f), glm::vec2(0.25f, 0.75f), glm::vec2(0.75f, 0.25f)}) {
+                glm::vec3 from = (pane.box.low + pane.box.high) / 2.0f;
+                from[u] = glm::mix(pane.box.low[u], pane.box.high[u], at.x);
+                from[v] = glm::mix(pane.box.low[v], pane.box.high[v], at.y);
+                closed = closed && solid.Hits(from, inwards, 0.3f);
+            }
+            if (closed)
+                continue;
         }
+        openings.push_back(whole);
+        if (side == 3u)
+            continue;
+        Opening rims = pane.box;
+        const float middle = (pane.box.low[thin] + pane.box.high[thin]) / 2;
+        (side == 2u ? rims.low : rims.high)[thin] = middle;
+        rims.faces = 0x3fu & ~(3u << (2 * thin));
+        openings.push_back(rims);
     }
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     constexpr float kMargin = 0.05f;  // m round each, for the rounding of the game's own boxes
@@ -4359,7 +4393,7 @@ BakedBus BuildBus(const BusDescription& description) {
                       0,
                       ""};
         BakedBus bus = Builder(d, whole).Build();
-        bus.model.root.extras["openings"] = SeenInto(bus.model.root, "", std::nullopt);
+        bus.model.root.extras["openings"] = SeenInto(bus.model, "", std::nullopt);
         return bus;
     }
     // An articulated bus: two parts on either side of the bellows. The rear hangs under a node at the joint, so
@@ -4397,7 +4431,7 @@ BakedBus BuildBus(const BusDescription& description) {
     bus.model.root.extras["joint"] = d.joint;
     const float end = joint + gap / 2;
     bus.model.root.extras["openings"] =
-        SeenInto(bus.model.root, "Rear", Opening{{-d.width / 2, 0.0f, end - 0.3f}, {d.width / 2, d.height, end + 0.3f}, 1u << 4});
+        SeenInto(bus.model, "Rear", Opening{{-d.width / 2, 0.0f, end - 0.3f}, {d.width / 2, d.height, end + 0.3f}, 1u << 4});
     return bus;
 }
 
