@@ -1,6 +1,6 @@
-// Every career screen of the real game on screens from 4:3 to 21:9, in English and German: each panel and control
-// that shows stands inside the screen, each control inside the panel it is drawn on, and each text inside its box at
-// a readable size.
+// Every career screen of the real game on screens from 4:3 to 21:9, in English and German: the scene behind it fills
+// the screen, each panel and control that shows stands inside the screen, each control inside the panel it is drawn
+// on, and each text inside its box at a readable size.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "app/states/GameStateManager.h"
 #include "app/states/StateBusGarage.h"
 #include "app/states/States.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/Canvas.h"
@@ -162,6 +163,11 @@ protected:
             Engine::UiSystem::Of(game->Host().GetWorld()).SetScreenSize(size);
             for (int i = 0; i < 45; ++i) {
                 game->Host().RunFrame();  // panels slide in, lists settle and fade their ends
+            }
+            // The scene behind the screen fills it: a view cut to the free part beside a panel stood on black.
+            if (Engine::Ref<Engine::Camera> view = Engine::Camera::Main()) {
+                EXPECT_EQ(view->viewport, glm::vec4(0.0f, 0.0f, 1.0f, 1.0f))
+                    << what << " at " << size.x << " x " << size.y << ": " << view->Owner().Name() << " draws only part of the screen";
             }
             for (const std::string& fault : Faults(root, glm::vec2(size))) {
                 ADD_FAILURE() << what << " in " << Engine::Localization::SelectedLocale() << " at " << size.x << " x " << size.y << ": "

@@ -83,7 +83,7 @@ Ui::Node Footer(int page) {
     return Ui::Row(Theme::Bar, std::move(back), Ui::Spacer(), std::move(next)).RowNavigation();
 }
 
-/// A page: which step it is, its question, what to do, and its footer.
+/// A page: which step it is, its question, what to do, and its footer right under them.
 Ui::Node Page(int page, const char* title, std::vector<Ui::Node> body) {
     std::vector<Ui::Node> parts;
     parts.push_back(Ui::Label(Theme::Caption).Key("ui_companycreation_step_" + std::to_string(page + 1)));
@@ -91,9 +91,8 @@ Ui::Node Page(int page, const char* title, std::vector<Ui::Node> body) {
     for (auto& part : body) {
         parts.push_back(std::move(part));
     }
-    parts.push_back(Ui::Spacer());
     parts.push_back(Footer(page));
-    return Ui::Column(Theme::Stack, std::move(parts)).Name("Page" + std::to_string(page)).Fill();
+    return Ui::Column(Theme::Stack, std::move(parts)).Name("Page" + std::to_string(page));
 }
 
 Ui::Node NamePage() {
@@ -194,26 +193,26 @@ Ui::Node ReadyPage() {
              })});
 }
 
+/// The wizard, a card over the yard's left as tall as the page shown, so that the yard shows round it; its right edge
+/// is the stage's, where the company's bus stands. A page taller than the screen (the last one in German, at 16:9)
+/// gives way inside the screen's margins instead of running off it.
 Ui::Node Screen() {
-    return Ui::Panel(Theme::Stack, {Ui::Panel(Theme::Stack).Name("Stage").Fill().Do([](Engine::Object& o) {
-                                        o.GetComponent<Engine::RectTransform>()->SetOffsets({Theme::kSidePanelWidth, 0.0f}, {0.0f, 0.0f});
-                                        o.AddComponent<UILimitCameraViewTarget>().cameraName = "CameraCompany";
-                                    }),
-                                    Ui::Panel(Theme::SidePanel, {NamePage(), FacePage(), ColourPage(), ReadyPage()})
-                                        .Name("Wizard")
-                                        .Do([](Engine::Object& o) {
-                                            auto& rect = *o.GetComponent<Engine::RectTransform>();
-                                            rect.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
-                                            rect.SetPivot({0.0f, 0.5f});
-                                            rect.SetOffsets({0.0f, 0.0f}, {Theme::kSidePanelWidth, 0.0f});
-                                            o.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
-                                        })
-                                        .After([](Engine::Object& o) {
-                                            // The pages stand inside the panel's padding.
-                                            for (size_t i = 0; i < o.ChildCount(); ++i) {
-                                                o.Child(i).GetComponent<Engine::RectTransform>()->Stretch(Theme::kMargin + Theme::kGrid);
-                                            }
-                                        })});
+    constexpr BoxStyle kCard{Shape::Rounded, Theme::kPanel, {3 * Theme::kGrid, 3 * Theme::kGrid, 3 * Theme::kGrid, 3 * Theme::kGrid}, 0};
+    constexpr BoxStyle kLeft{Shape::None, {}, {Theme::kMargin, Theme::kMargin, 0, Theme::kMargin}, 0};
+    return Ui::Panel(Theme::Stack,
+                     {Ui::Panel(Theme::Stack).Name("Stage").Fill().Do([](Engine::Object& o) {
+                          o.GetComponent<Engine::RectTransform>()->SetOffsets({Theme::kSidePanelWidth, 0.0f}, {0.0f, 0.0f});
+                          o.AddComponent<UILimitCameraViewTarget>().cameraName = "CameraCompany";
+                      }),
+                      Ui::Column(kLeft, Ui::Column(kCard, {NamePage(), FacePage(), ColourPage(), ReadyPage()}).Name("Wizard"), Ui::Spacer())
+                          .Name("WizardColumn")
+                          .Do([](Engine::Object& o) {
+                              auto& rect = *o.GetComponent<Engine::RectTransform>();
+                              rect.SetAnchors({0.0f, 0.0f}, {0.0f, 1.0f});
+                              rect.SetPivot({0.0f, 0.5f});
+                              rect.SetOffsets({0.0f, 0.0f}, {Theme::kSidePanelWidth, 0.0f});
+                              o.AddComponent<Engine::LayoutElement>().ignoreLayout = true;
+                          })});
 }
 
 }  // namespace

@@ -27,6 +27,17 @@ namespace {
 /// A page of the menus in the middle of the screen, its foot over the hint bar of keys and pads.
 constexpr glm::vec2 kPageSize{1320.0f, 1080.0f - 2 * kClearOfPromptBar};
 
+/// Places a page: as wide as `kPageSize` in the middle of the screen, and as tall as the screen leaves between the
+/// hint bar's room at its foot and as much at its top, so that a taller screen (4:3, 16:10) shows more of a list
+/// instead of more map round a page of the 16:9 height.
+Ui::Node Placed(Ui::Node page) {
+    return std::move(page).At({0.5f, 0.5f}, kPageSize).Do([](Engine::Object& o) {
+        auto& rect = *o.GetComponent<Engine::RectTransform>();
+        rect.SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
+        rect.SetOffsets({-kPageSize.x / 2, kClearOfPromptBar}, {kPageSize.x / 2, -kClearOfPromptBar});
+    });
+}
+
 template <class Text>
 Ui::Node OptionText(const LabelStyle& style) {
     return Ui::Label(style).With<Text>();
@@ -75,8 +86,8 @@ const Engine::Template* RowTemplate() {
 
 /// A screen of the menus: a back button and a title over its content, on one panel.
 Ui::Node MenuPage(Ui::Node back, const char* titleKey, Ui::Node content) {
-    return Ui::Column(Theme::Panel, Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key(titleKey).Grow()), std::move(content))
-        .At({0.5f, 0.5f}, kPageSize);
+    return Placed(
+        Ui::Column(Theme::Panel, Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key(titleKey).Grow()), std::move(content)));
 }
 
 Ui::Node SwitchTo(const char* icon, const char* name, EGameStateType target) {
@@ -201,15 +212,14 @@ std::shared_ptr<const Engine::Template> SettingsState() {
     return StateTemplate<StateSettings>("Settings", [](StateSettings& state, Engine::Object& canvas) {
         state.scenes = {"Map"};
         Ui::Node back = Ui::IconButton("arrow_back").Name("Back").BackButton().With<BindButton_SettingsMenu_Back>();
-        Ui::Node page =
-            Ui::Column(
-                Theme::Panel,
-                Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key("ui_settings_title").Grow(),
-                        AskConsentAgain(EGameStateType::Settings),
-                        Ui::ShownBy<BindActive_Platfrom_HasPrivacyPolicy>(SwitchTo("policy", "Privacy", EGameStateType::PrivacySettings)),
-                        SwitchTo("info", "Credits", EGameStateType::ImprintAndCredits)),
-                SettingsList(SettingsVisibilityFlag::MainMenu))
-                .At({0.5f, 0.5f}, kPageSize);
+        Ui::Node page = Ui::Column(
+            Theme::Panel,
+            Ui::Row(Theme::Bar, std::move(back), Ui::Label(Theme::Title).Key("ui_settings_title").Grow(),
+                    AskConsentAgain(EGameStateType::Settings),
+                    Ui::ShownBy<BindActive_Platfrom_HasPrivacyPolicy>(SwitchTo("policy", "Privacy", EGameStateType::PrivacySettings)),
+                    SwitchTo("info", "Credits", EGameStateType::ImprintAndCredits)),
+            SettingsList(SettingsVisibilityFlag::MainMenu));
+        page = Placed(std::move(page));
         Ui::Panel(Theme::Stack, {std::move(page)})
             .NavigationRoot(Ui::ZOrder::Menu)
             .Build(canvas)
@@ -250,12 +260,13 @@ std::shared_ptr<const Engine::Template> SubmenuState() {
                                 Ui::ShownBy<BindActive_Platfrom_HasPrivacyPolicy>(
                                     Tab<BindButton_MainMenuSubmenu_Privacy>("ui_privacy_title", "PrivacyTab", false)));
         // The company being played closes the panel: beside the tabs it left them no room in longer languages.
-        Ui::Node page = Ui::Column(Theme::Panel,
-                                   Ui::Row(Theme::Bar, SwitchTo("arrow_back", "Back", EGameStateType::MainMenu), std::move(tabs),
-                                           Ui::Spacer(), AskConsentAgain(EGameStateType::MainMenuSubmenu)),
-                                   SettingsList(SettingsVisibilityFlag::MainMenu).Name("SettingsPage").With<SaveSettingsWhenHidden>(),
-                                   CreditsText().Name("CreditsPage").Hidden(), PrivacyText().Name("PrivacyPage").Hidden(), CurrentCompany())
-                            .At({0.5f, 0.5f}, kPageSize);
+        Ui::Node page =
+            Ui::Column(Theme::Panel,
+                       Ui::Row(Theme::Bar, SwitchTo("arrow_back", "Back", EGameStateType::MainMenu), std::move(tabs), Ui::Spacer(),
+                               AskConsentAgain(EGameStateType::MainMenuSubmenu)),
+                       SettingsList(SettingsVisibilityFlag::MainMenu).Name("SettingsPage").With<SaveSettingsWhenHidden>(),
+                       CreditsText().Name("CreditsPage").Hidden(), PrivacyText().Name("PrivacyPage").Hidden(), CurrentCompany());
+        page = Placed(std::move(page));
         Engine::Object& screen = Ui::Panel(Theme::Stack, {std::move(page)}).NavigationRoot(Ui::ZOrder::Menu).Build(canvas);
         screen.GetComponent<Engine::RectTransform>()->Stretch();
         auto& submenu = screen.AddComponent<MainMenuSubmenu>();

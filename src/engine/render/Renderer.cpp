@@ -410,6 +410,19 @@ std::string SurfaceDefines(uint32_t features) {
         on(kAdditive));
 }
 
+/// The variant that draws a material with `features`: the features that its shading leaves out are dropped, so
+/// that materials that differ only in them share one program (each costs the driver about 2 MB).
+uint32_t SharedFeatures(uint32_t features) {
+    const uint32_t shading = features & kShadingBits;
+    if (shading == 1) {
+        // Unlit: no sun, shadow, lamp, ripple or highlight reaches it.
+        features &= ~(kShadows | kSoftShadows | kPointLights | kRipple | kPlain | kClearCoat | kGloss);
+    } else if (shading == 3) {
+        features &= ~(kClearCoat | kGloss);  // glass mirrors the sky its own way
+    }
+    return features;
+}
+
 /// The values that every surface program of one camera pass shares; a variant takes them when first bound in it.
 struct CameraUniforms {
     uint64_t stamp = 0;
@@ -1346,6 +1359,7 @@ void Renderer::Impl::GroupBlended(std::vector<DrawItem>& blended, const glm::mat
 }
 
 Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
+    features = SharedFeatures(features);
     auto found = surfaces.find(features);
     if (found == surfaces.end()) {
         const std::string defines = SurfaceDefines(features);

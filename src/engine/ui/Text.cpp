@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,6 +59,17 @@ const TextLayoutResult& Text::Layout() {
     }
     laidKey = key;
     return laid;
+}
+
+std::array<glm::vec3, 4> Text::CentredSpanCorners(const RectTransform& rect) {
+    glm::vec3 corners[4];
+    rect.WorldCorners(corners);
+    const float width = rect.Size().x;
+    const float used = width > 0.0f ? std::clamp(CalculateLayout(0, rect).preferred / width, 0.0f, 1.0f) : 1.0f;
+    const glm::vec3 middle = (corners[0] + corners[3]) * 0.5f;
+    const glm::vec3 half = (corners[3] - corners[0]) * (0.5f * used);
+    const glm::vec3 up = corners[1] - corners[0];
+    return {middle - half, middle + half, middle - half + up, middle + half + up};
 }
 
 LayoutSizes Text::CalculateLayout(int axis, const RectTransform& self) {

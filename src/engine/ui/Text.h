@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,10 @@ public:
     [[nodiscard]] float ShownSize() { return Layout().appliedSize; }
     /// Where a caret before that byte of `text` stands, in the element's own units.
     [[nodiscard]] Engine::Rect CaretRect(size_t byte);
+    /// The world corners of what a line centred in `rect` (the text's own rectangle) takes of it: the rectangle
+    /// narrowed about its middle to the text's natural width, or whole when the text is wider. Bottom left, bottom
+    /// right, top left, top right.
+    [[nodiscard]] std::array<glm::vec3, 4> CentredSpanCorners(const RectTransform& rect);
 
     void Populate(MeshBuilder& mesh, float rasterScale) override;
     LayoutSizes CalculateLayout(int axis, const RectTransform& self) override;

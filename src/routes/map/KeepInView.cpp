@@ -44,15 +44,8 @@ void KeepInView::LateUpdate() {
         return;
     }
     // The span the text takes, centred in its box: the box is wider than most names.
-    glm::vec3 corners[4];
-    rect->WorldCorners(corners);
-    const float width = rect->Size().x;
-    const float used = width > 0.0f ? std::clamp(text->CalculateLayout(0, *rect).preferred / width, 0.0f, 1.0f) : 1.0f;
-    const glm::vec3 middle = (corners[0] + corners[3]) * 0.5f;
-    const glm::vec3 half = (corners[3] - corners[0]) * (0.5f * used);
-    const glm::vec3 up = corners[1] - corners[0];
     glm::vec2 low(1e9f), high(-1e9f);
-    for (const glm::vec3& corner : {middle - half, middle + half, middle - half + up, middle + half + up}) {
+    for (const glm::vec3& corner : text->CentredSpanCorners(*rect)) {
         const glm::vec2 at(camera->WorldToViewportPoint(corner));
         low = glm::min(low, at);
         high = glm::max(high, at);

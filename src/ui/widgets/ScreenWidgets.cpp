@@ -184,17 +184,10 @@ bool HideUnderControls::Covered() const {
         return false;
     }
     // Only the width the text takes: the box round a name is wider than most names.
-    glm::vec3 corners[4];
-    rect->WorldCorners(corners);
-    const float width = rect->Size().x;
-    const float used = width > 0.0f ? std::clamp(text->CalculateLayout(0, *rect).preferred / width, 0.0f, 1.0f) : 1.0f;
-    const glm::vec3 middle = (corners[0] + corners[3]) * 0.5f;
-    const glm::vec3 half = (corners[3] - corners[0]) * (0.5f * used);
     const glm::vec2 screen(Engine::Camera::ScreenSize());
     Engine::Rect shown{};
     bool first = true;
-    for (const glm::vec3& corner :
-         {middle - half, middle + half, middle - half + (corners[1] - corners[0]), middle + half + (corners[1] - corners[0])}) {
+    for (const glm::vec3& corner : text->CentredSpanCorners(*rect)) {
         const glm::vec3 viewport = camera->WorldToViewportPoint(corner);
         if (viewport.z <= 0.0f) {
             return false;
