@@ -232,12 +232,10 @@ Engine::Task<SaveOperationResult> SaveManager::SaveNow(SaveContext context, int 
     std::string fileName = GetFileName(context, slot);
     std::exception_ptr failure;
     try {
-        auto backup = storage->Backup(fileName);
-        SaveOperationResult result = co_await backup;
-        if (result != SaveOperationResult::Sucess) {
-            RaiseSaveError(context, result);
-            co_return result;
-        }
+        // The file is gathered first, and then its copies are rotated and it is written in one go: a storage that
+        // works on a thread of its own is handed both steps in the same frame, so that quitting, which finishes
+        // the steps handed to it, never leaves a save with its copies rotated and the file itself unwritten.
+        std::shared_ptr<IStorageContainerWrite> container;
         if (auto handlers = saveHanderls.find(context); handlers != saveHanderls.end()) {
             auto opening = storage->OpenWrite(fileName);
             auto opened = co_await opening;
@@ -250,8 +248,15 @@ Engine::Task<SaveOperationResult> SaveManager::SaveNow(SaveContext context, int 
                 auto step = handler(context, slot, opened.container);
                 co_await step;
             }
-            auto closing = storage->CloseWrite(opened.container);
-            co_await closing;
+            container = std::move(opened.container);
+        }
+        auto backup = storage->Backup(fileName);
+        auto closing = container ? storage->CloseWrite(container) : Engine::Task<>::Completed();
+        SaveOperationResult result = co_await backup;
+        co_await closing;
+        if (result != SaveOperationResult::Sucess) {
+            RaiseSaveError(context, result);
+            co_return result;
         }
         RaiseSaveDone(context);
         lastSaveTime = DateTime::UtcNow();

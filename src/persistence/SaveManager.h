@@ -73,6 +73,8 @@ public:
     /// "AppData", "Profile{slot}", "Profile{slot}Session", "Profile{slot}Meta"; empty for anything else.
     [[nodiscard]] static std::string GetFileName(SaveContext context, int slot);
     [[nodiscard]] bool HasSaveRateLimitPending() const { return !pendingSaves.empty(); }
+    /// A save is waiting out the rate limit or is not yet on the disk.
+    [[nodiscard]] bool IsSaving() const { return !pendingSaves.empty() || !savesUnderWay.empty(); }
     [[nodiscard]] const std::shared_ptr<IStorageSystem>& Storage() const { return storage; }
 
     Engine::Event<SaveContext> OnLoadDone;

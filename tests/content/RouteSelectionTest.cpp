@@ -28,6 +28,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/binding/DataContext.h"
 #include "persistence/ProfileSlotManager.h"
+#include "persistence/SaveManager.h"
 #include "persistence/TestSupport.h"
 #include "routes/RouteManager.h"
 #include "routes/map/RoadNetworkUICameraController.h"
@@ -264,7 +265,8 @@ TEST_F(RouteSelection, BuyingWithEnoughMoneyMakesTheRouteActiveBeforeTheProfileI
     EXPECT_EQ(PopupTitle(), "Buy this route?");
     ASSERT_TRUE(Answer(true));
     RunUntil([&] {
-        return purchase.IsDone() && !Get<ProfileSlotManager>()->Sync().IsRunning() && Get<ProfileSlotManager>()->Sync().PendingCount() == 0;
+        return purchase.IsDone() && !Get<ProfileSlotManager>()->Sync().IsRunning() && Get<ProfileSlotManager>()->Sync().PendingCount() == 0 &&
+               !Get<SaveManager>()->IsSaving();
     });
     auto* routes = Get<RouteManager>();
     EXPECT_TRUE(routes->IsRoutePurchased(bought.RouteID));

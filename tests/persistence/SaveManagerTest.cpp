@@ -321,8 +321,7 @@ TEST_F(SaveManagerTest, TheFrameNeverWaitsForTheDiskAndSavesLandInOrder) {
     io->held = true;  // a disk that takes its time
     const int before = io->commits;
     counter.value = 2;
-    auto second = manager->SaveAsync(SaveContext::Profile, 0);
-    Engine::MainThread::WaitForWork(30.0);  // the copies are rotated; the next frame writes the file
+    auto second = manager->SaveAsync(SaveContext::Profile, 0);  // the copies are rotated and the file written
     for (int frame = 0; frame < 5; ++frame) {
         Engine::MainThread::RunPending(Engine::MainThread::Now() + 0.1);  // frames go on while the disk holds
     }
@@ -342,9 +341,8 @@ TEST_F(SaveManagerTest, ALoadRightAfterASaveSeesIt) {
     Save(1);
     io->held = true;
     counter.value = 2;
-    auto saving = manager->SaveAsync(SaveContext::Profile, 0);
-    Engine::MainThread::WaitForWork(30.0);
-    Engine::MainThread::RunPending(Engine::MainThread::Now() + 0.1);  // the file is written and on its way
+    auto saving = manager->SaveAsync(SaveContext::Profile, 0);  // the file is handed to the writer
+    Engine::MainThread::RunPending(Engine::MainThread::Now() + 0.1);
     EXPECT_FALSE(saving.IsDone());
     io->held = false;
     EXPECT_EQ(Load(), 2);
@@ -366,9 +364,7 @@ TEST(SaveManagerQuit, GoingAwayFinishesTheWritesUnderWay) {
         manager.Register(SaveContext::Profile, counter);
         io->held = true;
         counter.value = 2;
-        auto saving = manager.SaveAsync(SaveContext::Profile, 0);
-        Engine::MainThread::WaitForWork(30.0);
-        Engine::MainThread::RunPending(Engine::MainThread::Now() + 0.1);  // the file is handed to the writer
+        auto saving = manager.SaveAsync(SaveContext::Profile, 0);  // the file is handed to the writer at once
         EXPECT_FALSE(saving.IsDone());
         release = std::jthread([io] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -27,22 +27,26 @@ public:
     SerialWorker(const SerialWorker&) = delete;
     SerialWorker& operator=(const SerialWorker&) = delete;
 
-    /// Queues `job` after every job given before it.
+    /// Queues `job` after every job given before it. Its task ends on the main thread, in the first frame after the
+    /// job has run, so that the frame never sees it end halfway through and a run on a virtual clock takes the same
+    /// frames however fast the worker is.
     template <class F, class T = std::invoke_result_t<F&>>
     Task<T> Run(F job) {
         TaskCompletionSource<T> done;
         MainThread::BeginWork();
         Queue([job = std::move(job), done]() mutable {
+            std::function<void()> finish;
             try {
                 if constexpr (std::is_void_v<T>) {
                     job();
-                    done.SetResult();
+                    finish = [done]() mutable { done.SetResult(); };
                 } else {
-                    done.SetResult(job());
+                    finish = [done, result = job()]() mutable { done.SetResult(std::move(result)); };
                 }
             } catch (...) {
-                done.SetError(std::current_exception());
+                finish = [done, error = std::current_exception()]() mutable { done.SetError(error); };
             }
+            MainThread::Post(std::move(finish));
             MainThread::EndWork();
         });
         return done.GetTask();

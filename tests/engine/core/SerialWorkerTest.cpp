@@ -48,10 +48,12 @@ TEST(SerialWorker, RunsJobsInOrderOffTheMainThreadAndEndsTheirTasksThere) {
     for (int i = 0; i < 40; ++i) {
         EXPECT_EQ(order[i], i);
     }
-    EXPECT_FALSE(doubled.IsDone()) << "what waits for a job resumes on the main thread, in its queue";
+    EXPECT_FALSE(results[39].IsDone()) << "a job's task ends on the main thread, in its queue";
+    MainThread::RunPending(0);
+    EXPECT_EQ(results[39].Result(), 39);
+    EXPECT_FALSE(doubled.IsDone()) << "what waits for a job resumes after the job's task has ended";
     MainThread::RunPending(0);
     EXPECT_EQ(doubled.Result(), 6);
-    EXPECT_EQ(results[39].Result(), 39);
     EXPECT_EQ(results[7].Status(), Engine::TaskStatus::Faulted);
     EXPECT_THROW(results[7].Result(), std::runtime_error);
 }
