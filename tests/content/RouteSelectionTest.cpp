@@ -265,8 +265,8 @@ TEST_F(RouteSelection, BuyingWithEnoughMoneyMakesTheRouteActiveBeforeTheProfileI
     EXPECT_EQ(PopupTitle(), "Buy this route?");
     ASSERT_TRUE(Answer(true));
     RunUntil([&] {
-        return purchase.IsDone() && !Get<ProfileSlotManager>()->Sync().IsRunning() && Get<ProfileSlotManager>()->Sync().PendingCount() == 0 &&
-               !Get<SaveManager>()->IsSaving();
+        return purchase.IsDone() && !Get<ProfileSlotManager>()->Sync().IsRunning() &&
+               Get<ProfileSlotManager>()->Sync().PendingCount() == 0 && !Get<SaveManager>()->IsSaving();
     });
     auto* routes = Get<RouteManager>();
     EXPECT_TRUE(routes->IsRoutePurchased(bought.RouteID));
