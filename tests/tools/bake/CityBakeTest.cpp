@@ -1554,7 +1554,7 @@ TEST_F(CityBake, NoLampPostStandsInATree) {
 // along out of its way, by no more than a doorway.
 TEST_F(CityBake, LindensStreetsAreTreeLinedOnBothSidesInARhythm) {
     constexpr float kByADoor = 3.5f;  // m from a door's foot to a tree moved out of its way
-    constexpr float kDoorway = 2.5f;  // m, the most a tree is moved to clear a door: half the widest bay and a trunk
+    constexpr float kDoorway = 2.5f;  // m, the most a tree is moved to clear a doorway
     auto source = SmallPlan();
     source["districts"][0]["name"] = "Linden";
     auto plan = Bake::ReadCityPlan(Write(source.dump()));
