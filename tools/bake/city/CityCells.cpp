@@ -730,11 +730,18 @@ private:
             const bool right = ways[static_cast<size_t>(ERIRoadSide::Right)], left = ways[static_cast<size_t>(ERIRoadSide::Left)];
             const float side = right != left ? (right ? 1.0f : -1.0f) : i % 2 == 0 ? 1.0f : -1.0f;
             PendingLamp lamp{c[at], d, side, half, kind};
+            // Off what stands already, and out of the chase camera's way where a bus waits at a stop; where it
+            // can keep out of that only further along, it goes there.
             [&] {
-                for (float way : {side, -side})
-                    for (float shift : {0.0f, 2.5f, -2.5f, 5.0f, -5.0f})
-                        if (Clear(c[at] + d * shift + Left(d) * way * (half + kLampBack), kLampReach)) {
-                            lamp.along = c[at] + d * shift;
+                for (bool byTheStops : {true, false})
+                    for (float way : {side, -side})
+                        for (float shift : {0.0f, 2.5f, -2.5f, 5.0f, -5.0f, 7.5f, -7.5f, 10.0f, -10.0f, 12.5f, -12.5f}) {
+                            const glm::vec3 along = c[at] + d * shift, foot = along + Left(d) * way * (half + kLampBack);
+                            if ((std::abs(shift) > 5.0f && !byTheStops) || !Clear(foot, kLampReach))
+                                continue;
+                            if (byTheStops && ByAStopsCamera(along + Left(d) * way * (half - kLampOver) + glm::vec3(0, kLampHead, 0)))
+                                continue;
+                            lamp.along = along;
                             lamp.side = way;
                             return;
                         }
@@ -1757,6 +1764,22 @@ private:
             }
             Lamp(lamp.along + out * (lamp.half + kLampBack), -out, roadLamp);
         }
+    }
+
+    /// Whether a lamp's head at `head` would hang within `kCameraNear` of where the chase camera stands while the bus
+    /// waits at a stop: over the middle of the stop's lane, from a 9 m bus's length to an articulated one's behind
+    /// the shelter. Passing by, a lamp so near gives way as a whole; at a stop it stood half gone at the picture's
+    /// edge for as long as the doors were open.
+    [[nodiscard]] bool ByAStopsCamera(glm::vec3 head) const {
+        return std::ranges::any_of(city.stops, [&](const CityStopPlace& stop) {
+            if (glm::length(stop.direction) < 0.5f)
+                return false;
+            const glm::vec3 out(stop.direction.z, 0.0f, -stop.direction.x);  // from the road onto the pavement
+            const glm::vec3 near = stop.kerb - out * (kLaneWidth * 0.5f) + glm::vec3(0, kStopCamera.z, 0);
+            const glm::vec3 a = near - stop.direction * kStopCamera.x, b = near - stop.direction * kStopCamera.y;
+            const float t = std::clamp(glm::dot(head - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+            return glm::distance(head, a + (b - a) * t) < kCameraNear;
+        });
     }
 
     /// A lantern on a house front at `wall`, reaching out along `out` over the pavement.
@@ -7685,7 +7708,13 @@ private:
     const MeshSet treeGrate = TreeGrate();
     const StreetLampShape streetLamp = StreetLamp();
     /// The streets' own lamps, at the back of the pavement: an arm long enough to hang the head over the gutter.
-    static constexpr float kLampBack = 2.0f;         ///< m behind the kerb
+    static constexpr float kLampBack = 2.0f;  ///< m behind the kerb
+    static constexpr float kLampOver = 0.2f;  ///< m that a street lamp's head reaches out over the road
+    static constexpr float kLampHead = 6.1f;  ///< m from the road up to a street lamp's head
+    /// Where the chase camera stands while a bus waits at a stop: from `x` to `y` m behind the shelter, `z` m up.
+    static constexpr glm::vec3 kStopCamera{18.0f, 34.0f, 8.6f};
+    /// m from the chase camera within which a street lamp begins to give way, as the shader has it
+    static constexpr float kCameraNear = 7.0f;
     static constexpr float kLindenTreeStep = 11.0f;  ///< m between two of Linden's avenue trees
     /// How much of its bay a door's opening takes, in its frame, as the front's pictures draw it: a shop's between
     /// its side lights, a house's, and an office's glass doors or the harbour's loading doors.
@@ -7694,7 +7723,7 @@ private:
     static float Doorway(FacadeLook look) { return look == FacadeLook::Harbor || look == FacadeLook::Northgate ? kWideDoorway : 0.5f; }
     static constexpr float kDoorWay = 4.0f;     ///< m out from a door over which a tree would stand in its way
     static constexpr float kTrunkClear = 0.5f;  ///< m from a doorway's side to a trunk's middle
-    const StreetLampShape roadLamp = StreetLamp(6.2f, kLampBack + 0.2f);
+    const StreetLampShape roadLamp = StreetLamp(6.2f, kLampBack + kLampOver);
     /// High enough on the wall to pass over the chase camera's view, reaching out to over the pavement's edge: from
     /// the old town's fronts at the pavement's back, and from Linden's half a metre behind it.
     const StreetLampShape wallLamp = WallLamp(5.8f, 1.35f);
