@@ -1599,7 +1599,7 @@ TEST_F(CityBake, NoLampPostStandsInATree) {
 // along out of its way, by no more than a doorway.
 TEST_F(CityBake, LindensStreetsAreTreeLinedOnBothSidesInARhythm) {
     constexpr float kByADoor = 3.5f;  // m from a door's foot to a tree moved out of its way
-    constexpr float kDoorway = 2.5f;  // m, the most a tree is moved to clear a door: half the widest bay and a trunk
+    constexpr float kDoorway = 2.5f;  // m, the most a tree is moved to clear a doorway
     auto source = SmallPlan();
     source["districts"][0]["name"] = "Linden";
     auto plan = Bake::ReadCityPlan(Write(source.dump()));
@@ -1980,9 +1980,14 @@ class CityTown : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
-        town = std::make_unique<Bake::CityCells>(Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan)));
+        network = std::make_unique<Bake::CityNetwork>(Bake::BuildCityNetwork(plan));
+        town = std::make_unique<Bake::CityCells>(Bake::BuildCityCells(plan, *network));
     }
-    static void TearDownTestSuite() { town.reset(); }
+    static void TearDownTestSuite() {
+        town.reset();
+        network.reset();
+    }
+    static inline std::unique_ptr<Bake::CityNetwork> network;
     static inline std::unique_ptr<Bake::CityCells> town;
 };
 
@@ -2205,4 +2210,31 @@ TEST_F(CityTown, NoTreeStandsBeforeADoor) {
     }
     EXPECT_EQ(before, 0u) << "trees before doors";
     EXPECT_GT(near, 50u) << "trees stand beside the doors along the avenues";
+}
+
+// While a bus waits at a stop its chase camera stands still over the lane, 18 to 34 m behind the shelter as long as
+// the bus is, 8.6 m up; a street lamp whose head hangs within 7 m of it gives way halfway, a lamp half gone at the
+// picture's edge for as long as the doors are open. No lamp's head hangs so near, by any stop of the town.
+TEST_F(CityTown, NoLampHangsByTheChaseCameraAtAStop) {
+    constexpr float kNear = 7.0f;  // m from the camera within which a lamp begins to give way
+    ASSERT_GT(network->stops.size(), 40u);
+    size_t heads = 0, near = 0;
+    for (const auto& [cell, lamps] : town->lamps)
+        for (const glm::vec3& head : lamps) {
+            ++heads;
+            for (const Bake::CityStopPlace& stop : network->stops) {
+                const glm::vec3 out(stop.direction.z, 0.0f, -stop.direction.x);
+                for (float back = 18.0f; back <= 34.0f; back += 1.0f) {
+                    const glm::vec3 camera = stop.kerb - out * (Bake::kLaneWidth * 0.5f) - stop.direction * back + glm::vec3(0, 8.6f, 0);
+                    if (glm::distance(camera, head) < kNear) {
+                        if (++near <= 5)
+                            ADD_FAILURE() << "a lamp at " << head.x << ", " << head.z << " hangs " << glm::distance(camera, head)
+                                          << " m from the chase camera " << back << " m behind a stop";
+                        break;
+                    }
+                }
+            }
+        }
+    EXPECT_GT(heads, 500u);
+    EXPECT_EQ(near, 0u) << "lamps by the chase camera at the stops";
 }

@@ -463,7 +463,7 @@ public:
         for (size_t j = 0; j < plan.junctions.size(); ++j)
             CornerRows(j);
         Reseed(9, 0);
-        PlantStreetTrees();
+        PlantLindenAvenues();
         for (const auto& [a, b, outward, edge] : workingQuays)
             QuayCargo(a, b, outward, edge);
         Reseed(2, 0);
@@ -730,11 +730,18 @@ private:
             const bool right = ways[static_cast<size_t>(ERIRoadSide::Right)], left = ways[static_cast<size_t>(ERIRoadSide::Left)];
             const float side = right != left ? (right ? 1.0f : -1.0f) : i % 2 == 0 ? 1.0f : -1.0f;
             PendingLamp lamp{c[at], d, side, half, kind};
+            // Off what stands already, and out of the chase camera's way where a bus waits at a stop; where it
+            // can keep out of that only further along, it goes there.
             [&] {
-                for (float way : {side, -side})
-                    for (float shift : {0.0f, 2.5f, -2.5f, 5.0f, -5.0f})
-                        if (Clear(c[at] + d * shift + Left(d) * way * (half + kLampBack), kLampReach)) {
-                            lamp.along = c[at] + d * shift;
+                for (bool byTheStops : {true, false})
+                    for (float way : {side, -side})
+                        for (float shift : {0.0f, 2.5f, -2.5f, 5.0f, -5.0f, 7.5f, -7.5f, 10.0f, -10.0f, 12.5f, -12.5f}) {
+                            const glm::vec3 along = c[at] + d * shift, foot = along + Left(d) * way * (half + kLampBack);
+                            if ((std::abs(shift) > 5.0f && !byTheStops) || !Clear(foot, kLampReach))
+                                continue;
+                            if (byTheStops && ByAStopsCamera(along + Left(d) * way * (half - kLampOver) + glm::vec3(0, kLampHead, 0)))
+                                continue;
+                            lamp.along = along;
                             lamp.side = way;
                             return;
                         }
@@ -755,7 +762,8 @@ private:
                 for (float side : {1.0f, -1.0f})
                     if (!Chance(0.08f)) {
                         const glm::vec3 spot = c[at] + Left(d) * side * (half + 1.6f) + d * Uniform(-1.5f, 1.5f);
-                        avenueSpots.push_back({spot, Left(d), false, false, Uniform(0.8f, 1.15f)});
+                        if (Tree(spot, Uniform(0.8f, 1.15f)))
+                            streetTrees.push_back(spot);
                     }
             }
         }
@@ -804,17 +812,12 @@ private:
         }
     }
 
-    /// Plants the streets' trees on the spots that the cafés left them, once the houses stand, each moved along the
-    /// pavement out of the way of a door it would stand before; Linden's in grates.
-    void PlantStreetTrees() {
+    /// Plants Linden's avenue trees on the spots that the cafés left them, once the houses stand, each moved along the
+    /// pavement out of the way of a door it would stand before.
+    void PlantLindenAvenues() {
         for (AvenueSpot& spot : avenueSpots) {
             if (spot.taken || !ClearOfDoors(spot.at))
                 continue;
-            if (!spot.grate) {
-                if (Tree(spot.at, spot.scale, std::nullopt, spot.ground))
-                    streetTrees.push_back(spot.at);
-                continue;
-            }
             if (!Tree(spot.at, Uniform(0.85f, 1.05f), TreeKind::Broadleaf, kKerbHeight))
                 continue;
             streetTrees.push_back(spot.at);
@@ -1761,6 +1764,22 @@ private:
             }
             Lamp(lamp.along + out * (lamp.half + kLampBack), -out, roadLamp);
         }
+    }
+
+    /// Whether a lamp's head at `head` would hang within `kCameraNear` of where the chase camera stands while the bus
+    /// waits at a stop: over the middle of the stop's lane, from a 9 m bus's length to an articulated one's behind
+    /// the shelter. Passing by, a lamp so near gives way as a whole; at a stop it stood half gone at the picture's
+    /// edge for as long as the doors were open.
+    [[nodiscard]] bool ByAStopsCamera(glm::vec3 head) const {
+        return std::ranges::any_of(city.stops, [&](const CityStopPlace& stop) {
+            if (glm::length(stop.direction) < 0.5f)
+                return false;
+            const glm::vec3 out(stop.direction.z, 0.0f, -stop.direction.x);  // from the road onto the pavement
+            const glm::vec3 near = stop.kerb - out * (kLaneWidth * 0.5f) + glm::vec3(0, kStopCamera.z, 0);
+            const glm::vec3 a = near - stop.direction * kStopCamera.x, b = near - stop.direction * kStopCamera.y;
+            const float t = std::clamp(glm::dot(head - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+            return glm::distance(head, a + (b - a) * t) < kCameraNear;
+        });
     }
 
     /// A lantern on a house front at `wall`, reaching out along `out` over the pavement.
@@ -3211,8 +3230,8 @@ private:
                 if (std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
                         return glm::distance(j.at, glm::vec2(spot.x, spot.z)) < kJunctionEdge + 12.0f;
                     }))
-                    // On the lawn, once the houses stand.
-                    avenueSpots.push_back({spot, Left(dir) * side, false, false, Uniform(0.9f, 1.3f), GroundHeight(spot.x, spot.z)});
+                    if (Tree(spot, Uniform(0.9f, 1.3f), std::nullopt, GroundHeight(spot.x, spot.z)))  // on the lawn
+                        streetTrees.push_back(spot);
             }
             at += 2.0f;
         }
@@ -5055,6 +5074,28 @@ private:
         }
     }
 
+    /// Which of a front's `columns` bays its door stands in: the middle one, or with `clearOfTrees`, where a tree
+    /// planted on the pavement already stands before it, the nearest bay to it that has the way to the door free; a
+    /// narrow house that has none is entered from behind, -1, a `shop` keeps its door in the middle. (Linden's
+    /// avenue trees are moved along instead, once its houses stand.)
+    int DoorColumn(glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, int columns, bool clearOfTrees, bool shop,
+                   FacadeLook look) const {
+        const int middle = MiddleColumn(columns);
+        const float step = width / static_cast<float>(columns);
+        auto free = [&](int i) {
+            const CityDoor door{wallPoint + along * (-width * 0.5f + step * (static_cast<float>(i) + 0.5f)), facing,
+                                step * (shop ? kShopDoorway : Doorway(look))};
+            return std::ranges::none_of(streetTrees, [&](glm::vec3 tree) { return Blocks(door, tree); });
+        };
+        if (!clearOfTrees || free(middle))
+            return middle;
+        for (int k = 1; k < columns; ++k)
+            for (int i : {middle - k, middle + k})
+                if (i >= 0 && i < columns && free(i))
+                    return i;
+        return shop ? middle : -1;
+    }
+
     /// One wall's front, a picture a bay and a storey: windows, a door on the ground floor, or a shop front under its
     /// name board and awning. After dark the rooms behind a share of the windows light up: the bays copy which from
     /// the picture of the whole wall that stands in for them from afar, so that the lit rooms stay where they are at
@@ -5097,6 +5138,8 @@ private:
         const FacadeAtlas::ShopDisplay display = s.cafe ? FacadeAtlas::ShopDisplay::Cafe : FacadeAtlas::SignDisplay(sign);
         Mesh& front = Near("Facade");
         const bool lobby = street && !shop && s.base.a > 0.0f;
+        const int doorColumn =
+            DoorColumn(wallPoint, along, facing, width, columns, street && !lobby && kind != District::Linden, shop, look);
         constexpr int kLobbyWindows = 2;  // tall windows between stone piers
         for (int f = firstFloor; f < s.floors; ++f) {
             float y = 0.6f + static_cast<float>(f) * s.floorHeight;
@@ -5106,9 +5149,9 @@ private:
                 if (f == 0 && shop) {
                     // The shop's door in the middle, its display windows round it, every other one laid out the
                     // other way round.
-                    const bool door = i == columns / 2;
+                    const bool door = i == doorColumn;
                     if (door && street)
-                        doors.push_back({lo - glm::vec3(0, y, 0), facing, step});
+                        doors.push_back({lo - glm::vec3(0, y, 0), facing, step * kShopDoorway});
                     const float mirror = i % 2 == 0 ? 0.0f : 1.0f;
                     Picture(front, lo + facing * (door ? 0.0f : relief.shopOut), facing, step, s.floorHeight,
                             door ? facades.ShopDoor(s.shopKind, {0, 1}) : facades.ShopWindow(s.shopKind, display, {mirror, 1}),
@@ -5120,7 +5163,7 @@ private:
                     // An office's lobby: glass doors in the middle of a ground floor of dark stone.
                     const bool door = std::abs(i - columns / 2) <= (columns >= 7 ? 1 : 0);
                     if (door)
-                        doors.push_back({lo - glm::vec3(0, y, 0), facing, step});
+                        doors.push_back({lo - glm::vec3(0, y, 0), facing, step * kWideDoorway});
                     const glm::vec4 stone(glm::vec3(s.base) * 2.2f, 0.0f);
                     Picture(front, lo, facing, step, s.floorHeight,
                             door ? facades.Door(look, doorKind, {0, 1}) : facades.Window(look, {0, 1}, kLobbyWindows),
@@ -5128,9 +5171,9 @@ private:
                             glm::vec4(glm::vec3(stone), door ? 0.8f : room(i, f)));
                     continue;
                 }
-                if (f == 0 && i == columns / 2 && (street || kind != District::Northgate)) {
+                if (f == 0 && i == doorColumn && (street || kind != District::Northgate)) {
                     if (street)
-                        doors.push_back({lo - glm::vec3(0, y, 0), facing, step});
+                        doors.push_back({lo - glm::vec3(0, y, 0), facing, step * Doorway(look)});
                     // The hall's light shows in the fanlight.
                     Picture(front, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
                             facades.Door(look, doorKind, {1, 0}), glm::vec4(tint, 0.8f));
@@ -7709,25 +7752,33 @@ private:
     const MeshSet treeGrate = TreeGrate();
     const StreetLampShape streetLamp = StreetLamp();
     /// The streets' own lamps, at the back of the pavement: an arm long enough to hang the head over the gutter.
-    static constexpr float kLampBack = 2.0f;         ///< m behind the kerb
+    static constexpr float kLampBack = 2.0f;  ///< m behind the kerb
+    static constexpr float kLampOver = 0.2f;  ///< m that a street lamp's head reaches out over the road
+    static constexpr float kLampHead = 6.1f;  ///< m from the road up to a street lamp's head
+    /// Where the chase camera stands while a bus waits at a stop: from `x` to `y` m behind the shelter, `z` m up.
+    static constexpr glm::vec3 kStopCamera{18.0f, 34.0f, 8.6f};
+    /// m from the chase camera within which a street lamp begins to give way, as the shader has it
+    static constexpr float kCameraNear = 7.0f;
     static constexpr float kLindenTreeStep = 11.0f;  ///< m between two of Linden's avenue trees
-    static constexpr float kDoorWay = 4.0f;          ///< m out from a door over which a tree would stand in its way
-    static constexpr float kTrunkClear = 0.5f;       ///< m from a doorway's side to a trunk's middle
-    const StreetLampShape roadLamp = StreetLamp(6.2f, kLampBack + 0.2f);
+    /// How much of its bay a door's opening takes, in its frame, as the front's pictures draw it: a shop's between
+    /// its side lights, a house's, and an office's glass doors or the harbour's loading doors.
+    static constexpr float kShopDoorway = 0.45f;
+    static constexpr float kWideDoorway = 0.85f;
+    static float Doorway(FacadeLook look) { return look == FacadeLook::Harbor || look == FacadeLook::Northgate ? kWideDoorway : 0.5f; }
+    static constexpr float kDoorWay = 4.0f;     ///< m out from a door over which a tree would stand in its way
+    static constexpr float kTrunkClear = 0.5f;  ///< m from a doorway's side to a trunk's middle
+    const StreetLampShape roadLamp = StreetLamp(6.2f, kLampBack + kLampOver);
     /// High enough on the wall to pass over the chase camera's view, reaching out to over the pavement's edge: from
     /// the old town's fronts at the pavement's back, and from Linden's half a metre behind it.
     const StreetLampShape wallLamp = WallLamp(5.8f, 1.35f);
     const StreetLampShape lindenWallLamp = WallLamp(5.8f, 1.75f);
     std::vector<PendingLamp> pendingLamps;
     /// Where one of Linden's avenue trees is to stand, its grate square to `out`; `taken` by a café's awning.
-    /// Where a street's tree will stand once the houses do.
+    /// Where one of Linden's avenue trees will stand once the houses do.
     struct AvenueSpot {
         glm::vec3 at{0.0f};
         glm::vec3 out{0.0f};
-        bool taken = false;          ///< given up to a café's awning
-        bool grate = true;           ///< one of Linden's, in a grate on the pavement
-        float scale = 1.0f;          ///< of any other
-        float ground = kKerbHeight;  ///< m, its foot
+        bool taken = false;  ///< given up to a café's awning
     };
     std::vector<AvenueSpot> avenueSpots;
     std::vector<std::array<bool, 2>> driven;  ///< by road: whether a route drives its left and its right lanes

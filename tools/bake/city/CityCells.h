@@ -68,7 +68,7 @@ struct CitySeat {
 struct CityDoor {
     glm::vec3 at{0.0f};      ///< m, the middle of its foot on the wall
     glm::vec3 facing{0.0f};  ///< level, out of the wall
-    float width = 0.0f;      ///< m of the doorway and the wall's bay round it
+    float width = 0.0f;      ///< m of the doorway in its frame
 };
 
 /// A café's round table out on the pavement; in the game's frame.
