@@ -2191,12 +2191,20 @@ TEST_F(CityTown, NoTreeStandsBeforeADoor) {
     constexpr float kWay = 3.0f;     // m out from the door that its way crosses the pavement
     constexpr float kTrunk = 0.25f;  // m from a trunk's middle to its bark
     ASSERT_GT(town->doors.size(), 1000u);
-    std::vector<glm::vec2> trunks;  // a trunk's box has 24 corners; the file holds the town mirrored in x
+    // A trunk's box has 24 corners; the file holds the town mirrored in x. The hedges stand among the trunks as the
+    // bus's walls, in longer boxes, and are no trees.
+    constexpr float kTrunkBox = 1.0f;  // m across at the most
+    std::vector<glm::vec2> trunks;
     for (size_t i = 0; i + 24 <= town->trunks.vertices.size(); i += 24) {
-        glm::vec2 sum(0.0f);
-        for (size_t k = i; k < i + 24; ++k)
-            sum += glm::vec2(-town->trunks.vertices[k].position.x, town->trunks.vertices[k].position.z);
-        trunks.push_back(sum / 24.0f);
+        glm::vec2 sum(0.0f), low(1e9f), high(-1e9f);
+        for (size_t k = i; k < i + 24; ++k) {
+            const glm::vec2 corner(-town->trunks.vertices[k].position.x, town->trunks.vertices[k].position.z);
+            sum += corner;
+            low = glm::min(low, corner);
+            high = glm::max(high, corner);
+        }
+        if (glm::distance(low, high) <= kTrunkBox)
+            trunks.push_back(sum / 24.0f);
     }
     size_t before = 0, near = 0;
     for (const Bake::CityDoor& door : town->doors) {
