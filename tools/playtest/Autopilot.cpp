@@ -838,6 +838,9 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
     constexpr float kCrawl = 2.0f;          ///< m/s round a corner that the outline would still leave the road in
     constexpr float kNearPerson = 5.0f;     ///< m of sweep left before a person within which the bus stands for them
     constexpr float kPersonHold = 1.5f;     ///< s it stands on after it last met them there
+    constexpr float kEdgeUp = 8.0f;         ///< s it stands for a person before it edges up to them
+    constexpr float kEdging = 0.5f;         ///< m/s it edges up at
+    constexpr float kEdgeGap = 0.5f;        ///< m of sweep it leaves before them
     sweepTimer -= seconds;
     if (sweepTimer > 0.0f) {
         return sweepLimit;
@@ -932,15 +935,22 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
             sweepStuck += standing ? kEvery : 0.0f;
             break;
     }
+    // Somebody who stands where the bus will swing waits at the edge of its way for it to go, as it waits for them:
+    // after a while the bus edges up to them at a walk, and they step aside from it. Held back for them for good, an
+    // 18 m bus stood for the rest of its drive behind a walker at a corner it was turning.
+    const bool edging = best.meets == Sweep::Meets::Person && sweepWait > kEdgeUp;
     // Walking, a person passes in and out of the outline from one look to the next: met close ahead, they hold the
     // bus a moment after, where it rolled on into one between two looks that missed them.
-    if (best.meets == Sweep::Meets::Person && best.clear < kNearPerson) {
+    if (best.meets == Sweep::Meets::Person && best.clear < kNearPerson && !edging) {
         personHold = kPersonHold;
     } else {
         personHold = std::max(0.0f, personHold - kEvery);
     }
     if (personHold > 0.0f) {
         sweepLimit = 0.0f;
+    }
+    if (edging) {
+        sweepLimit = std::min(kEdging, std::sqrt(2.0f * braking * std::max(0.0f, best.clear - kEdgeGap)));
     }
     if (best.offRoad > 0.0f && !outline.articulated) {
         sweepLimit = std::min(sweepLimit, kCrawl);  // slower, the bus follows its line more closely
