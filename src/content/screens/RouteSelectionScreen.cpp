@@ -368,13 +368,13 @@ const Templates& Made() {
 
 /// A bus page: the route, how many of the fleet's buses already serve one, what to pick, the buses to pick from
 /// and the button that confirms.
-Ui::Node BusPage(Page page, const char* titleKey, Ui::Node list, Ui::Node confirm) {
+Ui::Node BusPage(Page page, Ui::Node hint, Ui::Node list, Ui::Node confirm) {
     return Shown<BindActive_RouteSelection_SubNavigation>(
         Ui::Column(Theme::Stack,
                    {Ui::Row(Theme::Stack, {Ui::Label(Theme::Heading).With<BindTMPText_RouteSelection_SelectedRouteName>().Grow(),
                                            Text(Theme::Caption, "ui_routes_buses_out"),
                                            On<BindText_RouteManager_TotalAssignedBusses>(Ui::Badge("0"), "Text")}),
-                    Text(Theme::Body, titleKey), Ui::ScrollList({std::move(list)}).FocusStart(), std::move(confirm)})
+                    std::move(hint), Ui::ScrollList({std::move(list)}).FocusStart(), std::move(confirm)})
             .Grow(),
         false, [page](auto& b) { b.page = page; });
 }
@@ -393,13 +393,13 @@ Ui::Node Screen() {
                       .Do([](Engine::Object& o) { o.AddComponent<DistrictsFocusUnlessRouteChosen>(); })),
         false, [](auto& b) { b.page = Page::Routes; });
     Ui::Node fleet = BusPage(
-        Page::Fleet, "ui_route_pick_bus",
+        Page::Fleet, Ui::Label(Theme::Body).Name("PickBusHint").With<BindText_RouteSelection_PickBusHint>(),
         Ui::Column(Theme::Stack, {}).With<BindList_RouteSelection_FleetBuses>([&made](auto& list) { list.prefab = made.bus.get(); }),
         On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Assign"), "Text", [](auto& b) { b.key = "ui_route_assign_bus"; })
             .Name("ConfirmAssign")
             .With<BindButton_RouteSelection_AssignNPCBus>([](auto& b) { b.page = Page::Fleet; }));
     Ui::Node assigned = BusPage(
-        Page::AssignedBuses, "ui_route_pick_assigned",
+        Page::AssignedBuses, Text(Theme::Body, "ui_route_pick_assigned"),
         Ui::Column(Theme::Stack, {}).With<BindList_RouteManager_AssignedFleetBuses>([&made](auto& list) { list.prefab = made.bus.get(); }),
         On<BindText_RouteSelection_Key>(Ui::PrimaryButton("Remove"), "Text", [](auto& b) { b.key = "ui_route_remove_bus"; })
             .Name("ConfirmRemove")

@@ -414,6 +414,20 @@ std::string BindTMPText_RouteSelection_SelectedRouteName::LocalizedText() {
     return route.LocalizedRouteName.empty() ? route.DebugName : Engine::Localization::Get(route.LocalizedRouteName);
 }
 
+void BindText_RouteSelection_PickBusHint::BindData() {
+    sources.FetchState(*this);
+    BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
+}
+void BindText_RouteSelection_PickBusHint::Bindings() {
+    BindTMPTextLocalized::Bindings();
+    BindAndEvaluate(sources.state.Get(), "SelectedRoute");
+}
+std::string BindText_RouteSelection_PickBusHint::LocalizedKey() {
+    const bool rated = sources.routes == nullptr || !sources.state || !sources.state->SelectedRoute() ||
+                       sources.routes->GetRatingForRoute(sources.state->SelectedRoute()->RouteID).value_or(0) != 0;
+    return rated ? "ui_route_pick_bus" : "ui_route_pick_bus_unrated";
+}
+
 void BindText_RouteSelection_Route_Number::BindData() { sources.FetchEntry(*this, false, true); }
 std::string BindText_RouteSelection_Route_Number::LocalizedText() { return sources.route ? sources.route->RouteNumber : "00"; }
 

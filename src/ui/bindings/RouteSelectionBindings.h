@@ -332,6 +332,18 @@ private:
     RouteSelectionSources sources;
 };
 
+/// What to do on the fleet page: pick a bus, or, while the selected route has no rating yet, drive it first, since
+/// the assignment would be refused only after a bus is picked.
+class BindText_RouteSelection_PickBusHint final : public Taviq::Bindings::BindTMPTextLocalized {
+protected:
+    void BindData() override;
+    void Bindings() override;
+    [[nodiscard]] std::string LocalizedKey() override;
+
+private:
+    RouteSelectionSources sources;
+};
+
 /// Puts the focus on `target` when the entry's route is the selected one as the entry is shown, so that coming
 /// back to the list with a pad or keys finds the route where it was left.
 class BindSelected_RouteSelection_SelectedRoute final : public Taviq::Bindings::BindBase {

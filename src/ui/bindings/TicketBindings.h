@@ -83,7 +83,7 @@ private:
     std::optional<TicketData> ticket;
 };
 
-/// "A passenger wants a ticket (+3)".
+/// "A passenger wants a ticket (+3 mood)".
 class BindText_TicketRequest_Description final : public Bindings::BindTMPTextLocalized {
 protected:
     void BindData() override;
