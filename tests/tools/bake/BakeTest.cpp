@@ -693,8 +693,9 @@ TEST(Bake, WhateverAnEyeOutsideSeesAboardItSeesThroughAnOpening) {
     // The game draws a passenger for an eye outside only where one of the bus's openings lets it be seen: so every
     // line from an eye round the bus to a seated or standing passenger's body that no opaque part stops must come in
     // through an opening's box, by one of the faces that the opening lists. Eyes stand all round, at a person's, the
-    // chase camera's and a high view's height; a rigid bus, a double-decker and an articulated one's front part.
-    for (const char* model : {"Aldern12", "Highline11", "Voltara18"}) {
+    // chase camera's and a high view's height, round every bus (an articulated one's front part).
+    for (const char* model :
+         {"Aldern12", "Brenner18", "Corvane10", "Halden18", "Highline11", "Lumera12", "Nordvik12", "Pellby9", "Tessaro12", "Voltara18"}) {
         const auto description = Bake::ReadBusDescription(kBusSource.parent_path() / (std::string(model) + ".json"));
         const auto bus = Bake::BuildBus(description);
         Bake::RayScene opaque;
