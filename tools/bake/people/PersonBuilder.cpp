@@ -377,7 +377,17 @@ private:
         Node& upper = torso.Child("UpperArm" + which, {side * Shoulder(), 0.18f * h, 0});
         bool sleeves = d.top == PersonDescription::Top::Coat;
         if (sleeves) {
-            upper.meshes["Person"].Append(Dye(Limb(0.18f * h, 0.038f * h * w, 0.032f * h * w, Sides(8)), Slot::Top));
+            // The sleeve rises in a round over the joint, so that the coat's shoulder falls into the arm: a flat
+            // top stood square on each side of the collar.
+            const float top = 0.038f * h * w, bottom = 0.032f * h * w, length = 0.18f * h;
+            const glm::vec2 sleeve[] = {{0.0f, -length},
+                                        {bottom * 0.7f, -length + bottom * 0.05f},
+                                        {bottom, -length + bottom * 0.6f},
+                                        {top, -top * 0.6f},
+                                        {top * 0.88f, top * 0.15f},
+                                        {top * 0.5f, top * 0.45f},
+                                        {0.0f, top * 0.52f}};
+            upper.meshes["Person"].Append(Dye(coarse ? Limb(length, top, bottom, Sides(8)) : Revolve(sleeve, Sides(8)), Slot::Top));
         } else {
             // A short sleeve, open over the bare arm.
             upper.meshes["Person"].Append(Dye(Limb(0.18f * h, 0.028f * h * w, 0.024f * h * w, Sides(8)), Slot::Skin));
