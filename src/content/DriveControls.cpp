@@ -281,12 +281,19 @@ void SteeringRoom::LateUpdate() {
         }
         const glm::vec2 size = indicator->SizeDelta();
         if (besideShown) {
-            // Beside the wheel, the room as wide as the wheel and the panel's height, the indicator over the wheel.
+            // Beside the wheel, the room as wide as the wheel and the panel's height, the pair over the wheel's two
+            // sides.
             indicatorRoom->minSize = indicatorRoom->preferredSize = {besideSize.x + Theme::kGap + Theme::kGap, indicatorSize.y};
             indicator->Place({0.0f, 0.0f}, size, {0.0f, besideSize.y + Theme::kGap});
+            if (indicatorRight) {
+                indicatorRight->Place({0.0f, 0.0f}, size, {besideSize.x - size.x, besideSize.y + Theme::kGap});
+            }
         } else {
             indicatorRoom->minSize = indicatorRoom->preferredSize = indicatorSize;
             indicator->Place({0.0f, 0.5f}, size);
+            if (indicatorRight) {
+                indicatorRight->Place({0.0f, 0.5f}, size, {size.x + Theme::kGap, 0.0f});
+            }
         }
     }
 }

@@ -32,8 +32,9 @@ class SteeringRoom final : public Engine::Component {
 public:
     std::vector<Engine::Ref<Engine::Object>> steering;  ///< the ways of steering; the one shown decides
     Engine::Ref<Engine::Object> beside;                 ///< the one of them that the panel stands beside
-    Engine::Ref<Engine::LayoutElement> indicatorRoom;   ///< the left indicator's room: the panel's left end
+    Engine::Ref<Engine::LayoutElement> indicatorRoom;   ///< the indicators' room: the panel's left end
     Engine::Ref<Engine::RectTransform> indicator;       ///< the left indicator, in that room
+    Engine::Ref<Engine::RectTransform> indicatorRight;  ///< the right one, beside it
     Engine::Ref<Engine::Object> panel;                  ///< the speed panel, which holds the room at its left end
     Engine::Ref<Engine::Object> row;                    ///< the panel's row, which holds the room left of it beside the wheel
     Engine::Ref<Engine::GridLayout> readout;            ///< speed and limit: side by side, or one over the other

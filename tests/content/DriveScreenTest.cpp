@@ -84,7 +84,7 @@ TEST(DriveScreen, EveryShownBusButtonMirrorsTheBusAndNoUnheardOneIsShown) {
     EXPECT_FALSE(hud->Container->ActiveSelf()) << "the HUD hides while there is no bus";
 }
 
-// On a 4:3 screen the bus buttons stand two by two over the pedals, beside the right indicator.
+// On a 4:3 screen the bus buttons stand two by two over the pedals.
 TEST(DriveScreen, EveryBusButtonIsAtLeastTheTouchSizeAndNoneOverlaps) {
     for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{1440, 1080}}) {
         SCOPED_TRACE(screen.x);
@@ -124,7 +124,8 @@ TEST(DriveScreen, EveryBusButtonIsAtLeastTheTouchSizeAndNoneOverlaps) {
 }
 
 // From the driver's seat the lower two fifths of a wide screen are the dashboard; the bus buttons stood in a block of
-// two rows above the pedals, over the kerb the bus pulls in to. Only the pause button stands higher, in its corner.
+// two rows above the pedals, over the kerb the bus pulls in to. Only the pause and camera buttons stand higher, in
+// their corner.
 TEST(DriveScreen, TheThumbButtonsStayOverTheDashboardOnWideScreens) {
     for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{2560, 1080}}) {
         ScreenFixture f;
@@ -135,14 +136,14 @@ TEST(DriveScreen, TheThumbButtonsStayOverTheDashboardOnWideScreens) {
         f.world.Tick(1.0f / 60.0f);
         size_t checked = 0;
         for (const auto& button : f.root->GetComponentsInChildren<OnScreenButton>(false)) {
-            if (button->Owner().Name() == "MenuPause") {
+            if (button->Owner().Name() == "MenuPause" || button->Owner().Name() == "NextCamera") {
                 continue;
             }
             const Engine::Rect rect = button->Owner().GetComponent<Engine::RectTransform>()->ScreenRect();
             EXPECT_LE(rect.max.y, 0.42f * screen.y) << button->Owner().Name() << " at " << screen.x;
             ++checked;
         }
-        EXPECT_GE(checked, 5u) << "horn, doors, camera and both indicators";
+        EXPECT_GE(checked, 4u) << "horn, doors and both indicators";
     }
 }
 
@@ -236,23 +237,34 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
                 const Engine::Rect steering = rectOf(way);
                 const Engine::Rect panel = rectOf("SpeedCluster");
                 const Engine::Rect indicator = rectOf("IndicatorLeft");
+                const Engine::Rect right = rectOf("IndicatorRight");
                 ASSERT_GT(steering.Width(), 0.0f) << what;
                 ASSERT_GT(indicator.Width(), 0.0f) << what;
                 EXPECT_FALSE(panel.Overlaps(steering)) << what;
-                EXPECT_FALSE(indicator.Overlaps(steering)) << what;
+                // A pair, the left one on the left, level with each other and apart: the right one had stood alone
+                // by the pedals.
+                EXPECT_LE(indicator.max.x, right.min.x) << what;
+                EXPECT_NEAR(indicator.min.y, right.min.y, 0.5f) << what;
+                for (const Engine::Rect& one : {indicator, right}) {
+                    EXPECT_FALSE(one.Overlaps(steering)) << what;
+                    if (std::string_view(way) == "SteeringWheel") {
+                        EXPECT_FALSE(panel.Overlaps(one)) << "the indicators over the wheel" << at;
+                        EXPECT_TRUE(one.min.x >= steering.min.x - 0.5f && one.max.x <= steering.max.x + 0.5f) << "over the wheel" << at;
+                    } else {
+                        // One panel over the steering, the indicators at its left end: a button, the panel and the
+                        // slider beside and under each other had piled up in the corner.
+                        EXPECT_TRUE(one.min.x >= panel.min.x && one.max.x <= panel.max.x && one.min.y >= panel.min.y &&
+                                    one.max.y <= panel.max.y)
+                            << "the indicators in the panel, " << what;
+                        EXPECT_LE(one.max.x, rectOf("Readout").min.x) << "left of the speed, " << what;
+                        EXPECT_NEAR(one.min.y + one.max.y, panel.min.y + panel.max.y, 1.0f) << "level with the panel";
+                    }
+                }
                 if (std::string_view(way) == "SteeringWheel") {
-                    EXPECT_FALSE(panel.Overlaps(indicator)) << "the indicator over the wheel" << at;
                     EXPECT_GE(panel.min.x, steering.max.x) << "beside the wheel" << at;
                     EXPECT_NEAR(panel.min.y, steering.min.y, 0.5f) << "on the wheel's foot" << at;
                 } else {
-                    // One panel over the steering, the indicator at its left end: a button, the panel and the slider
-                    // beside and under each other had piled up in the corner.
                     EXPECT_GE(panel.min.y, steering.max.y) << "the panel stands over the " << what;
-                    EXPECT_TRUE(indicator.min.x >= panel.min.x && indicator.max.x <= panel.max.x && indicator.min.y >= panel.min.y &&
-                                indicator.max.y <= panel.max.y)
-                        << "the indicator in the panel, " << what;
-                    EXPECT_LE(indicator.max.x, rectOf("Readout").min.x) << "left of the speed, " << what;
-                    EXPECT_NEAR(indicator.min.y + indicator.max.y, panel.min.y + panel.max.y, 1.0f) << "level with the panel";
                     EXPECT_NEAR(panel.min.x, steering.min.x, 0.5f) << "its left edge on the steering's, " << what;
                 }
                 // One status light lit, five and all eight keep over the panel and clear of the steering and the
@@ -268,6 +280,7 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
                         EXPECT_GE(light.min.x, panel.min.x) << which;
                         EXPECT_FALSE(light.Overlaps(steering)) << which;
                         EXPECT_FALSE(light.Overlaps(indicator)) << which;
+                        EXPECT_FALSE(light.Overlaps(right)) << which;
                         EXPECT_LE(light.max.y, 0.42f * screen.y) << which << ": under the windscreen";
                     }
                 }

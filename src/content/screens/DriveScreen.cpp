@@ -50,22 +50,20 @@ namespace {
 using Engine::Object;
 
 constexpr BoxStyle kClear{Shape::None, {}, {0, 0, 0, 0}, 0.0f};
-constexpr BoxStyle kBar{Shape::Rounded, Theme::kPanel, {3 * Theme::kGrid, Theme::kGrid, 3 * Theme::kGrid, Theme::kGrid}, 3 * Theme::kGrid};
-/// The strip of stop dots under the top bar: a pill of the panels' navy round its dots.
-constexpr BoxStyle kStopStrip{Shape::Pill,  Theme::kPanel, {2 * Theme::kGrid, Theme::kGrid, 2 * Theme::kGrid, Theme::kGrid},
-                              Theme::kGrid, 0.0f,          Engine::Alignment::Centre};
+constexpr BoxStyle kBar{
+    Shape::Rounded, Theme::kPanel, {3 * Theme::kGrid, Theme::kGrid / 2, 3 * Theme::kGrid, Theme::kGrid / 2}, 3 * Theme::kGrid};
 constexpr BoxStyle kKnob{Shape::Pill, Theme::kPanel, {0, 0, 0, 0}, 0.0f};
 constexpr BoxStyle kOn{Shape::Pill, Theme::kSelection, {0, 0, 0, 0}, 0.0f};
 constexpr float kButton = 112.0f;                         ///< units: a bus button, above the touch size, for a thumb on the move
 constexpr float kPedalsTop = Theme::kMargin + 280.0f;     ///< units from the bottom: the top of the pedals' tracks
 constexpr float kPedalsWidth = 2 * 144.0f + Theme::kGap;  ///< units, both pedals side by side
-constexpr float kBusButtonsWidth = 4 * kButton + 3 * Theme::kGap;
+constexpr float kBusButtonsWidth = 3 * kButton + 2 * Theme::kGap;
 constexpr float kBusButtonsBottom = kPedalsTop + 3 * Theme::kGrid;  ///< units from the bottom
 constexpr float kReadoutCell = 144.0f;                  ///< units: the speed's cell and the limit's, with a pad's tell-tales 480 wide
 constexpr float kLampsWidth = 8 * (56 + Theme::kGrid);  ///< units: room for every status light lit at once
 /// units from the bottom left corner: the middle of the bottom edge is the bus's, its tail in the chase view and its
-/// wheel and dials from the driver's seat, so the speed panel and its lamps stand to the left, with the left
-/// indicator button in the panel, above the thumb's steering (the room of the slider until the steering's own is
+/// wheel and dials from the driver's seat, so the speed panel and its lamps stand to the left, with the
+/// indicator buttons in the panel, above the thumb's steering (the room of the slider until the steering's own is
 /// measured). A pad player has neither, and the panel takes the corner: at 4:3 it would otherwise reach over the
 /// dashboard's dials.
 constexpr float kSliderRoom = 176.0f;
@@ -77,15 +75,21 @@ constexpr int kPauseZOrder = 140;
 constexpr float kRadialRadius = 230.0f;                   ///< units from the menu's centre to an option's centre
 constexpr float kSubmenuRadius = kRadialRadius + 128.0f;  ///< units: the ring a submenu fans out on, outside the top one
 constexpr float kSubmenuReach = kSubmenuRadius + 54.0f;   ///< units from the centre to a submenu's highlight's outer edge
-constexpr float kStopStripTop = 144.0f;                   ///< units from the top edge, under the top bar
-constexpr float kStopStripHeight = 48.0f;
-constexpr float kStopStripFoot = kStopStripTop + kStopStripHeight;
+constexpr float kTopBarTop = 2 * Theme::kGrid;            ///< units from the top edge
+constexpr float kTopBarHeight = 88.0f;
+constexpr float kTopBarFoot = kTopBarTop + kTopBarHeight;
 constexpr float kTopBarWidth = 1000.0f;
 /// units: what the narrowest canvas leaves beside the top bar
 constexpr float kSubtitleWidth = (Engine::Canvas::kReferenceSize.x - kTopBarWidth) / 2 - Theme::kMargin - 2 * Theme::kGrid;
 /// units from the top edge: under the passengers' words, which three lines of the longest German line make this tall
 constexpr float kNoticesTop = 232.0f;
-constexpr float kRadialBelowTop = kStopStripFoot + kSubmenuReach + Theme::kGap;  ///< see `RadialMenuSpot`
+constexpr float kRadialBelowTop = kTopBarFoot + kSubmenuReach + Theme::kGap;  ///< see `RadialMenuSpot`
+
+struct Templates {
+    std::shared_ptr<const Engine::Template> stopDot, defaultNotice, eventNotice, ticketNotice, satisfaction, ticketSale, option90, option45,
+        option20;
+};
+Engine::Global<Templates> templates;
 
 std::string OnScreen(const std::string& control) { return "<OnScreenInputDevice>/" + control; }
 
@@ -171,33 +175,40 @@ Ui::Node ToggleButton(const std::string& icon, const std::string& control) {
         });
 }
 
-/// Next stop, stops done, time to the stop and passengers on board, at the top, each value under what it is.
+/// Next stop, stops done, time to the stop and passengers on board, in a slim bar along the top edge, each value
+/// under what it is; the route's stops stand as dots beside "Next stop". The bar and a strip of dots under it had
+/// covered the far end of the street and the church tower.
 Ui::Node TopBar() {
     constexpr BoxStyle kNamed{Shape::None, {}, {0, 0, 0, 0}, 0.0f};
     constexpr BoxStyle kValue{Shape::None, {}, {0, 0, 0, 0}, kBar.spacing};
+    constexpr BoxStyle kCaptionLine{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, 0.0f, Engine::Alignment::Left};
+    Ui::Node stops = Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Left}, std::vector<Ui::Node>{})
+                         .Name("StopStrip")
+                         .Do([](Object& o) { o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred; })
+                         .With<BindList_HUD_BusStops>([](auto& list) { list.prefab = templates->stopDot.get(); });
     return Ui::Row(kBar,
                    Ui::Badge().Name("StopCount").Do([](Object& o) { o.FindChild("Text")->AddComponent<BindText_HUD_RemainingBusStops>(); }),
-                   Ui::Column(kNamed, Text(Theme::Caption, "hud_next_stop"),
+                   Ui::Column(kNamed, Ui::Row(kCaptionLine, Text(Theme::Caption, "hud_next_stop"), std::move(stops)),
                               Ui::Label(Theme::Heading).Name("NextStop").With<BindText_HUD_NextBusStop_Name>())
                        .Grow(),
                    Ui::Column(kNamed, Text(Theme::Caption, "hud_time_to_stop"),
-                              Ui::Row(kValue, Ui::Icon("schedule", 40.0f, Theme::kTextMuted),
+                              Ui::Row(kValue, Ui::Icon("schedule", 36.0f, Theme::kTextMuted),
                                       Ui::Label(Theme::Heading).Name("TimeToStop").Width(170)))
                        .Name("StopClock"),
                    Ui::Column(kNamed, Text(Theme::Caption, "hud_passengers"),
-                              Ui::Row(kValue, Ui::Icon("groups", 40.0f, Theme::kTextMuted),
+                              Ui::Row(kValue, Ui::Icon("groups", 36.0f, Theme::kTextMuted),
                                       Ui::Label(Theme::Heading).Name("Passengers").Width(64).With<BindText_HUD_PassengerCount>())))
         .Name("TopBar")
-        .At({0.5f, 1.0f}, {kTopBarWidth, 104.0f}, {0.0f, -Theme::kMargin});
+        .At({0.5f, 1.0f}, {kTopBarWidth, kTopBarHeight}, {0.0f, -kTopBarTop});
 }
 
-/// One dot of the stop strip: blue once served, amber ringed while it is the stop driven to.
+/// One dot of the route's stops: dim ahead, white once served, and the stop driven to larger in the theme's blue.
 Ui::Node StopDot() {
-    return Ui::Panel(kClear, {Ui::Panel({Shape::Pill, Theme::kTrack, {}, 0.0f}).At({0.5f, 0.5f}, {20, 20}),
-                              Ui::Panel({Shape::Pill, Theme::kSelection, {}, 0.0f}).Name("Served").At({0.5f, 0.5f}, {20, 20}),
-                              Ui::Panel({Shape::Pill, Theme::kAction, {}, 0.0f}).Name("Current").At({0.5f, 0.5f}, {28, 28})})
-        .Width(32)
-        .Height(32)
+    return Ui::Panel(kClear, {Ui::Panel({Shape::Pill, Theme::kTrack, {}, 0.0f}).At({0.5f, 0.5f}, {14, 14}),
+                              Ui::Panel({Shape::Pill, Theme::kTextMuted, {}, 0.0f}).Name("Served").At({0.5f, 0.5f}, {14, 14}),
+                              Ui::Panel({Shape::Pill, Theme::kSelection, {}, 0.0f}).Name("Current").At({0.5f, 0.5f}, {20, 20})})
+        .Width(24)
+        .Height(24)
         .After([](Object& o) {
             o.AddComponent<BindActive_BusStop_WasServed>().target = o.FindChild("Served");
             o.AddComponent<BindActive_BusStop_IsCurrentStop>().target = o.FindChild("Current");
@@ -260,12 +271,6 @@ Ui::Node SatisfactionEntry() {
         }),
         Ui::Label(Theme::Body).With<BindText_SatisfactionChange_Text>().Grow());
 }
-
-struct Templates {
-    std::shared_ptr<const Engine::Template> stopDot, defaultNotice, eventNotice, ticketNotice, satisfaction, ticketSale, option90, option45,
-        option20;
-};
-Engine::Global<Templates> templates;
 
 std::shared_ptr<const Engine::Template> TemplateOf(const char* name, std::function<Ui::Node()> node) {
     return std::make_shared<const Engine::Template>(name, [name, node = std::move(node)](Object& root) {
@@ -412,12 +417,12 @@ Ui::Node RadialMenuNode() {
 }
 
 /// The bus buttons a driver needs at every stop, over the pedals under the right thumb: doors and horn nearest, then
-/// the drawer of the rarer functions and the camera. On a wide screen one row keeps them low, over the dashboard from
+/// the drawer of the rarer functions. On a wide screen one row keeps them low, over the dashboard from
 /// the driver's seat, where a block of two rows stood over the kerb the bus pulls in to; on a narrower one they stand
 /// two by two (`BusButtonsShape`).
 Ui::Node BusButtons() {
     auto at = [](UserAction action) { return [action](UserActionPoint& point) { point.userAction = action; }; };
-    return Ui::Panel(kClear, {HoldButton("videocam", "NextCamera"),
+    return Ui::Panel(kClear, {Ui::Panel(kClear).Name("Spacer").Hidden(),
                               Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 52.0f).At({0.5f, 0.5f}, {52, 52})})
                                   .Name("More")
                                   .Width(kButton)
@@ -437,19 +442,18 @@ Ui::Node BusButtons() {
             grid.columns = 4;
             grid.childAlignment = Engine::Alignment::BottomRight;
         })
-        .With<BusButtonsShape>();
+        .With<BusButtonsShape>()
+        .After([](Object& o) { o.GetComponent<BusButtonsShape>()->spacer = o.FindChild("Spacer"); });
 }
 
-/// The right indicator under the thumb, beside the brake pedal and level with its foot, under the bus buttons rather
-/// than over the bus; the left one stands in the speed panel.
-Ui::Node RightIndicator() {
-    return ToggleButton("turn_right", "IndicatorRight")
-        .With<UserActionPoint>([](UserActionPoint& point) { point.userAction = UserAction::BusIndicatorRight; })
-        .At({1.0f, 0.0f}, {kButton, kButton}, {-Theme::kMargin - kPedalsWidth - Theme::kGap, Theme::kMargin});
+/// The pause button in the top left corner, away from the thumbs, and the camera beside it: changing the view is no
+/// thumb's work on the move, and in the row over the pedals it reached onto the dashboard's route display.
+Ui::Node PauseCorner() {
+    return Ui::Panel(kClear, {HoldButton("pause", "MenuPause").At({0.0f, 1.0f}, {kButton, kButton}, {Theme::kMargin, -Theme::kMargin}),
+                              HoldButton("videocam", "NextCamera")
+                                  .At({0.0f, 1.0f}, {kButton, kButton}, {Theme::kMargin + kButton + Theme::kGap, -Theme::kMargin})})
+        .Fill();
 }
-
-/// The pause button in the top left corner, away from the thumbs.
-Ui::Node PauseCorner() { return HoldButton("pause", "MenuPause").At({0.0f, 1.0f}, {kButton, kButton}, {Theme::kMargin, -Theme::kMargin}); }
 
 /// The drawer: hazard lights, headlights and wipers over the single doors, opened above the bus buttons in the
 /// screen's corner, clear of the bus and of the top bar; what no part of the game hears yet is built hidden.
@@ -533,7 +537,7 @@ Ui::Node StatusLights() {
         .With<StatusLightsRow>();
 }
 
-/// An indicator's tell-tale for a pad player; whoever touches or clicks has the indicator buttons, the left one in the
+/// An indicator's tell-tale for a pad player; whoever touches or clicks has the indicator buttons, a pair in the
 /// panel, which light up themselves, and would see every indicator twice.
 Ui::Node TellTale(const char* icon, IndicatorSide side) {
     return Ui::ShownBy<BindActive_InputMethodManager_CurrentInputMethod>(
@@ -556,8 +560,8 @@ Ui::Node LimitSign() {
 
 /// Speed and the road's limit at the bottom, with an amber ring once the bus nears the limit, between the
 /// indicators' tell-tales: low and compact, beside the bus rather than over it. The two stand in cells of one size,
-/// side by side or, beside the touch wheel, one over the other. Whoever touches or clicks has the left indicator
-/// button at the panel's left end, `indicator`: one panel over the steering, where a button, the panel and the
+/// side by side or, beside the touch wheel, one over the other. Whoever touches or clicks has both indicator
+/// buttons at the panel's left end, `indicator`: one panel over the steering, where a button, the panel and the
 /// slider of three widths had piled up in the corner.
 Ui::Node SpeedCluster(Ui::Node indicator) {
     Ui::Node speed =
@@ -597,16 +601,20 @@ Ui::Node TouchOnly(Ui::Node node) {
 /// The same over the whole HUD, for controls that place themselves.
 Ui::Node ForTouch(Ui::Node node) { return TouchOnly(std::move(node)).Fill(); }
 
-/// The speed panel with its status lights above it and the left indicator in it, in the bottom left corner. They
-/// stand on the room of the steering, which is kept only while it shows, so that a pad player's panel sits low in
-/// the corner; beside the touch wheel instead of on it, the indicator over the wheel.
+/// The speed panel with its status lights above it and the indicators in it, a pair at its left end, in the bottom
+/// left corner: the right one had stood alone by the pedals. They stand on the room of the steering, which is kept
+/// only while it shows, so that a pad player's panel sits low in the corner; beside the touch wheel instead of on it,
+/// the indicators over the wheel.
 Ui::Node Cluster() {
     Ui::Node indicator =
         Ui::Panel(kClear, {ToggleButton("turn_left", "IndicatorLeft")
                                .With<UserActionPoint>([](UserActionPoint& point) { point.userAction = UserAction::BusIndicatorLeft; })
-                               .At({0.0f, 0.5f}, {kButton, kButton})})
+                               .At({0.0f, 0.5f}, {kButton, kButton}),
+                           ToggleButton("turn_right", "IndicatorRight")
+                               .With<UserActionPoint>([](UserActionPoint& point) { point.userAction = UserAction::BusIndicatorRight; })
+                               .At({0.0f, 0.5f}, {kButton, kButton}, {kButton + Theme::kGap, 0.0f})})
             .Name("IndicatorRoom")
-            .Width(kButton + Theme::kGap)
+            .Width(2 * kButton + 2 * Theme::kGap)
             .Height(kButton);
     Ui::Node row = Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::BottomLeft},
                            SpeedCluster(TouchOnly(std::move(indicator))))
@@ -743,8 +751,13 @@ void BusButtonsShape::LateUpdate() {
     if (!rect || !grid || !screen || screen->Size().y <= 0.0f) {
         return;
     }
-    const int count = std::max(static_cast<int>(Owner().ChildCount()), 1);
-    const int columns = screen->Size().x / screen->Size().y < twoRowsBelow ? std::min(2, count) : count;
+    const int buttons = std::max(static_cast<int>(Owner().ChildCount()) - (spacer ? 1 : 0), 1);
+    const bool twoRows = screen->Size().x / screen->Size().y < twoRowsBelow;
+    if (spacer) {
+        spacer->SetActive(twoRows && buttons % 2 == 1);
+    }
+    const int count = buttons + (spacer && spacer->ActiveSelf() ? 1 : 0);
+    const int columns = twoRows ? std::min(2, count) : count;
     const int rows = (count + columns - 1) / columns;
     const glm::vec2 size = glm::vec2(columns, rows) * grid->cellSize + glm::vec2(columns - 1, rows - 1) * grid->spacing;
     grid->columns = columns;
@@ -799,41 +812,33 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
     Engine::Ref<Object> canvas = stateRoot.FindChild("Canvas");
     Object& parent = canvas ? *canvas : stateRoot;
 
-    Ui::Node hud =
-        Ui::Panel(kClear, {ForTouch(DriveControls()), TopBar(),
-                           // On the panels' navy, as wide as its dots: bare, they were lost against a bright sky.
-                           Ui::Row(kStopStrip, std::vector<Ui::Node>{})
-                               .Name("StopStrip")
-                               .At({0.5f, 1.0f}, {1000.0f, kStopStripHeight}, {0.0f, -kStopStripTop})
-                               .Do([](Object& o) { o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred; })
-                               .With<BindList_HUD_BusStops>([](auto& list) { list.prefab = templates->stopDot.get(); }),
-                           Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
-                               .Name("Satisfaction")
-                               .At({0.0f, 1.0f}, {560.0f, 360.0f}, {Theme::kMargin, -200.0f})
-                               .Do([](Object& o) {
-                                   HugTheSide(o, Engine::Alignment::TopLeft);
-                                   o.AddComponent<Engine::RectClip>();
-                               })
-                               .With<BindObservableList_SatisfactionChange>([](auto& list) {
-                                   list.prefab = templates->satisfaction.get();
-                                   list.reverseOrder = true;
-                               })
-                               // Yelka's hint stands in the same corner: under it the column ends where it did, over
-                               // the speed panel and the left indicator, and shows the newest changes that fit.
-                               .With<KeepBelowGuideBanners>([](KeepBelowGuideBanners& keep) { keep.keepFoot = true; }),
-                           Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
-                               .Name("Notices")
-                               .At({1.0f, 1.0f}, {560.0f, 300.0f}, {-Theme::kMargin, -kNoticesTop})
-                               .Do([](Object& o) { HugTheSide(o, Engine::Alignment::TopRight); })
-                               .With<BindObservableList_DriveNotifications>([](auto& list) {
-                                   list.prefab = templates->defaultNotice.get();
-                                   list.driveEventTemplate = templates->eventNotice.get();
-                                   list.ticketRequestTemplate = templates->ticketNotice.get();
-                               }),
-                           PassengerSubtitle(), Cluster(), ForTouch(RightIndicator()), ForTouch(PauseCorner()), ForTouch(Drawer()),
-                           ForTouch(BusButtons())})
-            .Name("HudContainer")
-            .Fill();
+    Ui::Node hud = Ui::Panel(kClear, {ForTouch(DriveControls()), TopBar(),
+                                      Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+                                          .Name("Satisfaction")
+                                          .At({0.0f, 1.0f}, {560.0f, 360.0f}, {Theme::kMargin, -200.0f})
+                                          .Do([](Object& o) {
+                                              HugTheSide(o, Engine::Alignment::TopLeft);
+                                              o.AddComponent<Engine::RectClip>();
+                                          })
+                                          .With<BindObservableList_SatisfactionChange>([](auto& list) {
+                                              list.prefab = templates->satisfaction.get();
+                                              list.reverseOrder = true;
+                                          })
+                                          // Yelka's hint stands in the same corner: under it the column ends where it did, over
+                                          // the speed panel and the indicators, and shows the newest changes that fit.
+                                          .With<KeepBelowGuideBanners>([](KeepBelowGuideBanners& keep) { keep.keepFoot = true; }),
+                                      Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+                                          .Name("Notices")
+                                          .At({1.0f, 1.0f}, {560.0f, 300.0f}, {-Theme::kMargin, -kNoticesTop})
+                                          .Do([](Object& o) { HugTheSide(o, Engine::Alignment::TopRight); })
+                                          .With<BindObservableList_DriveNotifications>([](auto& list) {
+                                              list.prefab = templates->defaultNotice.get();
+                                              list.driveEventTemplate = templates->eventNotice.get();
+                                              list.ticketRequestTemplate = templates->ticketNotice.get();
+                                          }),
+                                      PassengerSubtitle(), Cluster(), ForTouch(PauseCorner()), ForTouch(Drawer()), ForTouch(BusButtons())})
+                       .Name("HudContainer")
+                       .Fill();
 
     Ui::Node screen =
         Ui::Panel(kClear,
@@ -869,6 +874,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 room->beside = hudComponent.WheelSteeringContainer;
                 room->indicatorRoom = o.FindDescendant("IndicatorRoom")->GetComponent<Engine::LayoutElement>();
                 room->indicator = o.FindDescendant("IndicatorLeft")->GetComponent<Engine::RectTransform>();
+                room->indicatorRight = o.FindDescendant("IndicatorRight")->GetComponent<Engine::RectTransform>();
                 room->panel = o.FindDescendant("SpeedCluster");
                 room->row = o.FindDescendant("PanelRow");
                 room->readout = o.FindDescendant("Readout")->GetComponent<Engine::GridLayout>();

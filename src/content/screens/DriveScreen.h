@@ -28,11 +28,13 @@ public:
 /// Keeps the bus buttons off the console beside the cabin's wheel, whose gear and door buttons the driver's seat shows
 /// at the foot of the picture. On a wide screen the buttons stand in one row over the pedals, above the console; on a
 /// narrower one the seat's view keeps its width and opens up and down, so the console comes up under the row's left
-/// end, and they stand two by two over the pedals instead, to the right of it. The drawer opens over them either way.
+/// end, and they stand two by two over the pedals instead, to the right of it, an odd one alone at the top right. The
+/// drawer opens over them either way.
 class BusButtonsShape final : public Engine::Component {
 public:
     Engine::Ref<Engine::RectTransform> drawer;
-    float twoRowsBelow = 1.7f;  ///< width over height of the screen under which the buttons stand two by two
+    Engine::Ref<Engine::Object> spacer;  ///< an empty cell first in the grid, shown to keep an odd button at the top right
+    float twoRowsBelow = 1.7f;           ///< width over height of the screen under which the buttons stand two by two
 
     void LateUpdate() override;
 };

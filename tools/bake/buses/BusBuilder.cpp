@@ -3259,9 +3259,14 @@ private:
             dash.Append(Box({size.x + 0.03f, size.y + 0.03f, 0.04f}).Colour(Rgba(black)), routeScreen * Translate({0, 0, -0.021f}));
             // Its foot on the ledge.
             dash.Append(Box({0.08f, 0.08f, 0.05f}).Colour(Rgba(anthracite)), Translate({routeAt.x, wsb + 0.02f, front - 0.28f}));
+            // A node of its own, so that the screen's controls can be kept off it from the seat: drawn from there
+            // alone, as the dashboard is.
             Mesh screen = FacingQuad(size.x, size.y);
             Uv(screen, "PanelScreen", true);
-            body["Instruments"].Append(screen, routeScreen * Translate({0, 0, 0.001f}));
+            Node& computer = bus.root.Child("RouteComputer", routeAt);
+            computer.meshes["Instruments"].Append(screen, Translate(-routeAt) * routeScreen * Translate({0, 0, 0.001f}));
+            computer.lods.push_back({kDistanceOutside, MeshSet{}});
+            computer.extras["castShadows"] = false;
         }
         console = Frame({driverX - podHalf - 0.09f, shelf + 0.05f, front - 0.62f}, glm::normalize(glm::vec3(0, 0.8f, -0.6f)));
         {

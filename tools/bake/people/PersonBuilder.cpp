@@ -256,8 +256,18 @@ private:
         float waist = 0.085f * h * w, chest = 0.1f * h * w, shoulder = Shoulder() * 0.92f;
         const glm::vec2 profile[] = {{0.0f, -0.01f * h},     {waist, -0.01f * h},           {chest, 0.1f * h},
                                      {shoulder, 0.175f * h}, {0.5f * shoulder, 0.205f * h}, {0.0f, 0.21f * h}};
+        // Up to the distant level the shoulders slope down round into the arms instead of standing square.
+        const glm::vec2 sloped[] = {{0.0f, -0.01f * h},
+                                    {waist, -0.01f * h},
+                                    {chest, 0.1f * h},
+                                    {shoulder * 0.98f, 0.16f * h},
+                                    {shoulder * 0.86f, 0.185f * h},
+                                    {shoulder * 0.62f, 0.2f * h},
+                                    {shoulder * 0.35f, 0.208f * h},
+                                    {0.0f, 0.21f * h}};
         if (!coarse) {
-            node.meshes["Person"].Append(Dye(Revolve(profile, Sides(12)), Slot::Top), Scale({1.0f, 1.0f, 0.6f}));
+            const Mesh body = Revolve(sloped, Sides(12));
+            node.meshes["Person"].Append(Dye(body, Slot::Top), Scale({1.0f, 1.0f, 0.6f}));
             node.meshes["Person"].Append(Dye(Limb(0.05f * h, 0.024f * h, 0.026f * h, Sides(8)), Slot::Skin),
                                          Translate({0, 0.245f * h, 0}));  // the neck
         } else {
@@ -284,8 +294,17 @@ private:
     void Head(Node& node) {
         float r = 0.07f * h;
         Mesh& mesh = node.meshes["Person"];
-        mesh.Append(Dye(Ball(r, HeadSides(), HeadRings()), Slot::Skin), Translate({0, r * 1.05f, 0}) * Scale({0.86f, 1.0f, 0.95f}));
         using Hair = PersonDescription::Hair;
+        if (!coarse) {
+            // A skull over a narrower jaw, where a ball had stood, up to the distant level: round as a ball from the
+            // cheekbones up, where the hair fits it, the cheeks drawn in under them and the chin narrow.
+            const glm::vec2 skull[] = {{0.0f, -0.98f * r},     {0.34f * r, -0.94f * r}, {0.6f * r, -0.74f * r}, {0.8f * r, -0.44f * r},
+                                       {0.92f * r, -0.1f * r}, {0.97f * r, 0.25f * r},  {0.84f * r, 0.55f * r}, {0.6f * r, 0.8f * r},
+                                       {0.31f * r, 0.95f * r}, {0.0f, 1.0f * r}};
+            mesh.Append(Dye(Revolve(skull, HeadSides()), Slot::Skin), Translate({0, r * 1.05f, 0}) * Scale({0.86f, 1.0f, 0.95f}));
+        } else {
+            mesh.Append(Dye(Ball(r, HeadSides(), HeadRings()), Slot::Skin), Translate({0, r * 1.05f, 0}) * Scale({0.86f, 1.0f, 0.95f}));
+        }
         if (!coarse) {
             // A face that reads from a few metres: eyes with their whites, brows in the hair's colour, a nose, a mouth
             // and ears; from the far level's distance the eyes and brows.
@@ -322,6 +341,14 @@ private:
         if (!coarse)
             mesh.Append(Dye(Rounded({1.3f * r, 0.3f * r, 0.5f * r}, 0.12f * r, 1), Slot::Hair),
                         Translate({0, 1.62f * r, 0.55f * r}) * glm::rotate(glm::mat4(1.0f), 0.35f, {1, 0, 0}));
+        if (Near() && d.hair != Hair::Cap && d.hair != Hair::Long) {
+            // Locks down the back of the head to the nape, a shade apart, so that from behind the hair has a shape of
+            // its own rather than the skull's. Long hair covers the back already.
+            const glm::vec3 locks[] = {{-0.42f, 1.62f, -0.8f}, {0.42f, 1.64f, -0.78f}, {-0.3f, 1.2f, -0.9f}, {0.3f, 1.22f, -0.88f}};
+            for (size_t i = 0; i < std::size(locks); ++i)
+                mesh.Append(Dye(Ball(0.45f * r, 6, 3), Slot::Hair, i % 2 == 0 ? 0.9f : 1.05f),
+                            Translate(locks[i] * r) * Scale({1.1f, 0.6f, 1.0f}));
+        }
         if (d.hair == Hair::Short && !coarse)
             for (float side : {1.0f, -1.0f})  // trimmed sides
                 mesh.Append(Dye(Rounded({0.2f * r, 0.7f * r, 0.8f * r}, 0.08f * r, 1), Slot::Hair),
@@ -350,13 +377,26 @@ private:
         Node& upper = torso.Child("UpperArm" + which, {side * Shoulder(), 0.18f * h, 0});
         bool sleeves = d.top == PersonDescription::Top::Coat;
         if (sleeves) {
-            upper.meshes["Person"].Append(Dye(Limb(0.18f * h, 0.038f * h * w, 0.032f * h * w, Sides(8)), Slot::Top));
+            // The sleeve rises in a round over the joint, so that the coat's shoulder falls into the arm: a flat
+            // top stood square on each side of the collar.
+            const float top = 0.038f * h * w, bottom = 0.032f * h * w, length = 0.18f * h;
+            const glm::vec2 sleeve[] = {{0.0f, -length},
+                                        {bottom * 0.7f, -length + bottom * 0.05f},
+                                        {bottom, -length + bottom * 0.6f},
+                                        {top, -top * 0.6f},
+                                        {top * 0.88f, top * 0.15f},
+                                        {top * 0.5f, top * 0.45f},
+                                        {0.0f, top * 0.52f}};
+            upper.meshes["Person"].Append(Dye(coarse ? Limb(length, top, bottom, Sides(8)) : Revolve(sleeve, Sides(8)), Slot::Top));
         } else {
             // A short sleeve, open over the bare arm.
             upper.meshes["Person"].Append(Dye(Limb(0.18f * h, 0.028f * h * w, 0.024f * h * w, Sides(8)), Slot::Skin));
             const glm::vec2 sleeve[] = {
                 {0.026f * h * w, -0.1f * h}, {0.034f * h * w, -0.1f * h}, {0.036f * h * w, -0.02f * h}, {0.0f, 0.0f}};
-            upper.meshes["Person"].Append(Dye(Revolve(sleeve, Sides(8)), Slot::Top));
+            // The sleeve's top is a round cap over the shoulder, but from afar: the arm's own top showed through a cone.
+            const glm::vec2 capped[] = {{0.026f * h * w, -0.1f * h},  {0.034f * h * w, -0.1f * h},  {0.036f * h * w, -0.02f * h},
+                                        {0.031f * h * w, 0.004f * h}, {0.017f * h * w, 0.013f * h}, {0.0f, 0.015f * h}};
+            upper.meshes["Person"].Append(Dye(!coarse ? Revolve(capped, Sides(8)) : Revolve(sleeve, Sides(8)), Slot::Top));
         }
         Node& lower = upper.Child("LowerArm" + which, {0, -0.18f * h, 0});
         lower.meshes["Person"].Append(
@@ -368,8 +408,21 @@ private:
                     std::vector<glm::vec2>{{0.0f, -0.15f * h}, {0.027f * h, -0.15f * h}, {0.027f * h, -0.125f * h}, {0.0f, -0.125f * h}},
                     Sides(8)),
                 Slot::Top, 0.75f));
-        lower.meshes["Person"].Append(Dye(Rounded({0.028f * h, 0.09f * h, 0.05f * h}, 0.012f * h, 1), Slot::Skin),
-                                      Translate({0, -0.19f * h, 0.005f * h}));  // the hand
+        if (Near()) {
+            // The hand: a palm, the fingers curled a little forward and a thumb on the inner side, each a squashed
+            // ball, which costs what one rounded box did.
+            lower.meshes["Person"].Append(Dye(Ball(0.5f, 6, 3), Slot::Skin),
+                                          Translate({0, -0.172f * h, 0.004f * h}) * Scale({0.026f * h, 0.056f * h, 0.05f * h}));
+            lower.meshes["Person"].Append(Dye(Ball(0.5f, 6, 3), Slot::Skin, 0.97f), Translate({0, -0.21f * h, 0.01f * h}) *
+                                                                                        glm::rotate(glm::mat4(1.0f), 0.25f, {1, 0, 0}) *
+                                                                                        Scale({0.022f * h, 0.046f * h, 0.044f * h}));
+            lower.meshes["Person"].Append(Dye(Ball(0.5f, 6, 3), Slot::Skin, 0.95f),
+                                          Translate({-side * 0.012f * h, -0.178f * h, 0.026f * h}) *
+                                              glm::rotate(glm::mat4(1.0f), 0.45f, {1, 0, 0}) * Scale({0.014f * h, 0.036f * h, 0.016f * h}));
+        } else {
+            lower.meshes["Person"].Append(Dye(Rounded({0.028f * h, 0.09f * h, 0.05f * h}, 0.012f * h, 1), Slot::Skin),
+                                          Translate({0, -0.19f * h, 0.005f * h}));  // the hand
+        }
     }
 
     void Leg(Node& hips, float side) {
@@ -405,6 +458,8 @@ private:
     float h, w;
     bool coarse;
     bool far;  ///< the far level's build
+    /// Whether this is the build of the nearest level, drawn within a few metres, which can afford rounder shapes.
+    [[nodiscard]] bool Near() const { return !coarse && !far; }
     Model model;
 };
 
