@@ -25,6 +25,14 @@ protected:
     void TearDown() override { ResetGlobals(); }
 
     Camera& MakeCamera(const std::string& name) { return scene.CreateObject(name).AddComponent<Camera>(); }
+    /// A box of `size` standing at `at`.
+    Ref<MeshRenderer> Part(const char* name, const glm::vec3& size, const glm::vec3& at) {
+        Object& object = scene.CreateObject(name);
+        object.GetTransform().SetPosition(at);
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        renderer.mesh = Mesh::Box(size);
+        return Ref<MeshRenderer>(renderer);
+    }
 
     World world;
     Scene& scene = world.CreateScene("Test");
@@ -239,18 +247,11 @@ TEST_F(CameraTest, DistanceLevelsMeasureToTheObjectsOwnBoxHoweverItIsTurned) {
 
 TEST_F(CameraTest, AnObjectInsideAnotherIsDrawnPlainFromOutsideIt) {
     // A passenger (a box of half a metre) in an articulated bus of 18 x 3 x 3 m: from outside, only through glass.
-    auto part = [&](const char* name, const glm::vec3& size, const glm::vec3& at) {
-        Object& object = scene.CreateObject(name);
-        object.GetTransform().SetPosition(at);
-        auto& renderer = object.AddComponent<MeshRenderer>();
-        renderer.mesh = Mesh::Box(size);
-        return Ref<MeshRenderer>(renderer);
-    };
     LodGroup& bus = scene.CreateObject("Bus").AddComponent<LodGroup>();
-    const Ref<MeshRenderer> body = part("Body", {3.0f, 3.0f, 18.0f}, {0.0f, 1.5f, 0.0f});
+    const Ref<MeshRenderer> body = Part("Body", {3.0f, 3.0f, 18.0f}, {0.0f, 1.5f, 0.0f});
     bus.levels = {{0.0f, {body}, 0.0f}};
     LodGroup& passenger = scene.CreateObject("Passenger").AddComponent<LodGroup>();
-    const Ref<MeshRenderer> figure = part("Figure", glm::vec3(0.5f), {0.0f, 1.0f, 3.0f});
+    const Ref<MeshRenderer> figure = Part("Figure", glm::vec3(0.5f), {0.0f, 1.0f, 3.0f});
     passenger.levels = {{0.0f, {figure}, 0.0f}, {0.0f, {figure}, 8.0f}, {0.0f, {figure}, 25.0f}, {0.0f, {figure}, 50.0f}};
     struct Case {
         glm::vec3 eye;
@@ -281,20 +282,13 @@ TEST_F(CameraTest, AnObjectInsideAnotherIsDrawnPlainFromOutsideIt) {
 TEST_F(CameraTest, WhatRidesInsideIsDrawnOnlyWhereAnOpeningLetsTheEyeSeeIt) {
     // A bus of 3 x 3 x 12 m with a rear window and one pane on its left, each seen into by its outer face, and
     // passengers of half a metre: at the rear window, by the pane and at the front.
-    auto part = [&](const char* name, const glm::vec3& size, const glm::vec3& at) {
-        Object& object = scene.CreateObject(name);
-        object.GetTransform().SetPosition(at);
-        auto& renderer = object.AddComponent<MeshRenderer>();
-        renderer.mesh = Mesh::Box(size);
-        return Ref<MeshRenderer>(renderer);
-    };
     LodGroup& bus = scene.CreateObject("Bus").AddComponent<LodGroup>();
-    bus.levels = {{0.0f, {part("Body", {3.0f, 3.0f, 12.0f}, {0.0f, 1.5f, 0.0f})}, 0.0f}};
+    bus.levels = {{0.0f, {Part("Body", {3.0f, 3.0f, 12.0f}, {0.0f, 1.5f, 0.0f})}, 0.0f}};
     const Opening rear{{{-1.0f, 1.0f, -6.05f}, {1.0f, 2.2f, -5.95f}}, 1u << 4};
     const Opening left{{{-1.55f, 1.0f, -4.0f}, {-1.45f, 2.2f, -2.0f}}, 1u << 0};
     auto passenger = [&](const char* name, const glm::vec3& at) -> LodGroup& {
         LodGroup& group = scene.CreateObject(name).AddComponent<LodGroup>();
-        const Ref<MeshRenderer> figure = part(name, glm::vec3(0.5f), at);
+        const Ref<MeshRenderer> figure = Part(name, glm::vec3(0.5f), at);
         group.levels = {{0.0f, {figure}, 0.0f}, {0.0f, {figure}, 50.0f}};
         group.enclosure = bus;
         group.enclosedLevel = 1;
