@@ -7382,14 +7382,24 @@ private:
                 const float middle = GroundHeight(mid.x, mid.y);
                 const float wood = Woodland(mid.x, mid.y);
                 if (middle > 4.0f && Inland(mid.x, mid.y) < 450.0f && wood > 0.5f) {
-                    Mesh fir = Revolve(std::vector<glm::vec2>{{4.5f, 0.0f}, {0.0f, 18.0f}}, 4);
-                    fir.Colour(Rgb(0x2f4f2f));
+                    // The foot goes down into the slope, so that no side of it stands off the ground; the needles
+                    // are a mid green, as light as the wooded slope under them, so that the haze pales them with it
+                    // towards the hills' green rather than into a blue of their own.
+                    Mesh fir = Revolve(std::vector<glm::vec2>{{4.9f, -3.0f}, {0.0f, 18.0f}}, 4);
+                    // Its light is the slope's: shaded as if it faced up as much as out, a steep cone took the pale
+                    // sky of the horizon and little sun, and stood blue against the green hill.
+                    for (auto& v : fir.vertices) {
+                        v.colour = glm::mix(Rgb(0x44633a), Rgb(0x587a3c), std::clamp(v.position.y / 18.0f, 0.0f, 1.0f));
+                        v.normal = glm::normalize(glm::vec3(v.normal.x, 0.0f, v.normal.z) * 0.6f + glm::vec3(0.0f, 1.0f, 0.0f));
+                    }
                     // One in the wood's edge, two in its heart.
                     const glm::vec2 spots[2] = {mid + glm::vec2(-22.0f, -14.0f), mid + glm::vec2(19.0f, 21.0f)};
-                    for (size_t k = 0; k < (wood > 0.85f ? 2u : 1u); ++k)
-                        ground["Foliage"].Append(
-                            fir, glm::translate(glm::mat4(1.0f),
-                                                glm::vec3(spots[k].x, GroundHeight(spots[k].x, spots[k].y) - 1.0f, spots[k].y)));
+                    for (size_t k = 0; k < (wood > 0.85f ? 2u : 1u); ++k) {
+                        const glm::vec2 at = spots[k];
+                        const float foot = std::min({GroundHeight(at.x - 4.5f, at.y), GroundHeight(at.x + 4.5f, at.y),
+                                                     GroundHeight(at.x, at.y - 4.5f), GroundHeight(at.x, at.y + 4.5f)});
+                        ground["Foliage"].Append(fir, glm::translate(glm::mat4(1.0f), glm::vec3(at.x, foot, at.y)));
+                    }
                 }
             }
             if (run < kNorth)
