@@ -337,11 +337,13 @@ void main() {
 #if LAMPS
     if (v_Lamp > 0.5) {
         // A lit lamp glows in its own colour, bright enough to bleed; a value between 0 and 1 is a dimmer light, as a
-        // tail lamp that brightens into a brake lamp. An unlit one is a dark lens. After dark a lit lens burns a
-        // little paler at heart, as a bright lamp does to the eye, and the bloom rings it in its own colour.
+        // tail lamp that brightens into a brake lamp. An unlit one is a dark lens. After dark a fully lit lens burns
+        // brighter and a little paler at heart, as a bright lamp does to the eye, and the bloom rings it in its own
+        // colour; a dimmed one gains little, so that a car's tail lamps still brighten as it brakes.
         float on = u_LampOn[clamp(int(v_Lamp + 0.5), 0, 15)];
         float lens = max(albedo.r, max(albedo.g, albedo.b));
-        emission += albedo.rgb * on * (4.0 + 4.0 * u_NightGlow) + vec3(on * u_NightGlow * 0.3 * lens);
+        float boost = on * on * u_NightGlow;
+        emission += albedo.rgb * (on + boost) * 4.0 + vec3(boost * 0.3 * lens);
         albedo.rgb *= mix(0.4, 1.0, on);
     }
 #endif
