@@ -50,10 +50,12 @@ Engine::Ref<StreetLights> StreetLights::AddTo(Engine::Scene& scene, std::span<co
         lamp.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // looking straight down
         auto& light = lamp.AddComponent<Engine::Light>();
         light.type = Engine::Light::Type::Spot;
-        light.colour = {1.0f, 0.7f, 0.42f};  // sodium-warm, so that a pool reads as lamplight, not as a white patch
-        light.intensity = 2.2f;
-        light.range = 16.0f;
-        light.spotAngle = 120.0f;
+        // Sodium-warm and not too strong, so that a pool reads as lamplight falling off round the post, not as a
+        // pale strip along the pavement between the kerb and the grass.
+        light.colour = {1.0f, 0.62f, 0.32f};
+        light.intensity = 1.7f;
+        light.range = 14.0f;
+        light.spotAngle = 110.0f;
         light.SetEnabled(false);
         sources.emplace_back(light);
     }

@@ -66,6 +66,7 @@ void AddLamps(Engine::Object& bus) {
         auto& light = anchor->AddComponent<Engine::Light>([](Engine::Light& l) {
             l.range = 40.0f;
             l.spotAngle = 60.0f;
+            l.colour = {1.0f, 0.84f, 0.62f};  // warm white, as the street's lamps and the cars' beams are
         });
         light.SetEnabled(false);
         visual.VehicleLightLights.push_back({Vehicle::VehicleLight::LowBeam, light, 1.6f});

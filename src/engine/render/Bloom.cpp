@@ -15,7 +15,8 @@ void main() {
     vec2 t = _MainTex_TexelSize.xy;
     vec3 c = 0.25 * (texture(_MainTex, v_Uv + vec2(-t.x, -t.y)).rgb + texture(_MainTex, v_Uv + vec2(t.x, -t.y)).rgb +
                      texture(_MainTex, v_Uv + vec2(-t.x, t.y)).rgb + texture(_MainTex, v_Uv + vec2(t.x, t.y)).rgb);
-    float luma = dot(c, vec3(0.299, 0.587, 0.114));
+    // A deep coloured light, as a red tail lamp, is dim by its luma alone: its brightest channel counts too.
+    float luma = max(dot(c, vec3(0.299, 0.587, 0.114)), 0.8 * max(c.r, max(c.g, c.b)));
     float keep = clamp((luma - _Threshold) / max(1.0 - _Threshold, 1e-3), 0.0, 1.0);
     o_Colour = vec4(c * keep, 1.0);
 }

@@ -323,7 +323,11 @@ void main() {
         // Slow waves over the walls make one room brighter than the next, with no seam to show.
         float room = (1.0 - texel.a) * v_Colour.a;
         float waves = 0.85 + 0.15 * sin(v_World.y * 1.7 + 0.4) + 0.12 * sin(dot(v_World.xz, vec2(0.61, 1.37)));
-        emission += u_WindowGlow * (room * waves * u_NightGlow);
+        // Each room's own light, from how bright it is, which one window holds all over: most under warm lamps,
+        // some under a cool white tube or a screen's glow, a few deep amber behind a shade.
+        float pick = fract(v_Colour.a * 53.0);
+        vec3 hue = pick < 0.3 ? vec3(0.72, 1.1, 2.3) : pick < 0.45 ? vec3(1.1, 0.78, 0.55) : vec3(1.0);
+        emission += u_WindowGlow * hue * (room * waves * u_NightGlow);
         // The picture's glass mirrors the day's sky; as the night comes it darkens with the sky it mirrors, rather
         // than take the low sun as the wall round it does and keep the look of the day.
         albedo.rgb *= 1.0 - 0.7 * (1.0 - texel.a) * u_NightGlow;
@@ -333,9 +337,13 @@ void main() {
 #if LAMPS
     if (v_Lamp > 0.5) {
         // A lit lamp glows in its own colour, bright enough to bleed; a value between 0 and 1 is a dimmer light, as a
-        // tail lamp that brightens into a brake lamp. An unlit one is a dark lens.
+        // tail lamp that brightens into a brake lamp. An unlit one is a dark lens. After dark a fully lit lens burns
+        // brighter and a little paler at heart, as a bright lamp does to the eye, and the bloom rings it in its own
+        // colour; a dimmed one gains little, so that a car's tail lamps still brighten as it brakes.
         float on = u_LampOn[clamp(int(v_Lamp + 0.5), 0, 15)];
-        emission += albedo.rgb * on * 4.0;
+        float lens = max(albedo.r, max(albedo.g, albedo.b));
+        float boost = on * on * u_NightGlow;
+        emission += albedo.rgb * (on + boost) * 4.0 + vec3(boost * 0.3 * lens);
         albedo.rgb *= mix(0.4, 1.0, on);
     }
 #endif

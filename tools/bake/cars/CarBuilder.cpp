@@ -177,7 +177,8 @@ private:
         model.materials["Wheel"].extras["castShadows"] = false;
         // Only its glow, blended over the road as far as the vertex alpha says.
         model.materials["HeadlightBeam"] = MakeMaterial({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
-        model.materials["HeadlightBeam"].emissive = {0.95f, 0.9f, 0.75f};
+        // Halogen-warm: a cold white beam read as a bright strip painted on the road after dark.
+        model.materials["HeadlightBeam"].emissive = {0.95f, 0.74f, 0.46f};
         model.materials["HeadlightBeam"].blend = true;
         model.materials["HeadlightBeam"].extras = {{"glowAlways", true}, {"castShadows", false}, {"additive", true}};
     }
@@ -650,10 +651,11 @@ private:
             float ahead, half, alpha;
         };
         const Row rows[] = {
-            {0.0f, width * 0.45f, 0.25f}, {3.5f, 1.5f, 0.75f}, {8.0f, 2.5f, 0.5f}, {13.0f, 3.3f, 0.2f}, {18.0f, 3.9f, 0.0f}};
+            {0.0f, width * 0.45f, 0.16f}, {3.5f, 1.6f, 0.42f}, {8.0f, 2.6f, 0.3f}, {13.0f, 3.4f, 0.12f}, {18.0f, 4.0f, 0.0f}};
         // Across the fan, from its left side to its right: where each column stands of the half width, and its share
         // of the row's light. The two lamps' light overlaps along the middle.
-        const std::array<std::pair<float, float>, 5> columns = {{{-1.0f, 0.0f}, {-0.5f, 0.8f}, {0.0f, 1.0f}, {0.5f, 0.8f}, {1.0f, 0.0f}}};
+        // The sides fade early, so that the fan has no hard edge on the asphalt.
+        const std::array<std::pair<float, float>, 5> columns = {{{-1.0f, 0.0f}, {-0.5f, 0.55f}, {0.0f, 1.0f}, {0.5f, 0.55f}, {1.0f, 0.0f}}};
         std::vector<std::array<uint32_t, columns.size()>> grid;
         for (const Row& row : rows) {
             auto& line = grid.emplace_back();

@@ -473,6 +473,8 @@ public:
         for (const auto& district : plan.districts)
             if (KindOf(district.name) == District::Park)
                 Parkland(district);
+        for (size_t j = 0; j < plan.junctions.size(); ++j)
+            CornerGreens(j);
         Ground();
         CityCells cells = Cut();
         cells.landmarks = std::move(landmarks);
@@ -3755,6 +3757,8 @@ private:
                                                             : Uniform(8.0f, 11.0f);
                 Footprint plot{at, {dir.x, dir.z}, {width * 0.5f, depth * 0.5f}};
                 if (!Free(plot, city.roads.size())) {
+                    if (kind == District::Meadowside || kind == District::Linden || kind == District::OldTown)
+                        PocketGreen(at, dir);
                     continue;
                 }
                 if (kind == District::Park)
@@ -3767,6 +3771,74 @@ private:
                     Tree(glm::vec3(at.x, 0.0f, at.y) + dir * (width * 0.5f + 3.0f), Uniform(0.8f, 1.2f), std::nullopt,
                          GroundHeight(at.x, at.y));  // in the yard, on the ground
             }
+        }
+    }
+
+    /// Whether the ground `half` m round `p` is open grass that a shrub, a bench or a tree may take: off the streets
+    /// and their pavements, the water and what is built, and a little way from the landmarks. Unlike `Free` it
+    /// lets a corner's lawn come up to the back of the pavement round a junction.
+    [[nodiscard]] bool OpenGround(glm::vec2 p, glm::vec2 along, float half) const {
+        const Footprint room{p, along, {half, half}};
+        return OnBuildingLand(room, 12.0f) && Unbuilt(room, std::span<const size_t>()) && !StreetUnder(room, city.roads.size()) &&
+               !ShoreWithin(p, 4.0f) && std::ranges::none_of(vistas, [&](const Footprint& view) { return view.Overlaps(room); });
+    }
+
+    /// The lawns in the corners of a junction, where no row of houses closes it: low shrubs along the back of the
+    /// pavement round the corner, in twos and ones, so that the corner reads as a kept verge rather than bare grass.
+    /// Laid last, round what stands already. No tree: one in each corner cost too many of the drive's triangles
+    /// where the streets meet.
+    void CornerGreens(size_t j) {
+        const glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
+        const District::Kind kind = KindAt(centre);
+        if (kind != District::Meadowside && kind != District::Linden && kind != District::OldTown)
+            return;
+        const std::vector<JunctionEnd> ends = EndsAt(j);
+        for (size_t i = 0; ends.size() >= 2 && i < ends.size(); ++i) {
+            const JunctionEnd& e = ends[i];
+            const JunctionEnd& n = ends[(i + 1) % ends.size()];
+            const float sector = CornerSector(e, n);
+            if (sector < kSharpCorner || sector > kWideCorner)
+                continue;
+            Reseed(10, static_cast<uint32_t>(j * 16 + i));
+            const std::vector<glm::vec3> line = CornerFrontLine(e, n, centre);
+            if (line.size() < 3)
+                continue;
+            // Off the line at the back of the pavement, `in` m further from the junction's middle.
+            auto behind = [&](size_t k, float in) {
+                const glm::vec3 p = line[k], away = glm::normalize(glm::vec3(p.x - centre.x, 0.0f, p.z - centre.z));
+                return glm::vec2(p.x + away.x * in, p.z + away.z * in);
+            };
+            const size_t middle = line.size() / 2;
+            const glm::vec3 out = glm::normalize(line[middle] - centre), across = Left(out);
+            const glm::vec2 way(across.x, across.z);
+            const int seed = static_cast<int>(j) * 131 + static_cast<int>(i) * 17;
+            // Shrubs in ones and twos along the pavement's back, a larger one behind a smaller.
+            for (size_t k = 2; k + 2 < line.size(); k += 4) {
+                for (int bush = 0; bush < (Chance(0.4f) ? 2 : 1); ++bush) {
+                    const float size = bush == 0 ? Uniform(0.7f, 1.1f) : Uniform(1.1f, 1.5f);
+                    const glm::vec2 p = behind(k, 0.4f + size * 0.5f + static_cast<float>(bush) * 1.1f) + way * Uniform(-0.6f, 0.6f);
+                    const glm::vec3 foot(p.x, GroundHeight(p.x, p.y), p.y);
+                    if (OpenGround(p, way, size * 0.5f) && Clear(foot, {size * 0.5f, 0.0f}))
+                        PlantShrub(p, size, seed + static_cast<int>(k) * 3 + bush, true);
+                }
+            }
+        }
+    }
+
+    /// The grass where no house has room, between a junction's corner and the next houses or by a landmark, dressed
+    /// as a kept corner of the town rather than left bare: now and then a tree, and low shrubs round it. Each keeps
+    /// off the streets and what is built, and what stands already.
+    void PocketGreen(glm::vec2 at, glm::vec3 along) {
+        const glm::vec2 a(along.x, along.z), out(-along.z, along.x);
+        auto open = [&](glm::vec2 p, float half) { return OpenGround(p, a, half); };
+        if (open(at, 3.5f) && Chance(0.5f))
+            Tree(glm::vec3(at.x, 0.0f, at.y), Uniform(0.9f, 1.2f), std::nullopt, GroundHeight(at.x, at.y));
+        const int seed = static_cast<int>(std::lround(at.x)) * 977 + static_cast<int>(std::lround(at.y));
+        for (int k = 0; k < 4; ++k) {
+            const float turn = glm::two_pi<float>() * (static_cast<float>(k) + Uniform(0.0f, 0.6f)) / 4.0f;
+            const glm::vec2 p = at + (a * std::cos(turn) + out * std::sin(turn)) * Uniform(4.0f, 6.5f);
+            if (open(p, 1.2f))
+                Shrub(p, Uniform(0.9f, 1.5f), seed + k);
         }
     }
 
@@ -4170,8 +4242,21 @@ private:
             std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(room); }) ||
             std::ranges::any_of(vistas, [&](const Footprint& view) { return view.Overlaps(room); }))
             return;
+        PlantShrub(at, size, seed);
+    }
+
+    /// A low shrub `size` m across at `at`, on the ground, wherever it is put: a plain mound, or a `rounded` bush
+    /// with a domed top, as a kept verge's are, for where the street's camera passes close; its foot is open, as
+    /// nobody sees under a shrub.
+    void PlantShrub(glm::vec2 at, float size, int seed, bool rounded = false) {
+        const glm::vec3 foot(at.x, GroundHeight(at.x, at.y), at.y);
         static const uint32_t greens[] = {0x4d7436, 0x5a7f3a, 0x466b33, 0x687d3b};
-        const std::array<glm::vec2, 3> profile{{{0.0f, 0.0f}, {size * 0.5f, size * 0.3f}, {0.0f, size * 0.66f}}};
+        const std::vector<glm::vec2> profile = rounded
+                                                   ? std::vector<glm::vec2>{{size * 0.44f, 0.0f},
+                                                                            {size * 0.5f, size * 0.32f},
+                                                                            {size * 0.34f, size * 0.6f},
+                                                                            {0.0f, size * 0.7f}}
+                                                   : std::vector<glm::vec2>{{0.0f, 0.0f}, {size * 0.5f, size * 0.3f}, {0.0f, size * 0.66f}};
         Mesh bush = Revolve(profile, 5);
         bush.Colour(Rgb(greens[static_cast<size_t>(Hash01(seed, 1) * 3.999f)]));
         Anchor hold(*this, foot);
@@ -4445,9 +4530,11 @@ private:
     }
 
     /// Whether `plot` stands clear of the water, the quays, the streets and what is built; `besides` is a plot it may
-    /// overlap, the house it stands against on the inner side of a bend, whose back meets its own.
-    bool Free(const Footprint& plot, size_t road, std::optional<size_t> besides = std::nullopt) const {
-        if (!OnBuildingLand(plot) || !Unbuilt(plot, besides ? std::span<const size_t>(&*besides, 1) : std::span<const size_t>()))
+    /// overlap, the house it stands against on the inner side of a bend, whose back meets its own; its middle keeps
+    /// `fromLandmarks` m from every landmark's.
+    bool Free(const Footprint& plot, size_t road, std::optional<size_t> besides = std::nullopt, float fromLandmarks = 30.0f) const {
+        if (!OnBuildingLand(plot, fromLandmarks) ||
+            !Unbuilt(plot, besides ? std::span<const size_t>(&*besides, 1) : std::span<const size_t>()))
             return false;
         // Clear of every street and junction, the own street's pavement included.
         if (StreetUnder(plot, road))
@@ -7470,14 +7557,24 @@ private:
                 const float middle = GroundHeight(mid.x, mid.y);
                 const float wood = Woodland(mid.x, mid.y);
                 if (middle > 4.0f && Inland(mid.x, mid.y) < 450.0f && wood > 0.5f) {
-                    Mesh fir = Revolve(std::vector<glm::vec2>{{4.5f, 0.0f}, {0.0f, 18.0f}}, 4);
-                    fir.Colour(Rgb(0x2f4f2f));
+                    // The foot goes down into the slope, so that no side of it stands off the ground; the needles
+                    // are a mid green, as light as the wooded slope under them, so that the haze pales them with it
+                    // towards the hills' green rather than into a blue of their own.
+                    Mesh fir = Revolve(std::vector<glm::vec2>{{4.9f, -3.0f}, {0.0f, 18.0f}}, 4);
+                    // Its light is the slope's: shaded as if it faced up as much as out, a steep cone took the pale
+                    // sky of the horizon and little sun, and stood blue against the green hill.
+                    for (auto& v : fir.vertices) {
+                        v.colour = glm::mix(Rgb(0x44633a), Rgb(0x587a3c), std::clamp(v.position.y / 18.0f, 0.0f, 1.0f));
+                        v.normal = glm::normalize(glm::vec3(v.normal.x, 0.0f, v.normal.z) * 0.6f + glm::vec3(0.0f, 1.0f, 0.0f));
+                    }
                     // One in the wood's edge, two in its heart.
                     const glm::vec2 spots[2] = {mid + glm::vec2(-22.0f, -14.0f), mid + glm::vec2(19.0f, 21.0f)};
-                    for (size_t k = 0; k < (wood > 0.85f ? 2u : 1u); ++k)
-                        ground["Foliage"].Append(
-                            fir, glm::translate(glm::mat4(1.0f),
-                                                glm::vec3(spots[k].x, GroundHeight(spots[k].x, spots[k].y) - 1.0f, spots[k].y)));
+                    for (size_t k = 0; k < (wood > 0.85f ? 2u : 1u); ++k) {
+                        const glm::vec2 at = spots[k];
+                        const float foot = std::min({GroundHeight(at.x - 4.5f, at.y), GroundHeight(at.x + 4.5f, at.y),
+                                                     GroundHeight(at.x, at.y - 4.5f), GroundHeight(at.x, at.y + 4.5f)});
+                        ground["Foliage"].Append(fir, glm::translate(glm::mat4(1.0f), glm::vec3(at.x, foot, at.y)));
+                    }
                 }
             }
             if (run < kNorth)

@@ -377,8 +377,9 @@ private:
     /// are.
     void Broadleaf() {
         const float s = look.scale, r = look.spread;
-        // One in twelve is a copper beech, dark red among the greens.
-        const glm::vec4 green = look.tint > 0.92f ? glm::mix(Linear(0x5e3431), Linear(0x7a4a3c), (look.tint - 0.92f) / 0.08f)
+        // One in twelve is a copper beech among the greens, its leaves turning: a deep copper that the sun warms
+        // towards rust, never the grey brown of a stone.
+        const glm::vec4 green = look.tint > 0.92f ? glm::mix(Linear(0x8c3b1c), Linear(0xb0602a), (look.tint - 0.92f) / 0.08f)
                                                   : glm::mix(Linear(0x4f7338), Linear(0x7d8f45), look.tint / 0.92f);
         const bool spreading = Between(0.0f, 1.0f) < 0.4f;
         const float wide = spreading ? 1.1f : 0.94f, tall = spreading ? 0.92f : 1.0f;

@@ -278,6 +278,12 @@ void WriteGltf(const Model& model, const std::filesystem::path& path) {
     std::filesystem::path bin = path;
     bin.replace_extension(".bin");
     out.buffers[0].uri = bin.filename().string();
+    // A model with nothing drawn, as the distant level of a cell that holds only a few shrubs, has no buffer: an
+    // empty one is a file that no reader takes.
+    if (out.buffers[0].data.empty()) {
+        out.buffers.clear();
+        std::filesystem::remove(bin);
+    }
     tinygltf::TinyGLTF gltf;
     gltf.SetImageWriter(nullptr, nullptr);
     std::filesystem::create_directories(path.parent_path());
