@@ -16,12 +16,12 @@ void SerialWorker::Queue(std::function<void()> job) {
     std::scoped_lock lock(mutex);
     jobs.push_back(std::move(job));
     if (!thread.joinable()) {
-        thread = std::jthread([this](std::stop_token stop) { Loop(stop); });
+        thread = std::jthread([this](const std::stop_token& stop) { Loop(stop); });
     }
     changed.notify_all();
 }
 
-void SerialWorker::Loop(std::stop_token stop) {
+void SerialWorker::Loop(const std::stop_token& stop) {
     std::unique_lock lock(mutex);
     while (true) {
         changed.wait(lock, stop, [this] { return !jobs.empty(); });

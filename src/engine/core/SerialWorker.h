@@ -59,7 +59,7 @@ public:
 
 private:
     void Queue(std::function<void()> job);
-    void Loop(std::stop_token stop);
+    void Loop(const std::stop_token& stop);
 
     std::mutex mutex;
     std::condition_variable_any changed;

@@ -652,7 +652,9 @@ TEST(Bake, NothingOfTheBodyCrossesAWheelsRim) {
                 }
                 const bool bothSides = bus.model.materials.at(material).doubleSided;
                 for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-                    auto point = [&](size_t k) { return glm::vec3(at * glm::vec4(mesh.vertices[mesh.indices[i + k]].position, 1.0f)); };
+                    auto point = [&, &shape = mesh](size_t k) {
+                        return glm::vec3(at * glm::vec4(shape.vertices[shape.indices[i + k]].position, 1.0f));
+                    };
                     const glm::vec3 normal(at * glm::vec4(mesh.vertices[mesh.indices[i]].normal, 0.0f));
                     others.push_back({point(0), point(1), point(2), normal, bothSides});
                 }
