@@ -3826,13 +3826,11 @@ private:
     }
 
     /// The grass where no house has room, between a junction's corner and the next houses or by a landmark, dressed
-    /// as a kept corner of the town rather than left bare: now and then a tree, and low shrubs round it. Each keeps
-    /// off the streets and what is built, and what stands already.
+    /// as a kept corner of the town rather than left bare: low shrubs. Each keeps off the streets and what is built,
+    /// and what stands already. No tree: where no house had room, a tree's trunk stood in a street's way.
     void PocketGreen(glm::vec2 at, glm::vec3 along) {
         const glm::vec2 a(along.x, along.z), out(-along.z, along.x);
         auto open = [&](glm::vec2 p, float half) { return OpenGround(p, a, half); };
-        if (open(at, 3.5f) && Chance(0.5f))
-            Tree(glm::vec3(at.x, 0.0f, at.y), Uniform(0.9f, 1.2f), std::nullopt, GroundHeight(at.x, at.y));
         const int seed = static_cast<int>(std::lround(at.x)) * 977 + static_cast<int>(std::lround(at.y));
         for (int k = 0; k < 4; ++k) {
             const float turn = glm::two_pi<float>() * (static_cast<float>(k) + Uniform(0.0f, 0.6f)) / 4.0f;
