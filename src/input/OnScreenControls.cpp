@@ -167,12 +167,22 @@ void OnScreen2DStick::Begin(glm::vec2 local) {
     Move(local);
 }
 
+void OnScreen2DStick::Place(glm::vec2 offset) {
+    if (trans) {
+        trans->SetAnchoredPosition(startPos + glm::clamp(offset, glm::min(m_MovementRangeMin, m_MovementRangeMax),
+                                                         glm::max(m_MovementRangeMin, m_MovementRangeMax)));
+    }
+}
+
+void OnScreen2DStick::Follow(float steering) {
+    if (!IsDragging()) {
+        Place({std::clamp(steering, -1.0f, 1.0f) * std::abs(m_InputRangeMax.x), 0.0f});
+    }
+}
+
 void OnScreen2DStick::Move(glm::vec2 local) {
     glm::vec2 d = local - pointerDownPos;
-    if (trans) {
-        trans->SetAnchoredPosition(
-            startPos + glm::clamp(d, glm::min(m_MovementRangeMin, m_MovementRangeMax), glm::max(m_MovementRangeMin, m_MovementRangeMax)));
-    }
+    Place(d);
     glm::vec2 max = glm::abs(m_InputRangeMax);
     glm::vec2 n(std::clamp(d.x, -max.x, max.x) / Divisor(max.x), std::clamp(d.y, -max.y, max.y) / Divisor(max.y));
     SetValue(glm::vec2(n.x * m_SensitivityX.Evaluate(n.x) * m_InputScale.x, n.y * m_SensitivityY.Evaluate(n.y) * m_InputScale.y));
@@ -221,12 +231,22 @@ void OnScreenWheel::Move(glm::vec2 local) {
         a = kPi;
     }
     currentAngle = a;
-    if (trans) {
-        trans->GetTransform().SetLocalRotation(glm::angleAxis(a, glm::vec3(0.0f, 0.0f, -1.0f)));
-        trans->SetAnchoredPosition(glm::length(startPos) * glm::vec2(std::sin(a), std::cos(a)));
-    }
+    Turn(a);
     float t = a / kPi;
     SetValue(glm::vec2(t * m_SensitivityX.Evaluate(t) * m_InputScale, 0.0f));
+}
+
+void OnScreenWheel::Turn(float angle) {
+    if (trans) {
+        trans->GetTransform().SetLocalRotation(glm::angleAxis(angle, glm::vec3(0.0f, 0.0f, -1.0f)));
+        trans->SetAnchoredPosition(glm::length(startPos) * glm::vec2(std::sin(angle), std::cos(angle)));
+    }
+}
+
+void OnScreenWheel::Follow(float steering) {
+    if (!IsDragging()) {
+        Turn(std::clamp(steering, -1.0f, 1.0f) * kPi);
+    }
 }
 
 void OnScreenWheel::End() {

@@ -134,12 +134,19 @@ public:
     /// The offset counts from where the finger lands; otherwise from the rest position, so the knob jumps there.
     bool relativeStartPos = false;
 
+    /// While no finger holds it, the knob stands where the steering is (-1 .. 1, right positive), so that keys or a
+    /// pad turning the bus show on it too. It writes no value.
+    void Follow(float steering);
+
 public:
     void Begin(glm::vec2 local) override;
     void Move(glm::vec2 local) override;
     void End() override;
 
 private:
+    /// Moves the knob by an offset from its rest, within the movement range.
+    void Place(glm::vec2 offset);
+
     glm::vec2 pointerDownPos{0.0f};
 };
 
@@ -167,6 +174,9 @@ public:
 
     /// rad, -π .. π
     [[nodiscard]] float CurrentAngle() const { return currentAngle; }
+    /// While no finger holds it, the wheel stands turned as the steering is (-1 .. 1, right positive: full steering
+    /// is half a turn), so that keys or a pad turning the bus show on it too. It writes no value.
+    void Follow(float steering);
 
 public:
     void Begin(glm::vec2 local) override;
@@ -175,6 +185,8 @@ public:
 
 private:
     [[nodiscard]] bool InRing(glm::vec2 local) const;
+    /// Shows the wheel turned by an angle in rad, clockwise.
+    void Turn(float angle);
 
     float currentAngle = 0.0f;  // rad
     float startAngle = 0.0f;    // rad

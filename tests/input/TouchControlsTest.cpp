@@ -156,6 +156,39 @@ TEST_F(TouchControls, ABusButtonClickedWithTheMouseKeepsTheTextsOfKeysAndMouse) 
     Touch(3, TouchPhase::Ended, {960, 108});
 }
 
+TEST_F(TouchControls, KeysSteeringShowsOnTheWheelAndTheSliderUntilAFingerTakesThem) {
+    Engine::Object& track = Area("Slider", {0.5f, 0.5f}, {400, 144});
+    Engine::Object& knobObject = Element(track, "Knob", {0.5f, 0.5f}, {128, 128});
+    Panel(knobObject);
+    auto& knob = knobObject.AddComponent<Taviq::Kelvor::OnScreen2DStick>([](Taviq::Kelvor::OnScreen2DStick& s) {
+        s.m_InputRangeMax = {130, 0};
+        s.m_MovementRangeMin = {-130, 0};
+        s.m_MovementRangeMax = {130, 0};
+        s.SetControlPath("<OnScreenInputDevice>/Steer");
+    });
+    Frame();
+    auto turned = [this] {
+        const glm::quat& q = wheel->Owner().GetTransform().LocalRotation();
+        return glm::degrees(2.0f * std::atan2(-q.z, q.w));  // clockwise about the back axis
+    };
+
+    wheel->Follow(0.5f);
+    knob.Follow(-2.0f);
+    EXPECT_NEAR(turned(), 90.0f, 1e-3f) << "half steering is a quarter turn";
+    EXPECT_NEAR(RectOf(knobObject).AnchoredPosition().x, -130.0f, 1e-3f) << "held at the end of the track";
+    EXPECT_EQ(OnScreenInputDevice::GlobalState().Steer[0], 0.0f) << "showing the steering steers nothing";
+
+    Touch(2, TouchPhase::Began, OnRing(0));
+    Touch(2, TouchPhase::Moved, OnRing(30));
+    Frame();
+    wheel->Follow(-1.0f);
+    EXPECT_NEAR(turned(), 30.0f, 1e-3f) << "the finger's turn stands";
+    Touch(2, TouchPhase::Ended, OnRing(30));
+    Frame();
+    wheel->Follow(0.0f);
+    EXPECT_NEAR(turned(), 0.0f, 1e-3f);
+}
+
 TEST_F(TouchControls, AStickWithAZeroRangeWritesFullValueNotAWrappedOne) {
     Engine::Object& area = Area("Brake", {0.7f, 0.3f}, {160, 300});  // centre (1344, 324)
     Engine::Object& knob = Element(area, "Knob", {0.5f, 0.5f}, {120, 120});

@@ -868,6 +868,8 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 hudComponent.WheelSteeringContainer = o.FindDescendant("SteeringWheel");
                 hudComponent.GyroSteeringContainer = o.FindDescendant("SteeringTilt");
                 hudComponent.TwoButtonSteeringContainer = o.FindDescendant("SteeringButtons");
+                hudComponent.steeringKnob = hudComponent.LinearSteeringContainer->FindDescendant("Knob")->GetComponent<OnScreen2DStick>();
+                hudComponent.steeringWheel = hudComponent.WheelSteeringContainer->FindDescendant("Rim")->GetComponent<OnScreenWheel>();
                 auto room = o.FindDescendant("SteeringRoom")->GetComponent<SteeringRoom>();
                 room->steering = {hudComponent.LinearSteeringContainer, hudComponent.WheelSteeringContainer,
                                   hudComponent.GyroSteeringContainer, hudComponent.TwoButtonSteeringContainer};

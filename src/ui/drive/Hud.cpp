@@ -18,6 +18,7 @@
 #include "input/OnScreenControls.h"
 #include "routes/BusRoute.h"
 #include "vehicle/Bus.h"
+#include "vehicle/VehicleController.h"
 
 namespace Taviq::Kelvor {
 
@@ -156,6 +157,15 @@ void Hud::ShowBus(const Bus& bus) {
     SetToggle(B::WindshieldWiper, bus.getWindscreenWiperState() != 0);
     SetToggle(B::Lights, bus.VehicleLightState() != Vehicle::VehicleLight::AllOff);
 
+    if (auto controller = bus.GetVehicleController()) {
+        // Keys and a pad steer the bus too; the control on the screen shows it.
+        if (steeringKnob) {
+            steeringKnob->Follow(controller->steerInputFilterd);
+        }
+        if (steeringWheel) {
+            steeringWheel->Follow(controller->steerInputFilterd);
+        }
+    }
     if (speed) {
         std::string text = FormatSpeed(bus.GetForwardSpeed());
         if (text != shownSpeed) {

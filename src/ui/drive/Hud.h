@@ -25,12 +25,14 @@ namespace Taviq::Kelvor {
 class Bus;
 class HudDrawer;
 class HudGearShift;
+class OnScreen2DStick;
 class OnScreenButton;
+class OnScreenWheel;
 
 /// Mirrors the player's bus in the drive's on-screen controls every frame: the steering control of the player's
-/// steering method, the gear slider, the ignition lamps, the state of every bus-function toggle, the speed and the
-/// time left to the current stop. The controls themselves write the on-screen device; the HUD only shows their
-/// state. It hides while it has no bus.
+/// steering method, turned as the bus steers while no finger holds it, the gear slider, the ignition lamps, the state
+/// of every bus-function toggle, the speed and the time left to the current stop. The controls themselves write the
+/// on-screen device; the HUD only shows their state. It hides while it has no bus.
 class Hud : public Engine::Component {
 public:
     static constexpr float MS_TO_KMH = 3.6f;
@@ -79,6 +81,9 @@ public:
     Engine::Ref<Engine::Object> WheelSteeringContainer;
     Engine::Ref<Engine::Object> GyroSteeringContainer;
     Engine::Ref<Engine::Object> TwoButtonSteeringContainer;
+    /// The slider's knob and the wheel, which stand as the bus steers while no finger holds them (optional).
+    Engine::Ref<OnScreen2DStick> steeringKnob;
+    Engine::Ref<OnScreenWheel> steeringWheel;
 
     [[nodiscard]] const Engine::Ref<Bus>& TargetBus() const { return targetBus; }
     void SetTargetBus(Engine::Ref<Bus> bus);
