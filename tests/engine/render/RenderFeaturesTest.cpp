@@ -29,6 +29,30 @@ protected:
         renderer->grading = {1.0f, 1.0f, 0.0f, 1.0f};  // neutral, so that pixels compare with colours
     }
 
+    /// Draws two frames with a new renderer in a new context, which never had what the world's meshes and
+    /// textures uploaded: the first frame's picture, and the errors logged meanwhile in `errors`.
+    Image TwoFramesInAFreshContext(std::vector<std::string>& errors) {
+        renderer.reset();
+        device.reset();
+        std::string error;
+        device = RenderDevice::Open({.width = 32, .height = 32, .hidden = true}, error);
+        EXPECT_TRUE(device) << error;
+        if (!device) {
+            return {};
+        }
+        renderer = std::make_unique<Renderer>(*world, nullptr);
+        renderer->SetScreenSize({320, 180});
+        const int hook = Log::AddHook([&](LogLevel level, std::string_view message) {
+            if (level == LogLevel::Error) {
+                errors.emplace_back(message);
+            }
+        });
+        Image image = Frame();
+        Frame();
+        Log::RemoveHook(hook);
+        return image;
+    }
+
     /// Looks straight down at the origin from `height` m; the picture's top is +z.
     void LookDown(float height) {
         camera->GetTransform().SetPosition({0.0f, height, 0.0f});
@@ -379,22 +403,9 @@ TEST_F(RenderFeatures, ATextureLetsItsPixelsGoOnceUploadedAndAnotherContextSaysS
     renderer->SetScreenSize({320, 180});
     EXPECT_TRUE(Near(Frame().Pixel(160, 90), {0.0f, 1.0f, 0.0f})) << "still drawn after its pixels went";
 
-    renderer.reset();
-    device.reset();
-    std::string error;
-    device = RenderDevice::Open({.width = 32, .height = 32, .hidden = true}, error);
-    ASSERT_TRUE(device) << error;
-    renderer = std::make_unique<Renderer>(*world, nullptr);
-    renderer->SetScreenSize({320, 180});
     std::vector<std::string> errors;
-    int hook = Log::AddHook([&](LogLevel level, std::string_view message) {
-        if (level == LogLevel::Error) {
-            errors.emplace_back(message);
-        }
-    });
-    Image image = Frame();
-    Frame();
-    Log::RemoveHook(hook);
+    const Image image = TwoFramesInAFreshContext(errors);
+    ASSERT_GT(image.width, 0) << "no picture";
     EXPECT_TRUE(Near(image.Pixel(160, 90), {1.0f, 1.0f, 1.0f})) << "white, not garbage, in a context that never had it";
     ASSERT_EQ(errors.size(), 1u) << "once, not every frame";
     EXPECT_NE(errors[0].find("Moss"), std::string::npos) << errors[0];
@@ -419,22 +430,8 @@ TEST_F(RenderFeatures, ALargeDrawnOnlyMeshLetsItsDataGoOnceUploadedAndASmallOneK
     renderer->SetScreenSize({320, 180});
     EXPECT_TRUE(Near(Frame().Pixel(160, 90), {1.0f, 0.0f, 0.0f})) << "still drawn after its data went";
 
-    renderer.reset();
-    device.reset();
-    std::string error;
-    device = RenderDevice::Open({.width = 32, .height = 32, .hidden = true}, error);
-    ASSERT_TRUE(device) << error;
-    renderer = std::make_unique<Renderer>(*world, nullptr);
-    renderer->SetScreenSize({320, 180});
     std::vector<std::string> errors;
-    int hook = Log::AddHook([&](LogLevel level, std::string_view message) {
-        if (level == LogLevel::Error) {
-            errors.emplace_back(message);
-        }
-    });
-    Frame();
-    Frame();
-    Log::RemoveHook(hook);
+    TwoFramesInAFreshContext(errors);
     ASSERT_EQ(errors.size(), 1u) << "once, not every frame";
     EXPECT_NE(errors[0].find("Ball"), std::string::npos) << errors[0];
     Log::ResetErrorCount();
