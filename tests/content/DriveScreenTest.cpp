@@ -63,6 +63,14 @@ struct ScreenFixture {
         world.Tick(1.0f / 60.0f);
     }
     ~ScreenFixture() { Engine::ResetGlobals(); }
+
+    /// The HUD shown as in a drive: it would hide itself again while no bus is set.
+    auto ShowHud() {
+        auto hud = root->GetComponentInChildren<Hud>(true);
+        hud->SetEnabled(false);
+        hud->Container->SetActive(true);
+        return hud;
+    }
 };
 
 TEST(DriveScreen, EveryShownBusButtonMirrorsTheBusAndNoUnheardOneIsShown) {
@@ -90,10 +98,7 @@ TEST(DriveScreen, EveryBusButtonIsAtLeastTheTouchSizeAndNoneOverlaps) {
         SCOPED_TRACE(screen.x);
         ScreenFixture f;
         Engine::UiSystem::Of(f.world).SetScreenSize(screen);
-        // Shown as in a drive: the HUD itself would hide it again while no bus is set.
-        auto hud = f.root->GetComponentInChildren<Hud>(true);
-        hud->SetEnabled(false);
-        hud->Container->SetActive(true);
+        auto hud = f.ShowHud();
         f.world.Tick(1.0f / 60.0f);
         struct Placed {
             std::string name;
@@ -130,9 +135,7 @@ TEST(DriveScreen, TheThumbButtonsStayOverTheDashboardOnWideScreens) {
     for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{2560, 1080}}) {
         ScreenFixture f;
         Engine::UiSystem::Of(f.world).SetScreenSize(screen);
-        auto hud = f.root->GetComponentInChildren<Hud>(true);
-        hud->SetEnabled(false);
-        hud->Container->SetActive(true);
+        auto hud = f.ShowHud();
         f.world.Tick(1.0f / 60.0f);
         size_t checked = 0;
         for (const auto& button : f.root->GetComponentsInChildren<OnScreenButton>(false)) {
@@ -156,9 +159,7 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
         ScreenFixture f(true);
         Engine::UiSystem::Of(f.world).SetScreenSize(screen);
         const float scale = std::min(screen.x / 1920.0f, screen.y / 1080.0f);  // px a canvas unit
-        auto hud = f.root->GetComponentInChildren<Hud>(true);
-        hud->SetEnabled(false);
-        hud->Container->SetActive(true);
+        auto hud = f.ShowHud();
         auto rectOf = [&](const char* name) {
             Engine::Ref<Engine::Object> found = f.root->FindDescendant(name);
             EXPECT_TRUE(found) << name;
@@ -338,9 +339,7 @@ TEST(DriveScreen, ThePadsRadialMenuAndItsDoorsKeepClearOfTheTopBarOnEveryScreen)
     for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{1440, 1080}, glm::ivec2{2520, 1080}}) {
         ScreenFixture f;
         Engine::UiSystem::Of(f.world).SetScreenSize(screen);
-        auto hud = f.root->GetComponentInChildren<Hud>(true);
-        hud->SetEnabled(false);
-        hud->Container->SetActive(true);
+        auto hud = f.ShowHud();
         auto config = std::make_shared<RadialMenuConfig>();
         for (int i = 0; i < 8; ++i) {
             if (i == 2) {
@@ -383,9 +382,7 @@ TEST(DriveScreen, ThePadsRadialMenuAndItsDoorsKeepClearOfTheTopBarOnEveryScreen)
 
 TEST(DriveScreen, TheSplashSeenFromBehindTheBusIsASmallViewAtTheSideOverNoControl) {
     ScreenFixture f;
-    auto hud = f.root->GetComponentInChildren<Hud>(true);
-    hud->SetEnabled(false);
-    hud->Container->SetActive(true);
+    auto hud = f.ShowHud();
     auto splash = f.root->GetComponentInChildren<DriveEventHandlers::BugSplashControllerData>(true);
     ASSERT_TRUE(splash);
     EXPECT_FALSE(splash->Owner().ActiveSelf()) << "hidden until the insect hits";
@@ -416,9 +413,7 @@ TEST(DriveScreen, TheSplashSeenFromBehindTheBusIsASmallViewAtTheSideOverNoContro
 TEST(DriveScreen, AMoodChangesMarkSmilesAtAGainFrownsAtALossAndStaysStraightAtACost) {
     ScreenFixture f(true);
     Taviq::Bindings::IstantiatorProxy::Install(std::make_unique<Taviq::Bindings::Instantiator>());  // as start-up does
-    auto hud = f.root->GetComponentInChildren<Hud>(true);
-    hud->SetEnabled(false);
-    hud->Container->SetActive(true);
+    auto hud = f.ShowHud();
     auto& satisfaction = f.world.PersistentScene().CreateObject("DrivingSatisfaction").AddComponent<DrivingSatisfactionGameplay>();
     Taviq::Bindings::BindBase::SetExternal(satisfaction);
     struct Case {
@@ -454,9 +449,7 @@ TEST(DriveScreen, AMoodChangesMarkSmilesAtAGainFrownsAtALossAndStaysStraightAtAC
 TEST(DriveScreen, UnderAGuidesHintTheMoodKeepsItsFootAndShowsWholeChangesOnly) {
     ScreenFixture f(true);
     Taviq::Bindings::IstantiatorProxy::Install(std::make_unique<Taviq::Bindings::Instantiator>());
-    auto hud = f.root->GetComponentInChildren<Hud>(true);
-    hud->SetEnabled(false);
-    hud->Container->SetActive(true);
+    auto hud = f.ShowHud();
     auto& satisfaction = f.world.PersistentScene().CreateObject("DrivingSatisfaction").AddComponent<DrivingSatisfactionGameplay>();
     Taviq::Bindings::BindBase::SetExternal(satisfaction);
     f.root->GetComponentInChildren<DriveEventHandlers::BugSplashControllerData>(true)->Owner().SetActive(true);
@@ -538,9 +531,7 @@ TEST(DriveScreen, APassengersLineNamesItsSpeakerBesideTheTopBarAndOverNothingEls
         Taviq::Bindings::UISoundPlayerProxy::Install(&player);  // each fixture's end resets it
         ScreenFixture f;
         Engine::UiSystem::Of(f.world).SetScreenSize(screen);
-        auto hud = f.root->GetComponentInChildren<Hud>(true);
-        hud->SetEnabled(false);
-        hud->Container->SetActive(true);
+        auto hud = f.ShowHud();
         f.root->GetComponentInChildren<DriveEventHandlers::BugSplashControllerData>(true)->Owner().SetActive(true);
         auto shown = [&] {
             std::vector<std::string> texts;

@@ -291,7 +291,21 @@ TEST_F(ScoringTest, ACarThatRunsIntoTheTailOfTheMovingBusIsNotTheDriversHit) {
     }
 }
 
-TEST_F(ScoringTest, EnteringALitJunctionOnRedRunsTheLight) {
+/// A bus of its own in the world, spawned and started on the route, for the judges that look at where it stands.
+class ScoringWithBusTest : public ScoringTest {
+protected:
+    Engine::Object& StartWithBus() {
+        Engine::Object& busObject = world.PersistentScene().CreateObject("bus");
+        busObject.AddComponent<Taviq::Kelvor::VehicleInput>();
+        const Engine::Ref<Taviq::Kelvor::Bus> bus(busObject.AddComponent<Taviq::Kelvor::Bus>());
+        gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::Reset, {}, nullptr);
+        gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::BusSpawn, bus, route);
+        gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::Start, bus, route);
+        return busObject;
+    }
+};
+
+TEST_F(ScoringWithBusTest, EnteringALitJunctionOnRedRunsTheLight) {
     // A T junction at the origin; the bus comes from the south on the right-hand lane.
     Taviq::Kelvor::Testing::NetworkBuilder plan;
     const int centre = plan.AddJunction({0.0f, 0.0f, 0.0f});
@@ -303,12 +317,7 @@ TEST_F(ScoringTest, EnteringALitJunctionOnRedRunsTheLight) {
     plan.Connect(centre, north, 1, 1);
     const Taviq::Kelvor::ERINetwork network = plan.Build();
     notifications->SetNetwork(&network);
-    Engine::Object& busObject = world.PersistentScene().CreateObject("bus");
-    busObject.AddComponent<Taviq::Kelvor::VehicleInput>();
-    const Engine::Ref<Taviq::Kelvor::Bus> bus(busObject.AddComponent<Taviq::Kelvor::Bus>());
-    gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::Reset, {}, nullptr);
-    gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::BusSpawn, bus, route);
-    gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::Start, bus, route);
+    Engine::Object& busObject = StartWithBus();
     auto& managerObject = world.PersistentScene().CreateObject("lights");
     auto& manager = managerObject.AddComponent<Pellacor::Flowmere::AITrafficLightManager>();
     auto& light = managerObject.AddComponent<Taviq::Kelvor::ERIAITrafficLight>([&](Taviq::Kelvor::ERIAITrafficLight& l) {
@@ -340,7 +349,7 @@ TEST_F(ScoringTest, EnteringALitJunctionOnRedRunsTheLight) {
     }
 }
 
-TEST_F(ScoringTest, ATurnCutOverTheVergeIsJudgedByTheIndicatorShownBeforeIt) {
+TEST_F(ScoringWithBusTest, ATurnCutOverTheVergeIsJudgedByTheIndicatorShownBeforeIt) {
     // The T junction of the test before, a bus coming from the south and turning right into the road to the east:
     // over the verge beside the corner, then through the junction's edge, then along the new road.
     Taviq::Kelvor::Testing::NetworkBuilder plan;
@@ -350,12 +359,8 @@ TEST_F(ScoringTest, ATurnCutOverTheVergeIsJudgedByTheIndicatorShownBeforeIt) {
     plan.Connect(centre, plan.AddJunction({0.0f, 0.0f, 100.0f}), 1, 1);
     const Taviq::Kelvor::ERINetwork network = plan.Build();
     notifications->SetNetwork(&network);
-    Engine::Object& busObject = world.PersistentScene().CreateObject("bus");
-    busObject.AddComponent<Taviq::Kelvor::VehicleInput>();
-    const Engine::Ref<Taviq::Kelvor::Bus> bus(busObject.AddComponent<Taviq::Kelvor::Bus>());
-    gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::Reset, {}, nullptr);
-    gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::BusSpawn, bus, route);
-    gameplay.RaiseEvent(Taviq::Kelvor::GameplayEvent::Start, bus, route);
+    Engine::Object& busObject = StartWithBus();
+    const Engine::Ref<Taviq::Kelvor::Bus> bus = busObject.GetComponent<Taviq::Kelvor::Bus>();
     std::vector<float> judged;
     Engine::Trackable listener;
     notifications->OnDrivingNotification.Add(listener, [&](auto&, const auto& n) {
