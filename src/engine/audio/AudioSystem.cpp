@@ -8,10 +8,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -107,15 +112,174 @@ struct AudioSystem::Device {
 
 // --- Instances ------------------------------------------------------------------------------------------------
 
-/// A long sound read from its file while it plays: a few short buffers, refilled as the device uses them up.
+namespace {
+
+/// A long sound being read from its file while it plays. The reader thread decodes it a piece ahead; the frame only
+/// hands finished pieces to the device. The fields under "shared" are the reader's mutex's.
+struct StreamState {
+    static constexpr int kFramesPerPiece = 12000;
+    static constexpr size_t kPiecesAhead = 8;
+
+    std::filesystem::path file;
+    int channels = 1;
+    bool loop = false;
+    SNDFILE* handle = nullptr;  // the reader's alone
+
+    // shared
+    std::deque<std::vector<int16_t>> pieces;
+    bool ended = false;  // read to its end (or failed): no more pieces will come
+    bool cancelled = false;
+    std::string error;
+
+    StreamState() = default;
+    StreamState(const StreamState&) = delete;
+    StreamState& operator=(const StreamState&) = delete;
+    ~StreamState() {
+        if (handle) {
+            sf_close(handle);
+        }
+    }
+
+    [[nodiscard]] bool Wanted() const { return !cancelled && !ended && pieces.size() < kPiecesAhead; }
+
+    /// Opens the file on the first call; then reads one piece, or finds the end (or a fault). Reader thread only.
+    void Read(std::vector<int16_t>& piece, bool& atEnd, std::string& fault) {
+        if (!handle) {
+            SF_INFO info{};
+            handle = sf_open(file.string().c_str(), SFM_READ, &info);
+            if (!handle) {
+                fault = fmt::format("the sound file {} cannot be read any more: {}", file.string(), sf_strerror(nullptr));
+                atEnd = true;
+                return;
+            }
+            if (info.channels != channels) {
+                fault = fmt::format("the sound file {} changed while the game ran: it has {} channels, not {}", file.string(),
+                                    info.channels, channels);
+                atEnd = true;
+                return;
+            }
+        }
+        piece.resize(static_cast<size_t>(kFramesPerPiece) * channels);
+        sf_count_t frames = 0;
+        while (frames < kFramesPerPiece) {
+            sf_count_t read = sf_readf_short(handle, piece.data() + frames * channels, kFramesPerPiece - frames);
+            frames += std::max<sf_count_t>(read, 0);
+            if (read > 0) {
+                continue;
+            }
+            if (!loop || sf_seek(handle, 0, SEEK_SET) < 0) {
+                atEnd = true;
+                break;
+            }
+        }
+        piece.resize(static_cast<size_t>(frames) * channels);
+    }
+};
+
+}  // namespace
+
+/// The one thread that reads every streamed sound, so that a slow disk delays a piece of music, never a frame. It
+/// keeps each stream a few pieces ahead and sleeps while all are.
+struct AudioStreamReader {
+    std::mutex mutex;
+    std::condition_variable_any changed;
+    std::vector<std::shared_ptr<StreamState>> streams;
+    std::jthread thread{[this](const std::stop_token& stop) { Loop(stop); }};
+
+    AudioStreamReader() = default;
+    AudioStreamReader(const AudioStreamReader&) = delete;
+    AudioStreamReader& operator=(const AudioStreamReader&) = delete;
+    ~AudioStreamReader() {
+        thread.request_stop();
+        changed.notify_all();
+    }
+
+    void Add(std::shared_ptr<StreamState> stream) {
+        {
+            std::scoped_lock lock(mutex);
+            streams.push_back(std::move(stream));
+        }
+        changed.notify_all();
+    }
+
+    void Cancel(StreamState& stream) {
+        {
+            std::scoped_lock lock(mutex);
+            stream.cancelled = true;
+        }
+        changed.notify_all();
+    }
+
+    /// Up to `most` decoded pieces, oldest first; the reader then reads on.
+    std::vector<std::vector<int16_t>> Take(StreamState& stream, size_t most) {
+        std::vector<std::vector<int16_t>> taken;
+        {
+            std::scoped_lock lock(mutex);
+            while (taken.size() < most && !stream.pieces.empty()) {
+                taken.push_back(std::move(stream.pieces.front()));
+                stream.pieces.pop_front();
+            }
+        }
+        if (!taken.empty()) {
+            changed.notify_all();
+        }
+        return taken;
+    }
+
+    /// The stream will give nothing more: read to its end and every piece taken. Its fault, if any, is handed over once.
+    bool Finished(StreamState& stream, std::string& fault) {
+        std::scoped_lock lock(mutex);
+        fault = std::exchange(stream.error, {});
+        return stream.ended && stream.pieces.empty();
+    }
+
+    void Loop(const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            std::shared_ptr<StreamState> next;
+            std::vector<std::shared_ptr<StreamState>> dropped;  // closed outside the lock
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, stop, [&] {
+                    auto done = std::partition(streams.begin(), streams.end(), [](const auto& s) { return !s->cancelled && !s->ended; });
+                    dropped.insert(dropped.end(), std::make_move_iterator(done), std::make_move_iterator(streams.end()));
+                    streams.erase(done, streams.end());
+                    // The stream with the fewest pieces ahead is the nearest to running dry.
+                    auto wanted =
+                        std::ranges::min_element(streams, {}, [](const auto& s) { return s->Wanted() ? s->pieces.size() : SIZE_MAX; });
+                    if (wanted != streams.end() && (*wanted)->Wanted()) {
+                        next = *wanted;
+                    }
+                    return next != nullptr || !dropped.empty();
+                });
+            }
+            dropped.clear();
+            if (!next) {
+                continue;
+            }
+            std::vector<int16_t> piece;
+            bool atEnd = false;
+            std::string fault;
+            next->Read(piece, atEnd, fault);
+            std::scoped_lock lock(mutex);
+            if (!piece.empty()) {
+                next->pieces.push_back(std::move(piece));
+            }
+            next->ended = next->ended || atEnd;
+            if (!fault.empty()) {
+                next->error = std::move(fault);
+            }
+        }
+    }
+};
+
+/// The device's side of a stream: a few short buffers, refilled from the reader's pieces as the device uses them up.
 struct SoundStream {
     static constexpr int kBuffers = 4;
-    static constexpr int kFramesPerBuffer = 12000;
 
-    SNDFILE* file = nullptr;
+    AudioStreamReader* reader = nullptr;
+    std::shared_ptr<StreamState> state;
     std::array<ALuint, kBuffers> buffers{};
-    std::vector<int16_t> chunk;
-    bool ended = false;  // the file is read to its end and does not loop
+    std::vector<ALuint> free;  // buffers not queued on the source
 
     SoundStream() = default;
     SoundStream(const SoundStream&) = delete;
@@ -124,35 +288,26 @@ struct SoundStream {
         if (buffers[0] != 0) {
             alDeleteBuffers(kBuffers, buffers.data());
         }
-        if (file) {
-            sf_close(file);
+        if (reader && state) {
+            reader->Cancel(*state);
         }
     }
 
-    /// Reads the next piece into `buffer`; false when there is nothing left.
-    bool Fill(ALuint buffer, const Sound& sound, bool loop) {
-        if (ended) {
-            return false;
+    /// Queues what the reader has ready on `source`, as far as free buffers go.
+    void Queue(ALuint source, int sampleRate) {
+        if (free.empty()) {
+            return;
         }
-        chunk.resize(static_cast<size_t>(kFramesPerBuffer) * sound.channels);
-        sf_count_t frames = 0;
-        while (frames < kFramesPerBuffer) {
-            sf_count_t read = sf_readf_short(file, chunk.data() + frames * sound.channels, kFramesPerBuffer - frames);
-            frames += std::max<sf_count_t>(read, 0);
-            if (read > 0) {
+        ALenum format = state->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+        for (auto& piece : reader->Take(*state, free.size())) {
+            if (piece.empty()) {
                 continue;
             }
-            if (!loop || sf_seek(file, 0, SEEK_SET) < 0) {
-                ended = true;
-                break;
-            }
+            ALuint buffer = free.back();
+            free.pop_back();
+            alBufferData(buffer, format, piece.data(), static_cast<ALsizei>(piece.size() * sizeof(int16_t)), sampleRate);
+            alSourceQueueBuffers(source, 1, &buffer);
         }
-        if (frames == 0) {
-            return false;
-        }
-        alBufferData(buffer, sound.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, chunk.data(),
-                     static_cast<ALsizei>(frames * sound.channels * sizeof(int16_t)), sound.sampleRate);
-        return true;
     }
 };
 
@@ -641,46 +796,47 @@ void AudioSystem::Play(Instance& instance, Voice& voice) {
 }
 
 bool AudioSystem::OpenStream(Instance& instance, Voice& voice) {
+    if (!reader) {
+        reader = std::make_unique<AudioStreamReader>();
+    }
     auto stream = std::make_unique<SoundStream>();
-    SF_INFO info{};
-    stream->file = sf_open(voice.sound->file.string().c_str(), SFM_READ, &info);
-    if (!stream->file) {
-        Log::Error("the sound file {} cannot be read any more: {}", voice.sound->file.string(), sf_strerror(nullptr));
-        return false;
-    }
+    stream->reader = reader.get();
+    stream->state = std::make_shared<StreamState>();
+    stream->state->file = voice.sound->file;
+    stream->state->channels = voice.sound->channels;
+    stream->state->loop = instance.event->loop;
+    reader->Add(stream->state);
     alGenBuffers(SoundStream::kBuffers, stream->buffers.data());
+    stream->free.assign(stream->buffers.begin(), stream->buffers.end());
     alGenSources(1, &voice.source);
-    int queued = 0;
-    for (ALuint buffer : stream->buffers) {
-        if (stream->Fill(buffer, *voice.sound, instance.event->loop)) {
-            alSourceQueueBuffers(voice.source, 1, &buffer);
-            ++queued;
-        }
-    }
     voice.stream = std::move(stream);
-    return queued > 0;
+    return true;  // it sounds once its first piece is read, a frame or so on
 }
 
-/// Refills what the device has played; true once a stream has played to its end.
+/// Hands the device what the reader has read since; true once a stream has played to its end.
 bool AudioSystem::Refill(Instance& instance, Voice& voice) {
     ALint processed = 0;
     alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &processed);
     for (ALint i = 0; i < processed; ++i) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(voice.source, 1, &buffer);
-        if (voice.stream->Fill(buffer, *voice.sound, instance.event->loop)) {
-            alSourceQueueBuffers(voice.source, 1, &buffer);
-        }
+        voice.stream->free.push_back(buffer);
     }
+    voice.stream->Queue(voice.source, voice.sound->sampleRate);
     ALint queued = 0;
     ALint state = 0;
     alGetSourcei(voice.source, AL_BUFFERS_QUEUED, &queued);
     alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
-    if (state == AL_STOPPED && queued > 0 && !BusPaused(instance.event->bus)) {
-        alSourcePlay(voice.source);  // it ran dry before it was refilled
+    if (state != AL_PLAYING && state != AL_PAUSED && queued > 0 && !BusPaused(instance.event->bus)) {
+        alSourcePlay(voice.source);  // its first piece has come, or it ran dry before it was refilled
         return false;
     }
-    return state == AL_STOPPED && queued == 0;
+    std::string fault;
+    bool finished = reader->Finished(*voice.stream->state, fault);
+    if (!fault.empty()) {
+        Log::Error("{}", fault);
+    }
+    return finished && queued == 0;
 }
 
 void AudioSystem::StopVoice(Instance& instance, Voice& voice) {

@@ -24,6 +24,7 @@ namespace Engine {
 class Object;
 class World;
 class AudioSystem;
+struct AudioStreamReader;
 
 enum class PlaybackState { Playing, Sustaining, Stopped, Starting, Stopping };
 
@@ -225,6 +226,7 @@ private:
 
     struct Device;
     std::unique_ptr<Device> device;
+    std::unique_ptr<AudioStreamReader> reader;  // made with the first stream; outlives every instance
     std::vector<std::shared_ptr<AudioBank>> banks;
     std::map<std::string, std::shared_ptr<AudioEventDescription>, std::less<>> events;
     std::vector<AudioParameter> globals;

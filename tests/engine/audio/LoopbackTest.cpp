@@ -1,6 +1,10 @@
 // Audio rendered into memory through the loopback device, measured sample by sample.
 
+#include <chrono>
+#include <thread>
+
 #include "AudioFixture.h"
+#include "engine/core/Log.h"
 #include "engine/core/Maths.h"
 #include "engine/scene/World.h"
 
@@ -137,29 +141,53 @@ TEST_F(Loopback, LayersCrossFadeByAParameter) {
     EXPECT_NEAR(Frequency(Render(), 0, kRate), 1320.0f, 15.0f);
 }
 
+/// Updates and renders `piece`, at a few times real speed, so that the stream reader keeps its pace as in a game.
+void Step(Engine::AudioSystem& audio, std::vector<float>& piece) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    audio.Update(0.1f);
+    audio.RenderLoopback(piece);
+}
+
 TEST_F(Loopback, StreamedSoundsPlayOnAndLoopWhileTheFrameRefillsThem) {
     auto music = audio.CreateInstance("event:/Music");
     auto jingle = audio.CreateInstance("event:/Jingle");
     music.Start();
     std::vector<float> piece(size_t{2} * 4800);
+    // A stream is read on a thread of its own: it sounds from the first update after its first piece is read.
     float quietest = 1.0f;
     for (int i = 0; i < 30; ++i) {  // three times the sound's length
-        audio.RenderLoopback(piece);
-        audio.Update(0.1f);
-        if (i > 0) {
-            quietest = std::min(quietest, Rms(piece, 0));
-        }
+        Step(audio, piece);
+        quietest = std::min(quietest, Rms(piece, 0));
     }
     EXPECT_GT(quietest, 0.1f) << "never ran dry";
     EXPECT_NEAR(Frequency(piece, 0, kRate), 440.0f, 15.0f);
     music.Stop(false);
 
     jingle.Start();
-    for (int i = 0; i < 8; ++i) {
-        audio.RenderLoopback(piece);
-        audio.Update(0.1f);
+    for (int i = 0; i < 12; ++i) {
+        Step(audio, piece);
     }
     EXPECT_EQ(jingle.State(), Engine::PlaybackState::Stopped) << "half a second long, it ends";
+}
+
+TEST_F(Loopback, AStreamWhoseFileIsGoneEndsWithAnErrorThatNamesIt) {
+    std::vector<std::string> errors;
+    int hook = Engine::Log::AddHook([&errors](Engine::LogLevel level, std::string_view message) {
+        if (level == Engine::LogLevel::Error) {
+            errors.emplace_back(message);
+        }
+    });
+    fs::remove(folder.path / "short.wav");
+    auto jingle = audio.CreateInstance("event:/Jingle");
+    jingle.Start();
+    std::vector<float> piece(size_t{2} * 4800);
+    for (int i = 0; i < 5 && jingle.State() != Engine::PlaybackState::Stopped; ++i) {
+        Step(audio, piece);
+    }
+    Engine::Log::RemoveHook(hook);
+    EXPECT_EQ(jingle.State(), Engine::PlaybackState::Stopped);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("short.wav"), std::string::npos) << errors[0];
 }
 
 TEST_F(Loopback, PausingABusHoldsItsSoundsAndStoppingFadesThemOut) {
