@@ -165,7 +165,16 @@ std::optional<Engine::Sprite> DrivePicture(const std::string& name) {
     std::error_code error;
     if (std::filesystem::exists(file, error)) {
         if (auto image = Engine::Image::Load(file.string())) {
-            sprite = Engine::Sprite::FromTopDownPixels(image->width, image->height, image->pixels.data());
+            // Packed into the screens' atlas, so that the drive's controls and signs draw in the overlay's few calls:
+            // each picture of its own cost a call or two more.
+            const size_t stride = static_cast<size_t>(image->width) * 4;
+            std::vector<uint8_t> rows(image->pixels.size());
+            for (int y = 0; y < image->height; ++y) {
+                std::copy_n(image->pixels.data() + static_cast<size_t>(y) * stride, stride,
+                            rows.data() + static_cast<size_t>(image->height - 1 - y) * stride);
+            }
+            Engine::Sprite packed = Engine::Atlas::Shared().Add(image->width, image->height, rows.data());
+            sprite = packed.IsValid() ? packed : Engine::Sprite::FromTopDownPixels(image->width, image->height, image->pixels.data());
             sprite->name = name;
         }
     }
