@@ -12,6 +12,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/render/Image.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
@@ -52,8 +53,24 @@ Ui::Node HoldButton(const std::string& icon, const std::string& control, glm::ve
         .With<OnScreenButton>([control](OnScreenButton& b) { b.SetControlPath(OnScreen(control)); });
 }
 
-/// A pedal's plate: a ribbed pad, amber for the accelerator as the drive's main action, pale grey for the brake.
+/// A drawn control's picture, `size` units, or nothing where the drawings were not baked.
+std::optional<Ui::Node> ControlPicture(const std::string& name, glm::vec2 size) {
+    auto picture = DrivePicture(name);
+    if (!picture) {
+        return std::nullopt;
+    }
+    return Ui::Picture(size, glm::vec4(1.0f), Shape::None).Name(name).At({0.5f, 0.5f}, size).Do([sprite = *picture](Engine::Object& o) {
+        o.GetComponent<Engine::UiImage>()->sprite = sprite;
+    });
+}
+
+/// A pedal's plate, as the thumb sees a bus's pedal: the accelerator slim and amber, as the drive's main action, with
+/// treads across it; the brake broad and pale, with a studded pad; each on the hinge at its foot. Where the drawings
+/// are missing, a ribbed pad of the same colours.
 Ui::Node PedalPlate(bool accelerator) {
+    if (auto picture = ControlPicture(accelerator ? "pedal_accelerator" : "pedal_brake", {112, 120})) {
+        return std::move(*picture);
+    }
     const glm::vec4 plate = accelerator ? Theme::kAction : Theme::Hex(0xD9E1EC);
     const glm::vec4 rib = accelerator ? Theme::Hex(0xB8860B) : Theme::Hex(0x8A97AB);
     std::vector<Ui::Node> ribs;
@@ -85,28 +102,39 @@ Ui::Node Pedal(const std::string& control, glm::vec2 offset) {
             [accelerator](UserActionPoint& point) { point.userAction = accelerator ? UserAction::BusThrottle : UserAction::BusBreak; });
 }
 
-Ui::Node SteeringSlider() {
-    // A grooved track, and a pale grip with upright ribs that the thumb slides along it.
+/// The steering slider's grip: a piece of the wheel's rim, knurled at its ends, with the hub in its middle and an amber
+/// mark over the track's middle while the bus steers straight. Where the drawing is missing, a pale grip with ribs.
+Ui::Node SteeringGrip() {
+    if (auto picture = ControlPicture("steering_grip", {120, 112})) {
+        return std::move(*picture);
+    }
     std::vector<Ui::Node> ribs;
     for (float x : {-24.0f, 0.0f, 24.0f}) {
         ribs.push_back(Ui::Panel(BoxStyle{Shape::Pill, Theme::Hex(0x8A97AB), {0, 0, 0, 0}, 0.0f}).At({0.5f, 0.5f}, {10, 64}, {x, 0}));
     }
-    Ui::Node grip =
-        Ui::Panel(BoxStyle{Shape::Rounded, Theme::Hex(0xD9E1EC), {0, 0, 0, 0}, 0.0f}, std::move(ribs)).At({0.5f, 0.5f}, {120, 112});
+    return Ui::Panel(BoxStyle{Shape::Rounded, Theme::Hex(0xD9E1EC), {0, 0, 0, 0}, 0.0f}, std::move(ribs)).At({0.5f, 0.5f}, {120, 112});
+}
+
+Ui::Node SteeringSlider() {
+    // A grooved track with a mark at its middle, where the bus steers straight, and the way to either side at its
+    // ends; the grip that the thumb slides along it.
     Ui::Node groove = Ui::Panel(BoxStyle{Shape::Pill, Theme::kTrack, {0, 0, 0, 0}, 0.0f}).At({0.5f, 0.5f}, {2 * kSliderTravel, 10});
+    Ui::Node middle = Ui::Panel(BoxStyle{Shape::Pill, Theme::kTextMuted, {0, 0, 0, 0}, 0.0f}).At({0.5f, 0.5f}, {6, 40});
     return ForMethod(
         Method::Slider,
-        Ui::Panel(kTrack,
-                  {std::move(groove), Ui::Panel(BoxStyle{Shape::Rounded, {0.0f, 0.0f, 0.0f, 0.004f}, {0, 0, 0, 0}, 0.0f}, {std::move(grip)})
-                                          .Name("Knob")
-                                          .At({0.5f, 0.5f}, {128, 128})
-                                          .With<OnScreen2DStick>([](OnScreen2DStick& s) {
-                                              s.m_InputRangeMax = {kSliderTravel, 0.0f};
-                                              s.m_MovementRangeMin = {-kSliderTravel, 0.0f};
-                                              s.m_MovementRangeMax = {kSliderTravel, 0.0f};
-                                              s.relativeStartPos = true;
-                                              s.SetControlPath(OnScreen("Steer"));
-                                          })})
+        Ui::Panel(kTrack, {std::move(groove), std::move(middle),
+                           Ui::Icon("chevron_left", 40.0f, Theme::kTextMuted).At({0.0f, 0.5f}, {40, 40}, {8, 0}),
+                           Ui::Icon("chevron_right", 40.0f, Theme::kTextMuted).At({1.0f, 0.5f}, {40, 40}, {-8, 0}),
+                           Ui::Panel(BoxStyle{Shape::Rounded, {0.0f, 0.0f, 0.0f, 0.004f}, {0, 0, 0, 0}, 0.0f}, {SteeringGrip()})
+                               .Name("Knob")
+                               .At({0.5f, 0.5f}, {128, 128})
+                               .With<OnScreen2DStick>([](OnScreen2DStick& s) {
+                                   s.m_InputRangeMax = {kSliderTravel, 0.0f};
+                                   s.m_MovementRangeMin = {-kSliderTravel, 0.0f};
+                                   s.m_MovementRangeMax = {kSliderTravel, 0.0f};
+                                   s.relativeStartPos = true;
+                                   s.SetControlPath(OnScreen("Steer"));
+                               })})
             .Name("SteeringSlider")
             .With<UserActionPoint>(SteeringPoint)
             .At({0.0f, 0.0f}, {2 * kSliderTravel + 144, 144}, {Theme::kMargin, Theme::kMargin}));
@@ -137,7 +165,16 @@ std::optional<Engine::Sprite> DrivePicture(const std::string& name) {
     std::error_code error;
     if (std::filesystem::exists(file, error)) {
         if (auto image = Engine::Image::Load(file.string())) {
-            sprite = Engine::Sprite::FromTopDownPixels(image->width, image->height, image->pixels.data());
+            // Packed into the screens' atlas, so that the drive's controls and signs draw in the overlay's few calls:
+            // each picture of its own cost a call or two more.
+            const size_t stride = static_cast<size_t>(image->width) * 4;
+            std::vector<uint8_t> rows(image->pixels.size());
+            for (int y = 0; y < image->height; ++y) {
+                std::copy_n(image->pixels.data() + static_cast<size_t>(y) * stride, stride,
+                            rows.data() + static_cast<size_t>(image->height - 1 - y) * stride);
+            }
+            Engine::Sprite packed = Engine::Atlas::Shared().Add(image->width, image->height, rows.data());
+            sprite = packed.IsValid() ? packed : Engine::Sprite::FromTopDownPixels(image->width, image->height, image->pixels.data());
             sprite->name = name;
         }
     }

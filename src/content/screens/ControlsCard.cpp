@@ -15,9 +15,9 @@ namespace Taviq::Kelvor::Content {
 namespace {
 
 /// Rows a little lower than a list's, and close together: nothing here is touched, and the twelve keys stand beside
-/// the pause menu on a 16:9 screen.
+/// the pause menu on a 16:9 screen with room over and under the two.
 constexpr BoxStyle kEntry{Shape::None, {}, {0, 0, 0, 0}, 2 * Theme::kGrid, 6 * Theme::kGrid, Engine::Alignment::Left};
-constexpr BoxStyle kRows{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid};
+constexpr BoxStyle kRows{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid / 2};
 /// A key or a button as tall as the text beside it: at a caption's height a pad's face buttons, told apart by which
 /// one is lit, all looked alike.
 constexpr float kKeyScale = 1.375f;

@@ -14,6 +14,7 @@
 #include "content/Ui.h"
 #include "content/screens/ControlsCard.h"
 #include "content/screens/GuideBanner.h"
+#include "content/screens/PromptBar.h"
 #include "content/screens/ScreenParts.h"
 #include "content/screens/SettingsScreen.h"
 #include "content/vehicles/DriveEventLooks.h"
@@ -639,8 +640,26 @@ Ui::Node PauseButton(const char* key, bool primary, std::function<void(T&)> init
     });
 }
 
+/// Where the pause menu's pages stand: under the top bar, which stays in sight behind the scrim, with a gap below it,
+/// and over the prompt bar. Centred on the whole screen, the pair stood a few units under the top bar at 16:9.
+Ui::Node PauseRoom(Ui::Node page) {
+    return Ui::Panel(kClear, {std::move(page)}).Name("PauseRoom").Do([](Object& o) {
+        auto& rect = *o.GetComponent<Engine::RectTransform>();
+        rect.SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+        rect.SetOffsets({Theme::kMargin, kClearOfPromptBar}, {-Theme::kMargin, -kTopBarFoot - 2 * Theme::kGap});
+    });
+}
+
+/// The settings page: as tall as the room, and its list scrolls.
+void StandTallInRoom(Object& o) {
+    constexpr float kWidth = 1320.0f;
+    auto& rect = *o.GetComponent<Engine::RectTransform>();
+    rect.SetAnchors({0.5f, 0.0f}, {0.5f, 1.0f});
+    rect.SetOffsets({-kWidth / 2, 0.0f}, {kWidth / 2, 0.0f});
+}
+
 /// The pause menu's first page: the menu and, for keys and pads, what they do in a drive beside it, the two together
-/// in the middle of the screen with their tops level; by touch the menu stands there alone.
+/// in the middle of the room under the top bar with their tops level; by touch the menu stands there alone.
 Ui::Node GeneralPage(std::vector<Ui::Node> content) {
     constexpr float kControlsWidth = 544.0f;
     constexpr BoxStyle kPair{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap, 0.0f, Engine::Alignment::Top};
@@ -655,7 +674,7 @@ Ui::Node GeneralPage(std::vector<Ui::Node> content) {
                 fit.vertical = Engine::SizeFitter::Fit::Preferred;
             });
     return Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
-               Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {std::move(pair)})
+               Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f}, {PauseRoom(std::move(pair))})
                    .Fill()
                    .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder)
                    .Do([](Object& o) {
@@ -684,12 +703,13 @@ Ui::Node PauseMenu() {
     // The settings that make sense in the middle of a drive, saved as the page closes.
     Ui::Node settings = Ui::ShownBy<BindActive_RouteDrive_PauseMenuPopupState>(
                             Ui::Panel({Shape::None, Theme::kScrim, {}, 0.0f},
-                                      {Ui::Column(Theme::Dialog, Text(Theme::Title, "pause_settings"),
-                                                  SettingsList(SettingsVisibilityFlag::Ingame).With<SaveSettingsWhenHidden>(),
-                                                  PauseButton<BindButton_RouteDrive_SetPauseMenuPopupState>(
-                                                      "pause_back", true, [](auto& b) { b.targetState = Page::General; })
-                                                      .BackButton())
-                                           .At({0.5f, 0.5f}, {1320.0f, 960.0f})})
+                                      {PauseRoom(Ui::Column(Theme::Dialog, Text(Theme::Title, "pause_settings"),
+                                                            SettingsList(SettingsVisibilityFlag::Ingame).With<SaveSettingsWhenHidden>(),
+                                                            PauseButton<BindButton_RouteDrive_SetPauseMenuPopupState>(
+                                                                "pause_back", true, [](auto& b) { b.targetState = Page::General; })
+                                                                .BackButton())
+                                                     .Name("PauseSettings")
+                                                     .Do(StandTallInRoom))})
                                 .Fill()
                                 .NavigationRoot(Ui::ZOrder::Custom, kPauseZOrder),
                             [](auto& b) { b.targetState = Page::Settings; })

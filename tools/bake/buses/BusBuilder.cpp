@@ -2910,11 +2910,143 @@ private:
         Mesh prism = Extrude(profile, x1 - x0, 0.0f);
         for (auto& v : prism.vertices) {
             // A moulding's top is shaded as the light through the windscreen falls on it: dim where it runs under
-            // the glass, brighter towards the driver, so that it reads as a shape and not a flat plate.
+            // the glass, brighter towards the driver, so that it reads as a shape and not a flat plate. Its faces
+            // darken towards the floor, out of that light, as a dash's knee panels do.
             const float lit = glm::mix(0.7f, 1.35f, Smooth(-0.1f, -0.95f, v.position.x));
-            v.colour = Rgba(std::abs(v.normal.z) > 0.9f ? sides : v.normal.y > 0.6f ? top * lit : face);
+            const float shade = glm::mix(0.65f, 1.15f, Smooth(d.floorHeight + 0.2f, d.windscreenBottom, v.position.y));
+            v.colour = Rgba(std::abs(v.normal.z) > 0.9f ? sides : v.normal.y > 0.6f ? top * lit : face * shade);
         }
         return Across(std::move(prism), {x0, 0.0f, front});
+    }
+
+    /// The cab's trim colours, from the dark of the instruments' surround to the bright edge.
+    struct CabTrim {
+        glm::vec3 black, anthracite, panel, lower, silver;
+    };
+
+    /// Which shelf of the cab a wing is: either side of the binnacle, or the lower one over to the door.
+    enum class Wing { Door, Window, Ticket };
+
+    /// A shelf of the cab from x.x to x.y, moulded as a bus's is: a grained top, level from the ledge under the glass
+    /// (or, the lower shelf, from under it) and curving up at its edge towards the driver into a padded roll, over a
+    /// shadow gap and the knee panel, which leans back towards the floor. Beside the switch panel a service lid
+    /// screwed down in its seam; by the side window the vent that clears its glass. The roll stands where the seat's
+    /// view still shows it. Flat and lit alike, the tops had read as one dark slab from the glass to the knees.
+    void ConsoleWing(Mesh& dash, glm::vec2 x, float shelf, const CabTrim& trim, Wing kind) {
+        constexpr float kRoll = 0.022f;   ///< m, the padded roll's radius
+        constexpr float kRollZ = -0.74f;  ///< m from the front end, the roll's axis
+        constexpr float kKneeZ = -0.66f;  ///< m from the front end, the knee panel's foot
+        // The top, level past the switch panel, then curving up to the roll: (z, height over the shelf).
+        const float frontZ = kind == Wing::Ticket ? -0.25f : -0.45f;
+        const glm::vec2 rise[] = {{frontZ, 0.0f}, {-0.68f, 0.002f}, {-0.705f, 0.012f}, {-0.725f, 0.026f}};
+        const float top = shelf + 0.032f, foot = d.floorHeight + 0.25f;
+        std::vector<glm::vec2> profile = {{kKneeZ, foot}, {frontZ, foot}};
+        for (const glm::vec2& p : rise)
+            profile.push_back({p.x, shelf + p.y});
+        for (int k = 1; k <= 5; ++k) {  // the roll, from its crown round under it
+            const float a = glm::radians(90.0f + 32.0f * static_cast<float>(k));
+            profile.push_back({kRollZ + kRoll * std::cos(a), top - kRoll + kRoll * std::sin(a)});
+        }
+        const float gapY = top - 2.0f * kRoll - 0.006f;  // the shadow gap's foot, where the knee panel starts
+        profile.push_back({kRollZ + 0.012f, gapY});
+        Mesh wing = CockpitProfile(profile, x.x, x.y, trim.panel, trim.lower, trim.anthracite);
+        // Where the top curves up it turns to the glass and the daylight through it: a step lighter with each facet,
+        // and darker towards the binnacle, in its shade. The roll in a soft black that catches the light along its
+        // crown; the gap under it in shadow.
+        const glm::vec3 pad = glm::mix(trim.black, trim.panel, 0.35f);
+        const float inner = kind == Wing::Door ? x.y : x.x;
+        for (auto& v : wing.vertices) {
+            const float z = v.position.z - front;
+            if (std::abs(v.normal.x) > 0.9f)
+                continue;
+            if (v.normal.y > 0.6f && z > rise[3].x - 0.001f) {
+                const float shade = kind == Wing::Ticket ? 1.0f : glm::mix(0.8f, 1.15f, Smooth(0.0f, 0.3f, std::abs(v.position.x - inner)));
+                v.colour = Rgba(glm::vec3(v.colour) * shade * (1.0f + 2.5f * std::max(v.normal.z, 0.0f)));
+            } else if (z < rise[3].x + 0.001f && v.position.y > gapY + 0.003f) {
+                v.colour = Rgba(pad * (0.8f + 1.6f * std::max(v.normal.y, 0.0f)));
+            } else if (z < kRollZ + 0.02f && v.position.y > gapY - 0.003f) {
+                v.colour = Rgba(trim.black * 0.4f);
+            }
+        }
+        dash.Append(wing);
+        const float width = x.y - x.x, middle = (x.x + x.y) / 2;
+        auto onTop = [&](float xAt, float z) { return Frame({xAt, shelf + 0.0015f, front + z}, {0, 1, 0}, {0, 0, 1}); };
+        // The seam where the curve begins, a dark groove with a bright edge on the driver's side, and on the
+        // shelves under the glass the satin moulding where they meet the ledge.
+        dash.Append(FacingQuad(width - 0.02f, 0.006f, Rgba(trim.black * 0.4f)), onTop(middle, rise[1].x + 0.004f));
+        dash.Append(FacingQuad(width - 0.02f, 0.004f, Rgba(trim.panel * 2.2f)), onTop(middle, rise[1].x - 0.001f));
+        // The knee panel's plane, under the gap, and a seam across it where its upper part meets the lower.
+        const glm::vec2 panelTop(kRollZ + 0.012f, gapY), panelFoot(kKneeZ, foot);
+        const glm::vec2 down = glm::normalize(panelFoot - panelTop);
+        const glm::vec3 facing = glm::normalize(glm::vec3(0.0f, -down.x, down.y));  // towards the driver, a little down
+        auto onPanel = [&](float xAt, float along) {
+            const glm::vec2 p = panelTop + down * along;
+            return Frame({xAt, p.y, front + p.x}, facing) * Translate({0.0f, 0.0f, 0.001f});
+        };
+        const glm::vec4 seam = Rgba(trim.black * 0.35f);
+        dash.Append(FacingQuad(width - 0.01f, 0.006f, seam), onPanel(middle, 0.1f));
+        if (kind == Wing::Ticket) {
+            // The door's heater blows from low on the panel, over the step.
+            Mesh slots = FacingQuad(0.3f, 0.08f);
+            Uv(slots, "Louvre", true);
+            details["Decals"].Append(slots, onPanel(x.x + width * 0.6f, 0.26f));
+            return;
+        }
+        if (kind == Wing::Door) {
+            // The driver's locker under the roll: a lid a step paler than the panel in a dark gap, its pull under a
+            // bright lip, and a lock beside it.
+            const glm::mat4 lid = onPanel(middle, 0.22f);
+            // Flat parts, drawn in a few triangles each: the seat's view sees only their faces.
+            dash.Append(FacingQuad(width * 0.72f + 0.014f, 0.17f, seam), lid);
+            dash.Append(FacingQuad(width * 0.72f, 0.156f, Rgba(trim.lower * 1.25f)), lid * Translate({0, 0, 0.001f}));
+            dash.Append(FacingQuad(0.09f, 0.016f, Rgba(trim.black * 0.3f)), lid * Translate({0, 0.05f, 0.002f}));
+            dash.Append(Box({0.1f, 0.006f, 0.012f}).Colour(Rgba(trim.panel * 2.4f)), lid * Translate({0, 0.06f, 0.006f}));
+            dash.Append(FacingQuad(0.014f, 0.014f, Rgba(trim.silver * 0.8f)), lid * Translate({width * 0.28f, 0.05f, 0.002f}));
+        }
+        const std::vector<glm::vec3> back = {{x.x + 0.01f, shelf + 0.002f, front - 0.46f}, {x.y - 0.01f, shelf + 0.002f, front - 0.46f}};
+        dash.Append(Tube(back, 0.01f, 6).Colour(Rgba(trim.anthracite * 2.6f)));
+        if (kind == Wing::Door) {
+            // The service lid beside the switch panel, out to the shelf's end: its seam, a finger's recess at its
+            // edge, and its four screws.
+            const glm::vec2 lidX(x.x + 0.025f, x.x + width * 0.42f), lidZ(-0.66f, -0.5f);
+            const glm::vec4 screw = Rgba(trim.silver * 0.8f);
+            for (float z : {lidZ.x, lidZ.y})
+                dash.Append(FacingQuad(lidX.y - lidX.x + 0.008f, 0.008f, seam), onTop((lidX.x + lidX.y) / 2, z));
+            for (float at : {lidX.x, lidX.y})
+                dash.Append(FacingQuad(0.008f, lidZ.y - lidZ.x, seam), onTop(at, (lidZ.x + lidZ.y) / 2));
+            dash.Append(FacingQuad(0.05f, 0.014f, seam), onTop((lidX.x + lidX.y) / 2, lidZ.x + 0.012f));
+            for (float at : {lidX.x + 0.016f, lidX.y - 0.016f})
+                for (float z : {lidZ.x + 0.016f, lidZ.y - 0.016f})
+                    dash.Append(FacingQuad(0.009f, 0.009f, screw), onTop(at, z) * Translate({0, 0, 0.0005f}));
+        } else {
+            // The side window's demister: a vent in a pale rim at the top's outer end.
+            const glm::mat4 vent = Frame({x.y - 0.06f, shelf + 0.004f, front - 0.57f}, {0, 1, 0}, {0, 0, 1});
+            dash.Append(FacingQuad(0.075f, 0.2f, Rgba(trim.anthracite * 1.8f)), vent);
+            Mesh slots = FacingQuad(0.2f, 0.055f);
+            Uv(slots, "Louvre", true);
+            details["Decals"].Append(
+                slots, vent * Translate({0, 0, 0.001f}) * glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(0, 0, 1)));
+        }
+    }
+
+    /// On the door side's lower shelf, where the driver hands over the tickets and the change: a ribbed rubber mat
+    /// in a pale rim, and the two vents that blow on the door's glass.
+    void TicketTray(Mesh& dash, glm::vec2 x, float shelfTop, const glm::vec3& panel) {
+        auto onShelf = [&](float xAt, float z, float lift) {
+            return Translate({xAt, shelfTop + lift, front + z}) * glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(1, 0, 0));
+        };
+        const float width = std::min(0.5f, x.y - x.x - 0.2f), middle = x.y - 0.06f - width / 2;
+        const glm::mat4 mat = onShelf(middle, -0.47f, 0.003f);
+        dash.Append(FacingQuad(width + 0.03f, 0.3f, Rgba(panel * 1.5f)), mat);
+        dash.Append(FacingQuad(width, 0.27f, {0.03f, 0.031f, 0.034f, 1}), mat * Translate({0, 0, 0.001f}));
+        for (int k = 0; k < 7; ++k)
+            dash.Append(FacingQuad(width - 0.03f, 0.008f, {0.1f, 0.102f, 0.11f, 1}),
+                        mat * Translate({0, -0.11f + 0.22f * static_cast<float>(k) / 6.0f, 0.0015f}));
+        for (float along : {0.25f, 0.6f}) {
+            Mesh slots = FacingQuad(0.22f, 0.06f);
+            Uv(slots, "Louvre", true);
+            details["Decals"].Append(slots, onShelf(x.x + (x.y - x.x) * along, -0.28f, 0.002f));
+        }
     }
 
     /// Turns a prism extruded from a side profile ((z, height) in its xy plane, its depth along z) to run across
@@ -3113,10 +3245,8 @@ private:
             Uv(slots, "Louvre", true);
             details["Decals"].Append(slots, Frame({x, kDashTop + wsb + 0.003f, front - 0.16f}, {0, 1, 0}, {0, 0, 1}));
         }
-        // A lower shelf over to the door, for the ticket printer.
+        // A lower shelf over to the door, where the tickets and the change are handed over (built with the others).
         const float shelfTop = std::min(0.98f, wsb - 0.03f);  // under a low windscreen's foot too
-        dash.Append(CockpitProfile({{-0.75f, 0.5f}, {-0.25f, 0.5f}, {-0.25f, shelfTop}, {-0.75f, shelfTop - 0.02f}}, -wall, -0.25f, panel,
-                                   anthracite, anthracite));
         // The driver's console wraps round the wheel: a binnacle over the instruments in the middle, a shelf for
         // the gear and door buttons and the route screen on the door side, a switch strip along the window.
         const float podHalf = 0.4f, shelf = wsb + 0.018f;
@@ -3127,20 +3257,11 @@ private:
         // that from the seat it stays in the middle of the picture, clear of the touch controls along its edges.
         dash.Append(CockpitProfile({{-0.86f, 0.97f}, {-0.5f, wsb + 0.02f}, {-0.6f, 1.27f}, {-0.68f, 1.27f}}, driverX - 0.3f, driverX + 0.3f,
                                    anthracite * 1.5f, anthracite, anthracite));
-        const std::vector<glm::vec2> shelfProfile = {{-1.02f, 0.6f}, {-0.45f, 0.6f}, {-0.45f, shelf}, {-1.02f, shelf}};
-        dash.Append(CockpitProfile(shelfProfile, driverX - podHalf - 0.42f, driverX - podHalf, panel, lower, anthracite));
-        dash.Append(CockpitProfile(shelfProfile, driverX + podHalf, wall, panel, lower, anthracite));
-        // A rounded lip along each shelf's edge towards the driver, over a dark shadow line, and a satin moulding
-        // where the shelf meets the ledge under the glass, so that the mouldings read as shapes and the shelves as
-        // shelves, not as one flat plate from the glass to the knees.
-        for (const auto& [x0, x1] : {std::pair{driverX - podHalf - 0.42f, driverX - podHalf}, std::pair{driverX + podHalf, wall}}) {
-            const std::vector<glm::vec3> edge = {{x0 + 0.01f, shelf - 0.004f, front - 1.02f}, {x1 - 0.01f, shelf - 0.004f, front - 1.02f}};
-            dash.Append(Tube(edge, 0.011f, 6).Colour(Rgba(panel * 1.9f)));
-            const std::vector<glm::vec3> back = {{x0 + 0.01f, shelf + 0.002f, front - 0.46f}, {x1 - 0.01f, shelf + 0.002f, front - 0.46f}};
-            dash.Append(Tube(back, 0.01f, 6).Colour(Rgba(anthracite * 2.6f)));
-            dash.Append(Box({x1 - x0 - 0.02f, 0.008f, 0.004f}).Colour(Rgba(black * 0.5f)),
-                        Translate({(x0 + x1) / 2, shelf - 0.022f, front - 1.022f}));
-        }
+        const CabTrim trim{black, anthracite, panel, lower, silver};
+        ConsoleWing(dash, {driverX - podHalf - 0.42f, driverX - podHalf}, shelf, trim, Wing::Door);
+        ConsoleWing(dash, {driverX + podHalf, wall}, shelf, trim, Wing::Window);
+        ConsoleWing(dash, {-wall, -0.25f}, shelfTop, trim, Wing::Ticket);
+        TicketTray(dash, {-wall, -0.25f}, shelfTop, panel);
         // A bright edge where the binnacle meets the knee panel.
         dash.Append(Box({2.0f * podHalf, 0.007f, 0.01f}).Colour(Rgba(silver)), Translate({driverX, 0.99f, front - 0.835f}));
 
