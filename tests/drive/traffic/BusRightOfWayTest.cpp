@@ -188,9 +188,9 @@ TEST_P(BusAndCarAtAJunction, GoInTheOrderOfTheRoadsRules) {
 
 INSTANTIATE_TEST_SUITE_P(Traffic, BusAndCarAtAJunction,
                          ::testing::Values(
-                             // From the side road: a bus that gives way, coming up slowly and standing at its line, or one that stands
-                             // there already, lets the car by; one that drives on without giving way goes first, unless the car is too near
-                             // its line to stop short of it.
+                             // From the side road: a bus that gives way, braking to stand at its line, or one that stands there already,
+                             // lets the car by; one that drives on without giving way goes first, unless the car is too near its line to
+                             // stop short of it.
                              RightOfWayCase{"SideRoadBusGivesWay", true, 30.0f, {7.0f, 6.0f}, false},
                              RightOfWayCase{"SideRoadBusComesOn", true, 45.0f, {7.0f}, true},
                              RightOfWayCase{"SideRoadBusComesOnTooLateToStopFor", true, 9.0f, {7.0f}, false},
