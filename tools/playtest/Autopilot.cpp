@@ -539,6 +539,14 @@ float Autopilot::GiveWayLimit(float speed, float braking, float seconds) {
         const float distance = std::max(toLine, 0.0f) + crossing.through + length;
         const float v = std::max(speed, 0.0f);
         const float needed = (std::sqrt(v * v + 2.0f * kPickUp * distance) - v) / kPickUp + kSpare;
+        // Where its lane has the right of way, or a green light, the bus only lets by what has gone in before it:
+        // coming on a fresh green at a town speed, it met a car still turning into its way out of the junction.
+        if (!crossing.look.BusGivesWay()) {
+            if (!arrival || *arrival > needed) {
+                continue;
+            }
+            return std::sqrt(2.0f * braking * stopAt);
+        }
         if (!arrival || *arrival > needed) {
             if (debug && giveWayWait > 0.0f) {
                 std::fprintf(stderr, "autopilot: gave way for %.1f s at %.1f %.1f\n", giveWayWait, crossing.look.Line().x,

@@ -33,7 +33,7 @@ class StateDriveRoute;
 /// looks at where its bus's outline will sweep (nose, tail, an articulated bus's rear part) and keeps it on the
 /// carriageway and clear of cars, people, trees and walls: it takes the turn wider or tighter, slows down, or waits.
 /// At a give-way line it comes up slowly and lets go first what it sees coming along the ways that cross or join its own
-/// there, until the gap is long enough for the whole bus.
+/// there, until the gap is long enough for the whole bus; into any junction it lets go first a car that has gone in.
 /// It reads what the screen shows, never moves the bus, and knows of the traffic's cars what a driver sees: where each
 /// stands and faces, how it moves and whether its brake lamps are lit.
 class Autopilot {
@@ -108,7 +108,8 @@ private:
     /// m/s at most, to stop behind the traffic car ahead on the path or at a light ahead that is not green.
     [[nodiscard]] float TrafficLimit(float speed, float braking) const;
     /// m/s at most, to come up to the give-way line ahead slowly enough to stop there, and to wait at it while a car
-    /// comes along a way that goes first, until the gap is long enough for the whole bus to go through.
+    /// comes along a way that goes first, until the gap is long enough for the whole bus to go through; at a junction
+    /// without a line before the bus, to wait short of it while a car that has gone in crosses or joins its way.
     [[nodiscard]] float GiveWayLimit(float speed, float braking, float seconds);
     /// m/s at most, to wait short of a sharp corner while a car stands where the bus's nose will swing wide (for a
     /// long bus, any car round the corner). It waits a while only, so that a car that waits for the bus does not

@@ -86,10 +86,10 @@ GiveWayLook GiveWayLook::For(const Flowmere::AITrafficController& traffic, int r
     }
     const auto& own = routes[static_cast<size_t>(route)]->waypointDataList;
     const auto ownFeeders = feeders.find(route);
-    if (own.size() < 2 || ownFeeders == feeders.end() ||
-        std::ranges::none_of(ownFeeders->second, [&](int lane) { return GivesWay(*routes[static_cast<size_t>(lane)]); })) {
+    if (own.size() < 2 || ownFeeders == feeders.end()) {
         return look;
     }
+    look.givesWay = std::ranges::any_of(ownFeeders->second, [&](int lane) { return GivesWay(*routes[static_cast<size_t>(lane)]); });
     look.line = own.front().pos;
     // Back along a way from its end, `after` m short of where it meets the bus's, and on into the lanes before it while
     // the reach lasts. The bus's own lanes are not watched: what comes along them is behind it.
@@ -136,7 +136,7 @@ GiveWayLook GiveWayLook::For(const Flowmere::AITrafficController& traffic, int r
             walked += length;
         }
         // The lanes into it, where they come from a road with the right of way.
-        if (auto into = feeders.find(crossing); into != feeders.end()) {
+        if (auto into = feeders.find(crossing); look.givesWay && into != feeders.end()) {
             for (int approach : into->second) {
                 const auto& points = routes[static_cast<size_t>(approach)]->waypointDataList;
                 if (points.size() >= 2 && !GivesWay(*routes[static_cast<size_t>(approach)]) && seen.insert(approach).second) {

@@ -24,18 +24,21 @@ struct SeenCar {
     bool shown = false;             ///< out on the road this frame
 };
 
-/// What a careful driver watches before it crosses a give-way line into a junction, as the junction is laid out: the
-/// junction's lanes that cross or join the bus's way through it, until they have left that way, and the lanes that
-/// lead into those from a road without a give-way line there, some way back. A car on a side road that gives way as
-/// the bus does is let go first only once it is in the junction.
+/// What a careful driver watches before it goes into a junction, as the junction is laid out: the junction's lanes
+/// that cross or join the bus's way through it, until they have left that way, and, at a give-way line, the lanes
+/// that lead into those from a road without a give-way line there, some way back. A car on a side road that gives way
+/// as the bus does is let go first only once it is in the junction; so is one that has gone in before the bus on a
+/// green light, or from a side road before the bus came up.
 class GiveWayLook {
 public:
-    /// The look of a bus that goes through the junction along the traffic's junction lane `route`; empty when the
-    /// bus's own lane has no give-way line there, or `route` is no junction's lane. `reach`: m back along the roads
-    /// with the right of way that the driver watches.
+    /// The look of a bus that goes through the junction along the traffic's junction lane `route`; empty when `route`
+    /// is no junction's lane or no other lane crosses it. `reach`: m back along the roads with the right of way that
+    /// the driver watches from a give-way line.
     [[nodiscard]] static GiveWayLook For(const Pellacor::Flowmere::AITrafficController& traffic, int route, float reach = 80.0f);
 
     [[nodiscard]] bool Empty() const { return pieces.empty(); }
+    /// Whether the bus's lane gives way there; else only what is in the junction already goes first.
+    [[nodiscard]] bool BusGivesWay() const { return givesWay; }
     /// m, where the bus's lane gives way: where its way through the junction begins.
     [[nodiscard]] const glm::vec3& Line() const { return line; }
     /// s until the first of `cars` that comes along a watched way gets to where that way meets the bus's; none when
@@ -52,6 +55,7 @@ private:
     };
     std::vector<Piece> pieces;
     glm::vec3 line{0.0f};
+    bool givesWay = false;
 };
 
 }  // namespace Taviq::Kelvor

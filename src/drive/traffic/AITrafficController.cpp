@@ -94,6 +94,7 @@ constexpr float kSwingSetback = 6.0f;      // m back from its stop line that a c
 constexpr float kBodyReach = 1.0f;         // m beyond its stopping distance that a car looks along its own arc for the bus
 constexpr float kBodyReachMost = 4.0f;     // m at most
 constexpr float kBodyBraking = 6.0f;       // m/s² that distance is reckoned with, short of the car's full brake
+constexpr float kBusFirmBraking = 3.0f;    // m/s² a bus that gives way at its line still stops with
 // A standing car keeps its place. Its box resting on the road slid it a few centimetres a second, so that a car
 // waiting out a light or a queue ended a metre or two over the middle of a narrow road, where a turning bus met it.
 constexpr float kKnockedAside = 0.25f;  // m from where it rests beyond which a car has been pushed there, and stays
@@ -319,6 +320,24 @@ float ReverseSteer(const AITrafficCarState& car, const std::vector<std::shared_p
     return std::clamp(glm::degrees(std::atan(std::max(car.wheelbase, 0.5f) * curvature)), -maxSteerAngle, maxSteerAngle);
 }
 
+/// Whether the car's tail has come back to the start of its lane, out of a junction behind it where other ways cross
+/// the one it came by. It backs no further: reversed into the junction, it stood in the bus's turn there, the bus
+/// waited for it and both stood until the car was taken off the road in view. One in a junction still backs out of
+/// it, and one backs over the plain joint of two roads.
+bool JunctionBehind(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes,
+                    const std::vector<std::vector<int>>& conflicts) {
+    if (car.routeIndex < 0 || car.previousRoute < 0 || routes[static_cast<size_t>(car.routeIndex)]->junctionId >= 0 ||
+        routes[static_cast<size_t>(car.previousRoute)]->junctionId < 0 || conflicts[static_cast<size_t>(car.previousRoute)].empty()) {
+        return false;
+    }
+    const auto& points = routes[static_cast<size_t>(car.routeIndex)]->waypointDataList;
+    const glm::vec3 along = points.size() >= 2 ? Flat(points[1].pos - points[0].pos) : glm::vec3(0.0f);
+    if (glm::length(along) < 1e-3f) {
+        return false;
+    }
+    return glm::dot(Flat(car.position - points[0].pos), glm::normalize(along)) - car.halfExtents.z < kRearRoom;
+}
+
 /// m a car leaves before the bus's nose; more once it has stood a long while before it.
 float BusRoom(bool longWait) { return longWait ? 2.0f * kBusRoom : kBusRoom; }
 
@@ -342,9 +361,10 @@ float ComingBusRoom(const AITrafficCarState& car, float busSpeed) {
 /// stood before a bus's nose in a bend could not back off, and the bus, the car and the queue stood until the cars
 /// were taken off the road before the player's eyes. `chained`: the car ahead makes room for the bus and is near.
 /// `heldByBus`: the car has stood a long while in a junction with the bus standing across its way, which it then backs
-/// out of as from a bus coming towards it. True while it reverses; its inputs are then set here.
+/// out of as from a bus coming towards it. `junctionBehind`: it has no room behind for the junction there. True while
+/// it reverses; its inputs are then set here.
 bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes, float maxSteerAngle,
-                  float step, bool longWait, bool chained, float comingRoom, bool heldByBus) {
+                  float step, bool longWait, bool chained, float comingRoom, bool heldByBus, bool junctionBehind) {
     const float near = heldByBus ? std::min(BusNoseAhead(car), car.frontHitDistance) : BusNoseAhead(car);
     const bool busClose = near < 1e8f;
     // One that has stood a long while before the bus, whose driver waits for it as it waits for the bus, makes more
@@ -357,11 +377,11 @@ bool GiveWayToBus(AITrafficCarState& car, const std::vector<std::shared_ptr<AITr
         car.busWait = 0.0f;
         return false;
     }
-    const bool roomBehind = car.rearClearance > kRearRoom + 1.0f && car.backedOff < most;
+    const bool roomBehind = car.rearClearance > kRearRoom + 1.0f && car.backedOff < most && !junctionBehind;
     if (car.backingOff) {
         // Back far enough to leave the bus its room, as far as there is room behind.
         const bool made = !chained && (!busClose || near > std::max(room, comingRoom) + 0.5f);
-        const bool done = made || car.rearClearance < kRearRoom || car.backedOff > most;
+        const bool done = made || car.rearClearance < kRearRoom || car.backedOff > most || junctionBehind;
         if (done) {
             car.backingOff = false;
             car.busWait = 0.0f;
@@ -544,6 +564,7 @@ std::pair<int, int> AITrafficController::YieldCell(const glm::vec3& point) {
 int64_t AITrafficController::YieldCellKey(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
 
 void AITrafficController::Start() {
+    FindJunctionEntries();
     if (trafficTemplates.empty()) {
         Engine::Log::Error("AITrafficController has no car templates; the traffic stays empty");
         initialised = true;
@@ -892,6 +913,102 @@ void AITrafficController::RebuildBusBoxes() {
     }
 }
 
+void AITrafficController::SweepBus() {
+    busSweep = busBoundingBoxes;
+    if (!busRb || busSpeed <= kBusMoves) {
+        return;
+    }
+    const glm::vec3 pivot = busRb->WorldCentreOfMass();
+    glm::vec3 velocity = Flat(busRb->Velocity());
+    const glm::quat turn = glm::angleAxis(busRb->AngularVelocity().y * kBusSweepStep, kUp);
+    glm::vec3 moved{0.0f};
+    glm::quat turned{1.0f, 0.0f, 0.0f, 0.0f};
+    for (float t = kBusSweepStep; t < kBusLookAhead + 1e-3f; t += kBusSweepStep) {
+        moved += velocity * kBusSweepStep;
+        velocity = turn * velocity;
+        turned = glm::normalize(turn * turned);
+        for (const OrientedBox& box : busBoundingBoxes) {
+            busSweep.push_back({pivot + moved + turned * (box.centre - pivot), box.halfExtents, glm::normalize(turned * box.rotation)});
+        }
+    }
+}
+
+void AITrafficController::FindJunctionEntries() {
+    junctionEntries.clear();
+    std::unordered_map<int, int> feeders;  // junction lane -> a road lane that leads into it
+    for (const auto& route : routes) {
+        if (route->junctionId >= 0 || route->waypointDataList.empty()) {
+            continue;
+        }
+        for (const AITrafficRoutePoint& next : route->waypointDataList.back().newRoutePoints) {
+            if (auto onward = next.route.lock(); onward && onward->routeIndex >= 0) {
+                feeders.emplace(onward->routeIndex, route->routeIndex);
+            }
+        }
+    }
+    for (const auto& [junction, lanes] : junctionRoutes) {
+        for (int lane : lanes) {
+            const auto& points = routes[static_cast<size_t>(lane)]->waypointDataList;
+            const glm::vec3 along = Flat(points[1].pos - points[0].pos);
+            // The lanes that leave one lane begin at one line.
+            if (glm::length(along) < 1e-3f || std::ranges::any_of(junctionEntries, [&](const JunctionEntry& entry) {
+                    return entry.junction == junction && glm::distance(Flat(entry.line), Flat(points[0].pos)) < 0.5f;
+                })) {
+                continue;
+            }
+            const auto feeder = feeders.find(lane);
+            junctionEntries.push_back({junction, points[0].pos, glm::normalize(along), feeder != feeders.end() ? feeder->second : -1});
+        }
+    }
+}
+
+void AITrafficController::FindBusApproach() {
+    constexpr float kOverLine = 1.5f;  // m the nose may stand over the line and still wait there
+    constexpr float kReach = 60.0f;    // m before a line within which the bus comes up to it
+    constexpr float kBeside = 3.0f;    // m beside the line's lane, and a tenth of the way more, within which the bus is in it
+    constexpr float kSameWay = 0.7f;   // cosine of the angle within which the bus heads the way in's way
+    busApproach = {};
+    if (busBoundingBoxes.empty() || !busTransform) {
+        return;
+    }
+    const glm::vec3 forward = Flat(busTransform->GetTransform().Rotation() * glm::vec3(0, 0, 1));
+    if (glm::length(forward) < 1e-3f) {
+        return;
+    }
+    const glm::vec3 heading = glm::normalize(forward);
+    // The nose: the foremost face of the foremost box.
+    glm::vec3 nose{0.0f};
+    float foremost = -std::numeric_limits<float>::max();
+    for (const OrientedBox& box : busBoundingBoxes) {
+        const glm::mat3 axes = glm::mat3_cast(box.rotation);
+        float reach = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            reach += std::abs(glm::dot(axes[k], heading)) * box.halfExtents[k];
+        }
+        if (const float front = glm::dot(Flat(box.centre), heading) + reach; front > foremost) {
+            foremost = front;
+            nose = Flat(box.centre) + heading * reach;
+        }
+    }
+    float best = std::numeric_limits<float>::max();
+    for (const JunctionEntry& entry : junctionEntries) {
+        if (glm::dot(heading, entry.along) < kSameWay) {
+            continue;
+        }
+        const glm::vec3 offset = Flat(entry.line) - nose;
+        const float ahead = glm::dot(offset, entry.along);
+        const float beside = std::abs(offset.x * entry.along.z - offset.z * entry.along.x);
+        if (ahead < -kOverLine || ahead > kReach || beside > kBeside + 0.1f * std::max(ahead, 0.0f) || beside >= best) {
+            continue;
+        }
+        best = beside;
+        busApproach.junction = entry.junction;
+        busApproach.toLine = ahead;
+        busApproach.givesWay = entry.lane >= 0 && GivesWayAtEnd(entry.lane);
+        busApproach.atRed = entry.lane >= 0 && routes[static_cast<size_t>(entry.lane)]->routeInfo.stopForTrafficLight;
+    }
+}
+
 void AITrafficController::ReturnCarsUnderBus() {
     RebuildBusBoxes();
     for (int i = 0; i < CarCount(); ++i) {
@@ -1063,6 +1180,8 @@ void AITrafficController::FixedUpdate() {
     ReadSensors();
     RebuildBusBoxes();
     busSpeed = busRb ? glm::length(busRb->Velocity()) : 0.0f;
+    SweepBus();
+    FindBusApproach();
     RegisterInYieldAreas();
     UpdateEnteredWaypoints();
     UpdateFlags();
@@ -1251,6 +1370,83 @@ bool AITrafficController::ArrivingAtJunction(const AITrafficCarState& state) con
     return distance < kCrossingReach || distance < state.speed * kJunctionGap;
 }
 
+bool AITrafficController::BusAcrossJunctionWay(const AITrafficCarState& state) const {
+    constexpr float kSameWay = 0.7f;  // cosine of the angle within which the bus goes the car's way
+    constexpr float kNear = 100.0f;   // m from the car's junction beyond which the bus cannot come within the look ahead
+    if (busSweep.empty() || state.nextRoute < 0 || glm::length(Flat(busSweep.front().centre - state.finalPointPosition)) > kNear) {
+        return false;
+    }
+    const glm::vec3 forward = Flat(state.rotation * glm::vec3(0, 0, 1));
+    auto heading = [](const OrientedBox& box) { return Flat(box.rotation * glm::vec3(0, 0, 1)); };
+    // The bus behind the car in its lane follows it into the junction.
+    if (std::ranges::all_of(busBoundingBoxes, [&](const OrientedBox& box) {
+            return glm::dot(Flat(box.centre - state.position), forward) < 0.0f && glm::dot(heading(box), forward) > kSameWay;
+        })) {
+        return false;
+    }
+    const auto& points = routes[static_cast<size_t>(state.nextRoute)]->waypointDataList;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const glm::vec3 piece = Flat(points[i].pos - points[i - 1].pos);
+        const float length = glm::length(piece);
+        if (length < 1e-3f) {
+            continue;
+        }
+        const OrientedBox way{(points[i - 1].pos + points[i].pos) * 0.5f,
+                              {state.halfExtents.x + kWayMargin, 50.0f, length * 0.5f + kWayMargin},
+                              FacingFlat(piece)};
+        const float wayReach = glm::length(glm::vec2(way.halfExtents.x, way.halfExtents.z));
+        for (const OrientedBox& box : busSweep) {
+            const float apart = wayReach + glm::length(glm::vec2(box.halfExtents.x, box.halfExtents.z));
+            const glm::vec3 offset = Flat(box.centre - way.centre);
+            if (glm::dot(offset, offset) < apart * apart && glm::dot(heading(box), piece / length) < kSameWay && way.Overlaps(box)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool AITrafficController::StandsInBusWay(const AITrafficCarState& state) const {
+    constexpr float kMargin = 0.3f;  // m round the car's body
+    const OrientedBox body{state.position, state.halfExtents + glm::vec3(kMargin, 0.0f, kMargin), state.rotation};
+    return std::ranges::any_of(busSweep, [&](const OrientedBox& box) { return body.Overlaps(box); });
+}
+
+bool AITrafficController::BusGoesFirst(const AITrafficCarState& state) const {
+    // A driver who came up a side road without giving way met a car turning across the mouth of that road, and a car
+    // that went in up to the nose of the bus standing in the junction stood there, where the bus had to turn; but
+    // cars that waited at their lines for a bus that waited at its own for them stood with it a minute and more, the
+    // queues behind them too. So the car keeps to the rules it keeps with another car. It does not wait where it
+    // stands in the bus's way already: there it keeps the bus waiting.
+    if (!BusAcrossJunctionWay(state) || StandsInBusWay(state)) {
+        return false;
+    }
+    // Over its line, or across the car's way from inside the junction, the bus has gone.
+    const int junction = routes[static_cast<size_t>(state.nextRoute)]->junctionId;
+    if (busApproach.junction != junction) {
+        return true;
+    }
+    // It stands before its line: it waits there, for this car or another.
+    if (busSpeed < kBusMoves) {
+        return false;
+    }
+    // Too near its line, or too fast, to stop short of it with a firm foot: it comes in, whoever has the right of way.
+    const float toLine = std::max(busApproach.toLine, 0.0f);
+    if (busSpeed > 1.0f && busSpeed * busSpeed > 2.0f * kBusFirmBraking * toLine) {
+        return true;
+    }
+    if (busApproach.atRed) {
+        return false;
+    }
+    // A side road gives way to the road with the right of way; on roads of one kind the first to arrive goes first.
+    const bool givesWay = GivesWayAtEnd(state.routeIndex);
+    if (givesWay != busApproach.givesWay) {
+        return givesWay;
+    }
+    const float eta = glm::distance(Flat(state.position), Flat(state.finalPointPosition)) / std::max(state.speed, 1.0f);
+    return toLine / std::max(busSpeed, 1.0f) < eta;
+}
+
 void AITrafficController::HoldAtJunctions() {
     for (size_t i = 0; i < states.size(); ++i) {
         AITrafficCarState& state = states[i];
@@ -1258,8 +1454,16 @@ void AITrafficController::HoldAtJunctions() {
         if (!ArrivingAtJunction(state)) {
             continue;
         }
-        const bool givesWay = GivesWayAtEnd(state.routeIndex);
+        // The bus across the car's way through the junction goes first by the rules a car keeps with another (see
+        // `BusGoesFirst`). One too near its line to stop short of it goes on: braking hard there, it crept into the
+        // junction and stood in the bus's way.
         const float distance = glm::distance(Flat(state.position), Flat(state.finalPointPosition));
+        const bool canStop = state.speed * state.speed / (2.0f * kBodyBraking) < distance - state.halfExtents.z;
+        if (canStop && BusGoesFirst(state)) {
+            state.holdAtJunction = true;
+            continue;
+        }
+        const bool givesWay = GivesWayAtEnd(state.routeIndex);
         const float eta = distance / std::max(state.speed, 1.0f);
         for (size_t j = 0; j < states.size() && !state.holdAtJunction; ++j) {
             const AITrafficCarState& other = states[j];
@@ -1469,7 +1673,8 @@ void AITrafficController::RunDrivingJob(float step) {
         // was taken off the road before the player's eyes, and the bus waited for it until then.
         const bool heldByBus =
             longWait && busStandsAhead && car.routeIndex >= 0 && routes[static_cast<size_t>(car.routeIndex)]->junctionId >= 0;
-        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait, chained, comingRoom, heldByBus)) {
+        if (GiveWayToBus(car, routes, tuning.maxSteerAngle, step, longWait, chained, comingRoom, heldByBus,
+                         JunctionBehind(car, routes, routeConflicts))) {
             return;
         }
         float accel = 0;

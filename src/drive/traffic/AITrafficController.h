@@ -243,6 +243,13 @@ private:
     void CreatePool();
     /// The bus's boxes from its colliders as they stand now.
     void RebuildBusBoxes();
+    /// The bus's boxes now and, while it moves, where they will be over the next seconds as it goes on turning as it
+    /// turns now.
+    void SweepBus();
+    /// Where each junction's ways in begin, and the lanes that lead there; the routes are all registered by then.
+    void FindJunctionEntries();
+    /// The way in that the bus comes up to, from its nose and heading, as long as its nose is not over the line.
+    void FindBusApproach();
     void RegisterInYieldAreas();
     void UpdateEnteredWaypoints();
     void OnReachedWaypoint(int index);
@@ -268,6 +275,8 @@ private:
     static constexpr float kChooseReach = 40.0f;    // m before its route's end at which a car chooses where it goes on
     static constexpr float kJunctionGap = 4.0f;     // s before it reaches a junction from which a car counts as arriving
     static constexpr float kPathsMeet = 2.5f;       // m: two lanes of a junction closer than this cross or join
+    static constexpr float kBusLookAhead = 4.0f;    // s ahead that a car reckons where the bus will be
+    static constexpr float kBusSweepStep = 0.25f;   // s between the places it reckons
     /// Chooses, among the lanes that take a car of this length, where a car goes on at its route's end; none when no lane takes it.
     [[nodiscard]] std::optional<AITrafficRoutePoint> ChooseOnward(const AITrafficCarState& state);
     /// Lets every car nearing its route's end choose where it goes on, so that the junction rules know its way.
@@ -277,6 +286,13 @@ private:
     void HoldAtJunctions();
     /// Whether the car arrives at the junction at its route's end within the junction gap.
     [[nodiscard]] bool ArrivingAtJunction(const AITrafficCarState& state) const;
+    /// Whether the bus, where it stands or where it comes in the next seconds, lies across the car's way through the
+    /// junction it arrives at; a bus that follows the car, or goes its way ahead of it, does not.
+    [[nodiscard]] bool BusAcrossJunctionWay(const AITrafficCarState& state) const;
+    /// Whether the car's body already stands where the bus is, or where it comes in the next seconds.
+    [[nodiscard]] bool StandsInBusWay(const AITrafficCarState& state) const;
+    /// Whether the car arriving at a junction waits at its line for the bus, by the rules it keeps with other cars.
+    [[nodiscard]] bool BusGoesFirst(const AITrafficCarState& state) const;
     /// Whether a car waits at the end of that route for the junction's crossing zones: a side road's lane.
     [[nodiscard]] bool GivesWayAtEnd(int routeIndex) const;
     [[nodiscard]] bool PathsConflict(int routeA, int routeB) const;
@@ -301,6 +317,22 @@ private:
     std::vector<float> currentDensity;   // m per route
     std::vector<float> previousDensity;  // m per route
     std::vector<OrientedBox> busBoundingBoxes;
+    std::vector<OrientedBox> busSweep;  // the bus's boxes now, then where they will be, a sweep step apart
+    /// Where the lanes of a junction from one road lane begin: the line a car or the bus waits at.
+    struct JunctionEntry {
+        int junction = -1;
+        glm::vec3 line{0.0f};
+        glm::vec3 along{0.0f, 0.0f, 1.0f};  // unit, level: the way in's heading there
+        int lane = -1;                      // the road lane that leads in, -1 when none does
+    };
+    std::vector<JunctionEntry> junctionEntries;
+    /// The way in that the bus comes up to; `junction` -1 while it comes up to none, or has its nose over the line.
+    struct BusApproach {
+        int junction = -1;
+        float toLine = 0;       // m from the nose to the line
+        bool givesWay = false;  // its lane gives way there to the roads with the right of way
+        bool atRed = false;     // its lane's light does not show it green
+    } busApproach;
     std::optional<AITrafficRoutePoint> busOverrideNode;
     // Sensor casts of one step, read in the next: (car, hit, distance, car ahead).
     struct SensorResult {

@@ -97,13 +97,28 @@ protected:
 
 // Only the side road has a line to give way at, and it lies where the bus's way through the junction begins.
 TEST_F(GiveWayTest, TheSideRoadGivesWayAndTheMainRoadDoesNot) {
-    EXPECT_TRUE(GiveWayLook::For(*controller, Through(west, east)).Empty());
-    EXPECT_TRUE(GiveWayLook::For(*controller, Through(east, side)).Empty());
+    EXPECT_FALSE(GiveWayLook::For(*controller, Through(west, east)).BusGivesWay());
+    EXPECT_FALSE(GiveWayLook::For(*controller, Through(east, side)).BusGivesWay());
     for (int to : {west, east}) {
         const GiveWayLook look = GiveWayLook::For(*controller, Through(side, to));
         ASSERT_FALSE(look.Empty());
+        EXPECT_TRUE(look.BusGivesWay());
         EXPECT_LT(glm::distance(look.Line(), Lane(side, true).waypointDataList.back().pos), 0.01f);
     }
+}
+
+// Along the main road the bus lets by only a car that has gone into the junction across its way, pulling out of the
+// side road before the bus came up; one that still comes up the side road, or waits at its line, gives way to it.
+TEST_F(GiveWayTest, OnTheMainRoadOnlyACarInTheJunctionIsWaitedFor) {
+    const auto& points = traffic.routes[static_cast<size_t>(Through(side, west))]->waypointDataList;
+    SeenCar pulling;
+    pulling.position = points[1].pos;
+    pulling.heading = glm::normalize(glm::vec2(points[2].pos.x - points[1].pos.x, points[2].pos.z - points[1].pos.z));
+    pulling.speed = 4.0f;
+    pulling.shown = true;
+    EXPECT_TRUE(Arrival(Through(west, east), pulling)) << "pulling out of the side road";
+    EXPECT_FALSE(Arrival(Through(west, east), On(Lane(side, true), 20.0f, 8.0f))) << "coming up the side road";
+    EXPECT_FALSE(Arrival(Through(west, east), On(Lane(side, true), 1.0f, 0.0f))) << "waiting at its line";
 }
 
 // Pulling out of the side road either way the bus lets a car coming along the main road from the west go first,

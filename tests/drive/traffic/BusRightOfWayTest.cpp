@@ -1,0 +1,247 @@
+// Who goes first at a junction, a car or the bus: the car keeps to the rules it keeps with other cars. It waits at
+// its line for a bus that has the right of way, that comes in from a side road too near or too fast to stop, or that
+// stands in the junction across its way; it goes on before a bus that gives way, or waits, at its own line.
+
+#include <optional>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "TrafficFixture.h"
+
+namespace {
+
+using Flowmere::AITrafficController;
+using Flowmere::AITrafficWaypointRoute;
+using Flowmere::OrientedBox;
+
+/// A crossroads at (0, 100): the main road runs north and south and has the right of way, the side road runs east
+/// and west and gives way. Lanes end and begin 8 m from the middle; cars drive on the right.
+class BusRightOfWayTest : public TrafficTest {
+protected:
+    static constexpr float kLane = 1.75f;  ///< m from a road's middle to its lanes'
+    static constexpr float kEdge = 8.0f;   ///< m from the junction's middle to where its lanes begin
+    static constexpr glm::vec3 kMiddle{0.0f, 0.0f, 100.0f};
+    static constexpr glm::vec3 kBusSize{2.5f, 3.0f, 12.0f};
+
+    /// A lane from `from` to `to`, a point every 4 m.
+    static std::shared_ptr<AITrafficWaypointRoute> Straight(glm::vec3 from, glm::vec3 to, float limit = 10.0f) {
+        std::vector<glm::vec3> points;
+        const int pieces = std::max(1, static_cast<int>(glm::distance(from, to) / 4.0f));
+        for (int i = 0; i <= pieces; ++i) {
+            points.push_back(glm::mix(from, to, static_cast<float>(i) / static_cast<float>(pieces)));
+        }
+        return Through(points, limit);
+    }
+
+    /// A lane of the junction from `from` to `to`, bending round `corner` in eight pieces.
+    static std::shared_ptr<AITrafficWaypointRoute> Across(glm::vec3 from, glm::vec3 corner, glm::vec3 to) {
+        std::vector<glm::vec3> points;
+        for (int i = 0; i <= 8; ++i) {
+            const float t = static_cast<float>(i) / 8.0f;
+            points.push_back((1 - t) * (1 - t) * from + 2 * (1 - t) * t * corner + t * t * to);
+        }
+        auto lane = Through(points, 7.0f);
+        lane->junctionId = 0;
+        return lane;
+    }
+
+    static void Join(AITrafficWaypointRoute& from, const std::shared_ptr<AITrafficWaypointRoute>& to) {
+        from.waypointDataList.back().newRoutePoints.push_back({to, 1});
+    }
+
+    void SetUp() override {
+        TrafficTest::SetUp();
+        const glm::vec3 m = kMiddle;
+        northIn = Straight(m + glm::vec3(kLane, 0, -100), m + glm::vec3(kLane, 0, -kEdge));
+        northOut = Straight(m + glm::vec3(kLane, 0, kEdge), m + glm::vec3(kLane, 0, 100));
+        southIn = Straight(m + glm::vec3(-kLane, 0, 100), m + glm::vec3(-kLane, 0, kEdge));
+        eastOut = Straight(m + glm::vec3(kEdge, 0, -kLane), m + glm::vec3(100, 0, -kLane));
+        westIn = Straight(m + glm::vec3(100, 0, kLane), m + glm::vec3(kEdge, 0, kLane));
+        westOut = Straight(m + glm::vec3(-kEdge, 0, kLane), m + glm::vec3(-100, 0, kLane));
+        eastIn = Straight(m + glm::vec3(-100, 0, -kLane), m + glm::vec3(-kEdge, 0, -kLane));
+        northOn = Across(northIn->waypointDataList.back().pos, m + glm::vec3(kLane, 0, 0), northOut->waypointDataList.front().pos);
+        westOn = Across(westIn->waypointDataList.back().pos, m + glm::vec3(0, 0, kLane), westOut->waypointDataList.front().pos);
+        eastOn = Across(eastIn->waypointDataList.back().pos, m + glm::vec3(0, 0, -kLane), eastOut->waypointDataList.front().pos);
+        southLeft = Across(southIn->waypointDataList.back().pos, m + glm::vec3(-kLane, 0, -kLane), eastOut->waypointDataList.front().pos);
+        Join(*northIn, northOn);
+        Join(*northOn, northOut);
+        Join(*westIn, westOn);
+        Join(*westOn, westOut);
+        Join(*eastIn, eastOn);
+        Join(*eastOn, eastOut);
+        Join(*southIn, southLeft);
+        Join(*southLeft, eastOut);
+        // The side road gives way to whoever is in the junction.
+        auto zone = std::make_shared<Flowmere::AITrafficYieldTrigger>();
+        zone->junctionId = 0;
+        zone->boundingBox = {m + glm::vec3(0, 1, 0), {kEdge - 1.0f, 2.0f, kEdge - 1.0f}, {1, 0, 0, 0}};
+        for (auto* side : {&westIn, &eastIn}) {
+            (*side)->waypointDataList.back().yieldTriggers.push_back(zone);
+        }
+    }
+
+    /// The junction's lanes, with cars coming along `approach` only.
+    AITrafficController& Crossroads(AITrafficWaypointRoute& approach) {
+        approach.spawnPoints.push_back({1});
+        AITrafficController& controller =
+            Controller({northIn, northOut, southIn, eastOut, westIn, westOut, eastIn, northOn, westOn, eastOn, southLeft}, 1);
+        controller.settings.density = 0;
+        return controller;
+    }
+
+    /// A bus-sized body that the test drives along `way` as a driver would, its velocity with it.
+    Engine::Object& PlaceBus(AITrafficController& controller) {
+        Engine::Object& bus = Scene().CreateObject("bus");
+        auto& box = bus.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& b) { b.SetSize(kBusSize); });
+        auto& body = bus.AddComponent<Engine::RigidBody>([](Engine::RigidBody& b) { b.SetMass(12000.0f); });
+        controller.busColliders.push_back(box);
+        controller.busRb = body;
+        controller.busTransform = bus;
+        return bus;
+    }
+
+    /// Puts the bus's nose `nose` m along the line from `from` towards `to`, moving that way at `speed` m/s.
+    static void MoveBus(Engine::Object& bus, glm::vec3 from, glm::vec3 to, float nose, float speed) {
+        const glm::vec3 heading = glm::normalize(to - from);
+        bus.GetTransform().SetPose(from + heading * (nose - kBusSize.z * 0.5f) + glm::vec3(0, 1.5f, 0),
+                                   glm::quatLookAtLH(heading, glm::vec3(0, 1, 0)));
+        bus.GetComponent<Engine::RigidBody>()->SetVelocity(heading * speed);
+    }
+
+    static bool Touch(const Flowmere::AITrafficCarState& car, const Engine::Object& bus) {
+        const auto& t = bus.GetTransform();
+        return car.isActive &&
+               OrientedBox{car.position, car.halfExtents, car.rotation}.Overlaps({t.Position(), kBusSize * 0.5f, t.Rotation()});
+    }
+
+    static float ToLine(const Flowmere::AITrafficCarState& car) {
+        return glm::length(glm::vec2(car.position.x - car.finalPointPosition.x, car.position.z - car.finalPointPosition.z));
+    }
+
+    std::shared_ptr<AITrafficWaypointRoute> northIn, northOut, southIn, eastOut, westIn, westOut, eastIn;
+    std::shared_ptr<AITrafficWaypointRoute> northOn, westOn, eastOn, southLeft;
+};
+
+/// How the bus comes along its road, up to the line and over it.
+struct BusDrive {
+    float speed = 0;           ///< m/s it comes at
+    float stopsFor = 0;        ///< s it stands with its nose 0.5 m short of its line, braking there; 0 for none
+    float standsOver = -1.0f;  ///< m over its line that its nose stands still from the start; below 0 for none
+};
+
+struct RightOfWayCase {
+    const char* name;
+    bool busOnSideRoad;  ///< across the main road from the east; else up the main road, across the side road's way
+    float carFromLine;   ///< m from its line the car is when the bus sets off 30 m short of its own line
+    BusDrive drive;
+    bool waits;  ///< the car waits at its line until the bus has gone
+};
+
+class BusAndCarAtAJunction : public BusRightOfWayTest, public ::testing::WithParamInterface<RightOfWayCase> {};
+
+TEST_P(BusAndCarAtAJunction, GoInTheOrderOfTheRoadsRules) {
+    const RightOfWayCase& c = GetParam();
+    AITrafficController& controller = Crossroads(c.busOnSideRoad ? *northIn : *eastIn);
+    const auto& car = controller.CarState(0);
+    ASSERT_TRUE(car.isActive);
+    const auto& through = c.busOnSideRoad ? northOut : eastOut;
+    const glm::vec3 from = c.busOnSideRoad ? westIn->waypointDataList.back().pos : northIn->waypointDataList.back().pos;
+    const glm::vec3 to = c.busOnSideRoad ? westOut->waypointDataList.front().pos : northOut->waypointDataList.front().pos;
+    const glm::vec3 start = from - glm::normalize(to - from) * 30.0f;
+    Engine::Object& bus = PlaceBus(controller);
+    float nose = c.drive.standsOver >= 0.0f ? 30.0f + c.drive.standsOver : 0.0f;
+    MoveBus(bus, start, to, nose, 0.0f);
+    bool going = c.drive.standsOver >= 0.0f;
+    bool held = false;
+    bool touched = false;
+    float stood = 0.0f;
+    std::optional<bool> carFirst;  // whether the car was through the bus's way before the bus's tail had crossed its own
+    for (int frame = 0; frame < 60 * 40; ++frame) {
+        going = going || ToLine(car) < c.carFromLine;
+        float speed = going && c.drive.standsOver < 0.0f ? c.drive.speed : 0.0f;
+        if (c.drive.stopsFor > 0.0f && stood < c.drive.stopsFor) {
+            // Up to 0.5 m short of the line, braking as a driver who gives way does, and standing there a while.
+            speed = std::min(speed, std::sqrt(2.0f * 2.5f * std::max(0.0f, 29.5f - nose)));
+            stood += going && speed < 0.05f ? 1.0f / 60.0f : 0.0f;
+        }
+        if (c.drive.standsOver >= 0.0f && frame > 60 * 12) {
+            speed = 7.0f;  // it drives on after a while
+        }
+        nose += speed / 60.0f;
+        MoveBus(bus, start, to, nose, speed);
+        world.Tick(1.0f / 60.0f);
+        held = held || car.holdAtJunction;
+        touched = touched || Touch(car, bus);
+        if (!carFirst && car.routeIndex == through->routeIndex) {
+            carFirst = true;
+        }
+        if (!carFirst && nose - kBusSize.z > 30.0f + 2.0f * kEdge) {
+            carFirst = false;
+        }
+    }
+    EXPECT_FALSE(touched);
+    ASSERT_TRUE(carFirst.has_value()) << "the car went through";
+    EXPECT_EQ(held, c.waits);
+    EXPECT_EQ(*carFirst, !c.waits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, BusAndCarAtAJunction,
+                         ::testing::Values(
+                             // From the side road: a bus that gives way, braking to stand at its line, or one that stands there already,
+                             // lets the car by; one that drives on without giving way goes first, unless the car is too near its line to
+                             // stop short of it.
+                             RightOfWayCase{"SideRoadBusGivesWay", true, 30.0f, {7.0f, 6.0f}, false},
+                             RightOfWayCase{"SideRoadBusComesOn", true, 45.0f, {7.0f}, true},
+                             RightOfWayCase{"SideRoadBusComesOnTooLateToStopFor", true, 9.0f, {7.0f}, false},
+                             // Standing over its line in the junction, across the car's way, it has gone: the car waits for it.
+                             RightOfWayCase{"BusStandsInTheJunction", true, 1e9f, {0.0f, 0.0f, 5.0f}, true},
+                             RightOfWayCase{"BusWaitsAtItsLine", true, 1e9f, {0.0f, 0.0f, 0.0f}, false},
+                             // Up the main road it has the right of way over a car from the side road, as a car there has.
+                             RightOfWayCase{"MainRoadBus", false, 25.0f, {7.0f}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct OncomingCase {
+    const char* name;
+    float carFromLine;  ///< m from its line the car is when the bus sets off 30 m short of its own
+    bool waits;
+};
+
+class AnOncomingCarTurningAcross : public BusRightOfWayTest, public ::testing::WithParamInterface<OncomingCase> {};
+
+TEST_P(AnOncomingCarTurningAcross, TheBusIfItComesFirstGoesFirst) {
+    // Coming down the main road, the car turns left across the bus's way up it. On the same road, the first to
+    // arrive goes first, as between two cars; it used to turn in front of a bus a few metres from its line.
+    AITrafficController& controller = Crossroads(*southIn);
+    const auto& car = controller.CarState(0);
+    ASSERT_TRUE(car.isActive);
+    const glm::vec3 from = northIn->waypointDataList.back().pos;
+    const glm::vec3 to = northOut->waypointDataList.front().pos;
+    const glm::vec3 start = from - glm::normalize(to - from) * 30.0f;
+    Engine::Object& bus = PlaceBus(controller);
+    float nose = 0.0f;
+    MoveBus(bus, start, to, nose, 0.0f);
+    bool going = false;
+    bool held = false;
+    bool touched = false;
+    bool turned = false;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        going = going || ToLine(car) < GetParam().carFromLine;
+        const float speed = going ? 7.0f : 0.0f;
+        nose += speed / 60.0f;
+        MoveBus(bus, start, to, nose, speed);
+        world.Tick(1.0f / 60.0f);
+        held = held || car.holdAtJunction;
+        touched = touched || Touch(car, bus);
+        turned = turned || car.routeIndex == eastOut->routeIndex;
+    }
+    EXPECT_FALSE(touched);
+    EXPECT_EQ(held, GetParam().waits);
+    EXPECT_TRUE(turned) << "it turned once its way was clear";
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, AnOncomingCarTurningAcross,
+                         ::testing::Values(OncomingCase{"BusFirst", 60.0f, true}, OncomingCase{"CarFirst", 9.0f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
