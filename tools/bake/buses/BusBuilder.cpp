@@ -1382,7 +1382,7 @@ private:
     /// The roof units' own grey, a mid grey well apart from any roof, so that from the chase camera they read as
     /// machinery standing on it rather than as plates of the roof's colour: a light grey burned out to the roof's
     /// white in the sun.
-    static constexpr glm::vec4 kRoofUnitGrey{0.13f, 0.14f, 0.155f, 1.0f};
+    static constexpr glm::vec4 kRoofUnitGrey{0.17f, 0.18f, 0.2f, 1.0f};
 
     void RoofUnit(const RoofUnitDescription& unit, float y, float z) {
         const glm::vec4 dark{0.05f, 0.05f, 0.05f, 1};
