@@ -986,13 +986,13 @@ private:
         return Paint(d.TwoDecks() && c.y < d.upperWindowBottom);
     }
 
-    /// Whether the tail has a rear window, as all but a bus with an engine tower have. Its window band then runs on
-    /// round the tail's corners, so that from the chase camera the dark band reads round the back and frames the rear
-    /// window, which is set into the skin.
+    /// Whether the tail has a rear window, set into the skin, as all but a bus with an engine tower have.
     [[nodiscard]] bool HasRearWindow() const { return section.tail && d.lines.rear != BodyLines::Rear::Tower; }
     /// What the window band is at height y where it rounds the tail's corners: glass in a dark frame, or nothing there.
+    /// The band runs on round them, so that from the chase camera it reads round the back, framing the rear window or
+    /// the engine tower's louvres, and the back is no white field.
     [[nodiscard]] std::optional<Look> TailCornerBand(float y) const {
-        if (!HasRearWindow())
+        if (!section.tail)
             return std::nullopt;
         const Look glass{"Glass", glm::vec3(1.0f), 1.0f};
         const float foot = TailFoot();
