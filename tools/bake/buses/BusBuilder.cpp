@@ -1830,7 +1830,8 @@ private:
         const glm::vec3 p0 = reveal.vertices[reveal.indices[0]].position;
         if (glm::dot(reveal.vertices[reveal.indices[0]].normal, back + middle.normal * (kRearRecess / 2) - p0) < 0)
             reveal.Flip();
-        body["Trim"].Append(reveal.Colour(Rgba(d.trim * 1.5f)));
+        // A mid grey, so that the sill catches the light under the glass and the sides shade apart.
+        body["Trim"].Append(reveal.Colour({0.13f, 0.13f, 0.14f, 1.0f}));
         // The glass across the reveal's back edge, a fan from its middle.
         Mesh& glass = body["Glass"];
         auto corner = [&](const glm::vec3& p) {
