@@ -1755,7 +1755,7 @@ private:
         float paneTop = RearPaneTop();
         if (d.TwoDecks()) {
             auto at = On(2, false, 0.0f, paneTop - 0.12f);
-            Node& node = bus.root.Child("DestinationDisplayRear", at.position - at.normal * 0.05f);
+            Node& node = bus.root.Child("DestinationDisplayRear", at.position - at.normal * kBehindRearGlass);
             DisplayFace(node, Frame(glm::vec3(0), at.normal), {0.5f, 0.2f}, true, false);
             return;
         }
@@ -1764,7 +1764,7 @@ private:
             float h = 0.36f, w = std::min(0.72f, 2.0f * (RearPaneHalf() - RearPillar()) - 0.16f);
             float x = RearPillar() > 0.0f ? (RearPillar() + RearPaneHalf()) / 2 : 0.0f;  // a split pane's kerb side
             auto at = On(2, false, -x, paneTop - 0.04f - h / 2);
-            Node& node = bus.root.Child("DestinationDisplayRear", at.position - at.normal * 0.05f);
+            Node& node = bus.root.Child("DestinationDisplayRear", at.position - at.normal * kBehindRearGlass);
             DisplayFace(node, Frame(glm::vec3(0), at.normal), {w, h}, true, false, 0.06f);
             return;
         }
@@ -1798,7 +1798,8 @@ private:
         }
     }
 
-    static constexpr float kRearRecess = 0.06f;  ///< m that the rear window's glass sits in from the skin
+    static constexpr float kRearRecess = 0.06f;                     ///< m that the rear window's glass sits in from the skin
+    static constexpr float kBehindRearGlass = kRearRecess + 0.03f;  ///< m in from the skin: a route number behind the glass
 
     /// The rear window set into the tail: the opening in the skin lined all round by a dark reveal, and the glass at
     /// its back. From the chase camera the sill catches the light, the reveal's sides shade as the view swings, and
