@@ -1440,8 +1440,10 @@ private:
                 const glm::vec3 backNormal = glm::normalize(glm::vec3(0.0f, back, -h)), upSlope = glm::normalize(glm::vec3(0.0f, h, back));
                 const float backSlope = std::hypot(back, h);
                 const glm::vec3 outlet = glm::vec3(0, base + h * 0.5f, z - l + back * 0.5f);
+                // The opening stays in the plainest level too, where the chase camera of the plain qualities sees a
+                // unit without it as a bare dark slab.
                 Mesh opening = FacingQuad(unit.width * 0.66f, backSlope * 0.56f, dark);
-                details["Trim"].Append(opening, Frame(outlet + backNormal * 0.002f, backNormal, upSlope));
+                body["Trim"].Append(opening, Frame(outlet + backNormal * 0.002f, backNormal, upSlope));
                 const int blades = 4;
                 for (int k = 0; k < blades; ++k) {
                     const float t = (static_cast<float>(k) + 0.5f) / blades - 0.5f;
@@ -3834,7 +3836,8 @@ private:
             const float z = nose - unit.centre;
             if (z > front || z < rear)
                 continue;
-            const float y = shape.Position({0.0f, d.height, z}, 1).y + 0.004f - node.translation.y;
+            // Its ends keep clear of where the roof rounds over the nose and the tail, and each corner lies on the roof.
+            const float from = rear + d.roofRadius + 0.15f, to = front - d.roofRadius - 0.15f;
             const glm::vec2 inner(std::min(unit.width / 2, flat), unit.length / 2 - 0.02f);
             const glm::vec2 outer(std::min(unit.width / 2 + 0.3f, flat), unit.length / 2 + 0.45f);
             uint32_t ring[2][4];
@@ -3842,8 +3845,9 @@ private:
                 for (int k = 0; k < 4; ++k) {
                     const glm::vec2 size = r == 0 ? inner : outer;
                     const float sx[] = {-1, 1, 1, -1}, sz[] = {-1, -1, 1, 1};
+                    const float x = sx[k] * size.x, at = std::clamp(z + sz[k] * size.y, from, to);
                     Vertex v;
-                    v.position = {sx[k] * size.x, y, z + sz[k] * size.y};
+                    v.position = {x, shape.Position({x, d.height, at}, 1).y + 0.004f - node.translation.y, at};
                     v.colour = {1.0f, 1.0f, 1.0f, r == 0 ? 0.8f : 0.0f};
                     ring[r][k] = mesh.AddVertex(v);
                 }
