@@ -1098,10 +1098,10 @@ private:
         if (c.y > RearPaneBottom() && c.y < RearPaneTop()) {
             if (!paneX || !HasRearWindow())
                 return Paint(false);
-            return {};  // the opening of the rear window, see RearWindowRecess
+            return {};  // the rear window's opening, see RearWindowRecess
         }
         if (InUpperBand(c.y))
-            return InUpperPane(c.y) && std::abs(c.x) < FullPaneHalf() ? glass : Paint(false);
+            return InUpperPane(c.y) && std::abs(c.x) < FullPaneHalf() ? Look{} : Paint(false);  // the upper deck's window
         if (c.y < foot && c.y > BeltBottom(rear + 0.01f))
             return Paint(false);
         if (const auto band = UpperBackBand(); band && band->Contains(c.y))
@@ -1237,13 +1237,21 @@ private:
                 xBreaks.insert(xBreaks.end(), {-FullPaneHalf(), FullPaneHalf()});
             auto xsRear = box.Stops(0, 3, xBreaks, 0.7f);
             ForEachFaceCell(2, false, box, xsRear, ysRear, [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 2, RearLook(c)); });
-            // The rear window's opening runs through these stops: its reveal must meet the skin without a crack.
-            for (float x : xsRear)
-                if (std::abs(x) <= RearPaneHalf() + 1e-4f)
-                    rearPaneXs.push_back(x);
-            for (float y : ysRear)
-                if (y >= RearPaneBottom() - 1e-4f && y <= RearPaneTop() + 1e-4f)
-                    rearPaneYs.push_back(y);
+            // The rear windows' openings run through these stops: a reveal must meet the skin without a crack.
+            auto opening = [&](float across, float bottom, float top) {
+                RearOpening stops;
+                for (float x : xsRear)
+                    if (std::abs(x) <= across + 1e-4f)
+                        stops.xs.push_back(x);
+                for (float y : ysRear)
+                    if (y >= bottom - 1e-4f && y <= top + 1e-4f)
+                        stops.ys.push_back(y);
+                rearOpenings.push_back(std::move(stops));
+            };
+            if (HasRearWindow())
+                opening(RearPaneHalf(), RearPaneBottom(), RearPaneTop());
+            if (d.TwoDecks())
+                opening(FullPaneHalf(), d.upperWindowBottom + BandInset(), d.upperWindowTop - BandInset());
         }
         ForEachFaceCell(1, true, box, xs, upper, [&](const auto& corners, glm::vec3) { Cell(body, corners, 1, Paint(false)); });
         // The underside, dark, so that nothing shows through from below.
@@ -1631,10 +1639,11 @@ private:
             NumberPlate(false);
             EngineLid();
             TailEmblem();
+            for (const RearOpening& opening : rearOpenings)
+                RearWindowRecess(opening);
             if (d.lines.rear == BodyLines::Rear::Tower) {
                 TowerLouvres();
             } else if (RearPillar() > 0.0f) {
-                RearWindowRecess();
                 // A pillar in the roof's colour stands in the opening between the two panes, back to the glass.
                 auto at = On(2, false, 0.0f, (RearPaneBottom() + RearPaneTop()) / 2);
                 body["Paint"].Append(Box({2.0f * RearPillar(), RearPaneTop() - RearPaneBottom() + 0.02f, kRearRecess + 0.02f})
@@ -1644,7 +1653,6 @@ private:
                 RearWindowSeal(-RearPaneHalf(), -RearPillar());
                 RearWindowSeal(RearPillar(), RearPaneHalf());
             } else {
-                RearWindowRecess();
                 RearWindowSeal(-RearPaneHalf(), RearPaneHalf());
             }
         }
@@ -1800,15 +1808,19 @@ private:
         }
     }
 
+    /// The skin's stops across and up an opening in the tail for a rear window: the lower deck's, an upper deck's.
+    struct RearOpening {
+        std::vector<float> xs, ys;
+    };
     static constexpr float kRearRecess = 0.06f;                     ///< m that the rear window's glass sits in from the skin
     static constexpr float kBehindRearGlass = kRearRecess + 0.03f;  ///< m in from the skin: a route number behind the glass
 
-    /// The rear window set into the tail: the opening in the skin lined all round by a dark reveal, and the glass at
-    /// its back. From the chase camera the sill catches the light, the reveal's sides shade as the view swings, and
-    /// the pane reads as a window in the bus rather than as a dark field painted on it.
-    void RearWindowRecess() {
-        const auto& xs = rearPaneXs;
-        const auto& ys = rearPaneYs;
+    /// A rear window set into the tail: the opening in the skin lined all round by a reveal, and the glass at its
+    /// back. From the chase camera the sill catches the light, the reveal's sides shade as the view swings, and the
+    /// pane reads as a window in the bus rather than as a dark field painted on it.
+    void RearWindowRecess(const RearOpening& opening) {
+        const auto& xs = opening.xs;
+        const auto& ys = opening.ys;
         if (xs.size() < 2 || ys.size() < 2)
             return;
         // Round the opening through every stop of the skin on its edge, so that the reveal meets the skin's cells.
@@ -4277,10 +4289,10 @@ private:
     float front = 0, rear = 0, half = 0;
     std::vector<Span> doors;
     std::vector<float> pillars;
-    std::optional<float> riseStep;              ///< z behind which the window line stands higher, see PlanStep
-    std::vector<float> rearPaneXs, rearPaneYs;  ///< the skin's stops across and up the rear window's opening
-    MeshSet body;                               ///< large surfaces, simplified for the far level
-    MeshSet details;                            ///< small parts, left out of the far level
+    std::optional<float> riseStep;  ///< z behind which the window line stands higher, see PlanStep
+    std::vector<RearOpening> rearOpenings;
+    MeshSet body;     ///< large surfaces, simplified for the far level
+    MeshSet details;  ///< small parts, left out of the far level
     MeshSet bodyFar;
     MeshSet bodyPlain;
     Mesh lamps;
