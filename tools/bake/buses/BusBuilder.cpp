@@ -31,8 +31,8 @@ constexpr float kDistanceLod1 = 40.0f;  ///< m
 /// m: from here the body keeps its outline and its parts but loses the curves' finer steps, and the saloon behind
 /// the dark glass most of its detail. The plain qualities scale this down to the chase view's distance.
 constexpr float kDistancePlain = 20.0f;
-/// Sides of a wheel seen close by, with a vent in every other one: sixteen, with their eight vents, read as an
-/// octagon from the kerb and the garage.
+/// Sides of a wheel seen close by, with a vent in every other one: twenty, with their ten vents, keep it round from
+/// the kerb and the garage.
 constexpr int kWheelSides = 20;
 /// m from the bus's bounds: a camera this far out sees no dial on the dashboard
 constexpr float kDistanceOutside = 1.0f;
