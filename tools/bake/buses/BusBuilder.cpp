@@ -31,8 +31,8 @@ constexpr float kDistanceLod1 = 40.0f;  ///< m
 /// m: from here the body keeps its outline and its parts but loses the curves' finer steps, and the saloon behind
 /// the dark glass most of its detail. The plain qualities scale this down to the chase view's distance.
 constexpr float kDistancePlain = 20.0f;
-/// Sides of a wheel seen close by, with a vent in every other one: sixteen, with their eight vents, read as an
-/// octagon from the kerb and the garage.
+/// Sides of a wheel seen close by, with a vent in every other one: twenty, with their ten vents, keep it round from
+/// the kerb and the garage.
 constexpr int kWheelSides = 20;
 /// m from the bus's bounds: a camera this far out sees no dial on the dashboard
 constexpr float kDistanceOutside = 1.0f;
@@ -964,7 +964,7 @@ private:
                 return Windscreen(c.y);  // the windscreen's wrapped edge
             bool pane = !corner && InPane(c.z, left) && c.y > foot + BandInset() && c.y < d.windowTop - BandInset();
             if (section.tail && c.z < rear + shape.box.radiusLow.z + 0.02f)
-                return Paint(false);  // the rear cap wraps round the corner
+                return TailCornerBand(c.y).value_or(Paint(false));
             if (pane)
                 return {"Glass", glm::vec3(1.0f), 1.0f};
             // Painted pillars frame each pane apart; the rubber round the glass stays dark.
@@ -984,6 +984,21 @@ private:
         }
         // Between the decks the body colour runs on; the roof takes the second colour.
         return Paint(d.TwoDecks() && c.y < d.upperWindowBottom);
+    }
+
+    /// Whether the tail has a rear window, set into the skin, as all but a bus with an engine tower have.
+    [[nodiscard]] bool HasRearWindow() const { return section.tail && d.lines.rear != BodyLines::Rear::Tower; }
+    /// What the window band is at height y where it rounds the tail's corners: glass in a dark frame, or nothing there.
+    /// The band runs on round them, so that from the chase camera it reads round the back, framing the rear window or
+    /// the engine tower's louvres, and the back is no white field.
+    [[nodiscard]] std::optional<Look> TailCornerBand(float y) const {
+        if (!section.tail)
+            return std::nullopt;
+        const Look glass{"Glass", glm::vec3(1.0f), 1.0f};
+        const float foot = TailFoot();
+        if (y > foot && y < d.windowTop)
+            return y > foot + BandInset() && y < d.windowTop - BandInset() ? glass : Trim();
+        return std::nullopt;  // an upper deck's rear window spans the tail already
     }
 
     Look FrontLook(glm::vec3 c) const {
@@ -1076,11 +1091,17 @@ private:
         bool paneX = std::abs(c.x) < RearPaneHalf();
         if (c.y < Bumper())
             return Trim();
+        if (std::abs(c.x) > half - d.planRadius)
+            if (const auto band = TailCornerBand(c.y))
+                return *band;
         const float foot = TailFoot();
-        if (c.y > RearPaneBottom() && c.y < RearPaneTop())
-            return paneX && d.lines.rear != BodyLines::Rear::Tower ? glass : Paint(false);
+        if (c.y > RearPaneBottom() && c.y < RearPaneTop()) {
+            if (!paneX || !HasRearWindow())
+                return Paint(false);
+            return {};  // the rear window's opening, see RearWindowRecess
+        }
         if (InUpperBand(c.y))
-            return InUpperPane(c.y) && std::abs(c.x) < FullPaneHalf() ? glass : Paint(false);
+            return InUpperPane(c.y) && std::abs(c.x) < FullPaneHalf() ? Look{} : Paint(false);  // the upper deck's window
         if (c.y < foot && c.y > BeltBottom(rear + 0.01f))
             return Paint(false);
         if (const auto band = UpperBackBand(); band && band->Contains(c.y))
@@ -1216,6 +1237,21 @@ private:
                 xBreaks.insert(xBreaks.end(), {-FullPaneHalf(), FullPaneHalf()});
             auto xsRear = box.Stops(0, 3, xBreaks, 0.7f);
             ForEachFaceCell(2, false, box, xsRear, ysRear, [&](const auto& corners, glm::vec3 c) { Cell(body, corners, 2, RearLook(c)); });
+            // The rear windows' openings run through these stops: a reveal must meet the skin without a crack.
+            auto opening = [&](float across, float bottom, float top) {
+                RearOpening stops;
+                for (float x : xsRear)
+                    if (std::abs(x) <= across + 1e-4f)
+                        stops.xs.push_back(x);
+                for (float y : ysRear)
+                    if (y >= bottom - 1e-4f && y <= top + 1e-4f)
+                        stops.ys.push_back(y);
+                rearOpenings.push_back(std::move(stops));
+            };
+            if (HasRearWindow())
+                opening(RearPaneHalf(), RearPaneBottom(), RearPaneTop());
+            if (d.TwoDecks())
+                opening(FullPaneHalf(), d.upperWindowBottom + BandInset(), d.upperWindowTop - BandInset());
         }
         ForEachFaceCell(1, true, box, xs, upper, [&](const auto& corners, glm::vec3) { Cell(body, corners, 1, Paint(false)); });
         // The underside, dark, so that nothing shows through from below.
@@ -1351,9 +1387,10 @@ private:
 
     /// One roof unit standing on the roof at height `y`, centred at `z`. Its housing is moulded in the roof's colour;
     /// its grilles, fans and seams are dark, so that from the chase camera it reads as equipment on any roof.
-    /// The roof units' own grey, a shade apart from any roof, so that from the chase camera they read as machinery
-    /// standing on it rather than as plates of the roof's colour.
-    static constexpr glm::vec4 kRoofUnitGrey{0.36f, 0.375f, 0.4f, 1.0f};
+    /// The roof units' own grey, a mid grey well apart from any roof, so that from the chase camera they read as
+    /// machinery standing on it rather than as plates of the roof's colour: a light grey burned out to the roof's
+    /// white in the sun.
+    static constexpr glm::vec4 kRoofUnitGrey{0.17f, 0.18f, 0.2f, 1.0f};
 
     void RoofUnit(const RoofUnitDescription& unit, float y, float z) {
         const glm::vec4 dark{0.05f, 0.05f, 0.05f, 1};
@@ -1411,8 +1448,10 @@ private:
                 const glm::vec3 backNormal = glm::normalize(glm::vec3(0.0f, back, -h)), upSlope = glm::normalize(glm::vec3(0.0f, h, back));
                 const float backSlope = std::hypot(back, h);
                 const glm::vec3 outlet = glm::vec3(0, base + h * 0.5f, z - l + back * 0.5f);
+                // The opening stays in the plainest level too, where the chase camera of the plain qualities sees a
+                // unit without it as a bare dark slab.
                 Mesh opening = FacingQuad(unit.width * 0.66f, backSlope * 0.56f, dark);
-                details["Trim"].Append(opening, Frame(outlet + backNormal * 0.002f, backNormal, upSlope));
+                body["Trim"].Append(opening, Frame(outlet + backNormal * 0.002f, backNormal, upSlope));
                 const int blades = 4;
                 for (int k = 0; k < blades; ++k) {
                     const float t = (static_cast<float>(k) + 0.5f) / blades - 0.5f;
@@ -1487,11 +1526,13 @@ private:
             if (!free(z, 0.5f))
                 continue;
             float y = shape.Position({0.0f, d.height, z}, 1).y;
-            details["Trim"].Append(Box({0.82f, 0.04f, 0.92f}).Colour({0.05f, 0.05f, 0.055f, 1}), Translate({0, y + 0.01f, z}));
+            // A moulded frame with rounded edges, and the smoked lid in it domed over its edges, so that from the
+            // chase camera the light runs round both rather than off two flat plates.
+            const glm::mat4 flat = Frame({0.0f, y - 0.01f, z}, {0, 1, 0}, {0, 0, 1});
+            details["Trim"].Append(Plate({0.86f, 0.96f}, 0.045f, 0.1f).Colour({0.07f, 0.07f, 0.075f, 1}), flat);
             // The smoked lid lets daylight into the saloon; its hinge bar across the front.
-            body["Glass"].Append(Fairing({0.7f, 0.03f, 0.8f}, 0.03f, 0.03f, false).Colour({0.35f, 0.45f, 0.5f, 1.0f}),
-                                 Translate({0, y + 0.028f, z}));
-            details["Trim"].Append(Box({0.6f, 0.02f, 0.05f}).Colour({0.55f, 0.57f, 0.6f, 1}), Translate({0, y + 0.035f, z + 0.44f}));
+            body["Glass"].Append(Plate({0.7f, 0.8f}, 0.035f, 0.08f).Colour({0.35f, 0.45f, 0.5f, 1.0f}), flat * Translate({0, 0, 0.04f}));
+            details["Trim"].Append(Box({0.6f, 0.02f, 0.05f}).Colour({0.55f, 0.57f, 0.6f, 1}), Translate({0, y + 0.045f, z + 0.44f}));
         }
         // Low slotted vents over the cab and the tail, where the roof runs level: on a dome or an engine tower
         // they would stand out over the roof's highest point, which sizes the bus's collider.
@@ -1542,7 +1583,8 @@ private:
             if ((atFront && !section.nose) || (!atFront && !section.tail))
                 continue;
             RoundedBoxSurface bumper;
-            float z0 = atFront ? front - 0.5f : rear - 0.04f, z1 = atFront ? front + 0.07f + d.face.chin + d.face.bow * 0.5f : rear + 0.5f;
+            float z0 = atFront ? front - 0.5f : rear - kTailBumperOut,
+                  z1 = atFront ? front + 0.07f + d.face.chin + d.face.bow * 0.5f : rear + 0.5f;
             bumper.min = {-half - 0.012f, d.skirtHeight - 0.02f, z0};
             bumper.max = {half + 0.012f, (atFront ? Bumper() : TailBumper()) - 0.02f, z1};
             bumper.radiusLow = {d.planRadius + 0.01f, 0.05f, atFront ? 0.0f : d.planRadius + 0.06f};
@@ -1597,14 +1639,17 @@ private:
             NumberPlate(false);
             EngineLid();
             TailEmblem();
+            for (const RearOpening& opening : rearOpenings)
+                RearWindowRecess(opening);
             if (d.lines.rear == BodyLines::Rear::Tower) {
                 TowerLouvres();
             } else if (RearPillar() > 0.0f) {
-                // A pillar in the roof's colour stands over the glass between the two panes.
+                // A pillar in the roof's colour stands in the opening between the two panes, back to the glass.
                 auto at = On(2, false, 0.0f, (RearPaneBottom() + RearPaneTop()) / 2);
-                body["Paint"].Append(
-                    Box({2.0f * RearPillar(), RearPaneTop() - RearPaneBottom() + 0.02f, 0.03f}).Colour(glm::vec4(1.0f)).Mask(0.0f),
-                    Frame(at.position, at.normal));
+                body["Paint"].Append(Box({2.0f * RearPillar(), RearPaneTop() - RearPaneBottom() + 0.02f, kRearRecess + 0.02f})
+                                         .Colour(glm::vec4(1.0f))
+                                         .Mask(0.0f),
+                                     Frame(at.position - at.normal * (kRearRecess / 2 - 0.005f), at.normal));
                 RearWindowSeal(-RearPaneHalf(), -RearPillar());
                 RearWindowSeal(RearPillar(), RearPaneHalf());
             } else {
@@ -1720,7 +1765,7 @@ private:
         float paneTop = RearPaneTop();
         if (d.TwoDecks()) {
             auto at = On(2, false, 0.0f, paneTop - 0.12f);
-            Node& node = bus.root.Child("DestinationDisplayRear", at.position - at.normal * 0.05f);
+            Node& node = bus.root.Child("DestinationDisplayRear", at.position - at.normal * kBehindRearGlass);
             DisplayFace(node, Frame(glm::vec3(0), at.normal), {0.5f, 0.2f}, true, false);
             return;
         }
@@ -1729,7 +1774,7 @@ private:
             float h = 0.36f, w = std::min(0.72f, 2.0f * (RearPaneHalf() - RearPillar()) - 0.16f);
             float x = RearPillar() > 0.0f ? (RearPillar() + RearPaneHalf()) / 2 : 0.0f;  // a split pane's kerb side
             auto at = On(2, false, -x, paneTop - 0.04f - h / 2);
-            Node& node = bus.root.Child("DestinationDisplayRear", at.position - at.normal * 0.05f);
+            Node& node = bus.root.Child("DestinationDisplayRear", at.position - at.normal * kBehindRearGlass);
             DisplayFace(node, Frame(glm::vec3(0), at.normal), {w, h}, true, false, 0.06f);
             return;
         }
@@ -1763,6 +1808,64 @@ private:
         }
     }
 
+    /// The skin's stops across and up an opening in the tail for a rear window: the lower deck's, an upper deck's.
+    struct RearOpening {
+        std::vector<float> xs, ys;
+    };
+    static constexpr float kRearRecess = 0.06f;                     ///< m that the rear window's glass sits in from the skin
+    static constexpr float kBehindRearGlass = kRearRecess + 0.03f;  ///< m in from the skin: a route number behind the glass
+
+    /// A rear window set into the tail: the opening in the skin lined all round by a reveal, and the glass at its
+    /// back. From the chase camera the sill catches the light, the reveal's sides shade as the view swings, and the
+    /// pane reads as a window in the bus rather than as a dark field painted on it.
+    void RearWindowRecess(const RearOpening& opening) {
+        const auto& xs = opening.xs;
+        const auto& ys = opening.ys;
+        if (xs.size() < 2 || ys.size() < 2)
+            return;
+        // Round the opening through every stop of the skin on its edge, so that the reveal meets the skin's cells.
+        std::vector<glm::vec2> edge;
+        for (size_t i = 0; i + 1 < xs.size(); ++i)
+            edge.push_back({xs[i], ys.front()});
+        for (size_t j = 0; j + 1 < ys.size(); ++j)
+            edge.push_back({xs.back(), ys[j]});
+        for (size_t i = xs.size() - 1; i > 0; --i)
+            edge.push_back({xs[i], ys.back()});
+        for (size_t j = ys.size() - 1; j > 0; --j)
+            edge.push_back({xs.front(), ys[j]});
+        std::vector<std::vector<glm::vec3>> rings(2);
+        for (const glm::vec2 q : edge) {
+            auto at = On(2, false, q.x, q.y);
+            rings[0].push_back(at.position);
+            rings[1].push_back(at.position - at.normal * kRearRecess);
+        }
+        Mesh reveal = Loft(rings);
+        const auto middle = On(2, false, 0.0f, (ys.front() + ys.back()) / 2);
+        const glm::vec3 back = middle.position - middle.normal * kRearRecess;
+        const glm::vec3 p0 = reveal.vertices[reveal.indices[0]].position;
+        if (glm::dot(reveal.vertices[reveal.indices[0]].normal, back + middle.normal * (kRearRecess / 2) - p0) < 0)
+            reveal.Flip();
+        // A mid grey, so that the sill catches the light under the glass and the sides shade apart.
+        body["Trim"].Append(reveal.Colour({0.13f, 0.13f, 0.14f, 1.0f}));
+        // The glass across the reveal's back edge, a fan from its middle.
+        Mesh& glass = body["Glass"];
+        auto corner = [&](const glm::vec3& p) {
+            Vertex v;
+            v.position = p;
+            v.normal = middle.normal;
+            return glass.AddVertex(v);
+        };
+        const uint32_t hub = corner(back);
+        const size_t n = rings[1].size();
+        for (size_t k = 0; k < n; ++k) {
+            const glm::vec3 &a = rings[1][k], &b = rings[1][(k + 1) % n];
+            if (glm::dot(glm::cross(a - back, b - back), middle.normal) > 0.0f)
+                glass.AddTriangle(hub, corner(a), corner(b));
+            else
+                glass.AddTriangle(hub, corner(b), corner(a));
+        }
+    }
+
     /// A rubber seal round a rear pane from x0 to x1, its corners rounded over the pane's square ones.
     void RearWindowSeal(float x0, float x1) {
         float bottom = RearPaneBottom(), top = RearPaneTop();
@@ -1777,12 +1880,16 @@ private:
         details["Trim"].Append(Tube(path, 0.024f, 4, false).Colour(Rgba(d.trim * 1.2f)));
     }
 
+    /// m behind the tail's outline that the rear bumper's face stands, so that the chase camera, looking down on it,
+    /// sees its top as a ledge in the light: a bumper 4 cm out was a flat dark stripe painted across the tail, and the
+    /// number plate and reflectors on it stood clear of its face.
+    static constexpr float kTailBumperOut = 0.1f;
+
     /// A dark rubber strip across the tail's bumper at height y, standing out of its face.
     void TailBumperStrip(float y, float height) {
-        auto at = On(2, false, 0.0f, y + height / 2);
         float width = 2.0f * (half - d.planRadius) + 0.1f;
         body["Trim"].Append(Box({width, height, 0.05f}).Colour({0.025f, 0.025f, 0.028f, 1}),
-                            Frame(at.position - at.normal * 0.02f, at.normal) * Translate({0, 0, 0.055f}));
+                            Translate({0.0f, y + height / 2, rear - kTailBumperOut - 0.01f}));
     }
 
     /// The maker's emblem in the middle of the tail, the one mark of the maker there: at the chase camera's distance
@@ -3854,6 +3961,35 @@ private:
                 mesh.AddTriangle(a, b, c);
                 mesh.AddTriangle(a, c, e);
             }
+        // The same soft dark round the foot of each roof unit, where the sky is shut out: the roof's cells are too
+        // large for the baked shade to draw it, and from the chase camera it sets the unit on the roof instead of
+        // leaving a pale block on a pale field. It keeps to the roof's flat, inside its rounded edges.
+        const float nose = d.wheelbase / 2 + d.frontOverhang, flat = half - d.roofRadius - 0.03f;
+        for (const auto& unit : d.roofUnits) {
+            const float z = nose - unit.centre;
+            if (z > front || z < rear)
+                continue;
+            // Its ends keep clear of where the roof rounds over the nose and the tail, and each corner lies on the roof.
+            const float from = rear + d.roofRadius + 0.15f, to = front - d.roofRadius - 0.15f;
+            const glm::vec2 inner(std::min(unit.width / 2, flat), unit.length / 2 - 0.02f);
+            const glm::vec2 outer(std::min(unit.width / 2 + 0.3f, flat), unit.length / 2 + 0.45f);
+            uint32_t ring[2][4];
+            for (int r = 0; r < 2; ++r)
+                for (int k = 0; k < 4; ++k) {
+                    const glm::vec2 size = r == 0 ? inner : outer;
+                    const float sx[] = {-1, 1, 1, -1}, sz[] = {-1, -1, 1, 1};
+                    const float x = sx[k] * size.x, at = std::clamp(z + sz[k] * size.y, from, to);
+                    Vertex v;
+                    v.position = {x, shape.Position({x, d.height, at}, 1).y + 0.004f - node.translation.y, at};
+                    v.colour = {1.0f, 1.0f, 1.0f, r == 0 ? 0.8f : 0.0f};
+                    ring[r][k] = mesh.AddVertex(v);
+                }
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t a = ring[0][k], b = ring[0][(k + 1) % 4], c = ring[1][(k + 1) % 4], e = ring[1][k];
+                mesh.AddTriangle(a, b, c);
+                mesh.AddTriangle(a, c, e);
+            }
+        }
         node.extras["castShadows"] = false;
     }
 
@@ -4096,6 +4232,16 @@ private:
         } else {
             form.Append(band(d.windowTop, d.height, true));
         }
+        // Each roof unit as a plain block, so that it throws its shadow across the roof and the roof reads as a
+        // surface with things standing on it.
+        const float nose = d.wheelbase / 2 + d.frontOverhang;
+        for (const auto& unit : d.roofUnits) {
+            const float z = nose - unit.centre;
+            if (z > front || z < rear)
+                continue;
+            const float y = shape.Position({0.0f, d.height, z}, 1).y;
+            form.Append(Box({unit.width, unit.height, unit.length}), Translate({0.0f, y + unit.height / 2 - 0.01f, z}));
+        }
         Node& node = bus.root.Child(section.prefix + "Shadow");
         node.extras["shadowsOnly"] = true;
         node.meshes["Trim"] = std::move(form);
@@ -4265,8 +4411,9 @@ private:
     std::vector<Span> doors;
     std::vector<float> pillars;
     std::optional<float> riseStep;  ///< z behind which the window line stands higher, see PlanStep
-    MeshSet body;                   ///< large surfaces, simplified for the far level
-    MeshSet details;                ///< small parts, left out of the far level
+    std::vector<RearOpening> rearOpenings;
+    MeshSet body;     ///< large surfaces, simplified for the far level
+    MeshSet details;  ///< small parts, left out of the far level
     MeshSet bodyFar;
     MeshSet bodyPlain;
     Mesh lamps;
