@@ -2377,10 +2377,25 @@ private:
         // and the containers waiting in their bays.
         const glm::vec3 yard(0.0f, -0.02f, 0.0f);
         Mesh& paint = Near("Markings");
+        // A line runs in stretches where the yard is open: where a street runs along the quay it stops at the
+        // pavement, and does not lie under the street, where it would show through the asphalt far off.
         auto line = [&](float from, float width, const glm::vec4& colour, glm::vec3 level) {
             const glm::vec3 lift = level + glm::vec3(0, 0.012f, 0);
-            Quad(paint, a + outward * from + lift, b + outward * from + lift, b + outward * (from + width) + lift,
-                 a + outward * (from + width) + lift, colour, {0, 1, 0});
+            constexpr float kPiece = 3.0f;  ///< m
+            std::optional<float> open;
+            for (float s = 0.0f; s < length; s += kPiece) {
+                const float end = std::min(s + kPiece, length);
+                const glm::vec3 across = outward * (from + width * 0.5f);
+                const bool clear = StreetClearance(a + d * s + across) > 0.0f && StreetClearance(a + d * end + across) > 0.0f;
+                if (clear && !open)
+                    open = s;
+                if (open && (!clear || end >= length)) {
+                    const glm::vec3 p = a + d * *open, q = a + d * (clear ? end : s);
+                    Quad(paint, p + outward * from + lift, q + outward * from + lift, q + outward * (from + width) + lift,
+                         p + outward * (from + width) + lift, colour, {0, 1, 0});
+                    open.reset();
+                }
+            }
         };
         line(2.0f, 0.14f, Rgb(0x3a3936), top);  // the cranes' seaward rail on the edge
         line(12.0f, 0.14f, Rgb(0x3a3936), yard);
@@ -2608,9 +2623,10 @@ private:
         }
         const glm::vec3 lift = yard + glm::vec3(0, 0.012f, 0), middle = outward * 16.8f;
         for (float s = 2.0f; s + 3.0f < length; s += 6.0f)
-            Quad(Near("Markings"), a + d * s + middle + lift, a + d * (s + 3.0f) + middle + lift,
-                 a + d * (s + 3.0f) + middle + outward * 0.15f + lift, a + d * s + middle + outward * 0.15f + lift, Rgb(0xd8d6cf),
-                 {0, 1, 0});
+            if (StreetClearance(a + d * s + middle) > 0.0f && StreetClearance(a + d * (s + 3.0f) + middle) > 0.0f)
+                Quad(Near("Markings"), a + d * s + middle + lift, a + d * (s + 3.0f) + middle + lift,
+                     a + d * (s + 3.0f) + middle + outward * 0.15f + lift, a + d * s + middle + outward * 0.15f + lift, Rgb(0xd8d6cf),
+                     {0, 1, 0});
     }
 
     /// A site cabin on the quay, its long sides along `along`: white walls under a blue roof edge, windows on both
