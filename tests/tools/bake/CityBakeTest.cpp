@@ -1280,6 +1280,30 @@ TEST_F(CityBake, TheTownsPeopleAndParkedCarsKeepOffTheStreets) {
     }
 }
 
+// A deep fish quay in the old town holds its fish market: rows of stalls just inside the bollards on the street's
+// side, whose fishmongers and customers stand on the setts, clear of the quay walk's flags and of the water.
+TEST_F(CityBake, AnOldTownsDeepFishQuayHoldsItsMarketOnTheSetts) {
+    auto source = SmallPlan();
+    // The quay's edge some 32 m from the middle of the street from A to B: a walk of flags and 15 m of setts.
+    source["water"] = nlohmann::json::parse(
+        R"([{"name": "Harbour", "outline": [{"x": 150, "z": 100}, {"x": 450, "z": 100}, {"x": 450, "z": 165}, {"x": 150, "z": 165}]}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    constexpr float kQuayWalk = Bake::kSidewalkWidth + 6.0f;  ///< m from the kerb: the pavement and the walk's flags
+    size_t standing = 0;
+    for (const auto& [cell, figures] : cells.figures)
+        for (const Bake::CityFigure& f : figures) {
+            const glm::vec2 p(f.at.x, f.at.z);
+            if (f.seated || p.y > 190.0f || p.x < 200.0f || p.x > 400.0f)
+                continue;  // the street's own people, and those on the benches along the quay
+            ++standing;
+            EXPECT_FALSE(Bake::InWater(plan, p)) << "somebody afloat at " << p.x << ", " << p.y;
+            EXPECT_GT(OffTheStreets(plan, city, p), kQuayWalk) << "somebody of the market on the quay walk at " << p.x << ", " << p.y;
+        }
+    EXPECT_GE(standing, 4u) << "the market's fishmongers and customers";
+}
+
 // The lights' heads show their pale rim to the drivers they face alone: from behind, a head is dark, and no white
 // board stands on a pole that seems to have no head.
 TEST_F(CityBake, ALightsHeadIsDarkFromBehind) {
