@@ -464,6 +464,35 @@ TEST_F(CityBake, TheQuaysClutterKeepsOffTheStreetBesideIt) {
     EXPECT_GT(dressed["Cargo"], 0u) << "containers wait in their bays";
 }
 
+// Where a street closes in on a harbour quay, the yard's painted lines (the cranes' landward rail, the lorry lane)
+// stop at its pavement: drawn on at the yard's level under the street, they showed through the asphalt far off.
+TEST_F(CityBake, AQuaysYardLinesStopAtTheStreetAlongIt) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Harbor";
+    // The basin's west quay runs 19 m from the middle of the street from B to C at its south end, 47 m at its north.
+    source["water"] = nlohmann::json::parse(
+        R"([{"name": "Basin", "outline": [{"x": 385, "z": 280}, {"x": 450, "z": 280}, {"x": 450, "z": 340}, {"x": 385, "z": 340}]}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    size_t painted = 0;
+    for (const auto& [cell, set] : cells.near) {
+        const auto markings = set.find("Markings");
+        if (markings == set.end())
+            continue;
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        for (const auto& v : markings->second.vertices) {
+            const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
+            const float quay = glm::length(p - glm::clamp(p, glm::vec2(385.0f, 280.0f), glm::vec2(450.0f, 340.0f)));
+            if (v.position.y > 0.0f || quay <= 0.0f || quay > 25.0f)
+                continue;  // the street's own markings lie on its asphalt; the yard's, below the quay's edge
+            ++painted;
+            EXPECT_GT(BeyondPavement(city, p), -0.1f) << "a yard's line at " << p.x << ", " << p.y << " runs under the street";
+        }
+    }
+    EXPECT_GT(painted, 20u) << "the yard's lines are painted where it is open";
+}
+
 // The old town's quay below its street, with a narrow mole out into the water: its crates, barrels, fish boxes and
 // kiosk stand on the quay and on the mole, and none out on the water. The rows of clutter are laid out from each
 // edge as deep as a quay's; across a 12 m mole they ran out over the water beyond it, and crates stood afloat.
@@ -1249,6 +1278,30 @@ TEST_F(CityBake, TheTownsPeopleAndParkedCarsKeepOffTheStreets) {
             EXPECT_GT(cars, 0u);
         }
     }
+}
+
+// A deep fish quay in the old town holds its fish market: rows of stalls just inside the bollards on the street's
+// side, whose fishmongers and customers stand on the setts, clear of the quay walk's flags and of the water.
+TEST_F(CityBake, AnOldTownsDeepFishQuayHoldsItsMarketOnTheSetts) {
+    auto source = SmallPlan();
+    // The quay's edge some 32 m from the middle of the street from A to B: a walk of flags and 15 m of setts.
+    source["water"] = nlohmann::json::parse(
+        R"([{"name": "Harbour", "outline": [{"x": 150, "z": 100}, {"x": 450, "z": 100}, {"x": 450, "z": 165}, {"x": 150, "z": 165}]}])");
+    auto plan = Bake::ReadCityPlan(Write(source.dump()));
+    const auto city = Bake::BuildCityNetwork(plan);
+    const auto cells = Bake::BuildCityCells(plan, city);
+    constexpr float kQuayWalk = Bake::kSidewalkWidth + 6.0f;  ///< m from the kerb: the pavement and the walk's flags
+    size_t standing = 0;
+    for (const auto& [cell, figures] : cells.figures)
+        for (const Bake::CityFigure& f : figures) {
+            const glm::vec2 p(f.at.x, f.at.z);
+            if (f.seated || p.y > 190.0f || p.x < 200.0f || p.x > 400.0f)
+                continue;  // the street's own people, and those on the benches along the quay
+            ++standing;
+            EXPECT_FALSE(Bake::InWater(plan, p)) << "somebody afloat at " << p.x << ", " << p.y;
+            EXPECT_GT(OffTheStreets(plan, city, p), kQuayWalk) << "somebody of the market on the quay walk at " << p.x << ", " << p.y;
+        }
+    EXPECT_GE(standing, 4u) << "the market's fishmongers and customers";
 }
 
 // The lights' heads show their pale rim to the drivers they face alone: from behind, a head is dark, and no white

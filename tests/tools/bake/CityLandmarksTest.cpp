@@ -428,9 +428,12 @@ TEST(CityLandmarks, EveryRoutesFirstStreetsLookAtALandmarkOfItsDistrict) {
     }
 }
 
-// A harbour street by the water looks over it from its first stop: no row of containers or trailers stands between
-// the chase camera and the basin, so that the district reads as a harbour before the bus moves off.
-TEST(CityLandmarks, TheHarboursFirstStopsByTheWaterLookOverIt) {
+// A harbour street by the water looks over it: from the chase camera at every stop of the harbour's routes that lies
+// by the water, no row of containers or trailers, nor a broad apron, stands between the street and the basin, so
+// that the water fills a share of the picture below the horizon and the district reads as a harbour. Counted as the
+// rays of the picture's lower half that come down on the water over its edge, so that a sliver far off, which a
+// driver takes for more quay, counts as little as it shows.
+TEST(CityLandmarks, TheHarboursStopsByTheWaterLookOverIt) {
     const fs::path assets = fs::path(KELVOR_SOURCE_DIR) / "assets";
     const Bake::CityPlan plan = Bake::ReadCityPlan(assets / "city" / "plan.json");
     const Bake::CityNetwork city = Bake::BuildCityNetwork(plan);
@@ -442,40 +445,45 @@ TEST(CityLandmarks, TheHarboursFirstStopsByTheWaterLookOverIt) {
     constexpr float kQuayTop = 0.15f;     ///< m: a ray lower than the quay's edge over land is hidden by it
     constexpr float kWater = -1.4f;       ///< m
     constexpr float kAcross = 40.0f;      ///< degrees either side of the way the bus faces, inside the picture
-    int looked = 0;
-    for (const Bake::PlanRoute& route : plan.routes) {
-        const Bake::CityStopPlace& stop = city.stops[static_cast<size_t>(route.stops.front())];
-        const glm::vec2 kerb(stop.kerb.x, stop.kerb.z), way = glm::normalize(glm::vec2(stop.direction.x, stop.direction.z));
-        const int district = Bake::DistrictAt(plan, kerb);
-        if (district < 0 || plan.districts[static_cast<size_t>(district)].name != "Harbor")
-            continue;
-        bool byTheWater = false;
-        for (int k = 0; k < 36 && !byTheWater; ++k) {
-            const float a = glm::radians(10.0f * static_cast<float>(k));
-            byTheWater = Bake::InWater(plan, kerb + glm::vec2(std::cos(a), std::sin(a)) * kByTheWater);
-        }
-        if (!byTheWater)
-            continue;
-        ++looked;
-        // The chase camera behind and over the bus, which stands beside the kerb, on its left.
-        const glm::vec2 left(-way.y, way.x), from = kerb + left * 1.8f + way * kEyes[1].ahead;
-        const glm::vec3 eye(from.x, kEyes[1].height, from.y);
-        int seen = 0;
-        for (float d = 20.0f; d <= 220.0f; d += 4.0f)
-            for (float degrees = -kAcross; degrees <= kAcross; degrees += 2.0f) {
-                const float a = glm::radians(degrees);
-                const glm::vec2 ahead = way * std::cos(a) + left * std::sin(a), at = from + ahead * d;
-                // Seen over the quay: the ray comes down to the quay's edge over water, not over the land.
-                const glm::vec2 edge = from + ahead * (d * (eye.y - kQuayTop) / (eye.y - kWater));
-                if (std::abs(degrees) < 8.0f && d < 40.0f)
-                    continue;  // the bus is there
-                if (Bake::InWater(plan, at) && Bake::InWater(plan, edge) && skyline.Clear(eye, {at.x, kWater, at.y}))
-                    ++seen;
+    constexpr float kDown = 24.0f;        ///< degrees under the level down to which the picture is looked over
+    constexpr float kShare = 0.04f;       ///< of the rays looked along, which come down on the water
+    std::set<int> looked;
+    for (const Bake::PlanRoute& route : plan.routes)
+        for (const int index : route.stops) {
+            const Bake::CityStopPlace& stop = city.stops[static_cast<size_t>(index)];
+            const glm::vec2 kerb(stop.kerb.x, stop.kerb.z), way = glm::normalize(glm::vec2(stop.direction.x, stop.direction.z));
+            const int district = Bake::DistrictAt(plan, kerb);
+            if (district < 0 || plan.districts[static_cast<size_t>(district)].name != "Harbor" || looked.contains(index))
+                continue;
+            bool byTheWater = false;
+            for (int k = 0; k < 36 && !byTheWater; ++k) {
+                const float a = glm::radians(10.0f * static_cast<float>(k));
+                byTheWater = Bake::InWater(plan, kerb + glm::vec2(std::cos(a), std::sin(a)) * kByTheWater);
             }
-        EXPECT_GE(seen, 25) << route.debugName << " (" << route.name << "): the first stop, "
-                            << plan.stops[static_cast<size_t>(route.stops.front())].name << ", sees only " << seen << " patches of water";
-    }
-    EXPECT_GE(looked, 2) << "the harbour's routes that start by the water";
+            if (!byTheWater)
+                continue;
+            looked.insert(index);
+            // The chase camera behind and over the bus, which stands beside the kerb, on its left.
+            const glm::vec2 left(-way.y, way.x), from = kerb + left * 1.8f + way * kEyes[1].ahead;
+            const glm::vec3 eye(from.x, kEyes[1].height, from.y);
+            int rays = 0, seen = 0;
+            for (float down = 0.5f; down <= kDown; down += 0.5f)
+                for (float degrees = -kAcross; degrees <= kAcross; degrees += 2.0f) {
+                    const float a = glm::radians(degrees), d = (eye.y - kWater) / std::tan(glm::radians(down));
+                    const glm::vec2 ahead = way * std::cos(a) + left * std::sin(a), at = from + ahead * d;
+                    if (std::abs(degrees) < 8.0f && d < 40.0f)
+                        continue;  // the bus is there
+                    ++rays;
+                    // Seen over the quay: the ray comes down to the quay's edge over water, not over the land.
+                    const glm::vec2 edge = from + ahead * (d * (eye.y - kQuayTop) / (eye.y - kWater));
+                    if (Bake::InWater(plan, at) && Bake::InWater(plan, edge) && skyline.Clear(eye, {at.x, kWater, at.y}))
+                        ++seen;
+                }
+            const float share = static_cast<float>(seen) / static_cast<float>(rays);
+            EXPECT_GE(share, kShare) << plan.stops[static_cast<size_t>(index)].name << ", on " << route.debugName << " (" << route.name
+                                     << "), sees the water in " << share * 100.0f << " % of its picture below the horizon";
+        }
+    EXPECT_GE(looked.size(), 3u) << "the harbour's stops by the water";
 }
 
 // The tall landmarks stand on the skyline that the game draws past the streamed cells, each where it stands in the

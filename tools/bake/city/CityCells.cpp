@@ -545,8 +545,11 @@ private:
     /// The harbour's pavement is of the quay's slabs, which the slabs' picture darkens: a tint that keeps it as pale
     /// as the plain pavement it stands for from afar.
     static glm::vec4 HarbourFlagsTint() { return PavingOf(District::Harbor) * 1.15f; }
+    /// The fish quay is laid in grey granite setts, as the carriageways are and cooler than the squares' warm stone:
+    /// in the squares' tint its broad open ground read from the street as a lot of bare sand.
+    static glm::vec4 FishQuaySettsTint() { return Rgb(0x8c8a8a); }
     /// What the fish quay's setts stand for from afar.
-    static glm::vec4 SettsFar() { return Rgb(0x8d8072); }
+    static glm::vec4 SettsFar() { return Rgb(0x73706b); }
 
     /// The carriageway's triangles go where they are drawn and into what the bus drives on, under the surface the
     /// tyres feel. The old town's lanes are cobbled close by, and a plain surface of their colour from afar.
@@ -2377,10 +2380,25 @@ private:
         // and the containers waiting in their bays.
         const glm::vec3 yard(0.0f, -0.02f, 0.0f);
         Mesh& paint = Near("Markings");
+        // A line runs in stretches where the yard is open: where a street runs along the quay it stops at the
+        // pavement, and does not lie under the street, where it would show through the asphalt far off.
         auto line = [&](float from, float width, const glm::vec4& colour, glm::vec3 level) {
             const glm::vec3 lift = level + glm::vec3(0, 0.012f, 0);
-            Quad(paint, a + outward * from + lift, b + outward * from + lift, b + outward * (from + width) + lift,
-                 a + outward * (from + width) + lift, colour, {0, 1, 0});
+            constexpr float kPiece = 3.0f;  ///< m
+            std::optional<float> open;
+            for (float s = 0.0f; s < length; s += kPiece) {
+                const float end = std::min(s + kPiece, length);
+                const glm::vec3 across = outward * (from + width * 0.5f);
+                const bool clear = StreetClearance(a + d * s + across) > 0.0f && StreetClearance(a + d * end + across) > 0.0f;
+                if (clear && !open)
+                    open = s;
+                if (open && (!clear || end >= length)) {
+                    const glm::vec3 p = a + d * *open, q = a + d * (clear ? end : s);
+                    Quad(paint, p + outward * from + lift, q + outward * from + lift, q + outward * (from + width) + lift,
+                         p + outward * (from + width) + lift, colour, {0, 1, 0});
+                    open.reset();
+                }
+            }
         };
         line(2.0f, 0.14f, Rgb(0x3a3936), top);  // the cranes' seaward rail on the edge
         line(12.0f, 0.14f, Rgb(0x3a3936), yard);
@@ -2608,9 +2626,10 @@ private:
         }
         const glm::vec3 lift = yard + glm::vec3(0, 0.012f, 0), middle = outward * 16.8f;
         for (float s = 2.0f; s + 3.0f < length; s += 6.0f)
-            Quad(Near("Markings"), a + d * s + middle + lift, a + d * (s + 3.0f) + middle + lift,
-                 a + d * (s + 3.0f) + middle + outward * 0.15f + lift, a + d * s + middle + outward * 0.15f + lift, Rgb(0xd8d6cf),
-                 {0, 1, 0});
+            if (StreetClearance(a + d * s + middle) > 0.0f && StreetClearance(a + d * (s + 3.0f) + middle) > 0.0f)
+                Quad(Near("Markings"), a + d * s + middle + lift, a + d * (s + 3.0f) + middle + lift,
+                     a + d * (s + 3.0f) + middle + outward * 0.15f + lift, a + d * s + middle + outward * 0.15f + lift, Rgb(0xd8d6cf),
+                     {0, 1, 0});
     }
 
     /// A site cabin on the quay, its long sides along `along`: white walls under a blue roof edge, windows on both
@@ -2800,7 +2819,7 @@ private:
         for (float s = 0.0f; s <= length + 1e-3f; s += kStep)
             depth.push_back(reach(std::min(s, length)));
         const glm::vec3 level(0.0f, kKerbHeight - 0.004f, 0.0f);
-        const glm::vec4 setts = SettsTint() * 0.95f, far = SettsFar();
+        const glm::vec4 setts = FishQuaySettsTint(), far = SettsFar();
         for (size_t i = 0; i + 1 < depth.size(); ++i) {
             if (depth[i] < kEdge + 0.3f && depth[i + 1] < kEdge + 0.3f)
                 continue;
@@ -2825,6 +2844,7 @@ private:
         }
         auto deepAt = [&](float s) { return depth[std::min(depth.size() - 1, static_cast<size_t>(std::lround(s / kStep)))] - kEdge; };
         const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
+        FishMarket(a, d, length, outward, kEdge, edge, deepAt);
         for (float s = 8.0f; s < length - 8.0f; s += 13.0f) {
             const float pick = Hash01(edge * 613 + static_cast<int>(s), 3),
                         room = std::min({deepAt(s - 3.0f), deepAt(s), deepAt(s + 3.0f)});
@@ -2849,6 +2869,29 @@ private:
                 CrateStack(along + outward * (kEdge + 1.4f), d, edge * 31 + static_cast<int>(s));
             }
         }
+        // Between the sheds and vans by the edge and the stalls by the street, the day's landing waits where the quay
+        // is deep: fish boxes by their nets, pallets, drums, crates.
+        for (float s = 12.5f; s < length - 8.0f; s += 11.0f) {
+            const float room = std::min({deepAt(s - 2.0f), deepAt(s), deepAt(s + 2.0f)});
+            const int key = edge * 389 + static_cast<int>(s);
+            const glm::vec3 at =
+                a + d * (s + 4.0f * (Hash01(key, 8) - 0.5f)) + outward * (kEdge + room * 0.5f + 1.5f * (Hash01(key, 9) - 0.5f)) + top;
+            if (room < 12.0f || !Clear(at, {2.0f, 0.0f}))
+                continue;
+            Anchor hold(*this, at);
+            Occupy(at, {2.0f, 0.0f});
+            const float pick = Hash01(key, 7);
+            if (pick < 0.45f) {
+                FishBoxes(at, d, key);
+            } else if (pick < 0.7f) {
+                Pallets(at, d, key);
+                RopeCoil(at + d * 2.4f);
+            } else if (pick < 0.9f) {
+                Barrels(at, d, key);
+            } else {
+                CrateStack(at, d, key);
+            }
+        }
         // The bollards along the street's side of the setts, half a metre in from where they meet the street's.
         for (float s = 3.0f; s < length - 3.0f; s += 4.0f) {
             if (deepAt(s) < 1.5f)
@@ -2858,6 +2901,44 @@ private:
                 continue;
             Occupy(post, {0.2f, 0.0f});
             props[CellOf(post)].push_back({kStreetBollardModel, post, d});
+        }
+    }
+
+    /// The fish market along a fish quay's edge, `length` m from `a` along `d`: every few dozen metres, where the
+    /// setts are deep enough, a row of stalls under striped canvas just inside the bollards of the street's side,
+    /// their counters laid with fish on ice towards the quay walk, the fishmonger behind the middle one and a customer
+    /// before one at its end. `room(s)` is the depth of the setts beyond the quay's paved edge, `edge` m deep, `s` m
+    /// along.
+    void FishMarket(glm::vec3 a, glm::vec3 d, float length, glm::vec3 outward, float edge, int seed,
+                    const std::function<float(float)>& room) {
+        constexpr int kStalls = 3;
+        constexpr float kPitch = 4.2f, kEvery = 46.0f, kNeeds = 9.0f;  ///< m between stalls and rows; m of setts a row takes
+        static const uint32_t canvases[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030};
+        const float span = kPitch * static_cast<float>(kStalls - 1);
+        const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
+        int row = 0;
+        for (float s = 14.0f; s + span + 10.0f < length; s += kEvery, ++row) {
+            float least = 1e9f;
+            for (float t = s - 2.0f; t <= s + span + 2.0f; t += 2.0f)
+                least = std::min(least, room(t));
+            if (least < kNeeds)
+                continue;
+            const int buyer = Hash01(seed, row) < 0.5f ? 0 : kStalls - 1;
+            for (int k = 0; k < kStalls; ++k) {
+                const float u = s + kPitch * static_cast<float>(k);
+                // The counter 2.6 m in from the bollards, which stand half a metre inside where the setts end.
+                const glm::vec3 at = a + d * u + outward * (edge + room(u) - 3.1f) + top;
+                if (!Clear(at, {2.2f, 2.2f}))
+                    continue;
+                Anchor hold(*this, at);
+                Occupy(at, {2.2f, 2.2f});
+                MarketStall(at, d, outward, Rgb(canvases[static_cast<size_t>(seed + row + k) % 4]));
+                FishOnIce(at + glm::vec3(0, 0.9f, 0), d, outward, seed * 17 + row * 5 + k);
+                if (k == kStalls / 2)
+                    Stander(at - outward * 1.1f, outward, 81 + row);
+                else if (k == buyer)
+                    Stander(at + outward * 1.45f + d * (0.6f * Hash01(seed + row, k) - 0.3f), -outward, 91 + row);
+            }
         }
     }
 
@@ -2947,6 +3028,35 @@ private:
                 Near("Metal").Append(hoop, glm::translate(glm::mat4(1.0f), place + glm::vec3(0.0f, y, 0.0f)));
             }
         }
+    }
+
+    /// A market stall on `at`: a timber counter 3 m long along `along` under a ridged canvas roof on four poles, the
+    /// half of the roof towards `out` in `canvas` and the other half white.
+    void MarketStall(glm::vec3 at, glm::vec3 along, glm::vec3 out, const glm::vec4& canvas) {
+        Block(Near("Props"), at, along, {3.0f, 0.9f, 1.6f}, Rgb(0x8a5a3a));
+        for (float a : {-1.4f, 1.4f})
+            for (float b : {-0.7f, 0.7f})
+                Block(Near("Metal"), at + along * a + out * b, along, {0.06f, 2.4f, 0.06f}, Rgb(0xdedbd2));
+        const glm::vec3 ridge = at + glm::vec3(0, 2.9f, 0);
+        for (float sd : {1.0f, -1.0f})
+            Quad(Near("Props"), ridge - along * 1.7f, ridge + along * 1.7f, ridge + along * 1.7f + out * sd * 1.1f - glm::vec3(0, 0.5f, 0),
+                 ridge - along * 1.7f + out * sd * 1.1f - glm::vec3(0, 0.5f, 0), sd > 0 ? canvas : Rgb(0xf2eee4),
+                 out * sd + glm::vec3(0, 1, 0));
+    }
+
+    /// The day's catch laid out on a stall's counter, whose top is at `top`: a bed of crushed ice and on it fish in
+    /// rows, silver and a few darker ones, their heads towards `front`, where the customers stand.
+    void FishOnIce(glm::vec3 top, glm::vec3 along, glm::vec3 front, int seed) {
+        Block(Near("Props"), top, along, {2.8f, 0.08f, 1.3f}, Rgb(0xdfeaf0));
+        const glm::vec3 bed = top + glm::vec3(0, 0.08f, 0);
+        for (int row = 0; row < 2; ++row)
+            for (int k = 0; k < 4; ++k) {
+                const float pick = Hash01(seed + row * 5, k);
+                const glm::vec4 scales = pick < 0.6f ? Rgb(0x8c9ba6) : pick < 0.85f ? Rgb(0x55626c) : Rgb(0xc9603f);
+                const glm::vec3 fish =
+                    bed + along * (-1.05f + 0.7f * static_cast<float>(k)) + front * (0.3f - 0.6f * static_cast<float>(row));
+                Block(Near("Props"), fish, front, {0.55f, 0.09f, 0.18f}, scales);
+            }
     }
 
     /// Stacked fish boxes in bright plastic, and a heap of nets with their floats.
@@ -5911,23 +6021,13 @@ private:
             for (int i = 0; i < 8; ++i) {
                 float u = -15.0f + static_cast<float>(i % 4) * 10.0f, v = i < 4 ? -9.0f : 9.0f;
                 glm::vec3 p = at + along * u + out * v + glm::vec3(0, 0.16f, 0);
-                Block(Near("Props"), p, along, {3.0f, 0.9f, 1.6f}, Rgb(0x8a5a3a));
+                MarketStall(p, along, out, Rgb(stripes[i % 4]));
                 // The stallholder behind the counter, and a customer or two before it, on the side of the fountain.
                 const glm::vec3 toMiddle = -out * (v > 0.0f ? 1.0f : -1.0f);
                 Stander(p - toMiddle * 1.1f, toMiddle, 61 + i);
                 for (int c = 0; c < 1 + i % 2; ++c)
                     Stander(p + toMiddle * 1.45f + along * (static_cast<float>(c) * 1.1f - 0.4f * static_cast<float>(i % 2)), -toMiddle,
                             71 + i * 2 + c);
-                for (float a : {-1.4f, 1.4f})
-                    for (float b : {-0.7f, 0.7f})
-                        Block(Near("Metal"), p + along * a + out * b, along, {0.06f, 2.4f, 0.06f}, Rgb(0xdedbd2));
-                glm::vec4 colour = Rgb(stripes[i % 4]);
-                glm::vec3 ridge = p + glm::vec3(0, 2.9f, 0);
-                for (float sd : {1.0f, -1.0f})
-                    Quad(Near("Props"), ridge - along * 1.7f, ridge + along * 1.7f,
-                         ridge + along * 1.7f + out * sd * 1.1f - glm::vec3(0, 0.5f, 0),
-                         ridge - along * 1.7f + out * sd * 1.1f - glm::vec3(0, 0.5f, 0), sd > 0 ? colour : Rgb(0xf2eee4),
-                         out * sd + glm::vec3(0, 1, 0));
             }
             claim.half = {24.0f, 17.0f};
         } else if (landmark.kind == "lighthouse") {
