@@ -4867,8 +4867,11 @@ private:
     static constexpr int kBlackShopFront = 3, kNavyShopFront = 1;
 
     Style StyleFor(District::Kind kind) {
-        static const uint32_t pastel[] = {0xe8c9a0, 0xd9a49a, 0xb8cdb5, 0xe6dba7, 0xa9c2d6, 0xd7b7cf, 0xf0e2cf,
-                                          0xc9d8c0, 0xe3b98a, 0xc7a98f, 0xe2c3c0, 0x9fb9ae, 0xeed7a4};
+        // The old town's fronts are limewashed in a harbour town's colours: ochre, straw and sand, a salmon pink, a
+        // sage and a sea green, a pale and a slate blue, cream and white, and here and there a deep red or
+        // terracotta, which its white mouldings stand out on.
+        static const uint32_t pastel[] = {0xe8c9a0, 0xd9a49a, 0xb8cdb5, 0xe6dba7, 0xa9c2d6, 0xd6a24a, 0xf0e2cf, 0x9fb9ae,
+                                          0xe3b98a, 0xc7a98f, 0xeed7a4, 0xa8503e, 0x7d96a3, 0xece8dc, 0xc57f55, 0x8fa882};
         static const uint32_t brick[] = {0x8a4a38, 0x7a3f31, 0x955a42, 0x6e3b2f, 0x9a6a4e};
         static const uint32_t render[] = {0xe9e2d4, 0xd8cfbd, 0xcbbfa8, 0xe2d6c0, 0xbfb6a6};
         // Linden's terraces are rendered in light stone, ochre, sage, rose and a pale blue.
@@ -5218,6 +5221,7 @@ private:
             return pick < 0.4f ? 0 : pick < 0.65f ? 1 : pick < 0.85f ? 2 : 3;
         };
         const Relief relief = street && kind == District::Linden ? PlanRelief(s, columns, shop) : Relief{};
+        const OldTownRelief oldTown = street && kind == District::OldTown ? PlanOldTownRelief(s, wallPoint, shop) : OldTownRelief{};
         // The shop's name and what its windows show follow from what the district's streets keep.
         const int sign = shop ? ShopSign(look, wallPoint, s.cafe) : 0;
         const FacadeAtlas::ShopDisplay display = s.cafe ? FacadeAtlas::ShopDisplay::Cafe : FacadeAtlas::SignDisplay(sign);
@@ -5262,6 +5266,9 @@ private:
                     // The hall's light shows in the fanlight.
                     Picture(front, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
                             facades.Door(look, doorKind, {1, 0}), glm::vec4(tint, 0.8f));
+                    if (oldTown.front && oldTown.from == 0)
+                        ReliefBay(oldTown, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
+                                  facades.Door(look, doorKind, {1, 0}), FacadeAtlas::DoorLeafIn(look), glm::vec4(tint, 0.8f), true);
                     continue;
                 }
                 // A window of a bay that stands out from the front is on the bay's face.
@@ -5269,6 +5276,10 @@ private:
                 Picture(front, lo + facing * (oriel ? kOrielDepth : 0.0f), facing, oriel ? step * kOrielShare : step, s.floorHeight,
                         facades.Window(look, {0, 1}, s.windowKind, dressOf(i, f)),
                         facades.Window(look, {1, 0}, s.windowKind, dressOf(i, f)), glm::vec4(tint, room(i, f)));
+                if (oldTown.front && f >= oldTown.from)
+                    ReliefBay(oldTown, lo, facing, step, s.floorHeight, facades.Window(look, {0, 1}, s.windowKind, dressOf(i, f)),
+                              facades.Window(look, {1, 0}, s.windowKind, dressOf(i, f)), FacadeAtlas::GlassIn(look, s.windowKind),
+                              glm::vec4(tint, room(i, f)), false);
             }
         }
         // From afar the bays' pictures give way to pieces of one picture of the whole wall's windows, laid on the
@@ -5306,6 +5317,8 @@ private:
         }
         if (relief.front)
             DrawRelief(s, relief, wallPoint, along, facing, width, columns, shop);
+        if (oldTown.front)
+            OldTownFront(s, oldTown, wallPoint, along, facing, width, step, doorColumn);
         if (lobby) {
             // A canopy over the doors, at the dark band along their head.
             const float doors = columns >= 7 ? 3.0f : 1.0f;
@@ -5313,11 +5326,19 @@ private:
             Canopy(wallPoint + along * middle + glm::vec3(0, 0.6f + s.floorHeight * 0.86f, 0), along, facing, step * doors + 0.6f);
         }
         if (shop) {
-            float boardWidth = std::min(width - 0.8f, 4.8f);
-            // The name board on the fascia; its letters light up with the shop.
-            Picture(front, wallPoint + glm::vec3(0, 0.6f + s.floorHeight * 0.78f, 0) + facing * (0.03f + relief.fasciaOut), facing,
-                    boardWidth, boardWidth / 8.0f, facades.Sign(sign, {0, 1}), facades.Sign(sign, {1, 0}),
+            // The name board on the fascia, over the awning and as large as the fascia holds, so that its letters
+            // read from across the street; they light up with the shop. An old-town board stands out on the band
+            // under the first floor, up to the band's middle.
+            const float boardFoot = 0.6f + s.floorHeight * 0.755f;
+            const float boardHigh = std::min({(width - 0.8f) / FacadeAtlas::kSignAspect, kWidestBoard / FacadeAtlas::kSignAspect,
+                                              s.floorHeight * 0.245f + (oldTown.front ? 0.1f : -0.02f)});
+            const float boardOut = oldTown.front ? oldTown.depth + 0.09f : 0.03f + relief.fasciaOut;
+            Picture(front, wallPoint + glm::vec3(0, boardFoot, 0) + facing * boardOut, facing, boardHigh * FacadeAtlas::kSignAspect,
+                    boardHigh, facades.Sign(sign, {0, 1}), facades.Sign(sign, {1, 0}),
                     glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
+            if (oldTown.front)
+                Proud(Near("Relief"), wallPoint + glm::vec3(0, boardFoot, 0) + facing * 0.02f, along, facing,
+                      boardHigh * FacadeAtlas::kSignAspect, boardHigh, boardOut, FacadeAtlas::ShopPaint(s.shopKind) * 0.7f, true, false);
             const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
             // An awning reaches 1.3 m out over the pavement, where the trees along an avenue stand: a shop with one
             // before it goes without, rather than have the trunk and a limb run through the canvas.
@@ -5347,6 +5368,9 @@ private:
                 ShopGoers(wallPoint, along, facing, width);
         }
     }
+
+    /// m: the longest name board a shop front carries
+    static constexpr float kWidestBoard = 5.6f;
 
     /// The name of a shop whose board hangs at `at`: of its district's, the one seen furthest off, so that no name
     /// repeats within `kShopSignSight`. Linden's cafés set their tables out and keep the cafés' names; its other
@@ -5521,6 +5545,142 @@ private:
         }
     }
 
+    /// What an old-town front has close by, chosen from where it stands, so that it spends none of the town's
+    /// seeded choices: how far its wall stands out round the glass and the doors, from which storey up, and what
+    /// trims it.
+    struct OldTownRelief {
+        bool front = false;
+        float depth = 0.0f;  ///< m that the wall stands out of the pictures' plane round the openings
+        int from = 1;        ///< the lowest storey that stands out: the ground floor's, but over a shop
+        bool hoods = false;  ///< a moulded hood over each window
+        bool bands = false;  ///< a band at every floor, not only under the first
+        enum Corners { None, Quoins, Pilasters } corners = None;
+        glm::vec4 sill{1.0f};  ///< the sills' colour: the trim's, or a darker shade of the wall
+    };
+
+    OldTownRelief PlanOldTownRelief(const Style& s, glm::vec3 wallPoint, bool shop) const {
+        const int key = PlaceKey(wallPoint);
+        OldTownRelief relief;
+        relief.front = true;
+        relief.depth = kRevealLeast + (kRevealMost - kRevealLeast) * Hash01(key, 301);
+        relief.from = shop ? 1 : 0;
+        relief.hoods = Hash01(key, 302) < 0.4f;
+        relief.bands = Hash01(key, 303) < 0.5f;
+        const float corners = Hash01(key, 304);
+        relief.corners = corners < 0.4f ? OldTownRelief::Quoins : corners < 0.7f ? OldTownRelief::Pilasters : OldTownRelief::None;
+        relief.sill = Hash01(key, 305) < 0.7f ? glm::vec4(glm::vec3(s.trim), 1.0f) : s.wall * glm::vec4(glm::vec3(0.78f), 1.0f);
+        return relief;
+    }
+
+    /// m: how far the old town's walls stand out round their openings, at the least and the most.
+    static constexpr float kRevealLeast = 0.12f, kRevealMost = 0.22f;
+
+    /// One bay of an old-town front close by: the wall of its picture (`bottomLeft` to `topRight`, laid as `Picture`
+    /// lays it from `lo`) stands `depth` out round `hole`, the glass or the door's leaf (left, top, right and bottom
+    /// as shares of the picture from its top left), which sits back in its reveals; a window has its sill, and with
+    /// `hood` a moulding over it.
+    void ReliefBay(const OldTownRelief& relief, glm::vec3 lo, glm::vec3 facing, float w, float h, glm::vec2 bottomLeft, glm::vec2 topRight,
+                   glm::vec4 hole, const glm::vec4& colour, bool door) {
+        Mesh& mesh = Near("Relief");
+        const glm::vec3 up(0.0f, 1.0f, 0.0f), right = glm::normalize(glm::cross(facing, up));
+        const glm::vec3 back = lo + facing * 0.02f, skin = back + facing * relief.depth;
+        // A point `s` across the picture from its left and `t` down from its top, on a plane from `lo`.
+        auto at = [&](glm::vec3 plane, float sx, float ty) { return plane + right * (w * (sx - 0.5f)) + up * (h * (1.0f - ty)); };
+        auto uv = [&](float sx, float ty) { return glm::mix(bottomLeft, topRight, glm::vec2(sx, 1.0f - ty)); };
+        auto wall = [&](float s0, float t0, float s1, float t1) {
+            if (s1 - s0 < 1e-3f || t1 - t0 < 1e-3f)
+                return;
+            Textured(mesh, {at(skin, s0, t1), at(skin, s1, t1), at(skin, s1, t0), at(skin, s0, t0)}, uv(s0, t1), uv(s1, t0), colour,
+                     facing);
+        };
+        const float l = hole.x, t = hole.y, r = hole.z, b = door ? 1.0f : hole.w;
+        wall(0.0f, 0.0f, l, 1.0f);
+        wall(r, 0.0f, 1.0f, 1.0f);
+        wall(l, 0.0f, r, t);
+        wall(l, b, r, 1.0f);
+        // The reveals: the jambs a shade darker than the wall, the head in its shadow, the sill's top in the light.
+        const glm::vec4 tint(glm::vec3(colour), 1.0f);
+        auto reveal = [&](float s0, float t0, float s1, float t1, const glm::vec4& shade, glm::vec3 normal) {
+            Textured(mesh, {at(back, s0, t0), at(back, s1, t1), at(skin, s1, t1), at(skin, s0, t0)}, facades.White(), facades.White(),
+                     tint * shade, normal);
+        };
+        reveal(l, b, l, t, glm::vec4(glm::vec3(0.7f), 1.0f), right);
+        reveal(r, t, r, b, glm::vec4(glm::vec3(0.7f), 1.0f), -right);
+        reveal(r, t, l, t, glm::vec4(glm::vec3(0.5f), 1.0f), -up);
+        reveal(l, b, r, b, glm::vec4(glm::vec3(door ? 0.6f : 0.95f), 1.0f), up);
+        if (door)
+            return;
+        const float width = w * (r - l);
+        const glm::vec3 middle = at(skin, (l + r) * 0.5f, b);
+        Proud(mesh, middle - up * 0.1f, right, facing, width + 0.18f, 0.1f, 0.07f, relief.sill, false);
+        if (relief.hoods) {
+            const glm::vec3 head = at(skin, (l + r) * 0.5f, t);
+            Proud(mesh, head + up * 0.06f, right, facing, width + 0.26f, 0.13f, 0.09f, relief.sill, false);
+        }
+    }
+
+    /// What frames an old-town front close by, round the bays that `ReliefBay` stands out: the wall's ends where it
+    /// stands out, a plinth under a ground floor that does (else a band under the first floor), bands at the other
+    /// floors on some houses, quoins or pilasters up the corners of some, and a cornice under the eaves, or a plain
+    /// band where the house has none. A house without a shop has a hood over its door.
+    void OldTownFront(const Style& s, const OldTownRelief& relief, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width,
+                      float step, int doorColumn) {
+        Mesh& mesh = Near("Relief");
+        const glm::vec3 up(0.0f, 1.0f, 0.0f), right = glm::normalize(glm::cross(facing, up));
+        const float storey = s.floorHeight, d = relief.depth;
+        const float bottom = 0.6f + static_cast<float>(relief.from) * storey, top = 0.6f + static_cast<float>(s.floors) * storey;
+        const glm::vec3 back = wallPoint + facing * 0.02f;
+        const glm::vec4 trim(glm::vec3(s.trim), 1.0f), wall(glm::vec3(s.wall), 1.0f);
+        for (float sd : {-1.0f, 1.0f}) {
+            const glm::vec3 end = back + right * (sd * width * 0.5f);
+            Textured(mesh, {end + up * bottom, end + facing * d + up * bottom, end + facing * d + up * top, end + up * top},
+                     facades.White(), facades.White(), wall * glm::vec4(glm::vec3(0.8f), 1.0f), right * sd);
+        }
+        if (relief.from == 0)
+            Proud(mesh, back, right, facing, width, 0.62f, d + 0.06f, s.plinth);
+        else
+            Proud(mesh, back + up * (bottom - 0.12f), right, facing, width, 0.24f, d + 0.06f, trim);
+        for (int f = relief.from + 1; relief.bands && f < s.floors; ++f)
+            Proud(mesh, back + up * (0.6f + static_cast<float>(f) * storey - 0.08f), right, facing, width, 0.16f, d + 0.05f, trim);
+        if (relief.corners == OldTownRelief::Quoins) {
+            constexpr float kQuoin = 0.5f;
+            for (float sd : {-1.0f, 1.0f}) {
+                const glm::vec3 corner = back + right * (sd * (width * 0.5f - kQuoin * 0.5f)) + facing * (d + 0.05f);
+                for (int f = relief.from; f < s.floors; ++f) {
+                    const glm::vec3 foot = corner + up * (0.6f + static_cast<float>(f) * storey);
+                    Textured(mesh,
+                             {foot - right * (kQuoin * 0.5f), foot + right * (kQuoin * 0.5f), foot + right * (kQuoin * 0.5f) + up * storey,
+                              foot - right * (kQuoin * 0.5f) + up * storey},
+                             facades.Quoins({0, 1}), facades.Quoins({1, 0}), trim, facing);
+                }
+                // The side of the quoins towards the middle of the front.
+                const glm::vec3 side = corner - right * (sd * kQuoin * 0.5f);
+                Textured(mesh, {side - facing * 0.05f + up * bottom, side + up * bottom, side + up * top, side - facing * 0.05f + up * top},
+                         facades.White(), facades.White(), trim * glm::vec4(glm::vec3(0.75f), 1.0f), -right * sd);
+            }
+        } else if (relief.corners == OldTownRelief::Pilasters) {
+            for (float sd : {-1.0f, 1.0f})
+                Proud(mesh, back + right * (sd * (width * 0.5f - 0.22f)) + up * bottom, right, facing, 0.44f, top - bottom, d + 0.08f,
+                      wall * glm::vec4(glm::vec3(1.06f), 1.0f));
+        }
+        if (s.cornice >= 0) {
+            const glm::vec3 lo = back + up * (top - 0.5f);
+            Proud(mesh, lo, right, facing, width, 0.5f, d + 0.32f, trim, true, false);
+            const glm::vec3 a = right * (width * 0.5f), o = facing * (d + 0.32f);
+            Textured(mesh, {lo - a + o, lo + a + o, lo + a + o + up * 0.5f, lo - a + o + up * 0.5f}, facades.Cornice(s.cornice, {0, 1}),
+                     facades.Cornice(s.cornice, {1, 0}), trim, facing);
+        } else {
+            Proud(mesh, back + up * (top - 0.22f), right, facing, width, 0.22f, d + 0.08f, trim);
+        }
+        if (relief.from == 0 && doorColumn >= 0) {
+            // The door's hood, over the leaf that `DoorLeafIn` gives.
+            const glm::vec4 leaf = FacadeAtlas::DoorLeafIn(FacadeLook::OldTown);
+            const float u = -width * 0.5f + step * (static_cast<float>(doorColumn) + 0.5f);
+            Proud(mesh, back + along * u + up * (0.6f + storey * (1.0f - leaf.y) + 0.12f), right, facing, step * (leaf.z - leaf.x) + 0.6f,
+                  0.2f, d + 0.34f, trim);
+        }
+    }
+
     /// A canvas awning over a shop front from `top`, the foot of its fascia on the wall, `width` long: striped
     /// canvas sloping out over the pavement with a valance at its front, in lengths of a few metres so that the
     /// stripes keep their width, and a cheek at each end that closes it against the wall.
@@ -5574,14 +5734,15 @@ private:
     /// A shop's name on a board hung square to the wall from an iron bracket over the pavement, so that it reads
     /// from down the street: `at` is where the bracket leaves the wall, over the shop's end.
     void HangingSign(glm::vec3 at, glm::vec3 facing, glm::vec3 along, int sign, bool lit) {
-        constexpr float kReach = 1.5f, kBoard = 1.28f, kHigh = 0.16f;
+        // Its name in two lines on a board 2 m across, whose letters read from 20 m down the street.
+        constexpr float kBoard = 2.0f, kHigh = kBoard / FacadeAtlas::kBladeAspect, kReach = kBoard + 0.3f;
         const glm::vec4 iron = Rgb(0x25282c);
-        Block(Near("Metal"), at + facing * (kReach * 0.5f), facing, {kReach, 0.05f, 0.05f}, iron);
+        Block(Near("Metal"), at + facing * (kReach * 0.5f), facing, {kReach, 0.06f, 0.06f}, iron);
         const glm::vec3 middle = at + facing * (0.2f + kBoard * 0.5f) - glm::vec3(0, kHigh + 0.05f, 0);
         for (float sd : {-1.0f, 1.0f}) {
             // Each face reads the right way round to those who look at it; the letters light with the shop.
-            Picture(Near("Facade"), middle + along * (sd * 0.01f), along * sd, kBoard, kHigh, facades.Sign(sign, {0, 1}),
-                    facades.Sign(sign, {1, 0}), glm::vec4(1.0f, 1.0f, 1.0f, lit ? 1.0f : 0.0f));
+            Picture(Near("Facade"), middle + along * (sd * 0.01f), along * sd, kBoard, kHigh, facades.Blade(sign, {0, 1}),
+                    facades.Blade(sign, {1, 0}), glm::vec4(1.0f, 1.0f, 1.0f, lit ? 1.0f : 0.0f));
         }
     }
 
@@ -7741,6 +7902,12 @@ private:
         cells.materials["Walls"] = plain(0.8f);
         cells.materials["Plinth"] = plain(0.8f);
         cells.materials["Facade"] = plain(0.8f);
+        // The old town's fronts close by, which copy the pictures of the fronts and light up with their rooms.
+        Material relief = plain(0.8f);
+        relief.texture = FacadeAtlas::kFile;
+        relief.extras["windowGlow"] = {0.95f, 0.56f, 0.24f};
+        relief.extras["drawWithin"] = kReliefReach;
+        cells.materials["Relief"] = relief;
         // The far town's walls repeat one bay of one storey, whose window shows a lit room after dark.
         Material far = plain(0.85f);
         far.texture = kFarFrontsFile;
