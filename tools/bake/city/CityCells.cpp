@@ -6417,16 +6417,56 @@ private:
             Block(Near("Walls"), at + out * 21.2f + along * (sd * 10.0f), along, {14.0f, 1.0f, 0.4f}, brick);
     }
 
-    /// Meadowside's chapel: a nave of grey stone under a steep slate roof, lancet windows down its sides, and at its
-    /// west end a tower with its clock under a tall spire that shows over the gardens. The nave runs along `along`.
+    /// Meadowside's chapel, a village church and no town's: a nave of red brick under a steep slate roof with lancet
+    /// windows in pale stone down its sides, and at its west end a brick tower with stone quoins and string courses,
+    /// a belfry of white weatherboarding with louvred openings, and a tall octagonal spire of dark shingles with a
+    /// gilded vane, whose point shows over the gardens from down the lanes. It keeps no clock: the old town's towers
+    /// do. The nave runs along `along`.
     void Chapel(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
-        const glm::vec4 stone = Rgb(0xb3aa98), trim = Rgb(0x948b7b), slate = Rgb(0x545a62), dark = Rgb(0x2a3038);
-        GabledHall(at, along, {20.0f, 7.0f, 10.0f}, 6.0f, FacadeLook::Meadowside, stone, slate);
+        const glm::vec4 brick = Rgb(0x8e4b3a), stone = Rgb(0xd9cfbd), slate = Rgb(0x4f555d), dark = Rgb(0x23282e), boards = Rgb(0xeeeae0),
+                        shingles = Rgb(0x4d4845), gilt = Rgb(0xd8b04a);
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        GabledHall(at, along, {20.0f, 6.5f, 10.0f}, 6.5f, FacadeLook::Meadowside, brick, slate);
         for (float sd : {1.0f, -1.0f})
-            for (int k = -1; k <= 2; ++k)
-                Pane(Both("Walls"), at + out * (sd * 5.0f) + along * (static_cast<float>(k) * 4.4f - 2.2f) + glm::vec3(0, 1.6f, 0), along,
-                     out * sd, 1.0f, 4.0f, 0.0f, dark);
-        ClockTower(at - along * kChapelTower, along, 5.0f, 16.0f, 14.0f, stone, trim, slate);
+            for (int k = -1; k <= 2; ++k) {
+                const glm::vec3 sill = at + out * (sd * 5.0f) + along * (static_cast<float>(k) * 4.4f - 2.2f) + up * 1.5f;
+                Pane(Both("Walls"), sill, along, out * sd, 1.5f, 4.3f, 0.0f, stone);
+                Pane(Both("Walls"), sill + up * 0.25f, along, out * sd, 1.0f, 3.8f, 0.01f, dark);
+            }
+        constexpr float kHalf = 2.7f, kShaft = 7.6f, kBelfry = 2.8f, kSpire = 6.6f;
+        const glm::vec3 foot = at - along * kChapelTower, x = along, z = out;
+        Block(Both("Walls"), foot, x, {2.0f * kHalf + 0.6f, 1.0f, 2.0f * kHalf + 0.6f}, stone);
+        Block(Both("Walls"), foot, x, {2.0f * kHalf, kShaft, 2.0f * kHalf}, brick);
+        Block(solids, foot, x, {2.0f * kHalf + 0.6f, kShaft + kBelfry + kSpire * 0.5f, 2.0f * kHalf + 0.6f}, brick, true);
+        Block(Both("Walls"), foot + up * 4.2f, x, {2.0f * kHalf + 0.24f, 0.3f, 2.0f * kHalf + 0.24f}, stone);
+        Block(Both("Walls"), foot + up * (kShaft - 0.4f), x, {2.0f * kHalf + 0.5f, 0.45f, 2.0f * kHalf + 0.5f}, stone);
+        for (float sx : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f})
+                Block(Both("Walls"), foot + x * (sx * kHalf) + z * (sz * kHalf), x, {0.6f, kShaft - 1.4f, 0.6f}, stone);
+        // The belfry, a little narrower than the brick under it, and a louvred opening in each of its sides.
+        const glm::vec3 belfry = foot + up * kShaft;
+        Block(Both("Walls"), belfry, x, {2.0f * kHalf - 0.3f, kBelfry, 2.0f * kHalf - 0.3f}, boards);
+        for (const glm::vec3& f : {x, -x, z, -z}) {
+            const glm::vec3 across = glm::normalize(glm::cross(f, up)), face = belfry + f * (kHalf - 0.15f);
+            Pane(Both("Walls"), face + up * 0.45f, across, f, 1.7f, 1.9f, 0.0f, dark);
+            for (int slat = 0; slat < 4; ++slat)
+                Pane(Near("Walls"), face + up * (0.65f + 0.42f * static_cast<float>(slat)), across, f, 1.6f, 0.1f, 0.02f, boards * 0.75f);
+        }
+        // The spire from the belfry's eaves, turned so that its faces lie square to the tower's, and its vane.
+        const glm::vec3 eaves = belfry + up * kBelfry;
+        Block(Both("Walls"), eaves - up * 0.1f, x, {2.0f * kHalf, 0.3f, 2.0f * kHalf}, boards * 0.9f);
+        Mesh spire = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {kHalf + 0.15f, 0.0f}, {0.0f, kSpire}}, 8);
+        spire.Colour(shingles);
+        const float turn = std::atan2(along.z, along.x);
+        Both("Roofs").Append(spire, glm::rotate(glm::translate(glm::mat4(1.0f), eaves + up * 0.2f), -turn + glm::pi<float>() / 8.0f, up));
+        const glm::vec3 tip = eaves + up * (kSpire + 0.2f);
+        Block(Near("Metal"), tip - up * 0.3f, x, {0.08f, 1.9f, 0.08f}, gilt);
+        Block(Near("Metal"), tip + up * 1.1f, z, {0.9f, 0.08f, 0.08f}, gilt);
+        // The west door under a stone arch, and a round window over it.
+        Pane(Both("Walls"), foot - along * (kHalf + 0.02f), -out, -along, 2.4f, 3.6f, 0.0f, stone);
+        Pane(Both("Walls"), foot - along * (kHalf + 0.02f), -out, -along, 1.7f, 3.0f, 0.01f, Rgb(0x4a2f22));
+        Pane(Both("Walls"), foot - along * (kHalf + 0.02f) + up * 5.6f, -out, -along, 1.4f, 1.4f, 0.0f, stone);
+        Pane(Both("Walls"), foot - along * (kHalf + 0.02f) + up * 5.8f, -out, -along, 1.0f, 1.0f, 0.01f, dark);
     }
     static constexpr float kChapelTower = 12.5f;  ///< m along a chapel's nave from its middle to its tower's
 
