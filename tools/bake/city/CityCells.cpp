@@ -6393,9 +6393,9 @@ private:
     }
 
     /// Meadowside's board school: a two-storey range of red brick under a slate roof between two gabled wings that
-    /// come forward to the street, a bell tower with its clock over the door in the middle, tall enough to show over
-    /// the roofs of the lane that leads up to it, and a tarmac playground in front behind a low wall. Its front looks
-    /// along `out`.
+    /// come forward to the street, a bell tower over the door in the middle (a belfry of white boards under a slate spire), tall enough to
+    /// show over the roofs of the lane that leads up to it, and a tarmac playground in front behind a low wall. Its front looks along
+    /// `out`.
     void School(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
         const glm::vec4 brick = Rgb(0x93503c), trim = Rgb(0xe3d8c2), slate = Rgb(0x5f646c), tarmac = Rgb(0x55585c);
         const float height = 0.6f + 2.0f * 3.7f;
@@ -6408,7 +6408,7 @@ private:
             LandmarkWindows(District::Meadowside, 0, wing + out * 9.0f, out, 8.0f, 2, 3.7f, 2.6f, brick, trim, -1);
             LandmarkWindows(District::Meadowside, 0, wing + along * (sd * 4.0f), along * sd, 12.0f, 2, 3.7f, 3.0f, brick, trim, -1, false);
         }
-        ClockTower(at + out * 8.2f, along, 5.2f, 27.0f, 8.0f, brick, trim, slate);
+        MeadowsideTower(at + out * 8.2f, along, {2.6f, 14.0f, 3.2f, 7.0f}, brick, trim, slate, 4);
         // The playground, and the wall along the pavement with its gate before the door.
         const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f), yard = at + out * 15.0f + lift;
         Quad(Near("Stone"), yard - along * 17.0f - out * 5.0f, yard + along * 17.0f - out * 5.0f, yard + along * 17.0f + out * 6.0f,
@@ -6423,8 +6423,7 @@ private:
     /// gilded vane, whose point shows over the gardens from down the lanes. It keeps no clock: the old town's towers
     /// do. The nave runs along `along`.
     void Chapel(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
-        const glm::vec4 brick = Rgb(0x8e4b3a), stone = Rgb(0xd9cfbd), slate = Rgb(0x4f555d), dark = Rgb(0x23282e), boards = Rgb(0xeeeae0),
-                        shingles = Rgb(0x4d4845), gilt = Rgb(0xd8b04a);
+        const glm::vec4 brick = Rgb(0x8e4b3a), stone = Rgb(0xd9cfbd), slate = Rgb(0x4f555d), dark = Rgb(0x23282e);
         const glm::vec3 up(0.0f, 1.0f, 0.0f);
         GabledHall(at, along, {20.0f, 6.5f, 10.0f}, 6.5f, FacadeLook::Meadowside, brick, slate);
         for (float sd : {1.0f, -1.0f})
@@ -6433,35 +6432,9 @@ private:
                 Pane(Both("Walls"), sill, along, out * sd, 1.5f, 4.3f, 0.0f, stone);
                 Pane(Both("Walls"), sill + up * 0.25f, along, out * sd, 1.0f, 3.8f, 0.01f, dark);
             }
-        constexpr float kHalf = 2.7f, kShaft = 7.6f, kBelfry = 2.8f, kSpire = 6.6f;
-        const glm::vec3 foot = at - along * kChapelTower, x = along, z = out;
-        Block(Both("Walls"), foot, x, {2.0f * kHalf + 0.6f, 1.0f, 2.0f * kHalf + 0.6f}, stone);
-        Block(Both("Walls"), foot, x, {2.0f * kHalf, kShaft, 2.0f * kHalf}, brick);
-        Block(solids, foot, x, {2.0f * kHalf + 0.6f, kShaft + kBelfry + kSpire * 0.5f, 2.0f * kHalf + 0.6f}, brick, true);
-        Block(Both("Walls"), foot + up * 4.2f, x, {2.0f * kHalf + 0.24f, 0.3f, 2.0f * kHalf + 0.24f}, stone);
-        Block(Both("Walls"), foot + up * (kShaft - 0.4f), x, {2.0f * kHalf + 0.5f, 0.45f, 2.0f * kHalf + 0.5f}, stone);
-        for (float sx : {-1.0f, 1.0f})
-            for (float sz : {-1.0f, 1.0f})
-                Block(Both("Walls"), foot + x * (sx * kHalf) + z * (sz * kHalf), x, {0.6f, kShaft - 1.4f, 0.6f}, stone);
-        // The belfry, a little narrower than the brick under it, and a louvred opening in each of its sides.
-        const glm::vec3 belfry = foot + up * kShaft;
-        Block(Both("Walls"), belfry, x, {2.0f * kHalf - 0.3f, kBelfry, 2.0f * kHalf - 0.3f}, boards);
-        for (const glm::vec3& f : {x, -x, z, -z}) {
-            const glm::vec3 across = glm::normalize(glm::cross(f, up)), face = belfry + f * (kHalf - 0.15f);
-            Pane(Both("Walls"), face + up * 0.45f, across, f, 1.7f, 1.9f, 0.0f, dark);
-            for (int slat = 0; slat < 4; ++slat)
-                Pane(Near("Walls"), face + up * (0.65f + 0.42f * static_cast<float>(slat)), across, f, 1.6f, 0.1f, 0.02f, boards * 0.75f);
-        }
-        // The spire from the belfry's eaves, turned so that its faces lie square to the tower's, and its vane.
-        const glm::vec3 eaves = belfry + up * kBelfry;
-        Block(Both("Walls"), eaves - up * 0.1f, x, {2.0f * kHalf, 0.3f, 2.0f * kHalf}, boards * 0.9f);
-        Mesh spire = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {kHalf + 0.15f, 0.0f}, {0.0f, kSpire}}, 8);
-        spire.Colour(shingles);
-        const float turn = std::atan2(along.z, along.x);
-        Both("Roofs").Append(spire, glm::rotate(glm::translate(glm::mat4(1.0f), eaves + up * 0.2f), -turn + glm::pi<float>() / 8.0f, up));
-        const glm::vec3 tip = eaves + up * (kSpire + 0.2f);
-        Block(Near("Metal"), tip - up * 0.3f, x, {0.08f, 1.9f, 0.08f}, gilt);
-        Block(Near("Metal"), tip + up * 1.1f, z, {0.9f, 0.08f, 0.08f}, gilt);
+        constexpr float kHalf = 2.7f;
+        const glm::vec3 foot = at - along * kChapelTower;
+        MeadowsideTower(foot, along, {kHalf, 7.6f, 2.8f, 6.6f}, brick, stone, Rgb(0x4d4845), 8);
         // The west door under a stone arch, and a round window over it.
         Pane(Both("Walls"), foot - along * (kHalf + 0.02f), -out, -along, 2.4f, 3.6f, 0.0f, stone);
         Pane(Both("Walls"), foot - along * (kHalf + 0.02f), -out, -along, 1.7f, 3.0f, 0.01f, Rgb(0x4a2f22));
@@ -6469,6 +6442,54 @@ private:
         Pane(Both("Walls"), foot - along * (kHalf + 0.02f) + up * 5.8f, -out, -along, 1.0f, 1.0f, 0.01f, dark);
     }
     static constexpr float kChapelTower = 12.5f;  ///< m along a chapel's nave from its middle to its tower's
+
+    /// The size of one of Meadowside's towers, m: half its width, and the heights of its brick shaft, its belfry and
+    /// its spire.
+    struct TowerSize {
+        float half, shaft, belfry, spire;
+    };
+
+    /// One of Meadowside's towers, its foot's middle on `foot`: a brick shaft with stone quoins, a string course and
+    /// a band under the belfry, a belfry of white weatherboarding with a louvred opening in each side, and a spire of
+    /// `sides` faces in `cap` (eight for a chapel's shingles, four for a school's slate) under a gilded vane; no clock,
+    /// which the old town's towers have.
+    void MeadowsideTower(glm::vec3 foot, glm::vec3 along, TowerSize size, const glm::vec4& brick, const glm::vec4& stone,
+                         const glm::vec4& cap, int sides) {
+        const glm::vec4 dark = Rgb(0x23282e), boards = Rgb(0xeeeae0), gilt = Rgb(0xd8b04a);
+        const glm::vec3 up(0.0f, 1.0f, 0.0f), x = along, z = Left(along);
+        const float width = 2.0f * size.half;
+        Block(Both("Walls"), foot, x, {width + 0.6f, 1.0f, width + 0.6f}, stone);
+        Block(Both("Walls"), foot, x, {width, size.shaft, width}, brick);
+        Block(solids, foot, x, {width + 0.6f, size.shaft + size.belfry + size.spire * 0.5f, width + 0.6f}, brick, true);
+        Block(Both("Walls"), foot + up * (size.shaft * 0.55f), x, {width + 0.24f, 0.3f, width + 0.24f}, stone);
+        Block(Both("Walls"), foot + up * (size.shaft - 0.4f), x, {width + 0.5f, 0.45f, width + 0.5f}, stone);
+        for (float sx : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f})
+                Block(Both("Walls"), foot + x * (sx * size.half) + z * (sz * size.half), x, {0.6f, size.shaft - 1.4f, 0.6f}, stone);
+        // The belfry, a little narrower than the brick under it.
+        const glm::vec3 belfry = foot + up * size.shaft;
+        Block(Both("Walls"), belfry, x, {width - 0.3f, size.belfry, width - 0.3f}, boards);
+        const int slats = std::max(2, static_cast<int>((size.belfry - 0.9f) / 0.42f));
+        for (const glm::vec3& f : {x, -x, z, -z}) {
+            const glm::vec3 across = glm::normalize(glm::cross(f, up)), face = belfry + f * (size.half - 0.15f);
+            Pane(Both("Walls"), face + up * 0.45f, across, f, width * 0.32f, size.belfry - 0.9f, 0.0f, dark);
+            for (int slat = 0; slat < slats; ++slat)
+                Pane(Near("Walls"), face + up * (0.65f + 0.42f * static_cast<float>(slat)), across, f, width * 0.3f, 0.1f, 0.02f,
+                     boards * 0.75f);
+        }
+        // The spire from the belfry's eaves, turned so that its faces lie square to the tower's, and its vane.
+        const glm::vec3 eaves = belfry + up * size.belfry;
+        Block(Both("Walls"), eaves - up * 0.1f, x, {width, 0.3f, width}, boards * 0.9f);
+        const float reach = sides == 4 ? size.half * std::sqrt(2.0f) + 0.2f : size.half + 0.15f;
+        Mesh spire = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {reach, 0.0f}, {0.0f, size.spire}}, sides);
+        spire.Colour(cap);
+        const float turn = std::atan2(along.z, along.x);
+        Both("Roofs").Append(spire, glm::rotate(glm::translate(glm::mat4(1.0f), eaves + up * 0.2f),
+                                                -turn + glm::pi<float>() / static_cast<float>(sides), up));
+        const glm::vec3 tip = eaves + up * (size.spire + 0.2f);
+        Block(Near("Metal"), tip - up * 0.3f, x, {0.08f, 1.9f, 0.08f}, gilt);
+        Block(Near("Metal"), tip + up * 1.1f, z, {0.9f, 0.08f, 0.08f}, gilt);
+    }
 
     /// The square before a chapel's tower, where its street front opens to it: flags of pale stone in a darker frame,
     /// laid from the tower's foot out towards the streets about as far as it keeps clear of their pavements and of
