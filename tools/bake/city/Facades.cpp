@@ -959,7 +959,7 @@ Image TwoLineBoard(const std::string& text, const glm::vec4& board, const glm::v
         lines = {text.substr(0, best), text.substr(best + 1)};
     std::string words;
     for (size_t k = 0; k < lines.size(); ++k) {
-        const float size = Fitted(lines[k], lines.size() == 1 ? 26.0f : 24.0f, spacing, static_cast<float>(w) - 14.0f);
+        const float size = Fitted(lines[k], lines.size() == 1 ? 26.0f : 24.0f, spacing, static_cast<float>(w) - 22.0f);
         const float middle = lines.size() == 1 ? h * 0.5f : h * (k == 0 ? 0.3f : 0.72f);
         words += fmt::format(R"(<text x="{}" y="{:.1f}" text-anchor="middle" font-family="Inter" font-weight="700" font-size="{:.1f}" )"
                              R"(letter-spacing="{:.1f}" fill="{}">{}</text>)",
