@@ -4863,9 +4863,6 @@ private:
         return {glm::vec2(p0.x, p0.z), glm::vec2(p1.x, p1.z), glm::vec2(b1.x, b1.z), glm::vec2(b0.x, b0.z)};
     }
 
-    /// The paints of shop fronts that an office's shops take: black and navy.
-    static constexpr int kBlackShopFront = 3, kNavyShopFront = 1;
-
     Style StyleFor(District::Kind kind) {
         // The old town's fronts are limewashed in a harbour town's colours: ochre, straw and sand, a salmon pink, a
         // sage and a sea green, a pale and a slate blue, cream and white, and here and there a deep red or
@@ -4972,7 +4969,8 @@ private:
         }
         if (kind != District::Northgate)
             s.windowKind = any(FacadeAtlas::WindowKinds(LookOf(kind)));
-        s.shopKind = kind == District::Northgate ? (Chance(0.6f) ? kBlackShopFront : kNavyShopFront) : any(FacadeAtlas::kShopKinds);
+        s.shopKind = kind == District::Northgate ? (Chance(0.6f) ? FacadeAtlas::kBlackShopFront : FacadeAtlas::kNavyShopFront)
+                                                 : any(FacadeAtlas::kShopKinds);
         s.awningKind = any(FacadeAtlas::kAwningKinds);
         // After dark: a house here and there more dimly lit, the others more or less brightly. None is dark: a front
         // with every room dark keeps the look of the day in the dusk, all the more in the low sun, as the end wall

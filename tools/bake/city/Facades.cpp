@@ -1028,7 +1028,7 @@ Image SignTile(const std::string& text, FacadeLook look, int index, bool blade =
     // 254 across, so that eight boards and their gaps fill a row of the atlas; its letters take most of its height,
     // so that they read from across the street.
     Image sign = blade ? TwoLineBoard(text, board, letters, fmt::format("the hanging sign \"{}\"", text), manner.spacing)
-                       : Board(text, 254, 40, board, letters, 24.0f, fmt::format("the shop sign \"{}\"", text), manner.spacing);
+                       : Board(text, 254, 32, board, letters, 21.0f, fmt::format("the shop sign \"{}\"", text), manner.spacing);
     // Light letters are lit from within after dark, as far as each pixel is letter rather than board; dark letters
     // on a light board stay as they are.
     if (darkBoard)
@@ -1241,7 +1241,7 @@ const ShopName kShops[] = {
     {"ROWAN HARDWARE", Trade::Goods, FacadeLook::Meadowside},
     {"GREENLEAF GROCER", Trade::Grocer, FacadeLook::Meadowside},
     {"PENNY SWEETS", Trade::Bakery, FacadeLook::Meadowside},
-    {"HOLLY CHEMIST", Trade::Chemist, FacadeLook::Meadowside},
+    {"HOLLY CHEMIST", Trade::Goods, FacadeLook::Meadowside},
     {"BRAMBLE BAKES", Trade::Bakery, FacadeLook::Meadowside},
     {"ORCHARD FARM SHOP", Trade::Grocer, FacadeLook::Meadowside},
     {"HEDGEHOG TOYS", Trade::Goods, FacadeLook::Meadowside},
@@ -1314,7 +1314,8 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
     }
     for (int paint = 0; paint < kShopKinds; ++paint)
         for (int display = 0; display < kDisplayKinds; ++display)
-            atlas.Add(fmt::format("Shop{}{}", paint, display), ShopTile(paint, static_cast<ShopDisplay>(display)));
+            if (PaintedFor(paint, static_cast<ShopDisplay>(display)) == paint)
+                atlas.Add(fmt::format("Shop{}{}", paint, display), ShopTile(paint, static_cast<ShopDisplay>(display)));
     for (int kind = 0; kind < kShopKinds; ++kind)
         atlas.Add(fmt::format("ShopDoor{}", kind), ShopDoorTile(kind));
     atlas.Add("Quoins", QuoinTile());
@@ -1441,7 +1442,14 @@ glm::ivec2 FacadeAtlas::LitPiece(FacadeLook look, int kind, glm::ivec2 size, glm
 }
 
 glm::vec2 FacadeAtlas::ShopWindow(int kind, ShopDisplay display, glm::vec2 uv) const {
-    return atlas.Map(fmt::format("Shop{}{}", Wrapped(kind, kShopKinds), Wrapped(static_cast<int>(display), kDisplayKinds)), uv);
+    const auto shown = static_cast<ShopDisplay>(Wrapped(static_cast<int>(display), kDisplayKinds));
+    return atlas.Map(fmt::format("Shop{}{}", PaintedFor(Wrapped(kind, kShopKinds), shown), static_cast<int>(shown)), uv);
+}
+
+int FacadeAtlas::PaintedFor(int kind, ShopDisplay display) {
+    const bool office = display == ShopDisplay::Office || display == ShopDisplay::Chemist || display == ShopDisplay::Bank ||
+                        display == ShopDisplay::Tech || display == ShopDisplay::Travel;
+    return !office || kind == kNavyShopFront || kind == kBlackShopFront ? kind : kNavyShopFront;
 }
 
 glm::vec4 FacadeAtlas::ShopPaint(int kind) { return Srgb(kShopPaints[Wrapped(kind, kShopKinds)]); }

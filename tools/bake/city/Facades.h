@@ -75,6 +75,11 @@ public:
     /// A bay of a shop front in the paint `kind`: a display window in a painted frame under the fascia, over a stall
     /// riser.
     [[nodiscard]] glm::vec2 ShopWindow(int kind, ShopDisplay display, glm::vec2 uv) const;
+    /// The paint in which a front of the paint `kind` shows `display`: the rooms of offices, chemists, banks, shops of
+    /// phones and travel agents stand behind Northgate's navy and black fronts alone, and any other paint shows them in
+    /// navy; goods and cafés show in every paint.
+    [[nodiscard]] static int PaintedFor(int kind, ShopDisplay display);
+    static constexpr int kNavyShopFront = 1, kBlackShopFront = 3;
     /// The paint of a shop front of the paint `kind`, linear.
     [[nodiscard]] static glm::vec4 ShopPaint(int kind);
     /// What the shop of the `index`th sign sells, and its name.
@@ -107,7 +112,7 @@ public:
     [[nodiscard]] glm::vec2 Roof(FacadeLook look, glm::vec2 uv) const;
     /// A shop's name board over its window, `kSignAspect` times as wide as it is high.
     [[nodiscard]] glm::vec2 Sign(int index, glm::vec2 uv) const;
-    static constexpr float kSignAspect = 254.0f / 40.0f;
+    static constexpr float kSignAspect = 254.0f / 32.0f;
     /// The board that one of Northgate's shops hangs square to the street, its name in two lines: `kBladeAspect`
     /// times as wide as it is high.
     [[nodiscard]] glm::vec2 Blade(int index, glm::vec2 uv) const;
@@ -132,7 +137,7 @@ public:
     [[nodiscard]] Image Compose() const { return atlas.Compose(); }
 
 private:
-    Atlas atlas{2048, 1856};
+    Atlas atlas{2048, 1664};
     std::vector<std::string> signs;
     glm::vec2 white{0.0f};
 };
