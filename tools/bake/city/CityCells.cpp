@@ -5556,6 +5556,7 @@ private:
         glm::vec4 sill{1.0f};  ///< the sills' colour: the trim's, or a darker shade of the wall
     };
 
+    /// The relief of the old-town front on `wallPoint`: over a `shop` its ground floor stays flat.
     OldTownRelief PlanOldTownRelief(const Style& s, glm::vec3 wallPoint, bool shop) const {
         const int key = PlaceKey(wallPoint);
         OldTownRelief relief;
@@ -5574,15 +5575,15 @@ private:
     static constexpr float kRevealLeast = 0.12f, kRevealMost = 0.22f;
 
     /// One bay of an old-town front close by: the wall of its picture (`bottomLeft` to `topRight`, laid as `Picture`
-    /// lays it from `lo`) stands `depth` out round `hole`, the glass or the door's leaf (left, top, right and bottom
-    /// as shares of the picture from its top left), which sits back in its reveals; a window has its sill, and with
-    /// `hood` a moulding over it.
+    /// lays it from `lo`) stands the relief's depth out round `hole`, the glass or the door's leaf (left, top, right
+    /// and bottom as shares of the picture from its top left), which sits back in its reveals; a window has its sill,
+    /// and on a house with hoods a moulding over it.
     void ReliefBay(const OldTownRelief& relief, glm::vec3 lo, glm::vec3 facing, float w, float h, glm::vec2 bottomLeft, glm::vec2 topRight,
                    glm::vec4 hole, const glm::vec4& colour, bool door) {
         Mesh& mesh = Near("Relief");
         const glm::vec3 up(0.0f, 1.0f, 0.0f), right = glm::normalize(glm::cross(facing, up));
         const glm::vec3 back = lo + facing * 0.02f, skin = back + facing * relief.depth;
-        // A point `s` across the picture from its left and `t` down from its top, on a plane from `lo`.
+        // A point `sx` across the picture from its left and `ty` down from its top, on the plane through `plane`.
         auto at = [&](glm::vec3 plane, float sx, float ty) { return plane + right * (w * (sx - 0.5f)) + up * (h * (1.0f - ty)); };
         auto uv = [&](float sx, float ty) { return glm::mix(bottomLeft, topRight, glm::vec2(sx, 1.0f - ty)); };
         auto wall = [&](float s0, float t0, float s1, float t1) {
