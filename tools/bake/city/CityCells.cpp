@@ -5358,6 +5358,13 @@ private:
             if (kind == District::Northgate)
                 HangingSign(wallPoint + along * (width * 0.5f - 0.7f) + glm::vec3(0, 0.6f + s.floorHeight + 0.6f, 0), facing, along, sign,
                             s.shopLit);
+            // An old-town trader hangs what the shop sells over the pavement at the front's end, clear of any tree.
+            const glm::vec3 hang = wallPoint + along * (width * 0.5f - 0.45f) + glm::vec3(0, 0.6f + s.floorHeight + 1.0f, 0);
+            if (oldTown.front && std::ranges::none_of(streetTrees, [&](glm::vec3 tree) {
+                    return glm::distance(glm::vec2(tree.x, tree.z), glm::vec2(hang.x, hang.z) + glm::vec2(facing.x, facing.z) * 0.7f) <
+                           1.8f;
+                }))
+                TradeSign(hang, facing, along, display);
             Block(viewBlockers, wallPoint + facing * 0.8f + glm::vec3(0, 1.8f, 0), along, {width - 1.0f, 0.85f, 1.6f}, glm::vec4(1.0f),
                   true);
             if (s.cafe)
@@ -5743,6 +5750,21 @@ private:
             Picture(Near("Facade"), middle + along * (sd * 0.01f), along * sd, kBoard, kHigh, facades.Blade(sign, {0, 1}),
                     facades.Blade(sign, {1, 0}), glm::vec4(1.0f, 1.0f, 1.0f, lit ? 1.0f : 0.0f));
         }
+    }
+
+    /// An old-town trader's sign on an iron arm with a stay under it, hung square to the wall so that what the shop
+    /// sells reads from down the street: `at` is where the arm leaves the wall.
+    void TradeSign(glm::vec3 at, glm::vec3 facing, glm::vec3 along, FacadeAtlas::ShopDisplay display) {
+        constexpr float kBoard = 0.8f, kReach = kBoard + 0.35f;
+        const glm::vec4 iron = Rgb(0x25282c);
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        Block(Near("Metal"), at + facing * (kReach * 0.5f), facing, {kReach, 0.05f, 0.05f}, iron);
+        Beam(Near("Metal"), at - up * 0.5f, at + facing * (kReach * 0.65f), 0.035f, iron);
+        const glm::vec3 foot = at + facing * (0.25f + kBoard * 0.5f) - up * (kBoard + 0.06f);
+        for (float sd : {-1.0f, 1.0f})
+            Picture(Near("Facade"), foot + along * (sd * 0.015f), along * sd, kBoard, kBoard, facades.TradeSign(display, {0, 1}),
+                    facades.TradeSign(display, {1, 0}), glm::vec4(1.0f));
+        Block(viewBlockers, foot + facing * 0.02f, along, {0.1f, kBoard + 0.1f, kBoard}, glm::vec4(1.0f), true);
     }
 
     /// What stands between an office's front and the pavement in Northgate, off the walking line: trees in grates

@@ -973,6 +973,51 @@ Image TwoLineBoard(const std::string& text, const glm::vec4& board, const glm::v
     return DrawSvg(svg, w, h, what);
 }
 
+/// An old-town trader's sign to hang square to the street, 64 px a side: a round board of dark paint in a gilt ring,
+/// with what the shop sells drawn on it in gilt, so that it reads from down the street before its name does: a loaf
+/// for a bakery, an open book, a flower, a dress, a steaming cup, an apple, and a key for the other wares.
+Image TradeSignTile(FacadeAtlas::ShopDisplay display) {
+    using D = FacadeAtlas::ShopDisplay;
+    const char* picture = "";
+    switch (display) {
+        case D::Bakery:
+            picture = R"(<ellipse cx="32" cy="34" rx="17" ry="10"/><path d="M22 30 l6 8 M30 27 l6 9 M38 27 l6 8" stroke="#1d3b30" )"
+                      R"(stroke-width="2.5" fill="none"/>)";
+            break;
+        case D::Books:
+            picture = R"(<path d="M14 22 Q23 19 31 23 V45 Q23 41 14 44 Z M50 22 Q41 19 33 23 V45 Q41 41 50 44 Z"/>)";
+            break;
+        case D::Flowers:
+            picture = R"(<circle cx="32" cy="19" r="6"/><circle cx="42" cy="26" r="6"/><circle cx="38" cy="38" r="6"/>)"
+                      R"(<circle cx="26" cy="38" r="6"/><circle cx="22" cy="26" r="6"/><circle cx="32" cy="29" r="5" fill="#1d3b30"/>)"
+                      R"(<circle cx="32" cy="29" r="3"/><rect x="31" y="42" width="2.5" height="10"/>)";
+            break;
+        case D::Fashion:
+            picture = R"(<path d="M26 14 L38 14 L37 24 L46 50 L18 50 L27 24 Z"/><rect x="29" y="10" width="6" height="4"/>)";
+            break;
+        case D::Cafe:
+            picture = R"(<path d="M18 26 H42 V36 Q42 46 30 46 Q18 46 18 36 Z"/><path d="M42 29 Q50 29 48 36 Q46 40 41 39" )"
+                      R"(stroke-width="3" fill="none" stroke="#e2b857"/><rect x="14" y="48" width="32" height="3" rx="1.5"/>)"
+                      R"(<path d="M25 22 Q22 18 26 14 M32 22 Q29 18 33 14" stroke-width="2" fill="none" stroke="#e2b857"/>)";
+            break;
+        case D::Grocer:
+            picture = R"(<path d="M32 22 Q20 14 16 28 Q14 44 26 50 Q32 52 38 50 Q50 44 48 28 Q44 14 32 22 Z"/>)"
+                      R"(<path d="M32 22 Q33 14 38 11" stroke-width="2.5" fill="none" stroke="#e2b857"/>)";
+            break;
+        default:
+            picture =
+                R"(<circle cx="22" cy="32" r="9"/><circle cx="22" cy="32" r="4" fill="#1d3b30"/><rect x="29" y="30" width="22" height="5"/>)"
+                R"(<rect x="43" y="35" width="3" height="6"/><rect x="48" y="35" width="3" height="5"/>)";
+            break;
+    }
+    const std::string svg = fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+                                        R"(<rect width="64" height="64" fill="#1d3b30"/>)"
+                                        R"(<circle cx="32" cy="32" r="30" fill="#1d3b30" stroke="#e2b857" stroke-width="3"/>)"
+                                        R"(<g fill="#e2b857">{}</g></svg>)",
+                                        picture);
+    return DrawSvg(svg, 64, 64, fmt::format("the trade sign {}", static_cast<int>(display)));
+}
+
 /// A round speed-limit sign seen head on: a red ring round a white face with the limit in black.
 Image LimitTile(int kph) {
     const std::string svg = fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48">)"
@@ -1346,6 +1391,10 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
     atlas.Add("ContainerEnd", ContainerTile(true));
     for (RoadSign sign : {RoadSign::GiveWay, RoadSign::AheadOnly, RoadSign::NoEntry})
         atlas.Add(fmt::format("Traffic{}", static_cast<int>(sign)), TrafficSignTile(sign));
+    // The old town's traders' signs, which hang square to the street.
+    for (ShopDisplay display : {ShopDisplay::Bakery, ShopDisplay::Books, ShopDisplay::Flowers, ShopDisplay::Fashion, ShopDisplay::Cafe,
+                                ShopDisplay::Grocer, ShopDisplay::Goods})
+        atlas.Add(fmt::format("Trade{}", static_cast<int>(display)), TradeSignTile(display));
     // Street names in dark letters on a white plate, large enough to read from the driver's seat as the bus passes.
     for (const std::string& street : streets)
         if (!atlas.Has("Street " + street))
@@ -1489,6 +1538,11 @@ glm::vec2 FacadeAtlas::DepotSign(glm::vec2 uv) const { return atlas.Map("DepotSi
 glm::vec2 FacadeAtlas::LimitSign(int kph, glm::vec2 uv) const {
     const int shown = std::ranges::min(kLimits, {}, [kph](int limit) { return std::abs(limit - kph); });
     return atlas.Map(fmt::format("Limit{}", shown), uv);
+}
+
+glm::vec2 FacadeAtlas::TradeSign(ShopDisplay display, glm::vec2 uv) const {
+    const bool own = display <= ShopDisplay::Goods;
+    return atlas.Map(fmt::format("Trade{}", static_cast<int>(own ? display : ShopDisplay::Goods)), uv);
 }
 
 glm::vec2 FacadeAtlas::Blade(int index, glm::vec2 uv) const { return atlas.Map(fmt::format("Blade{}", Wrapped(index, SignCount())), uv); }
