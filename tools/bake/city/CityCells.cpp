@@ -5753,16 +5753,22 @@ private:
     }
 
     /// An old-town trader's sign on an iron arm with a stay under it, hung square to the wall so that what the shop
-    /// sells reads from down the street: `at` is where the arm leaves the wall.
+    /// sells reads from down the street: `at` is where the arm leaves the wall. It is drawn with the fronts' relief,
+    /// within `kReliefReach`: the old town has a shop in most houses, and a street of signs from afar cost more than
+    /// its fronts.
     void TradeSign(glm::vec3 at, glm::vec3 facing, glm::vec3 along, FacadeAtlas::ShopDisplay display) {
         constexpr float kBoard = 0.8f, kReach = kBoard + 0.35f;
         const glm::vec4 iron = Rgb(0x25282c);
         const glm::vec3 up(0.0f, 1.0f, 0.0f);
-        Block(Near("Metal"), at + facing * (kReach * 0.5f), facing, {kReach, 0.05f, 0.05f}, iron);
-        Beam(Near("Metal"), at - up * 0.5f, at + facing * (kReach * 0.65f), 0.035f, iron);
+        Mesh& mesh = Near("Relief");
+        const size_t first = mesh.vertices.size();
+        Block(mesh, at + facing * (kReach * 0.5f), facing, {kReach, 0.05f, 0.05f}, iron);
+        Beam(mesh, at - up * 0.5f, at + facing * (kReach * 0.65f), 0.035f, iron);
+        for (size_t k = first; k < mesh.vertices.size(); ++k)
+            mesh.vertices[k].uv = facades.White();
         const glm::vec3 foot = at + facing * (0.25f + kBoard * 0.5f) - up * (kBoard + 0.06f);
         for (float sd : {-1.0f, 1.0f})
-            Picture(Near("Facade"), foot + along * (sd * 0.015f), along * sd, kBoard, kBoard, facades.TradeSign(display, {0, 1}),
+            Picture(mesh, foot + along * (sd * 0.015f), along * sd, kBoard, kBoard, facades.TradeSign(display, {0, 1}),
                     facades.TradeSign(display, {1, 0}), glm::vec4(1.0f));
         Block(viewBlockers, foot + facing * 0.02f, along, {0.1f, kBoard + 0.1f, kBoard}, glm::vec4(1.0f), true);
     }
