@@ -2238,6 +2238,37 @@ TEST_F(CityTown, NoTwoShopsInSightOfEachOtherShareAName) {
     EXPECT_GT(names.size(), 50u) << "the districts have names of their own";
 }
 
+// Close by, an old-town front stands its wall out round the glass of its windows and the leaves of its doors, with
+// the wall of their pictures on it: nowhere does the wall that stands out carry a piece of glass, which would hide
+// the window's room and its light behind it.
+TEST_F(CityTown, AnOldTownsFrontStandsOutOnlyWhereItsPictureIsWall) {
+    const Bake::Image& atlas = town->facadeAtlas;
+    size_t pictured = 0;
+    for (const auto& [cell, meshes] : town->near) {
+        const auto relief = meshes.find("Relief");
+        if (relief == meshes.end())
+            continue;
+        const Bake::Mesh& mesh = relief->second;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const Bake::Vertex* v[3] = {&mesh.vertices[mesh.indices[i]], &mesh.vertices[mesh.indices[i + 1]],
+                                        &mesh.vertices[mesh.indices[i + 2]]};
+            if (v[0]->uv == town->facadeWhite && v[1]->uv == town->facadeWhite && v[2]->uv == town->facadeWhite)
+                continue;  // the reveals, sills and bands: plain
+            ++pictured;
+            // Points well inside the triangle, clear of the filtering at its edges.
+            for (float a = 0.1f; a < 0.85f; a += 0.15f)
+                for (float b = 0.1f; a + b < 0.9f; b += 0.15f) {
+                    const glm::vec2 uv = v[0]->uv * (1.0f - a - b) + v[1]->uv * a + v[2]->uv * b;
+                    const glm::vec4 texel = atlas.At(static_cast<int>(uv.x * static_cast<float>(atlas.Width())),
+                                                     static_cast<int>(uv.y * static_cast<float>(atlas.Height())));
+                    ASSERT_GT(texel.a, 0.9f) << "the wall standing out at " << v[0]->position.x << ", " << v[0]->position.z << " in cell "
+                                             << cell.first << ", " << cell.second << " shows glass";
+                }
+        }
+    }
+    EXPECT_GT(pictured, 10000u) << "the old town's fronts stand out close by";
+}
+
 // No tree stands in the way to a door across the pavement, along any street of the town: Linden's avenue trees,
 // planted every 11 m whatever stood behind them, stood before doors, which a tree is moved along the front out of.
 TEST_F(CityTown, NoTreeStandsBeforeADoor) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -212,6 +213,43 @@ TEST(Facades, EverySignFaceCarriesItsPicture) {
           Case{Sign::AheadOnly, {0.5f, 0.6f}, white}, Case{Sign::NoEntry, {0.5f, 0.2f}, red}, Case{Sign::NoEntry, {0.5f, 0.5f}, white}}) {
         const glm::vec3 found(colour(facades.TrafficSign(sign, uv)));
         EXPECT_LT(glm::distance(found, expected), 0.12f) << "sign " << static_cast<int>(sign) << " at " << uv.x << ", " << uv.y;
+    }
+}
+
+// No name runs off the end of its board: a long one sets smaller. The street plates' and the boards' ends, inside
+// their painted frame, show the board alone.
+TEST(Facades, EveryNameKeepsClearOfItsBoardsEnds) {
+    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+    std::set<std::string> names;
+    for (const auto& road : plan.roads)
+        names.insert(road.name);
+    const std::vector<std::string> streets(names.begin(), names.end());
+    FacadeAtlas facades(streets);
+    const Bake::Image atlas = facades.Compose();
+    auto colour = [&](glm::vec2 at) {
+        return glm::vec3(atlas.At(static_cast<int>(at.x * static_cast<float>(atlas.Width())),
+                                  static_cast<int>(at.y * static_cast<float>(atlas.Height()))));
+    };
+    struct Board {
+        std::string what;
+        std::function<glm::vec2(glm::vec2)> uv;
+        float pixels;  ///< across the board's picture
+    };
+    std::vector<Board> boards;
+    for (const std::string& street : streets)
+        boards.push_back({"the plate of " + street, [&, street](glm::vec2 uv) { return facades.StreetName(street, uv); }, 224.0f});
+    for (int sign = 0; sign < facades.SignCount(); ++sign)
+        boards.push_back({fmt::format("shop board {}", sign), [&, sign](glm::vec2 uv) { return facades.Sign(sign, uv); }, 254.0f});
+    for (int sign : FacadeAtlas::SignsOf(FacadeLook::Northgate))
+        boards.push_back({fmt::format("hanging board {}", sign), [&, sign](glm::vec2 uv) { return facades.Blade(sign, uv); }, 128.0f});
+    for (const Board& board : boards) {
+        const glm::vec3 plain = colour(board.uv({0.5f / board.pixels, 0.02f}));  // outside the frame
+        float worst = 0.0f;
+        for (float px = 4.5f; px <= 7.0f; px += 0.5f)
+            for (float v = 0.2f; v <= 0.8f; v += 0.05f)
+                for (float u : {px / board.pixels, 1.0f - px / board.pixels})
+                    worst = std::max(worst, glm::distance(colour(board.uv({u, v})), plain));
+        EXPECT_LT(worst, 0.08f) << board.what << " has a letter at its end";
     }
 }
 

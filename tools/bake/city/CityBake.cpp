@@ -252,8 +252,9 @@ Model StopMarker() {
 /// it.
 bool CastsShadow(const std::string& material) {
     return material != "Asphalt" && material != "Stone" && material != "Quay" && material != "Markings" && material != "Facade" &&
-           material != "Plinth" && material != "Glass" && material != "GlassLit" && material != "Water" && material != "LampGlow" &&
-           material != "LampPool" && material != "Bark" && material != "Cobbles" && material != "Fittings" && material != "Lawn";
+           material != "Plinth" && material != "Relief" && material != "Glass" && material != "GlassLit" && material != "Water" &&
+           material != "LampGlow" && material != "LampPool" && material != "Bark" && material != "Cobbles" && material != "Fittings" &&
+           material != "Lawn";
 }
 
 /// What the shadow pass alone draws: a plain stand-in for a shape that the cameras see in full, such as a tree's

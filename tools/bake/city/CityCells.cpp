@@ -4973,12 +4973,12 @@ private:
         return {glm::vec2(p0.x, p0.z), glm::vec2(p1.x, p1.z), glm::vec2(b1.x, b1.z), glm::vec2(b0.x, b0.z)};
     }
 
-    /// The paints of shop fronts that an office's shops take: black and navy.
-    static constexpr int kBlackShopFront = 3, kNavyShopFront = 1;
-
     Style StyleFor(District::Kind kind) {
-        static const uint32_t pastel[] = {0xe8c9a0, 0xd9a49a, 0xb8cdb5, 0xe6dba7, 0xa9c2d6, 0xd7b7cf, 0xf0e2cf,
-                                          0xc9d8c0, 0xe3b98a, 0xc7a98f, 0xe2c3c0, 0x9fb9ae, 0xeed7a4};
+        // The old town's fronts are limewashed in a harbour town's colours: ochre, straw and sand, a salmon pink, a
+        // sage and a sea green, a pale and a slate blue, cream and white, and here and there a deep red or
+        // terracotta, which its white mouldings stand out on.
+        static const uint32_t pastel[] = {0xe8c9a0, 0xd9a49a, 0xb8cdb5, 0xe6dba7, 0xa9c2d6, 0xd6a24a, 0xf0e2cf, 0x9fb9ae,
+                                          0xe3b98a, 0xc7a98f, 0xeed7a4, 0xa8503e, 0x7d96a3, 0xece8dc, 0xc57f55, 0x8fa882};
         static const uint32_t brick[] = {0x8a4a38, 0x7a3f31, 0x955a42, 0x6e3b2f, 0x9a6a4e};
         static const uint32_t render[] = {0xe9e2d4, 0xd8cfbd, 0xcbbfa8, 0xe2d6c0, 0xbfb6a6};
         // Linden's terraces are rendered in light stone, ochre, sage, rose and a pale blue.
@@ -5079,7 +5079,8 @@ private:
         }
         if (kind != District::Northgate)
             s.windowKind = any(FacadeAtlas::WindowKinds(LookOf(kind)));
-        s.shopKind = kind == District::Northgate ? (Chance(0.6f) ? kBlackShopFront : kNavyShopFront) : any(FacadeAtlas::kShopKinds);
+        s.shopKind = kind == District::Northgate ? (Chance(0.6f) ? FacadeAtlas::kBlackShopFront : FacadeAtlas::kNavyShopFront)
+                                                 : any(FacadeAtlas::kShopKinds);
         s.awningKind = any(FacadeAtlas::kAwningKinds);
         // After dark: a house here and there more dimly lit, the others more or less brightly. None is dark: a front
         // with every room dark keeps the look of the day in the dusk, all the more in the low sun, as the end wall
@@ -5328,6 +5329,7 @@ private:
             return pick < 0.4f ? 0 : pick < 0.65f ? 1 : pick < 0.85f ? 2 : 3;
         };
         const Relief relief = street && kind == District::Linden ? PlanRelief(s, columns, shop) : Relief{};
+        const OldTownRelief oldTown = street && kind == District::OldTown ? PlanOldTownRelief(s, wallPoint, shop) : OldTownRelief{};
         // The shop's name and what its windows show follow from what the district's streets keep.
         const int sign = shop ? ShopSign(look, wallPoint, s.cafe) : 0;
         const FacadeAtlas::ShopDisplay display = s.cafe ? FacadeAtlas::ShopDisplay::Cafe : FacadeAtlas::SignDisplay(sign);
@@ -5372,6 +5374,9 @@ private:
                     // The hall's light shows in the fanlight.
                     Picture(front, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
                             facades.Door(look, doorKind, {1, 0}), glm::vec4(tint, 0.8f));
+                    if (oldTown.front && oldTown.from == 0)
+                        ReliefBay(oldTown, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
+                                  facades.Door(look, doorKind, {1, 0}), FacadeAtlas::DoorLeafIn(look), glm::vec4(tint, 0.8f), true);
                     continue;
                 }
                 // A window of a bay that stands out from the front is on the bay's face.
@@ -5379,6 +5384,10 @@ private:
                 Picture(front, lo + facing * (oriel ? kOrielDepth : 0.0f), facing, oriel ? step * kOrielShare : step, s.floorHeight,
                         facades.Window(look, {0, 1}, s.windowKind, dressOf(i, f)),
                         facades.Window(look, {1, 0}, s.windowKind, dressOf(i, f)), glm::vec4(tint, room(i, f)));
+                if (oldTown.front && f >= oldTown.from)
+                    ReliefBay(oldTown, lo, facing, step, s.floorHeight, facades.Window(look, {0, 1}, s.windowKind, dressOf(i, f)),
+                              facades.Window(look, {1, 0}, s.windowKind, dressOf(i, f)), FacadeAtlas::GlassIn(look, s.windowKind),
+                              glm::vec4(tint, room(i, f)), false);
             }
         }
         // From afar the bays' pictures give way to pieces of one picture of the whole wall's windows, laid on the
@@ -5416,6 +5425,8 @@ private:
         }
         if (relief.front)
             DrawRelief(s, relief, wallPoint, along, facing, width, columns, shop);
+        if (oldTown.front)
+            OldTownFront(s, oldTown, wallPoint, along, facing, width, step, doorColumn);
         if (lobby) {
             // A canopy over the doors, at the dark band along their head.
             const float doors = columns >= 7 ? 3.0f : 1.0f;
@@ -5423,11 +5434,19 @@ private:
             Canopy(wallPoint + along * middle + glm::vec3(0, 0.6f + s.floorHeight * 0.86f, 0), along, facing, step * doors + 0.6f);
         }
         if (shop) {
-            float boardWidth = std::min(width - 0.8f, 4.8f);
-            // The name board on the fascia; its letters light up with the shop.
-            Picture(front, wallPoint + glm::vec3(0, 0.6f + s.floorHeight * 0.78f, 0) + facing * (0.03f + relief.fasciaOut), facing,
-                    boardWidth, boardWidth / 8.0f, facades.Sign(sign, {0, 1}), facades.Sign(sign, {1, 0}),
+            // The name board on the fascia, over the awning and as large as the fascia holds, so that its letters
+            // read from across the street; they light up with the shop. An old-town board stands out on the band
+            // under the first floor, up to the band's middle.
+            const float boardFoot = 0.6f + s.floorHeight * 0.755f;
+            const float boardHigh = std::min({(width - 0.8f) / FacadeAtlas::kSignAspect, kWidestBoard / FacadeAtlas::kSignAspect,
+                                              s.floorHeight * 0.245f + (oldTown.front ? 0.1f : -0.02f)});
+            const float boardOut = oldTown.front ? oldTown.depth + 0.09f : 0.03f + relief.fasciaOut;
+            Picture(front, wallPoint + glm::vec3(0, boardFoot, 0) + facing * boardOut, facing, boardHigh * FacadeAtlas::kSignAspect,
+                    boardHigh, facades.Sign(sign, {0, 1}), facades.Sign(sign, {1, 0}),
                     glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
+            if (oldTown.front)
+                Proud(Near("Relief"), wallPoint + glm::vec3(0, boardFoot, 0) + facing * 0.02f, along, facing,
+                      boardHigh * FacadeAtlas::kSignAspect, boardHigh, boardOut, FacadeAtlas::ShopPaint(s.shopKind) * 0.7f, true, false);
             const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
             // An awning reaches 1.3 m out over the pavement, where the trees along an avenue stand: a shop with one
             // before it goes without, rather than have the trunk and a limb run through the canvas.
@@ -5449,6 +5468,13 @@ private:
             if (kind == District::Northgate)
                 HangingSign(wallPoint + along * (width * 0.5f - 0.7f) + glm::vec3(0, 0.6f + s.floorHeight + 0.6f, 0), facing, along, sign,
                             s.shopLit);
+            // An old-town trader hangs what the shop sells over the pavement at the front's end, clear of any tree.
+            const glm::vec3 hang = wallPoint + along * (width * 0.5f - 0.45f) + glm::vec3(0, 0.6f + s.floorHeight + 1.0f, 0);
+            if (oldTown.front && std::ranges::none_of(streetTrees, [&](glm::vec3 tree) {
+                    return glm::distance(glm::vec2(tree.x, tree.z), glm::vec2(hang.x, hang.z) + glm::vec2(facing.x, facing.z) * 0.7f) <
+                           1.8f;
+                }))
+                TradeSign(hang, facing, along, display);
             Block(viewBlockers, wallPoint + facing * 0.8f + glm::vec3(0, 1.8f, 0), along, {width - 1.0f, 0.85f, 1.6f}, glm::vec4(1.0f),
                   true);
             if (s.cafe)
@@ -5457,6 +5483,9 @@ private:
                 ShopGoers(wallPoint, along, facing, width);
         }
     }
+
+    /// m: the longest name board a shop front carries
+    static constexpr float kWidestBoard = 5.6f;
 
     /// The name of a shop whose board hangs at `at`: of its district's, the one seen furthest off, so that no name
     /// repeats within `kShopSignSight`. Linden's cafés set their tables out and keep the cafés' names; its other
@@ -5631,6 +5660,143 @@ private:
         }
     }
 
+    /// What an old-town front has close by, chosen from where it stands, so that it spends none of the town's
+    /// seeded choices: how far its wall stands out round the glass and the doors, from which storey up, and what
+    /// trims it.
+    struct OldTownRelief {
+        bool front = false;
+        float depth = 0.0f;  ///< m that the wall stands out of the pictures' plane round the openings
+        int from = 1;        ///< the lowest storey that stands out: the ground floor's, but over a shop
+        bool hoods = false;  ///< a moulded hood over each window
+        bool bands = false;  ///< a band at every floor, not only under the first
+        enum Corners { None, Quoins, Pilasters } corners = None;
+        glm::vec4 sill{1.0f};  ///< the sills' colour: the trim's, or a darker shade of the wall
+    };
+
+    /// The relief of the old-town front on `wallPoint`: over a `shop` its ground floor stays flat.
+    OldTownRelief PlanOldTownRelief(const Style& s, glm::vec3 wallPoint, bool shop) const {
+        const int key = PlaceKey(wallPoint);
+        OldTownRelief relief;
+        relief.front = true;
+        relief.depth = kRevealLeast + (kRevealMost - kRevealLeast) * Hash01(key, 301);
+        relief.from = shop ? 1 : 0;
+        relief.hoods = Hash01(key, 302) < 0.4f;
+        relief.bands = Hash01(key, 303) < 0.5f;
+        const float corners = Hash01(key, 304);
+        relief.corners = corners < 0.4f ? OldTownRelief::Quoins : corners < 0.7f ? OldTownRelief::Pilasters : OldTownRelief::None;
+        relief.sill = Hash01(key, 305) < 0.7f ? glm::vec4(glm::vec3(s.trim), 1.0f) : s.wall * glm::vec4(glm::vec3(0.78f), 1.0f);
+        return relief;
+    }
+
+    /// m: how far the old town's walls stand out round their openings, at the least and the most.
+    static constexpr float kRevealLeast = 0.12f, kRevealMost = 0.22f;
+
+    /// One bay of an old-town front close by: the wall of its picture (`bottomLeft` to `topRight`, laid as `Picture`
+    /// lays it from `lo`) stands the relief's depth out round `hole`, the glass or the door's leaf (left, top, right
+    /// and bottom as shares of the picture from its top left), which sits back in its reveals; a window has its sill,
+    /// and on a house with hoods a moulding over it.
+    void ReliefBay(const OldTownRelief& relief, glm::vec3 lo, glm::vec3 facing, float w, float h, glm::vec2 bottomLeft, glm::vec2 topRight,
+                   glm::vec4 hole, const glm::vec4& colour, bool door) {
+        Mesh& mesh = Near("Relief");
+        const glm::vec3 up(0.0f, 1.0f, 0.0f), right = glm::normalize(glm::cross(facing, up));
+        const glm::vec3 back = lo + facing * 0.02f, skin = back + facing * relief.depth;
+        // A point `sx` across the picture from its left and `ty` down from its top, on the plane through `plane`.
+        auto at = [&](glm::vec3 plane, float sx, float ty) { return plane + right * (w * (sx - 0.5f)) + up * (h * (1.0f - ty)); };
+        auto uv = [&](float sx, float ty) { return glm::mix(bottomLeft, topRight, glm::vec2(sx, 1.0f - ty)); };
+        auto wall = [&](float s0, float t0, float s1, float t1) {
+            if (s1 - s0 < 1e-3f || t1 - t0 < 1e-3f)
+                return;
+            Textured(mesh, {at(skin, s0, t1), at(skin, s1, t1), at(skin, s1, t0), at(skin, s0, t0)}, uv(s0, t1), uv(s1, t0), colour,
+                     facing);
+        };
+        const float l = hole.x, t = hole.y, r = hole.z, b = door ? 1.0f : hole.w;
+        wall(0.0f, 0.0f, l, 1.0f);
+        wall(r, 0.0f, 1.0f, 1.0f);
+        wall(l, 0.0f, r, t);
+        wall(l, b, r, 1.0f);
+        // The reveals: the jambs a shade darker than the wall, the head in its shadow, the sill's top in the light.
+        const glm::vec4 tint(glm::vec3(colour), 1.0f);
+        auto reveal = [&](float s0, float t0, float s1, float t1, const glm::vec4& shade, glm::vec3 normal) {
+            Textured(mesh, {at(back, s0, t0), at(back, s1, t1), at(skin, s1, t1), at(skin, s0, t0)}, facades.White(), facades.White(),
+                     tint * shade, normal);
+        };
+        reveal(l, b, l, t, glm::vec4(glm::vec3(0.7f), 1.0f), right);
+        reveal(r, t, r, b, glm::vec4(glm::vec3(0.7f), 1.0f), -right);
+        reveal(r, t, l, t, glm::vec4(glm::vec3(0.5f), 1.0f), -up);
+        reveal(l, b, r, b, glm::vec4(glm::vec3(door ? 0.6f : 0.95f), 1.0f), up);
+        if (door)
+            return;
+        const float width = w * (r - l);
+        const glm::vec3 middle = at(skin, (l + r) * 0.5f, b);
+        Proud(mesh, middle - up * 0.1f, right, facing, width + 0.18f, 0.1f, 0.07f, relief.sill, false);
+        if (relief.hoods) {
+            const glm::vec3 head = at(skin, (l + r) * 0.5f, t);
+            Proud(mesh, head + up * 0.06f, right, facing, width + 0.26f, 0.13f, 0.09f, relief.sill, false);
+        }
+    }
+
+    /// What frames an old-town front close by, round the bays that `ReliefBay` stands out: the wall's ends where it
+    /// stands out, a plinth under a ground floor that does (else a band under the first floor), bands at the other
+    /// floors on some houses, quoins or pilasters up the corners of some, and a cornice under the eaves, or a plain
+    /// band where the house has none. A house without a shop has a hood over its door.
+    void OldTownFront(const Style& s, const OldTownRelief& relief, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width,
+                      float step, int doorColumn) {
+        Mesh& mesh = Near("Relief");
+        const glm::vec3 up(0.0f, 1.0f, 0.0f), right = glm::normalize(glm::cross(facing, up));
+        const float storey = s.floorHeight, d = relief.depth;
+        const float bottom = 0.6f + static_cast<float>(relief.from) * storey, top = 0.6f + static_cast<float>(s.floors) * storey;
+        const glm::vec3 back = wallPoint + facing * 0.02f;
+        const glm::vec4 trim(glm::vec3(s.trim), 1.0f), wall(glm::vec3(s.wall), 1.0f);
+        for (float sd : {-1.0f, 1.0f}) {
+            const glm::vec3 end = back + right * (sd * width * 0.5f);
+            Textured(mesh, {end + up * bottom, end + facing * d + up * bottom, end + facing * d + up * top, end + up * top},
+                     facades.White(), facades.White(), wall * glm::vec4(glm::vec3(0.8f), 1.0f), right * sd);
+        }
+        if (relief.from == 0)
+            Proud(mesh, back, right, facing, width, 0.62f, d + 0.06f, s.plinth);
+        else
+            Proud(mesh, back + up * (bottom - 0.12f), right, facing, width, 0.24f, d + 0.06f, trim);
+        for (int f = relief.from + 1; relief.bands && f < s.floors; ++f)
+            Proud(mesh, back + up * (0.6f + static_cast<float>(f) * storey - 0.08f), right, facing, width, 0.16f, d + 0.05f, trim);
+        if (relief.corners == OldTownRelief::Quoins) {
+            constexpr float kQuoin = 0.5f;
+            for (float sd : {-1.0f, 1.0f}) {
+                const glm::vec3 corner = back + right * (sd * (width * 0.5f - kQuoin * 0.5f)) + facing * (d + 0.05f);
+                for (int f = relief.from; f < s.floors; ++f) {
+                    const glm::vec3 foot = corner + up * (0.6f + static_cast<float>(f) * storey);
+                    Textured(mesh,
+                             {foot - right * (kQuoin * 0.5f), foot + right * (kQuoin * 0.5f), foot + right * (kQuoin * 0.5f) + up * storey,
+                              foot - right * (kQuoin * 0.5f) + up * storey},
+                             facades.Quoins({0, 1}), facades.Quoins({1, 0}), trim, facing);
+                }
+                // The side of the quoins towards the middle of the front.
+                const glm::vec3 side = corner - right * (sd * kQuoin * 0.5f);
+                Textured(mesh, {side - facing * 0.05f + up * bottom, side + up * bottom, side + up * top, side - facing * 0.05f + up * top},
+                         facades.White(), facades.White(), trim * glm::vec4(glm::vec3(0.75f), 1.0f), -right * sd);
+            }
+        } else if (relief.corners == OldTownRelief::Pilasters) {
+            for (float sd : {-1.0f, 1.0f})
+                Proud(mesh, back + right * (sd * (width * 0.5f - 0.22f)) + up * bottom, right, facing, 0.44f, top - bottom, d + 0.08f,
+                      wall * glm::vec4(glm::vec3(1.06f), 1.0f));
+        }
+        if (s.cornice >= 0) {
+            const glm::vec3 lo = back + up * (top - 0.5f);
+            Proud(mesh, lo, right, facing, width, 0.5f, d + 0.32f, trim, true, false);
+            const glm::vec3 a = right * (width * 0.5f), o = facing * (d + 0.32f);
+            Textured(mesh, {lo - a + o, lo + a + o, lo + a + o + up * 0.5f, lo - a + o + up * 0.5f}, facades.Cornice(s.cornice, {0, 1}),
+                     facades.Cornice(s.cornice, {1, 0}), trim, facing);
+        } else {
+            Proud(mesh, back + up * (top - 0.22f), right, facing, width, 0.22f, d + 0.08f, trim);
+        }
+        if (relief.from == 0 && doorColumn >= 0) {
+            // The door's hood, over the leaf that `DoorLeafIn` gives.
+            const glm::vec4 leaf = FacadeAtlas::DoorLeafIn(FacadeLook::OldTown);
+            const float u = -width * 0.5f + step * (static_cast<float>(doorColumn) + 0.5f);
+            Proud(mesh, back + along * u + up * (0.6f + storey * (1.0f - leaf.y) + 0.12f), right, facing, step * (leaf.z - leaf.x) + 0.6f,
+                  0.2f, d + 0.34f, trim);
+        }
+    }
+
     /// A canvas awning over a shop front from `top`, the foot of its fascia on the wall, `width` long: striped
     /// canvas sloping out over the pavement with a valance at its front, in lengths of a few metres so that the
     /// stripes keep their width, and a cheek at each end that closes it against the wall.
@@ -5684,15 +5850,37 @@ private:
     /// A shop's name on a board hung square to the wall from an iron bracket over the pavement, so that it reads
     /// from down the street: `at` is where the bracket leaves the wall, over the shop's end.
     void HangingSign(glm::vec3 at, glm::vec3 facing, glm::vec3 along, int sign, bool lit) {
-        constexpr float kReach = 1.5f, kBoard = 1.28f, kHigh = 0.16f;
+        // Its name in two lines on a board 2 m across, whose letters read from 20 m down the street.
+        constexpr float kBoard = 2.0f, kHigh = kBoard / FacadeAtlas::kBladeAspect, kReach = kBoard + 0.3f;
         const glm::vec4 iron = Rgb(0x25282c);
-        Block(Near("Metal"), at + facing * (kReach * 0.5f), facing, {kReach, 0.05f, 0.05f}, iron);
+        Block(Near("Metal"), at + facing * (kReach * 0.5f), facing, {kReach, 0.06f, 0.06f}, iron);
         const glm::vec3 middle = at + facing * (0.2f + kBoard * 0.5f) - glm::vec3(0, kHigh + 0.05f, 0);
         for (float sd : {-1.0f, 1.0f}) {
             // Each face reads the right way round to those who look at it; the letters light with the shop.
-            Picture(Near("Facade"), middle + along * (sd * 0.01f), along * sd, kBoard, kHigh, facades.Sign(sign, {0, 1}),
-                    facades.Sign(sign, {1, 0}), glm::vec4(1.0f, 1.0f, 1.0f, lit ? 1.0f : 0.0f));
+            Picture(Near("Facade"), middle + along * (sd * 0.01f), along * sd, kBoard, kHigh, facades.Blade(sign, {0, 1}),
+                    facades.Blade(sign, {1, 0}), glm::vec4(1.0f, 1.0f, 1.0f, lit ? 1.0f : 0.0f));
         }
+    }
+
+    /// An old-town trader's sign on an iron arm with a stay under it, hung square to the wall so that what the shop
+    /// sells reads from down the street: `at` is where the arm leaves the wall. It is drawn with the fronts' relief,
+    /// within `kReliefReach`: the old town has a shop in most houses, and a street of signs from afar cost more than
+    /// its fronts.
+    void TradeSign(glm::vec3 at, glm::vec3 facing, glm::vec3 along, FacadeAtlas::ShopDisplay display) {
+        constexpr float kBoard = 0.8f, kReach = kBoard + 0.35f;
+        const glm::vec4 iron = Rgb(0x25282c);
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        Mesh& mesh = Near("Relief");
+        const size_t first = mesh.vertices.size();
+        Block(mesh, at + facing * (kReach * 0.5f), facing, {kReach, 0.05f, 0.05f}, iron);
+        Beam(mesh, at - up * 0.5f, at + facing * (kReach * 0.65f), 0.035f, iron);
+        for (size_t k = first; k < mesh.vertices.size(); ++k)
+            mesh.vertices[k].uv = facades.White();
+        const glm::vec3 foot = at + facing * (0.25f + kBoard * 0.5f) - up * (kBoard + 0.06f);
+        for (float sd : {-1.0f, 1.0f})
+            Picture(mesh, foot + along * (sd * 0.015f), along * sd, kBoard, kBoard, facades.TradeSign(display, {0, 1}),
+                    facades.TradeSign(display, {1, 0}), glm::vec4(1.0f));
+        Block(viewBlockers, foot + facing * 0.02f, along, {0.1f, kBoard + 0.1f, kBoard}, glm::vec4(1.0f), true);
     }
 
     /// What stands between an office's front and the pavement in Northgate, off the walking line: trees in grates
@@ -6332,9 +6520,9 @@ private:
     }
 
     /// Meadowside's board school: a two-storey range of red brick under a slate roof between two gabled wings that
-    /// come forward to the street, a bell tower with its clock over the door in the middle, tall enough to show over
-    /// the roofs of the lane that leads up to it, and a tarmac playground in front behind a low wall. Its front looks
-    /// along `out`.
+    /// come forward to the street, a bell tower over the door in the middle (a belfry of white boards under a slate spire), tall enough to
+    /// show over the roofs of the lane that leads up to it, and a tarmac playground in front behind a low wall. Its front looks along
+    /// `out`.
     void School(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
         const glm::vec4 brick = Rgb(0x93503c), trim = Rgb(0xe3d8c2), slate = Rgb(0x5f646c), tarmac = Rgb(0x55585c);
         const float height = 0.6f + 2.0f * 3.7f;
@@ -6347,7 +6535,7 @@ private:
             LandmarkWindows(District::Meadowside, 0, wing + out * 9.0f, out, 8.0f, 2, 3.7f, 2.6f, brick, trim, -1);
             LandmarkWindows(District::Meadowside, 0, wing + along * (sd * 4.0f), along * sd, 12.0f, 2, 3.7f, 3.0f, brick, trim, -1, false);
         }
-        ClockTower(at + out * 8.2f, along, 5.2f, 27.0f, 8.0f, brick, trim, slate);
+        MeadowsideTower(at + out * 8.2f, along, {2.6f, 14.0f, 3.2f, 7.0f}, brick, trim, slate, 4);
         // The playground, and the wall along the pavement with its gate before the door.
         const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f), yard = at + out * 15.0f + lift;
         Quad(Near("Stone"), yard - along * 17.0f - out * 5.0f, yard + along * 17.0f - out * 5.0f, yard + along * 17.0f + out * 6.0f,
@@ -6356,18 +6544,79 @@ private:
             Block(Near("Walls"), at + out * 21.2f + along * (sd * 10.0f), along, {14.0f, 1.0f, 0.4f}, brick);
     }
 
-    /// Meadowside's chapel: a nave of grey stone under a steep slate roof, lancet windows down its sides, and at its
-    /// west end a tower with its clock under a tall spire that shows over the gardens. The nave runs along `along`.
+    /// Meadowside's chapel, a village church and no town's: a nave of red brick under a steep slate roof with lancet
+    /// windows in pale stone down its sides, and at its west end a brick tower with stone quoins and string courses,
+    /// a belfry of white weatherboarding with louvred openings, and a tall octagonal spire of dark shingles with a
+    /// gilded vane, whose point shows over the gardens from down the lanes. It keeps no clock: the old town's towers
+    /// do. The nave runs along `along`.
     void Chapel(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
-        const glm::vec4 stone = Rgb(0xb3aa98), trim = Rgb(0x948b7b), slate = Rgb(0x545a62), dark = Rgb(0x2a3038);
-        GabledHall(at, along, {20.0f, 7.0f, 10.0f}, 6.0f, FacadeLook::Meadowside, stone, slate);
+        const glm::vec4 brick = Rgb(0x8e4b3a), stone = Rgb(0xd9cfbd), slate = Rgb(0x4f555d), dark = Rgb(0x23282e);
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        GabledHall(at, along, {20.0f, 6.5f, 10.0f}, 6.5f, FacadeLook::Meadowside, brick, slate);
         for (float sd : {1.0f, -1.0f})
-            for (int k = -1; k <= 2; ++k)
-                Pane(Both("Walls"), at + out * (sd * 5.0f) + along * (static_cast<float>(k) * 4.4f - 2.2f) + glm::vec3(0, 1.6f, 0), along,
-                     out * sd, 1.0f, 4.0f, 0.0f, dark);
-        ClockTower(at - along * kChapelTower, along, 5.0f, 16.0f, 14.0f, stone, trim, slate);
+            for (int k = -1; k <= 2; ++k) {
+                const glm::vec3 sill = at + out * (sd * 5.0f) + along * (static_cast<float>(k) * 4.4f - 2.2f) + up * 1.5f;
+                Pane(Both("Walls"), sill, along, out * sd, 1.5f, 4.3f, 0.0f, stone);
+                Pane(Both("Walls"), sill + up * 0.25f, along, out * sd, 1.0f, 3.8f, 0.01f, dark);
+            }
+        constexpr float kHalf = 2.7f;
+        const glm::vec3 foot = at - along * kChapelTower;
+        MeadowsideTower(foot, along, {kHalf, 7.6f, 2.8f, 6.6f}, brick, stone, Rgb(0x4d4845), 8);
+        // The west door under a stone arch, and a round window over it.
+        Pane(Both("Walls"), foot - along * (kHalf + 0.02f), -out, -along, 2.4f, 3.6f, 0.0f, stone);
+        Pane(Both("Walls"), foot - along * (kHalf + 0.02f), -out, -along, 1.7f, 3.0f, 0.01f, Rgb(0x4a2f22));
+        Pane(Both("Walls"), foot - along * (kHalf + 0.02f) + up * 5.6f, -out, -along, 1.4f, 1.4f, 0.0f, stone);
+        Pane(Both("Walls"), foot - along * (kHalf + 0.02f) + up * 5.8f, -out, -along, 1.0f, 1.0f, 0.01f, dark);
     }
     static constexpr float kChapelTower = 12.5f;  ///< m along a chapel's nave from its middle to its tower's
+
+    /// The size of one of Meadowside's towers, m: half its width, and the heights of its brick shaft, its belfry and
+    /// its spire.
+    struct TowerSize {
+        float half, shaft, belfry, spire;
+    };
+
+    /// One of Meadowside's towers, its foot's middle on `foot`: a brick shaft with stone quoins, a string course and
+    /// a band under the belfry, a belfry of white weatherboarding with a louvred opening in each side, and a spire of
+    /// `sides` faces in `cap` (eight for a chapel's shingles, four for a school's slate) under a gilded vane; no clock,
+    /// which the old town's towers have.
+    void MeadowsideTower(glm::vec3 foot, glm::vec3 along, TowerSize size, const glm::vec4& brick, const glm::vec4& stone,
+                         const glm::vec4& cap, int sides) {
+        const glm::vec4 dark = Rgb(0x23282e), boards = Rgb(0xeeeae0), gilt = Rgb(0xd8b04a);
+        const glm::vec3 up(0.0f, 1.0f, 0.0f), x = along, z = Left(along);
+        const float width = 2.0f * size.half;
+        Block(Both("Walls"), foot, x, {width + 0.6f, 1.0f, width + 0.6f}, stone);
+        Block(Both("Walls"), foot, x, {width, size.shaft, width}, brick);
+        Block(solids, foot, x, {width + 0.6f, size.shaft + size.belfry + size.spire * 0.5f, width + 0.6f}, brick, true);
+        Block(Both("Walls"), foot + up * (size.shaft * 0.55f), x, {width + 0.24f, 0.3f, width + 0.24f}, stone);
+        Block(Both("Walls"), foot + up * (size.shaft - 0.4f), x, {width + 0.5f, 0.45f, width + 0.5f}, stone);
+        for (float sx : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f})
+                Block(Both("Walls"), foot + x * (sx * size.half) + z * (sz * size.half), x, {0.6f, size.shaft - 1.4f, 0.6f}, stone);
+        // The belfry, a little narrower than the brick under it.
+        const glm::vec3 belfry = foot + up * size.shaft;
+        Block(Both("Walls"), belfry, x, {width - 0.3f, size.belfry, width - 0.3f}, boards);
+        const int slats = std::max(2, static_cast<int>((size.belfry - 0.9f) / 0.42f));
+        for (const glm::vec3& f : {x, -x, z, -z}) {
+            const glm::vec3 across = glm::normalize(glm::cross(f, up)), face = belfry + f * (size.half - 0.15f);
+            Pane(Both("Walls"), face + up * 0.45f, across, f, width * 0.32f, size.belfry - 0.9f, 0.0f, dark);
+            for (int slat = 0; slat < slats; ++slat)
+                Pane(Near("Walls"), face + up * (0.65f + 0.42f * static_cast<float>(slat)), across, f, width * 0.3f, 0.1f, 0.02f,
+                     boards * 0.75f);
+        }
+        // The spire from the belfry's eaves, turned so that its faces lie square to the tower's, and its vane.
+        const glm::vec3 eaves = belfry + up * size.belfry;
+        Block(Both("Walls"), eaves - up * 0.1f, x, {width, 0.3f, width}, boards * 0.9f);
+        const float reach = sides == 4 ? size.half * std::sqrt(2.0f) + 0.2f : size.half + 0.15f;
+        Mesh spire = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {reach, 0.0f}, {0.0f, size.spire}}, sides);
+        spire.Colour(cap);
+        const float turn = std::atan2(along.z, along.x);
+        Both("Roofs").Append(spire, glm::rotate(glm::translate(glm::mat4(1.0f), eaves + up * 0.2f),
+                                                -turn + glm::pi<float>() / static_cast<float>(sides), up));
+        const glm::vec3 tip = eaves + up * (size.spire + 0.2f);
+        Block(Near("Metal"), tip - up * 0.3f, x, {0.08f, 1.9f, 0.08f}, gilt);
+        Block(Near("Metal"), tip + up * 1.1f, z, {0.9f, 0.08f, 0.08f}, gilt);
+    }
 
     /// The square before a chapel's tower, where its street front opens to it: flags of pale stone in a darker frame,
     /// laid from the tower's foot out towards the streets about as far as it keeps clear of their pavements and of
@@ -7841,6 +8090,12 @@ private:
         cells.materials["Walls"] = plain(0.8f);
         cells.materials["Plinth"] = plain(0.8f);
         cells.materials["Facade"] = plain(0.8f);
+        // The old town's fronts close by, which copy the pictures of the fronts and light up with their rooms.
+        Material relief = plain(0.8f);
+        relief.texture = FacadeAtlas::kFile;
+        relief.extras["windowGlow"] = {0.95f, 0.56f, 0.24f};
+        relief.extras["drawWithin"] = kReliefReach;
+        cells.materials["Relief"] = relief;
         // The far town's walls repeat one bay of one storey, whose window shows a lit room after dark.
         Material far = plain(0.85f);
         far.texture = kFarFrontsFile;

@@ -26,6 +26,10 @@ inline constexpr int kCellRows = 20;        ///< z from 0 to 2000
 /// of sight the value would be: anything over 0 does.
 inline constexpr float kLampsGiveWay = 1.0f;
 
+/// m from the eye within which the old town's fronts stand out round their windows and doors, with their sills,
+/// bands, quoins and cornices (the cells' material "Relief"); further off their pictures alone look the same.
+inline constexpr float kReliefReach = 60.0f;
+
 /// What the streets, buildings and props of the city look like, cut into cells: near and far meshes of each cell in
 /// the cell's own frame (its corner at the origin), by material.
 /// Where a junction's traffic light stands, in the game's frame: the game hangs its lamps there.

@@ -3,9 +3,12 @@
 #include "art/SvgBake.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -596,14 +599,125 @@ void Display(Image& tile, FacadeAtlas::ShopDisplay display, int variant) {
             break;
         }
         case D::Goods: {
-            // Boxes and wares of a few sizes on the shelf.
-            static const glm::vec4 goods[2][4] = {
-                {{0.75f, 0.5f, 0.25f, 1}, {0.85f, 0.7f, 0.4f, 1}, {0.6f, 0.35f, 0.2f, 1}, {0.9f, 0.8f, 0.6f, 1}},
-                {{0.2f, 0.35f, 0.6f, 1}, {0.7f, 0.2f, 0.25f, 1}, {0.85f, 0.85f, 0.8f, 1}, {0.25f, 0.5f, 0.35f, 1}}};
-            for (int k = 0; k < 4; ++k) {
-                int h = 10 + (k * 7 + variant * 3) % 12;
-                Ware(tile, 8 + k * 12, floor - h, 10, h, goods[variant % 2][k]);
+            // Wares of every shape on two shelves, jars and boxes, and a basket and a lamp on a table before them.
+            static const glm::vec4 goods[] = {{0.75f, 0.5f, 0.25f, 1}, {0.2f, 0.35f, 0.6f, 1},  {0.7f, 0.2f, 0.25f, 1},
+                                              {0.9f, 0.8f, 0.6f, 1},   {0.25f, 0.5f, 0.35f, 1}, {0.55f, 0.3f, 0.5f, 1}};
+            for (int row : {42, 51}) {
+                Ware(tile, 6, row, kW - 12, 1, wood);
+                for (int x = 8; x < kW - 10;) {
+                    const int w = 3 + pick(x, row, 61, 4), h = 3 + pick(x, row, 63, 4);
+                    const glm::vec4 c = goods[pick(x, row, 67, 6)];
+                    if (pick(x, row, 69, 3) == 0)
+                        Round(tile, static_cast<float>(x) + static_cast<float>(w) * 0.5f, static_cast<float>(row - h / 2),
+                              static_cast<float>(h) * 0.5f, c);
+                    else
+                        Ware(tile, x, row - h, w, h, c);
+                    x += w + 2;
+                }
             }
+            Ware(tile, 14, floor - 5, 36, 2, wood * 1.2f);  // the table
+            Ware(tile, 16, floor - 3, 2, 3, wood);
+            Ware(tile, 46, floor - 3, 2, 3, wood);
+            Ware(tile, 18, floor - 10, 10, 5, glm::vec4(0.6f, 0.45f, 0.25f, 1.0f));  // the basket
+            Ware(tile, 38, floor - 13, 1, 8, Grey(0.2f));
+            ShopLamp(tile, 38.0f, static_cast<float>(floor) - 14.0f, 2.0f, -1);
+            break;
+        }
+        case D::Office: {
+            // Desks under a row of ceiling lights, a screen on each and somebody at one, a plant in the corner and a
+            // glazed meeting room at the back.
+            const glm::vec4 desk(0.55f, 0.52f, 0.48f, 1.0f), screen(0.3f, 0.45f, 0.6f, 1.0f);
+            for (int x : {14, 32, 50})
+                Ware(tile, x - 4, 34, 8, 1, glm::vec4(0.95f, 0.97f, 1.0f, 1.0f), 1.0f);
+            Ware(tile, 30, 38, 24, 12, Grey(0.62f), 0.7f);  // the meeting room's glass
+            Ware(tile, 30, 38, 24, 1, Grey(0.3f));
+            Ware(tile, 41, 38, 1, 12, Grey(0.3f));
+            for (int k = 0; k < 2; ++k) {
+                const int x = 8 + 24 * k;
+                Ware(tile, x, floor - 9, 20, 2, desk);
+                Ware(tile, x + 1, floor - 7, 1, 7, Grey(0.25f));
+                Ware(tile, x + 18, floor - 7, 1, 7, Grey(0.25f));
+                Ware(tile, x + 5, floor - 16, 9, 6, Grey(0.12f));
+                Ware(tile, x + 6, floor - 15, 7, 4, screen, 0.85f);
+            }
+            Round(tile, 42.0f, static_cast<float>(floor) - 13.0f, 2.0f, glm::vec4(0.55f, 0.4f, 0.3f, 1.0f), 0.1f);
+            Ware(tile, 40, floor - 11, 5, 6, variant % 2 == 0 ? glm::vec4(0.2f, 0.3f, 0.5f, 1.0f) : glm::vec4(0.6f, 0.6f, 0.62f, 1.0f),
+                 0.1f);
+            Ware(tile, 6, floor - 6, 5, 6, glm::vec4(0.5f, 0.4f, 0.3f, 1.0f));  // the plant's pot
+            Round(tile, 8.5f, static_cast<float>(floor) - 11.0f, 4.5f, glm::vec4(0.2f, 0.42f, 0.2f, 1.0f));
+            break;
+        }
+        case D::Chemist: {
+            // White shelves of small packs and bottles, a lit green cross over them and the counter before them.
+            const glm::vec4 packs[] = {{0.92f, 0.92f, 0.95f, 1}, {0.3f, 0.55f, 0.8f, 1}, {0.3f, 0.65f, 0.45f, 1}, {0.85f, 0.4f, 0.45f, 1}};
+            Ware(tile, 6, 34, kW - 12, 21, Grey(0.9f), 0.9f);  // the lit white shelving
+            for (int row : {41, 47, 53}) {
+                Ware(tile, 6, row, kW - 12, 1, Grey(0.6f));
+                for (int x = 7; x < kW - 8; x += 3)
+                    Ware(tile, x, row - 4, 2, 4, packs[pick(x, row, 71, 4)], 0.6f);
+            }
+            for (const auto& [x, y, w, h] : {std::array{29, 34, 6, 2}, std::array{31, 32, 2, 6}})
+                Ware(tile, x, y, w, h, glm::vec4(0.1f, 0.75f, 0.35f, 1.0f), 1.0f);
+            Ware(tile, 10, floor - 8, kW - 20, 8, Grey(0.95f), 0.4f);  // the counter
+            Ware(tile, 10, floor - 8, kW - 20, 1, glm::vec4(0.1f, 0.6f, 0.3f, 1.0f));
+            Round(tile, 40.0f, static_cast<float>(floor) - 11.0f, 2.0f, glm::vec4(0.55f, 0.4f, 0.3f, 1.0f), 0.1f);
+            Ware(tile, 38, floor - 9, 5, 1, Grey(0.95f), 0.1f);  // the chemist's white coat
+            break;
+        }
+        case D::Bank: {
+            // A hall of pale stone: a round lamp hung high, the counter of dark wood along the back under its glass,
+            // a clerk behind it and a customer before it, on a polished floor.
+            Ware(tile, 5, 33, kW - 10, floor - 33, glm::vec4(0.78f, 0.72f, 0.62f, 1.0f), 0.75f);
+            for (int x = 12; x < kW - 8; x += 14)
+                Ware(tile, x, 33, 3, floor - 33, glm::vec4(0.88f, 0.83f, 0.74f, 1.0f), 0.6f);  // the pilasters
+            ShopLamp(tile, 32.0f, 38.0f, 3.0f, 33);
+            Ware(tile, 6, floor - 13, kW - 12, 4, glm::vec4(0.75f, 0.85f, 0.9f, 1.0f), 0.8f);  // the counter's glass
+            Ware(tile, 6, floor - 9, kW - 12, 9, glm::vec4(0.3f, 0.18f, 0.1f, 1.0f));
+            Ware(tile, 6, floor - 9, kW - 12, 1, glm::vec4(0.75f, 0.6f, 0.3f, 1.0f));  // its brass rail
+            for (int x : {16, 32, 48})
+                Ware(tile, x, floor - 13, 1, 4, glm::vec4(0.3f, 0.18f, 0.1f, 1.0f));
+            Round(tile, 24.0f, static_cast<float>(floor) - 15.0f, 1.8f, glm::vec4(0.5f, 0.35f, 0.28f, 1.0f), 0.1f);
+            Round(tile, 44.0f, static_cast<float>(floor) - 6.0f, 2.2f, glm::vec4(0.3f, 0.22f, 0.18f, 1.0f), 0.1f);
+            Ware(tile, 42, floor - 4, 5, 4, variant % 2 == 0 ? glm::vec4(0.5f, 0.2f, 0.2f, 1.0f) : glm::vec4(0.2f, 0.25f, 0.35f, 1.0f),
+                 0.1f);
+            break;
+        }
+        case D::Tech: {
+            // A wall of screens in bright colours at the back, and the new phones laid out on a white table.
+            const glm::vec4 shows[] = {{0.2f, 0.5f, 0.9f, 1}, {0.9f, 0.35f, 0.5f, 1}, {0.3f, 0.8f, 0.6f, 1}, {0.95f, 0.7f, 0.2f, 1}};
+            for (int k = 0; k < 3; ++k) {
+                const int x = 8 + 17 * k;
+                Ware(tile, x, 35, 15, 10, Grey(0.08f));
+                const glm::vec4 a = shows[(variant + k) % 4], b = shows[(variant + k + 1) % 4];
+                for (int y = 36; y < 44; ++y)
+                    Ware(tile, x + 1, y, 13, 1, glm::mix(a, b, static_cast<float>(y - 36) / 8.0f), 1.0f);
+            }
+            Ware(tile, 8, floor - 8, kW - 16, 3, Grey(0.95f), 0.6f);  // the table
+            Ware(tile, 14, floor - 5, 3, 5, Grey(0.8f));
+            Ware(tile, kW - 17, floor - 5, 3, 5, Grey(0.8f));
+            for (int x = 11; x < kW - 12; x += 7) {
+                Ware(tile, x, floor - 11, 4, 3, Grey(0.1f));
+                Ware(tile, x + 1, floor - 11, 2, 2, shows[pick(x, 0, 73, 4)], 0.9f);
+            }
+            break;
+        }
+        case D::Travel: {
+            // Posters of far places on the back wall, a beach, a fjord and a city by night, and the agent's desk.
+            Ware(tile, 5, 33, kW - 10, floor - 33, Grey(0.92f), 0.8f);
+            auto poster = [&](int x, glm::vec4 sky, glm::vec4 land, glm::vec4 ground) {
+                Ware(tile, x, 35, 14, 7, sky, 0.9f);
+                Ware(tile, x, 42, 14, 4, land, 0.7f);
+                Ware(tile, x, 46, 14, 3, ground, 0.7f);
+            };
+            poster(7, {0.35f, 0.65f, 0.9f, 1}, {0.15f, 0.45f, 0.6f, 1}, {0.95f, 0.85f, 0.6f, 1});
+            poster(25, {0.7f, 0.82f, 0.92f, 1}, {0.35f, 0.45f, 0.5f, 1}, {0.2f, 0.4f, 0.55f, 1});
+            poster(43, {0.1f, 0.1f, 0.25f, 1}, {0.95f, 0.75f, 0.3f, 1}, {0.15f, 0.15f, 0.2f, 1});
+            Round(tile, 14.0f, 37.0f, 1.5f, glm::vec4(1.0f, 0.9f, 0.4f, 1.0f), 0.9f);  // the sun over the beach
+            Ware(tile, 12, floor - 9, 40, 2, wood * 1.3f);
+            Ware(tile, 12, floor - 7, 40, 7, wood, 0.2f);
+            Round(tile, 36.0f, static_cast<float>(floor) - 13.0f, 2.0f, glm::vec4(0.5f, 0.35f, 0.28f, 1.0f), 0.1f);
+            Ware(tile, 34, floor - 11, 5, 2, variant % 2 == 0 ? glm::vec4(0.85f, 0.5f, 0.1f, 1.0f) : glm::vec4(0.1f, 0.4f, 0.55f, 1.0f),
+                 0.1f);
             break;
         }
     }
@@ -704,6 +818,25 @@ Image CorniceTile(int kind) {
     return tile;
 }
 
+/// A storey of quoins: two blocks of dressed stone with a chamfered edge, lit from above, and a joint under each.
+Image QuoinTile() {
+    constexpr int w = 16, h = kH, block = kH / 2;
+    Image tile(w, h, Grey(0.96f));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int inBlock = y % block;
+            float g = 0.9f + 0.06f * Grain(x / 2, y / 3, 613);
+            if (inBlock < 2)
+                g = 1.0f;  // the top chamfer catches the light
+            else if (inBlock >= block - 3)
+                g = inBlock >= block - 1 ? 0.45f : 0.7f;  // the lower chamfer and the joint
+            else if (x < 1 || x >= w - 1)
+                g *= 0.82f;
+            tile.Set(x, y, Grey(g));
+        }
+    return tile;
+}
+
 /// The share of a look's rooms that are lit after dark.
 float LitShare(FacadeLook look) {
     switch (look) {
@@ -777,21 +910,112 @@ std::string Escaped(const std::string& text) {
     return out;
 }
 
-/// A painted board with its name in the town's typeface, centred, shrunk to fit with a margin at the ends.
-Image Board(const std::string& text, int width, int height, const glm::vec4& board, const glm::vec4& letters, float size,
+/// About how wide `text` sets in the town's typeface at `size` px, bold, with `spacing` between its letters (over
+/// the size): capitals wider than small letters, and a space or an apostrophe narrow.
+float SetWidth(const std::string& text, float size, float spacing) {
+    float em = 0.0f;
+    for (char c : text)
+        em += (c == ' ' || c == '\''                         ? 0.28f
+               : std::islower(static_cast<unsigned char>(c)) ? 0.54f
+               : c == 'M' || c == 'W'                        ? 0.86f
+                                                             : 0.68f) +
+              spacing;
+    return em * size;
+}
+
+/// The size at which `text` fits `room` px: `size`, or smaller for a long name, so that no letter is cut off at the
+/// board's ends.
+float Fitted(const std::string& text, float size, float spacing, float room) {
+    return std::min(size, size * room / std::max(SetWidth(text, size, spacing), 1.0f));
+}
+
+/// A painted board with its name in the town's typeface, centred, smaller where the name is long, with a margin at
+/// the ends.
+Image Board(const std::string& text, int width, int height, const glm::vec4& board, const glm::vec4& letters, float wanted,
             const std::string& what, float spacing = 0.06f) {
-    const float estimated = static_cast<float>(text.size()) * size * (0.62f + spacing);
-    const float room = static_cast<float>(width) - size * 1.2f;
-    const std::string fit = estimated > room ? fmt::format(R"( textLength="{:.0f}" lengthAdjust="spacingAndGlyphs")", room) : std::string();
+    const float size = Fitted(text, wanted, spacing, static_cast<float>(width) - wanted * 1.2f);
     const std::string svg =
         fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="{0}" height="{1}">)"
                     R"(<rect width="{0}" height="{1}" fill="{2}"/>)"
                     R"(<rect x="2.5" y="2.5" width="{3}" height="{4}" fill="none" stroke="{5}" stroke-opacity="0.4" stroke-width="1.5"/>)"
                     R"(<text x="{6}" y="{7:.1f}" text-anchor="middle" font-family="Inter" font-weight="700" font-size="{8:.1f}" )"
-                    R"(letter-spacing="{9:.1f}" fill="{5}"{10}>{11}</text></svg>)",
+                    R"(letter-spacing="{9:.1f}" fill="{5}">{10}</text></svg>)",
                     width, height, Hex(board), width - 5, height - 5, Hex(letters), width / 2,
-                    static_cast<float>(height) * 0.5f + size * 0.36f, size, size * spacing, fit, Escaped(text));
+                    static_cast<float>(height) * 0.5f + size * 0.36f, size, size * spacing, Escaped(text));
     return DrawSvg(svg, width, height, what);
+}
+
+/// A hanging board, `kBladeAspect` times as wide as it is high, with its name in two lines of the town's typeface,
+/// broken at the space nearest its middle (a name of one word keeps one line), each smaller where it is long.
+Image TwoLineBoard(const std::string& text, const glm::vec4& board, const glm::vec4& letters, const std::string& what, float spacing) {
+    constexpr int w = 128, h = static_cast<int>(128 / FacadeAtlas::kBladeAspect);
+    std::vector<std::string> lines = {text};
+    size_t best = std::string::npos;
+    for (size_t i = text.find(' '); i != std::string::npos; i = text.find(' ', i + 1))
+        if (best == std::string::npos || std::abs(static_cast<int>(i) * 2 - static_cast<int>(text.size())) <
+                                             std::abs(static_cast<int>(best) * 2 - static_cast<int>(text.size())))
+            best = i;
+    if (best != std::string::npos)
+        lines = {text.substr(0, best), text.substr(best + 1)};
+    std::string words;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const float size = Fitted(lines[k], lines.size() == 1 ? 26.0f : 24.0f, spacing, static_cast<float>(w) - 22.0f);
+        const float middle = lines.size() == 1 ? h * 0.5f : h * (k == 0 ? 0.3f : 0.72f);
+        words += fmt::format(R"(<text x="{}" y="{:.1f}" text-anchor="middle" font-family="Inter" font-weight="700" font-size="{:.1f}" )"
+                             R"(letter-spacing="{:.1f}" fill="{}">{}</text>)",
+                             w / 2, middle + size * 0.36f, size, size * spacing, Hex(letters), Escaped(lines[k]));
+    }
+    const std::string svg = fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="{0}" height="{1}">)"
+                                        R"(<rect width="{0}" height="{1}" fill="{2}"/>)"
+                                        R"(<rect x="2.5" y="2.5" width="{3}" height="{4}" fill="none" stroke="{5}" stroke-opacity="0.4" )"
+                                        R"(stroke-width="1.5"/>{6}</svg>)",
+                                        w, h, Hex(board), w - 5, h - 5, Hex(letters), words);
+    return DrawSvg(svg, w, h, what);
+}
+
+/// An old-town trader's sign to hang square to the street, 64 px a side: a round board of dark paint in a gilt ring,
+/// with what the shop sells drawn on it in gilt, so that it reads from down the street before its name does: a loaf
+/// for a bakery, an open book, a flower, a dress, a steaming cup, an apple, and a key for the other wares.
+Image TradeSignTile(FacadeAtlas::ShopDisplay display) {
+    using D = FacadeAtlas::ShopDisplay;
+    const char* picture = "";
+    switch (display) {
+        case D::Bakery:
+            picture = R"(<ellipse cx="32" cy="34" rx="17" ry="10"/><path d="M22 30 l6 8 M30 27 l6 9 M38 27 l6 8" stroke="#1d3b30" )"
+                      R"(stroke-width="2.5" fill="none"/>)";
+            break;
+        case D::Books:
+            picture = R"(<path d="M14 22 Q23 19 31 23 V45 Q23 41 14 44 Z M50 22 Q41 19 33 23 V45 Q41 41 50 44 Z"/>)";
+            break;
+        case D::Flowers:
+            picture = R"(<circle cx="32" cy="19" r="6"/><circle cx="42" cy="26" r="6"/><circle cx="38" cy="38" r="6"/>)"
+                      R"(<circle cx="26" cy="38" r="6"/><circle cx="22" cy="26" r="6"/><circle cx="32" cy="29" r="5" fill="#1d3b30"/>)"
+                      R"(<circle cx="32" cy="29" r="3"/><rect x="31" y="42" width="2.5" height="10"/>)";
+            break;
+        case D::Fashion:
+            picture = R"(<path d="M26 14 L38 14 L37 24 L46 50 L18 50 L27 24 Z"/><rect x="29" y="10" width="6" height="4"/>)";
+            break;
+        case D::Cafe:
+            picture = R"(<path d="M18 26 H42 V36 Q42 46 30 46 Q18 46 18 36 Z"/><path d="M42 29 Q50 29 48 36 Q46 40 41 39" )"
+                      R"(stroke-width="3" fill="none" stroke="#e2b857"/><rect x="14" y="48" width="32" height="3" rx="1.5"/>)"
+                      R"(<path d="M25 22 Q22 18 26 14 M32 22 Q29 18 33 14" stroke-width="2" fill="none" stroke="#e2b857"/>)";
+            break;
+        case D::Grocer:
+            picture = R"(<path d="M32 22 Q20 14 16 28 Q14 44 26 50 Q32 52 38 50 Q50 44 48 28 Q44 14 32 22 Z"/>)"
+                      R"(<path d="M32 22 Q33 14 38 11" stroke-width="2.5" fill="none" stroke="#e2b857"/>)";
+            break;
+        default:
+            picture =
+                R"(<circle cx="22" cy="32" r="9"/><circle cx="22" cy="32" r="4" fill="#1d3b30"/><rect x="29" y="30" width="22" height="5"/>)"
+                R"(<rect x="43" y="35" width="3" height="6"/><rect x="48" y="35" width="3" height="5"/>)";
+            break;
+    }
+    const std::string svg = fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+                                        R"(<rect width="64" height="64" fill="#1d3b30"/>)"
+                                        R"(<circle cx="32" cy="32" r="30" fill="#1d3b30" stroke="#e2b857" stroke-width="3"/>)"
+                                        R"(<g fill="#e2b857">{}</g></svg>)",
+                                        picture);
+    return DrawSvg(svg, 64, 64, fmt::format("the trade sign {}", static_cast<int>(display)));
 }
 
 /// A round speed-limit sign seen head on: a red ring round a white face with the limit in black.
@@ -829,7 +1053,7 @@ Image TrafficSignTile(FacadeAtlas::RoadSign sign) {
 /// timber in deep and earthy colours under cream letters, Linden's dark gloss under gilt, Northgate's charcoal,
 /// white, steel and company colours under plain letters spaced wide, the harbour's tarred black, brick red and navy,
 /// Meadowside's pale boards under green and blue letters.
-Image SignTile(const std::string& text, FacadeLook look, int index) {
+Image SignTile(const std::string& text, FacadeLook look, int index, bool blade = false) {
     struct Manner {
         std::vector<uint32_t> boards;
         uint32_t light, dark;  ///< the letters on a dark board and on a light one
@@ -846,8 +1070,10 @@ Image SignTile(const std::string& text, FacadeLook look, int index) {
     const glm::vec4 board = Srgb(manner.boards[static_cast<size_t>(index) % manner.boards.size()]);
     const bool darkBoard = 0.2126f * board.r + 0.7152f * board.g + 0.0722f * board.b < 0.3f;
     const glm::vec4 letters = Srgb(darkBoard ? manner.light : manner.dark);
-    // 254 across, so that eight boards and their gaps fill a row of the atlas.
-    Image sign = Board(text, 254, 32, board, letters, 18.0f, fmt::format("the shop sign \"{}\"", text), manner.spacing);
+    // 254 across, so that eight boards and their gaps fill a row of the atlas; its letters take most of its height,
+    // so that they read from across the street.
+    Image sign = blade ? TwoLineBoard(text, board, letters, fmt::format("the hanging sign \"{}\"", text), manner.spacing)
+                       : Board(text, 254, 32, board, letters, 21.0f, fmt::format("the shop sign \"{}\"", text), manner.spacing);
     // Light letters are lit from within after dark, as far as each pixel is letter rather than board; dark letters
     // on a light board stay as they are.
     if (darkBoard)
@@ -1018,24 +1244,28 @@ const ShopName kShops[] = {
     {"ELM HAIR STUDIO", Trade::Fashion, FacadeLook::Linden},
     {"PETAL & STEM", Trade::Flowers, FacadeLook::Linden},
     // Northgate's offices keep banks, chains and quick lunches under their canopies.
-    {"MARLOW PHARMA", Trade::Goods, FacadeLook::Northgate},
+    {"MARLOW PHARMA", Trade::Chemist, FacadeLook::Northgate},
     {"BRISK COFFEE", Trade::Cafe, FacadeLook::Northgate},
-    {"NORTHGATE BANK", Trade::Goods, FacadeLook::Northgate},
-    {"FJORDLINK MOBILE", Trade::Goods, FacadeLook::Northgate},
-    {"ARC TRAVEL", Trade::Goods, FacadeLook::Northgate},
+    {"NORTHGATE BANK", Trade::Bank, FacadeLook::Northgate},
+    {"FJORDLINK MOBILE", Trade::Tech, FacadeLook::Northgate},
+    {"ARC TRAVEL", Trade::Travel, FacadeLook::Northgate},
     {"STATION NEWS", Trade::Books, FacadeLook::Northgate},
-    {"QUENWICK CREDIT", Trade::Goods, FacadeLook::Northgate},
+    {"QUENWICK CREDIT", Trade::Bank, FacadeLook::Northgate},
     {"TALLIS & VOSS", Trade::Fashion, FacadeLook::Northgate},
     {"VANTA FITNESS", Trade::Goods, FacadeLook::Northgate},
     {"COPPER GRILL", Trade::Cafe, FacadeLook::Northgate},
     {"METRO SUSHI", Trade::Cafe, FacadeLook::Northgate},
-    {"ORBIT TECH", Trade::Goods, FacadeLook::Northgate},
+    {"ORBIT TECH", Trade::Tech, FacadeLook::Northgate},
     {"ATLAS PRINT", Trade::Books, FacadeLook::Northgate},
     {"GATE EXPRESS", Trade::Grocer, FacadeLook::Northgate},
     {"HALVARD & CO", Trade::Fashion, FacadeLook::Northgate},
-    {"SKYLINE DENTAL", Trade::Goods, FacadeLook::Northgate},
+    {"SKYLINE DENTAL", Trade::Office, FacadeLook::Northgate},
     {"NOVA SALADS", Trade::Cafe, FacadeLook::Northgate},
     {"PARADE FLORIST", Trade::Flowers, FacadeLook::Northgate},
+    {"HALDEN LAW", Trade::Office, FacadeLook::Northgate},
+    {"NORDKAP LIFE", Trade::Office, FacadeLook::Northgate},
+    {"VESTRA STUDIO", Trade::Office, FacadeLook::Northgate},
+    {"CITY CHEMIST", Trade::Chemist, FacadeLook::Northgate},
     // The harbour's chandlers and the dockers' canteens.
     {"QUAY NEWS", Trade::Books, FacadeLook::Harbor},
     {"TOLLAND TOOLS", Trade::Goods, FacadeLook::Harbor},
@@ -1129,9 +1359,11 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
     }
     for (int paint = 0; paint < kShopKinds; ++paint)
         for (int display = 0; display < kDisplayKinds; ++display)
-            atlas.Add(fmt::format("Shop{}{}", paint, display), ShopTile(paint, static_cast<ShopDisplay>(display)));
+            if (PaintedFor(paint, static_cast<ShopDisplay>(display)) == paint)
+                atlas.Add(fmt::format("Shop{}{}", paint, display), ShopTile(paint, static_cast<ShopDisplay>(display)));
     for (int kind = 0; kind < kShopKinds; ++kind)
         atlas.Add(fmt::format("ShopDoor{}", kind), ShopDoorTile(kind));
+    atlas.Add("Quoins", QuoinTile());
     for (int seed = 1; FacadeLook look : looks)
         atlas.Add(fmt::format("Roof{}", Name(look)), RoofTile(look, seed++));
     for (int kind = 0; kind < kAwningKinds; ++kind)
@@ -1146,6 +1378,10 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
         signs.push_back(fmt::format("Sign{}", i));
         atlas.Add(signs.back(), SignTile(kShops[i].name, kShops[i].look, boards[kShops[i].look]++));
     }
+    // Northgate's shops hang their names square to the street as well, on boards of the same colours.
+    for (int board = 0; size_t i : std::views::iota(size_t{0}, std::size(kShops)))
+        if (kShops[i].look == FacadeLook::Northgate)
+            atlas.Add(fmt::format("Blade{}", i), SignTile(kShops[i].name, kShops[i].look, board++, true));
     // The depot's name over its doors, white on the company's blue.
     atlas.Add("DepotSign", Board("QUENWICK BUS DEPOT", 768, 64, glm::vec4(0.0097f, 0.0658f, 0.1975f, 1.0f),
                                  glm::vec4(0.92f, 0.9f, 0.86f, 1.0f), 40.0f, "the depot's sign"));
@@ -1155,6 +1391,10 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
     atlas.Add("ContainerEnd", ContainerTile(true));
     for (RoadSign sign : {RoadSign::GiveWay, RoadSign::AheadOnly, RoadSign::NoEntry})
         atlas.Add(fmt::format("Traffic{}", static_cast<int>(sign)), TrafficSignTile(sign));
+    // The old town's traders' signs, which hang square to the street.
+    for (ShopDisplay display : {ShopDisplay::Bakery, ShopDisplay::Books, ShopDisplay::Flowers, ShopDisplay::Fashion, ShopDisplay::Cafe,
+                                ShopDisplay::Grocer, ShopDisplay::Goods})
+        atlas.Add(fmt::format("Trade{}", static_cast<int>(display)), TradeSignTile(display));
     // Street names in dark letters on a white plate, large enough to read from the driver's seat as the bus passes.
     for (const std::string& street : streets)
         if (!atlas.Has("Street " + street))
@@ -1191,6 +1431,20 @@ glm::vec2 FacadeAtlas::Door(FacadeLook look, int kind, glm::vec2 uv) const {
 }
 
 glm::vec2 FacadeAtlas::Roof(FacadeLook look, glm::vec2 uv) const { return atlas.Map(fmt::format("Roof{}", Name(look)), uv); }
+
+glm::vec2 FacadeAtlas::Quoins(glm::vec2 uv) const { return atlas.Map("Quoins", uv); }
+
+glm::vec4 FacadeAtlas::GlassIn(FacadeLook look, int kind) {
+    const glm::ivec4 g = GlassOf(look, std::clamp(kind, 0, WindowKinds(look) - 1));
+    return glm::vec4(g) / glm::vec4(kW, kH, kW, kH);
+}
+
+glm::vec4 FacadeAtlas::DoorLeafIn(FacadeLook look) {
+    // As `DoorTile` draws the doors of houses: the leaf and its fanlight from 20 px in at each side and from 20 px
+    // down (10 in Linden) to the step.
+    const float top = look == FacadeLook::Linden ? 10.0f : 20.0f;
+    return {20.0f / kW, top / kH, (kW - 20.0f) / kW, 1.0f};
+}
 
 namespace {
 
@@ -1237,7 +1491,14 @@ glm::ivec2 FacadeAtlas::LitPiece(FacadeLook look, int kind, glm::ivec2 size, glm
 }
 
 glm::vec2 FacadeAtlas::ShopWindow(int kind, ShopDisplay display, glm::vec2 uv) const {
-    return atlas.Map(fmt::format("Shop{}{}", Wrapped(kind, kShopKinds), Wrapped(static_cast<int>(display), kDisplayKinds)), uv);
+    const auto shown = static_cast<ShopDisplay>(Wrapped(static_cast<int>(display), kDisplayKinds));
+    return atlas.Map(fmt::format("Shop{}{}", PaintedFor(Wrapped(kind, kShopKinds), shown), static_cast<int>(shown)), uv);
+}
+
+int FacadeAtlas::PaintedFor(int kind, ShopDisplay display) {
+    const bool office = display == ShopDisplay::Office || display == ShopDisplay::Chemist || display == ShopDisplay::Bank ||
+                        display == ShopDisplay::Tech || display == ShopDisplay::Travel;
+    return !office || kind == kNavyShopFront || kind == kBlackShopFront ? kind : kNavyShopFront;
 }
 
 glm::vec4 FacadeAtlas::ShopPaint(int kind) { return Srgb(kShopPaints[Wrapped(kind, kShopKinds)]); }
@@ -1278,6 +1539,13 @@ glm::vec2 FacadeAtlas::LimitSign(int kph, glm::vec2 uv) const {
     const int shown = std::ranges::min(kLimits, {}, [kph](int limit) { return std::abs(limit - kph); });
     return atlas.Map(fmt::format("Limit{}", shown), uv);
 }
+
+glm::vec2 FacadeAtlas::TradeSign(ShopDisplay display, glm::vec2 uv) const {
+    const bool own = display <= ShopDisplay::Goods;
+    return atlas.Map(fmt::format("Trade{}", static_cast<int>(own ? display : ShopDisplay::Goods)), uv);
+}
+
+glm::vec2 FacadeAtlas::Blade(int index, glm::vec2 uv) const { return atlas.Map(fmt::format("Blade{}", Wrapped(index, SignCount())), uv); }
 
 glm::vec2 FacadeAtlas::Sign(int index, glm::vec2 uv) const {
     return atlas.Map(signs[static_cast<size_t>(((index % SignCount()) + SignCount()) % SignCount())], uv);

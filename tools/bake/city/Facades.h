@@ -68,12 +68,18 @@ public:
     [[nodiscard]] static glm::ivec2 LitPiece(FacadeLook look, int kind, glm::ivec2 size, glm::ivec2 wanted);
     /// A crown's leaves, wrapped round it once: u round the crown, v from its foot (0) to its top (1).
     [[nodiscard]] glm::vec2 Leaves(glm::vec2 uv) const;
-    /// What a shop's windows show: its goods, or a café's room.
-    enum class ShopDisplay { Bakery, Books, Flowers, Fashion, Cafe, Grocer, Goods };
-    static constexpr int kDisplayKinds = 7;
+    /// What a shop's windows show: its goods, a café's room, or the room of an office, a chemist's, a bank's hall, a
+    /// shop of phones and screens or a travel agent's behind the glass.
+    enum class ShopDisplay { Bakery, Books, Flowers, Fashion, Cafe, Grocer, Goods, Office, Chemist, Bank, Tech, Travel };
+    static constexpr int kDisplayKinds = 12;
     /// A bay of a shop front in the paint `kind`: a display window in a painted frame under the fascia, over a stall
     /// riser.
     [[nodiscard]] glm::vec2 ShopWindow(int kind, ShopDisplay display, glm::vec2 uv) const;
+    /// The paint in which a front of the paint `kind` shows `display`: the rooms of offices, chemists, banks, shops of
+    /// phones and travel agents stand behind Northgate's navy and black fronts alone, and any other paint shows them in
+    /// navy; goods and cafés show in every paint.
+    [[nodiscard]] static int PaintedFor(int kind, ShopDisplay display);
+    static constexpr int kNavyShopFront = 1, kBlackShopFront = 3;
     /// The paint of a shop front of the paint `kind`, linear.
     [[nodiscard]] static glm::vec4 ShopPaint(int kind);
     /// What the shop of the `index`th sign sells, and its name.
@@ -89,6 +95,14 @@ public:
     [[nodiscard]] glm::vec2 Awning(int kind, glm::vec2 uv) const;
     /// A moulded band under the eaves, drawn light for the trim's colour to tint: u along the wall, v from the top.
     [[nodiscard]] glm::vec2 Cornice(int kind, glm::vec2 uv) const;
+    /// Where the glass of a look's window of `kind` lies in its picture, and where a door's leaf: left, top, right and
+    /// bottom, as shares of the picture across and down from its top left corner. The old town's walls stand out
+    /// round them close by, so that they sit back in reveals.
+    [[nodiscard]] static glm::vec4 GlassIn(FacadeLook look, int kind);
+    [[nodiscard]] static glm::vec4 DoorLeafIn(FacadeLook look);
+    /// One storey of dressed stone blocks up a corner, drawn light for the trim's colour to tint: two blocks with
+    /// their joints, u across the strip, v from the top.
+    [[nodiscard]] glm::vec2 Quoins(glm::vec2 uv) const;
     /// One storey of a glazed tower's curtain wall, `kTowerBays` bays across, its rooms lit after dark in a pattern
     /// of its own for each of `kTowerBands` kinds: u across the bays, v from the ceiling (0) to the floor (1).
     [[nodiscard]] glm::vec2 TowerBand(int kind, glm::vec2 uv) const;
@@ -96,7 +110,16 @@ public:
     static constexpr int kTowerBands = 5;
     /// A pitched roof's covering, for one whole slope: u along the eaves, v from the ridge (0) to the eaves (1).
     [[nodiscard]] glm::vec2 Roof(FacadeLook look, glm::vec2 uv) const;
+    /// A shop's name board over its window, `kSignAspect` times as wide as it is high.
     [[nodiscard]] glm::vec2 Sign(int index, glm::vec2 uv) const;
+    static constexpr float kSignAspect = 254.0f / 32.0f;
+    /// The board that one of Northgate's shops hangs square to the street, its name in two lines: `kBladeAspect`
+    /// times as wide as it is high.
+    [[nodiscard]] glm::vec2 Blade(int index, glm::vec2 uv) const;
+    static constexpr float kBladeAspect = 2.0f;
+    /// The round sign that an old-town trader hangs square to the street, showing what the shop sells: a loaf, a
+    /// book, a flower, a dress, a cup, an apple, or a key for other wares (and for what the old town does not sell).
+    [[nodiscard]] glm::vec2 TradeSign(ShopDisplay display, glm::vec2 uv) const;
     /// The depot's name board, twelve times as wide as it is high.
     [[nodiscard]] glm::vec2 DepotSign(glm::vec2 uv) const;
     /// The round sign of a speed limit, km/h: one of `kLimits`, the nearest.
@@ -117,7 +140,7 @@ public:
     [[nodiscard]] Image Compose() const { return atlas.Compose(); }
 
 private:
-    Atlas atlas{2048, 1536};
+    Atlas atlas{2048, 1664};
     std::vector<std::string> signs;
     glm::vec2 white{0.0f};
 };
