@@ -51,6 +51,7 @@ public:
         bool interact = false;
         bool horn = false;  ///< held while true
         bool wipers = false;
+        bool headlights = false;
         bool reset = false;  ///< asks the game to put the bus back on the road, as the reset key does
         std::string tap;     ///< a control to touch, by object name
     };
