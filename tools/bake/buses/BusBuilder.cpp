@@ -3745,7 +3745,7 @@ private:
     /// has none, and is drawn as it is from the seat and from outside.
     void HeadlightBeam() {
         const BeamRow rows[] = {
-            {0.0f, half * 0.8f, 0.25f}, {4.0f, 2.0f, 0.7f}, {12.0f, 3.2f, 0.5f}, {24.0f, 4.2f, 0.15f}, {38.0f, 4.8f, 0.0f}};
+            {0.0f, half * 0.8f, 0.25f}, {4.0f, 2.0f, 0.7f}, {12.0f, 3.2f, 0.58f}, {24.0f, 4.2f, 0.28f}, {38.0f, 4.8f, 0.0f}};
         Node& node = bus.root.Child("HeadlightBeam");
         // The two lamps stand near the corners: their light overlaps over most of the lane.
         node.meshes["HeadlightBeam"] = Bake::HeadlightBeam(front + 0.05f, rows, 0.85f);
