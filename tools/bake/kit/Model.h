@@ -40,13 +40,14 @@ struct Material {
 }
 
 /// The material of the light that headlamps throw on the road (`HeadlightBeam`): no colour of its own, only its
-/// glow, added over the road as far as the vertex alpha says, so that the markings show through. Halogen-warm: a
-/// cold white beam read as a bright strip painted on the road after dark.
+/// glow, added over the road as far as the vertex alpha says, so that the markings show through. It glows with the
+/// night, as windows do: headlamps switched on in daylight light no road. Halogen-warm: a cold white beam read as a
+/// bright strip painted on the road after dark.
 [[nodiscard]] inline Material HeadlightBeamMaterial() {
     Material beam = MakeMaterial({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
     beam.emissive = {0.95f, 0.74f, 0.46f};
     beam.blend = true;
-    beam.extras = {{"glowAlways", true}, {"castShadows", false}, {"additive", true}};
+    beam.extras = {{"castShadows", false}, {"additive", true}};
     return beam;
 }
 
