@@ -192,8 +192,16 @@ void BusVisual::Update() {
     if (!bus) {
         bus = GetComponent<Bus>();
     }
-    if (bus) {
-        ApplyState(VehicleLightLights, bus->VehicleLightState());
+    if (!bus) {
+        return;
+    }
+    const Vehicle::VehicleLight state = bus->VehicleLightState();
+    ApplyState(VehicleLightLights, state);
+    const bool lit = state != Vehicle::VehicleLight::AllOff;
+    for (const auto& beam : beams) {
+        if (beam && beam->Enabled() != lit) {
+            beam->SetEnabled(lit);
+        }
     }
 }
 

@@ -73,7 +73,8 @@ private:
     int ticks = 0;
 };
 
-/// Switches the bus's light sources that belong to the headlight state, with their intensity.
+/// Switches the bus's light sources that belong to the headlight state, with their intensity, and shows the light
+/// that the headlamps throw on the road while they are on.
 class BusVisual : public Engine::Component {
 public:
     struct LightState {
@@ -85,6 +86,8 @@ public:
 
     Engine::Ref<Bus> bus;
     std::vector<LightState> VehicleLightLights;
+    /// The headlamps' light on the road ahead, a glow laid over it: shown in every state but `AllOff`.
+    std::vector<Engine::Ref<Engine::MeshRenderer>> beams;
 
     /// Off first for every other state; then the matching entries on, last to first, so the first one's intensity holds.
     static void ApplyState(const std::vector<LightState>& states, Vehicle::VehicleLight state);

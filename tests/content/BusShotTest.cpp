@@ -78,9 +78,12 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
     for (int i = 0; i < 3; ++i) {
         world.Tick(1.0f / 60.0f);
     }
-    auto headlight = root.Child(0).FindDescendant("HeadlightLeft");
-    ASSERT_TRUE(headlight);
+    auto headlight = root.Child(0).FindDescendant("Headlights");
+    ASSERT_TRUE(headlight && headlight->GetComponent<Engine::Light>());
     EXPECT_TRUE(headlight->GetComponent<Engine::Light>()->Enabled()) << "the low beam is on";
+    auto beam = root.Child(0).FindDescendant("HeadlightBeam");
+    ASSERT_TRUE(beam && beam->GetComponent<Engine::MeshRenderer>());
+    EXPECT_TRUE(beam->GetComponent<Engine::MeshRenderer>()->Enabled()) << "the low beam lies on the road";
 
     Engine::Object& eye = scene.CreateObject("Camera");
     auto& camera = eye.AddComponent<Engine::Camera>();

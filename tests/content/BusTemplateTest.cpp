@@ -333,8 +333,9 @@ float HiddenBeyond(const glm::vec3& eye, const glm::vec3& edge, const glm::vec3&
 TEST_P(BusTemplateTest, TheChaseViewShowsTheWholeBusAndTheRoadOverItsRoofAndSwingsOutInABend) {
     const std::string model = GetParam();
     ASSERT_TRUE(BakedData(model));
+    // The bus itself, without its headlamps' light on the road ahead.
     const Engine::Bounds bounds =
-        Engine::Model::Load((Engine::Assets::DataFolder() / "buses" / (model + ".gltf")).string()).value().ModelBounds();
+        Engine::Model::Load((Engine::Assets::DataFolder() / "buses" / (model + ".gltf")).string()).value().ModelBounds("HeadlightBeam");
     Engine::Camera::SetScreenSize({1280, 720});
     Engine::World world;
     Engine::Object& root = BusOnGround(world, model, 0.0f);

@@ -1,6 +1,7 @@
 #include "BusFixture.h"
 #include "LampRenderer.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "vehicle/BusLightHookup.h"
 
 namespace {
@@ -64,9 +65,11 @@ TEST_F(LightsTest, IndicatorsBlinkInHalfSecondsAndTickOnlyWhileOn) {
 TEST_F(LightsTest, HeadlightsAndLightSourcesFollowTheLightState) {
     Engine::Object& lamp = body->Owner().AddChild("headlight");
     auto& source = lamp.AddComponent<Engine::Light>();
+    auto& beam = body->Owner().AddChild("beam").AddComponent<Engine::MeshRenderer>();
     auto& visual = body->Owner().AddComponent<BusVisual>([&](BusVisual& v) {
         v.VehicleLightLights.push_back({Vehicle::VehicleLight::LowBeam, source, 1.0f});
         v.VehicleLightLights.push_back({Vehicle::VehicleLight::HighBeam, source, 2.0f});
+        v.beams.emplace_back(beam);
     });
     (void)visual;
     struct Case {
@@ -83,6 +86,7 @@ TEST_F(LightsTest, HeadlightsAndLightSourcesFollowTheLightState) {
         EXPECT_EQ(Value(BusLightHookup::shaderPropertyLightFar), c.farValue);
         EXPECT_EQ(source.Enabled(), c.lit);
         EXPECT_EQ(source.intensity, c.intensity);
+        EXPECT_EQ(beam.Enabled(), c.lit) << "the light on the road";
     }
 }
 

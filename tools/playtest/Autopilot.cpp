@@ -25,6 +25,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/scene/Transform.h"
+#include "roadnet/AutoLights.h"
 #include "roadnet/ERINetwork.h"
 #include "roadnet/ERIPath.h"
 #include "roadnet/PathfindingHelper.h"
@@ -56,13 +57,14 @@ struct Manner {
     float halt;       ///< m from the stopping point at which it counts as there
     bool indicates;
     bool sellsTickets;
+    bool lightsUp;  ///< switches the headlamps on while the town's lamps are lit
 };
 
 Manner MannerOf(Autopilot::Style style) {
     if (style == Autopilot::Style::Careful) {
-        return {8.0f, 4.0f, 1.0f, 1.5f, true, true};
+        return {8.0f, 4.0f, 1.0f, 1.5f, true, true, true};
     }
-    return {15.0f, 9.0f, 5.0f, 7.0f, false, false};
+    return {15.0f, 9.0f, 5.0f, 7.0f, false, false, false};
 }
 
 /// The points of a path segment, along its lane from where the segment starts to where it ends.
@@ -1244,6 +1246,9 @@ Autopilot::Controls Autopilot::Step(float seconds) {
         heading = route.GetBusStop(route.GetCurrentStopID() + 1);
     }
     Tickets(out, manner.sellsTickets);
+    if (manner.lightsUp && AutoLightsManager::TownLightsOn() && bus.VehicleLightState() == Vehicle::VehicleLight::AllOff) {
+        press(out.headlights);
+    }
     const int indicator = bus.getIndicatorState();
     if (phase == Phase::LettingOff && AnswerEvent(out, bus, speed, press)) {
         return out;

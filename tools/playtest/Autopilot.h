@@ -24,8 +24,9 @@ class StateDriveRoute;
 
 /// Drives the player's bus as a player would, deciding each frame what a gamepad should do: it follows the road
 /// network to the route's next stop, halts on the stopping point, opens and closes the doors, indicates in and out,
-/// and sells the ticket a passenger asks for. Careful keeps to a town speed and stops precisely; reckless races,
-/// brakes late, halts roughly, never indicates and sells a single to everybody. A careful driver of an articulated bus
+/// and sells the ticket a passenger asks for. Careful keeps to a town speed and stops precisely, and drives with its
+/// headlamps on while the town's lamps are lit; reckless races, brakes late, halts roughly, never indicates and sells
+/// a single to everybody. A careful driver of an articulated bus
 /// takes corners more slowly, a rigid one comes slowly to a long bend it cannot see round; any careful driver waits short
 /// of a corner while a car stands where the bus will swing; wedged against
 /// something, either driver backs off a few metres and tries again, and wedged there once more, or with no room to
@@ -51,6 +52,7 @@ public:
         bool interact = false;
         bool horn = false;  ///< held while true
         bool wipers = false;
+        bool headlights = false;
         bool reset = false;  ///< asks the game to put the bus back on the road, as the reset key does
         std::string tap;     ///< a control to touch, by object name
     };

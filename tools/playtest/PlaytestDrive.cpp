@@ -483,12 +483,13 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
         Send(input, "buttonSouth", pad.interact && (i % 2 == 0) ? 1.0f : 0.0f);  // pressed and let go, until answered
         Send(input, "rightStickPress", pad.horn ? 1.0f : 0.0f);
         Send(input, "dpad/right", pad.wipers ? 1.0f : 0.0f);
+        Send(input, "buttonNorth", pad.headlights ? 1.0f : 0.0f);
         // The reset has no pad button: the autopilot presses the key a player presses, down for a frame.
         if (resetKeyDown || pad.reset) {
             input.Queue(Engine::KeyEvent{"r", !resetKeyDown});
             resetKeyDown = !resetKeyDown;
         }
-        pressed = pad.doors || pad.indicatorLeft || pad.indicatorRight || pad.wipers;
+        pressed = pad.doors || pad.indicatorLeft || pad.indicatorRight || pad.wipers || pad.headlights;
         // The game puts a bus back on the road now and then, with the screen faded out; no bus covers 5 m in a frame
         // by driving. A bus put back close to where it stood shows only in the fade.
         if (auto* now = states->GetCurrentState<StateDriveRoute>(); now != nullptr && now->PlayerBus()) {

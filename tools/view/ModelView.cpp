@@ -136,7 +136,11 @@ std::optional<Image> RenderModelViews(const std::string& modelPath, const ViewOp
         other->Instantiate(scene);
         others.push_back(std::move(*other));
     }
-    Bounds bounds = model->ModelBounds();
+    // The light that a vehicle's headlamps throw on the road lies far ahead of it, and shows only at night.
+    Bounds bounds = model->ModelBounds("HeadlightBeam");
+    if (Ref<Object> beam = root.FindDescendant("HeadlightBeam"); beam && !options.night) {
+        beam->SetActive(false);
+    }
     if (bounds.Empty()) {
         Log::Error("The model {} has no triangles to show", modelPath);
         return std::nullopt;

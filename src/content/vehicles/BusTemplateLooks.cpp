@@ -47,6 +47,8 @@ namespace {
 
 Engine::Global<std::map<std::string, std::shared_ptr<Engine::Texture>>> paintMasks;
 
+constexpr float kHeadlightDip = 1.5f;  ///< degrees that the headlamps look down, towards the road ahead
+
 void AddLamps(Engine::Object& bus) {
     auto& hookup = bus.AddComponent<BusLightHookup>([&](BusLightHookup& lights) {
         for (const auto& renderer : bus.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
@@ -58,19 +60,30 @@ void AddLamps(Engine::Object& bus) {
     });
     (void)hookup;
     auto& visual = bus.AddComponent<BusVisual>();
-    for (const char* name : {"HeadlightLeft", "HeadlightRight"}) {
-        Engine::Ref<Engine::Object> anchor = bus.FindDescendant(name);
-        if (!anchor) {
-            continue;
-        }
-        auto& light = anchor->AddComponent<Engine::Light>([](Engine::Light& l) {
+    // One light source between the two headlamps: the light on the road is the model's beam, and what stands ahead
+    // (cars, people, walls) takes the light as well from one source as from two, which leaves the street lamps one
+    // more of the few lights that light a picture.
+    Engine::Ref<Engine::Object> left = bus.FindDescendant("HeadlightLeft");
+    Engine::Ref<Engine::Object> right = bus.FindDescendant("HeadlightRight");
+    if (left && right && left->Parent() == right->Parent()) {
+        Engine::Ref<Engine::Object> holder = left->Parent();
+        Engine::Object& between = (holder ? *holder : bus).AddChild("Headlights");
+        between.GetTransform().SetLocalPosition((left->GetTransform().LocalPosition() + right->GetTransform().LocalPosition()) * 0.5f);
+        between.GetTransform().SetLocalEulerAngles({kHeadlightDip, 0.0f, 0.0f});
+        auto& light = between.AddComponent<Engine::Light>([](Engine::Light& l) {
             l.range = 40.0f;
-            l.spotAngle = 60.0f;
+            l.spotAngle = 70.0f;
             l.colour = {1.0f, 0.84f, 0.62f};  // warm white, as the street's lamps and the cars' beams are
         });
         light.SetEnabled(false);
         visual.VehicleLightLights.push_back({Vehicle::VehicleLight::LowBeam, light, 1.6f});
         visual.VehicleLightLights.push_back({Vehicle::VehicleLight::HighBeam, light, 2.6f});
+    }
+    for (const auto& renderer : bus.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
+        if (std::ranges::any_of(renderer->materials, [](const auto& m) { return m && m->name == "HeadlightBeam"; })) {
+            renderer->SetEnabled(false);  // until the headlamps are switched on
+            visual.beams.emplace_back(*renderer);
+        }
     }
 }
 
@@ -428,7 +441,8 @@ Engine::Object* InstantiateBusModel(Engine::Object& root, const std::string& mod
     if (!model) {
         return nullptr;
     }
-    Engine::Bounds bounds = model->ModelBounds();
+    // The headlamps' light on the road lies far ahead of the bus.
+    Engine::Bounds bounds = model->ModelBounds("HeadlightBeam");
     extent.min = bounds.min;
     extent.max = bounds.max;
     std::optional<BusBody> body = ReadBody(*model, "ColliderBody");

@@ -301,8 +301,8 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
         }
         EXPECT_LE(draws, root["extras"].contains("joint") ? 120 : 90) << name;
         // Seen from the chase camera, the parts that only the driver sees have gone (an empty level from just outside
-        // the bus): what is left is a few draws for the body, one for the shadow each part lays on the road, and one
-        // for each part that moves on its own.
+        // the bus): what is left is a few draws for the body, one for the shadow each part lays on the road, one for
+        // each part that moves on its own, and after dark one for the headlamps' light on the road.
         int outside = 0;
         for (const auto& node : gltf["nodes"]) {
             if (!node.contains("mesh"))
@@ -317,7 +317,7 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
                 continue;  // drawn by the shadow pass alone
             outside += static_cast<int>(gltf["meshes"][node["mesh"].get<int>()]["primitives"].size());
         }
-        EXPECT_LE(outside, root["extras"].contains("joint") ? 48 : 31) << name;
+        EXPECT_LE(outside, root["extras"].contains("joint") ? 49 : 32) << name;
         // The sun's shadow falls from a plain outline of each part and each wheel, which only the shadow pass draws,
         // at every distance; nothing the cameras draw casts as well.
         int shadowTriangles = 0, outlines = 0;

@@ -1415,7 +1415,7 @@ TEST_F(CityBake, EveryStreetAndEveryShelterIsLitAfterDark) {
         const bool lit = std::ranges::any_of(heads, [&](glm::vec2 head) { return glm::distance(head, junction.at) < 20.0f; });
         EXPECT_TRUE(lit) << "junction " << junction.id << " has no lamp";
     }
-    // Each lamp and each shelter throws one pool, whose heart is its one vertex of alpha 0.5; each lamp's head glows
+    // Each lamp and each shelter throws one pool, whose heart is its one vertex of the heart's alpha; each lamp's head glows
     // in one sprite near and one from afar, whose four corners stand at the head with the glow's radius.
     // A cell's meshes lie in its own frame, from its corner, with x mirrored as the file holds it.
     using Which = std::function<bool(const Bake::Vertex&, glm::vec2)>;
@@ -1430,7 +1430,8 @@ TEST_F(CityBake, EveryStreetAndEveryShelterIsLitAfterDark) {
             }
         return found;
     };
-    EXPECT_EQ(count(cells.near, [](const Bake::Vertex& v, glm::vec2) { return v.lamp == 0.0f && std::abs(v.colour.a - 0.5f) < 0.01f; }),
+    EXPECT_EQ(count(cells.near,
+                    [](const Bake::Vertex& v, glm::vec2) { return v.lamp == 0.0f && std::abs(v.colour.a - Bake::kPoolHeart) < 0.01f; }),
               heads.size() + city.stops.size());
     for (const auto* level : {&cells.near, &cells.far}) {
         EXPECT_EQ(count(*level, [](const Bake::Vertex& v, glm::vec2) { return v.lamp > 0.5f; }), 4 * heads.size());

@@ -330,6 +330,8 @@ public:
         Interior();
         Anchors();
         Finish();
+        if (section.nose)
+            HeadlightBeam();
         BakedBus result;
         result.model = std::move(bus);
         result.images.push_back({atlasFile, atlas.Compose()});
@@ -503,6 +505,7 @@ private:
         // The dark under the bus where it meets the road: sky light does not reach there.
         m["ContactShadow"] = MakeMaterial({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
         m["ContactShadow"].blend = true;
+        m["HeadlightBeam"] = HeadlightBeamMaterial();
         // A mirror shows the street behind as bright as it is there, whatever light falls on the glass: lit like a
         // panel, it stood dark in the bus's own shade beside the windscreen.
         m["Mirror"] = MakeMaterial({0.8f, 0.85f, 0.9f, 1.0f}, 1.0f, 0.05f);
@@ -3990,6 +3993,19 @@ private:
                 mesh.AddTriangle(a, c, e);
             }
         }
+        node.extras["castShadows"] = false;
+    }
+
+    /// The light the headlamps throw on the road ahead, a node of its own that the game shows while they are on: a
+    /// fan widening from the nose over the lane and a little beyond, brightest some metres out and gone at 38 m, so
+    /// that the driver sees the road lit ahead and the chase camera sees it over the roof. Made after the levels: it
+    /// has none, and is drawn as it is from the seat and from outside.
+    void HeadlightBeam() {
+        const BeamRow rows[] = {
+            {0.0f, half * 0.8f, 0.25f}, {4.0f, 2.0f, 0.7f}, {12.0f, 3.2f, 0.58f}, {24.0f, 4.2f, 0.28f}, {38.0f, 4.8f, 0.0f}};
+        Node& node = bus.root.Child("HeadlightBeam");
+        // The two lamps stand near the corners: their light overlaps over most of the lane.
+        node.meshes["HeadlightBeam"] = Bake::HeadlightBeam(front + 0.05f, rows, 0.85f);
         node.extras["castShadows"] = false;
     }
 

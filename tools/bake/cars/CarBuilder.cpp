@@ -175,12 +175,7 @@ private:
         model.materials["Wheel"] = MakeMaterial(glm::vec4(1.0f), 0.2f, 0.6f);
         // A wheel's shadow falls inside the body's own, near and far.
         model.materials["Wheel"].extras["castShadows"] = false;
-        // Only its glow, blended over the road as far as the vertex alpha says.
-        model.materials["HeadlightBeam"] = MakeMaterial({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
-        // Halogen-warm: a cold white beam read as a bright strip painted on the road after dark.
-        model.materials["HeadlightBeam"].emissive = {0.95f, 0.74f, 0.46f};
-        model.materials["HeadlightBeam"].blend = true;
-        model.materials["HeadlightBeam"].extras = {{"glowAlways", true}, {"castShadows", false}, {"additive", true}};
+        model.materials["HeadlightBeam"] = HeadlightBeamMaterial();
     }
 
     /// m above the ground of the body's upper edge, `x` m from the tail: the tail, the boot or the hatch, the rear
@@ -641,33 +636,11 @@ private:
     }
 
     /// The light the headlamps throw on the road ahead, a node of its own that the game shows after dark: a fan
-    /// widening from the nose, brightest along its middle a few metres out and fading to nothing at its sides and
-    /// some eighteen metres ahead, so that it lies on the road as a soft pool rather than a shape with edges.
+    /// widening from the nose, brightest along its middle a few metres out and gone some eighteen metres ahead.
     void HeadlightBeam(float width) {
-        Mesh beam;
-        const glm::vec3 up(0, 1, 0);
-        const float nose = Along(d.length) + 0.1f;
-        struct Row {
-            float ahead, half, alpha;
-        };
-        const Row rows[] = {
-            {0.0f, width * 0.45f, 0.16f}, {3.5f, 1.6f, 0.42f}, {8.0f, 2.6f, 0.3f}, {13.0f, 3.4f, 0.12f}, {18.0f, 4.0f, 0.0f}};
-        // Across the fan, from its left side to its right: where each column stands of the half width, and its share
-        // of the row's light. The two lamps' light overlaps along the middle.
-        // The sides fade early, so that the fan has no hard edge on the asphalt.
-        const std::array<std::pair<float, float>, 5> columns = {{{-1.0f, 0.0f}, {-0.5f, 0.55f}, {0.0f, 1.0f}, {0.5f, 0.55f}, {1.0f, 0.0f}}};
-        std::vector<std::array<uint32_t, columns.size()>> grid;
-        for (const Row& row : rows) {
-            auto& line = grid.emplace_back();
-            for (size_t c = 0; c < columns.size(); ++c)
-                line[c] =
-                    beam.AddVertex({{columns[c].first * row.half, 0.04f, nose + row.ahead}, up, {1, 1, 1, row.alpha * columns[c].second}});
-        }
-        for (size_t i = 0; i + 1 < grid.size(); ++i)
-            for (size_t c = 0; c + 1 < columns.size(); ++c) {
-                beam.AddTriangle(grid[i][c], grid[i + 1][c], grid[i + 1][c + 1]);
-                beam.AddTriangle(grid[i][c], grid[i + 1][c + 1], grid[i][c + 1]);
-            }
+        const BeamRow rows[] = {
+            {0.0f, width * 0.45f, 0.2f}, {3.5f, 1.6f, 0.55f}, {8.0f, 2.6f, 0.42f}, {13.0f, 3.4f, 0.2f}, {18.0f, 4.0f, 0.0f}};
+        Mesh beam = Bake::HeadlightBeam(Along(d.length) + 0.1f, rows);
         Node& node = model.root.Child("HeadlightBeam", glm::vec3(0.0f));
         node.meshes["HeadlightBeam"] = std::move(beam);
         node.extras["castShadows"] = false;

@@ -106,18 +106,19 @@ void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4
 }
 
 /// A disc of light lying on the ground round `centre`: its vertex alpha is highest under the lamp and falls away
-/// over two rings, steeply near the heart and gently at the rim, to nothing at `radius`, so the pool has no edge to
-/// see and its rings no crease.
+/// over two rings, gently near the heart and on to nothing at `radius`, so the pool has no edge to see and its rings
+/// no crease. Its light reaches as far as a lamp's own would, some way out over the road, so that every lamp along the
+/// street shows its pool, not only the few that the renderer lights with real light.
 void PoolOfLight(Mesh& mesh, glm::vec3 centre, float radius) {
     constexpr int kSides = 8;
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
-    const uint32_t heart = mesh.AddVertex({centre, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f)});
+    const uint32_t heart = mesh.AddVertex({centre, up, glm::vec4(1.0f, 1.0f, 1.0f, kPoolHeart)});
     std::array<uint32_t, kSides> inner{}, middle{}, outer{};
     for (int k = 0; k < kSides; ++k) {
         const float a = glm::two_pi<float>() * static_cast<float>(k) / kSides;
         const glm::vec3 d(std::cos(a), 0.0f, std::sin(a));
-        inner[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius * 0.3f, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.32f)});
-        middle[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius * 0.62f, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.11f)});
+        inner[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius * 0.3f, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.48f)});
+        middle[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius * 0.62f, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.22f)});
         outer[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)});
     }
     for (size_t k = 0; k < kSides; ++k) {
@@ -1701,7 +1702,7 @@ private:
         lamps[*anchor].push_back(light);
         // Its pool of light on the road and the pavement under it, a little over the kerb, and the glow round its head,
         // larger from afar, where a row of them shows the street's line; they show after dark only.
-        PoolOfLight(Near("LampPool"), {light.x, kKerbHeight + 0.03f, light.z}, 5.5f);
+        PoolOfLight(Near("LampPool"), {light.x, kKerbHeight + 0.03f, light.z}, 8.0f);
         GlowOfLight(Near("LampPool"), light, 1.1f);
         GlowOfLight(Far("LampPool"), light, 1.5f);
     }
@@ -1795,7 +1796,7 @@ private:
         const glm::vec3 light(place * glm::vec4(shape.light, 1.0f));
         PlaceLamp(shape, place, light, 0.0f);  // a lantern goes into itself, on its bracket
         lamps[*anchor].push_back(light);
-        PoolOfLight(Near("LampPool"), {light.x, kKerbHeight + 0.03f, light.z}, 5.0f);
+        PoolOfLight(Near("LampPool"), {light.x, kKerbHeight + 0.03f, light.z}, 6.5f);
         GlowOfLight(Near("LampPool"), light, 0.9f);
         GlowOfLight(Far("LampPool"), light, 1.3f);
     }

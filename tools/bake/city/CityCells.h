@@ -25,6 +25,8 @@ inline constexpr int kCellRows = 20;        ///< z from 0 to 2000
 /// before the chase camera as a whole (see `PackTreeOffset`). They hold no clumps of leaves, whose reach from the line
 /// of sight the value would be: anything over 0 does.
 inline constexpr float kLampsGiveWay = 1.0f;
+/// The light at the heart of a lamp's pool on the ground (its vertex alpha), which fades to nothing at the pool's rim.
+inline constexpr float kPoolHeart = 0.6f;
 
 /// m from the eye within which the old town's fronts stand out round their windows and doors, with their sills,
 /// bands, quoins and cornices (the cells' material "Relief"); further off their pictures alone look the same.

@@ -39,6 +39,18 @@ struct Material {
     return material;
 }
 
+/// The material of the light that headlamps throw on the road (`HeadlightBeam`): no colour of its own, only its
+/// glow, added over the road as far as the vertex alpha says, so that the markings show through. It glows with the
+/// night, as windows do: headlamps switched on in daylight light no road. Halogen-warm: a cold white beam read as a
+/// bright strip painted on the road after dark.
+[[nodiscard]] inline Material HeadlightBeamMaterial() {
+    Material beam = MakeMaterial({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
+    beam.emissive = {0.95f, 0.74f, 0.46f};
+    beam.blend = true;
+    beam.extras = {{"castShadows", false}, {"additive", true}};
+    return beam;
+}
+
 /// The distance of a level that is drawn only for a figure seated inside another model and seen through its glass.
 inline constexpr float kSeenThroughGlass = std::numeric_limits<float>::infinity();
 

@@ -482,4 +482,27 @@ Mesh Hull(std::span<const std::vector<glm::vec3>> rings) {
     return hull;
 }
 
+Mesh HeadlightBeam(float start, std::span<const BeamRow> rows, float shoulders) {
+    Mesh beam;
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    // Across the fan, from its left side to its right: where each column stands of the half width, and its share of
+    // the row's light. The sides fade to nothing, so that the fan has no hard edge on the asphalt.
+    constexpr size_t kColumns = 5;
+    const std::array<std::pair<float, float>, kColumns> columns = {
+        {{-1.0f, 0.0f}, {-0.5f, shoulders}, {0.0f, 1.0f}, {0.5f, shoulders}, {1.0f, 0.0f}}};
+    std::vector<std::array<uint32_t, kColumns>> grid;
+    for (const BeamRow& row : rows) {
+        auto& line = grid.emplace_back();
+        for (size_t c = 0; c < columns.size(); ++c)
+            line[c] = beam.AddVertex(
+                {{columns[c].first * row.half, 0.04f, start + row.ahead}, up, {1.0f, 1.0f, 1.0f, row.alpha * columns[c].second}});
+    }
+    for (size_t i = 0; i + 1 < grid.size(); ++i)
+        for (size_t c = 0; c + 1 < columns.size(); ++c) {
+            beam.AddTriangle(grid[i][c], grid[i + 1][c], grid[i + 1][c + 1]);
+            beam.AddTriangle(grid[i][c], grid[i + 1][c + 1], grid[i][c + 1]);
+        }
+    return beam;
+}
+
 }  // namespace Bake

@@ -71,6 +71,20 @@ void AddSurfaceCell(Mesh& mesh, const std::array<glm::vec3, 4>& onBox, const Sur
 /// place of its drawn levels.
 [[nodiscard]] Mesh Hull(std::span<const std::vector<glm::vec3>> rings);
 
+/// One row across the light that a vehicle's headlamps throw on the road: `ahead` m beyond where the light starts,
+/// its half width (m), and the share of the light along its middle.
+struct BeamRow {
+    float ahead = 0.0f;
+    float half = 0.0f;
+    float alpha = 0.0f;
+};
+/// That light as a fan lying just over the ground (y = 0) ahead of `start` m along z, through `rows` from the nearest:
+/// its vertex alpha is the light, brightest along the middle where the two lamps' light overlaps and fading to
+/// nothing at its sides, so that it lies on the road as a soft pool rather than a shape with edges; `shoulders` is the
+/// share of the light halfway out to a side, more for lamps set wide apart. Drawn with a material that only glows,
+/// added over the road.
+[[nodiscard]] Mesh HeadlightBeam(float start, std::span<const BeamRow> rows, float shoulders = 0.55f);
+
 /// Triangulates a simple counter-clockwise polygon; returns index triples into it.
 [[nodiscard]] std::vector<uint32_t> Triangulate(std::span<const glm::vec2> polygon);
 
