@@ -772,7 +772,8 @@ TEST(Bake, WhateverAnEyeOutsideSeesAboardItSeesThroughAnOpening) {
 TEST(Bake, FromInsideTheBusThePictureIsTheSameWithoutWhatNobodyAboardSees) {
     // What an eye aboard draws leaves out the skin, the roof units, the wheels and the tail: from the driver's seat,
     // looking ahead, to either side and back down the saloon, and from the aisle, the picture must stay as the whole
-    // bus draws it (the sun's shadow still falls from the whole bus), for less than half of the bus's triangles.
+    // bus draws it (the sun's shadow still falls from the whole bus), for less than half of the bus's triangles. The
+    // headlamps' light on the road is no part of the bus and is drawn alike from everywhere.
     for (const char* model : {"Aldern12", "Highline11", "Halden18", "Lumera12"}) {
         TempFolder folder(std::string("inside-") + model);
         ASSERT_NO_THROW(Bake::BakeBus(kBusSource.parent_path() / (std::string(model) + ".json"), folder.Dir())) << model;
@@ -780,7 +781,7 @@ TEST(Bake, FromInsideTheBusThePictureIsTheSameWithoutWhatNobodyAboardSees) {
         Bake::PreviewPose aboard;
         aboard.inside = true;
         const Bake::Preview whole(file), inside(file, aboard);
-        EXPECT_LT(inside.TriangleCount() * 2, whole.TriangleCount()) << model;
+        EXPECT_LT((inside.TriangleCount() - inside.ThrownLightCount()) * 2, whole.TriangleCount() - whole.ThrownLightCount()) << model;
 
         const auto gltf = nlohmann::json::parse(Bytes(file));
         glm::vec3 eye(0.0f);

@@ -56,7 +56,7 @@ struct Surface {
     bool lamps = false;
     bool paint = false;
     bool unlit = false;
-    bool thrownLight = false;  // light thrown on the ground ahead of lamps: drawn, but no part of the model's bounds
+    bool thrownLight = false;  // light thrown on the ground ahead of lamps: no part of the model, drawn at night only
     int texture = -1;
 };
 
@@ -118,6 +118,7 @@ struct Preview::Scene {
     std::vector<Triangle> triangles;
     size_t mirrorOnly = 0;          ///< triangles read but never drawn: a bus's flanks as its mirrors show them
     std::vector<Triangle> casters;  ///< drawn into the shadow only: what the view from inside leaves out
+    std::vector<Triangle> thrown;   ///< light thrown on the ground ahead of lamps: drawn at night only, and no part of the model
     std::vector<Surface> surfaces;
     std::vector<Texture> textures;
     glm::vec3 lo{1e30f}, hi{-1e30f};
@@ -158,8 +159,8 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
         s.lamps = material.name == "Lamps";
         s.paint = material.name == "Paint";
         s.unlit = material.extensions.contains("KHR_materials_unlit");
-        const auto& glow = Member(material.extras, "glowAlways");
-        s.thrownLight = glow.IsBool() && glow.Get<bool>() && s.blend;
+        // The headlamps' light on the road, as the game knows it: by its material's name.
+        s.thrownLight = material.name == "HeadlightBeam";
         if (pbr.baseColorTexture.index >= 0)
             s.texture = model.textures[static_cast<size_t>(pbr.baseColorTexture.index)].source;
         scene->surfaces.push_back(s);
@@ -249,7 +250,7 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
                     for (int k = 0; k < 3; ++k)
                         tri.c[k] = corner(indices[t + static_cast<size_t>(k)]);
                     tri.surface = primitive.material;
-                    into.push_back(tri);
+                    (thrownLight ? scene->thrown : into).push_back(tri);
                 }
             }
         };
@@ -269,7 +270,9 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
 
 Preview::~Preview() = default;
 
-size_t Preview::TriangleCount() const { return scene->triangles.size() + scene->mirrorOnly; }
+size_t Preview::TriangleCount() const { return scene->triangles.size() + scene->mirrorOnly + scene->thrown.size(); }
+
+size_t Preview::ThrownLightCount() const { return scene->thrown.size(); }
 glm::vec3 Preview::BoundsMin() const { return scene->lo; }
 glm::vec3 Preview::BoundsMax() const { return scene->hi; }
 
@@ -384,6 +387,8 @@ Image Preview::Render(const PreviewView& view, const PreviewSettings& settings) 
 
     // The ground: a large plane, so the model stands somewhere and its shadow shows.
     std::vector<Triangle> triangles = scene->triangles;
+    if (settings.night)
+        triangles.insert(triangles.end(), scene->thrown.begin(), scene->thrown.end());
     std::vector<Surface> surfaces = scene->surfaces;
     Surface ground;
     ground.base = settings.night ? glm::vec4(0.05f, 0.05f, 0.055f, 1) : glm::vec4(0.2f, 0.2f, 0.21f, 1);

@@ -57,7 +57,9 @@ public:
     /// The view of a camera at the node `name`, looking along the node's +z as the game's cameras do; nothing when
     /// the model has no such node.
     [[nodiscard]] std::optional<PreviewView> FromNode(const std::string& name, float fieldOfView) const;
+    /// Every triangle the file holds, the light its lamps throw on the ground (`ThrownLightCount`) included.
     [[nodiscard]] size_t TriangleCount() const;
+    [[nodiscard]] size_t ThrownLightCount() const;
     /// The box round the model's own parts; the light its lamps throw on the ground lies outside it.
     [[nodiscard]] glm::vec3 BoundsMin() const;
     [[nodiscard]] glm::vec3 BoundsMax() const;
