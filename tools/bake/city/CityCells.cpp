@@ -21,6 +21,7 @@
 #include "city/Facades.h"
 #include "city/StreetFurniture.h"
 #include "city/Trees.h"
+#include "city/Underfoot.h"
 #include "drive/traffic/TrafficNetworkBuilder.h"
 #include "kit/BakeError.h"
 #include "kit/Image.h"
@@ -40,6 +41,9 @@ namespace {
 constexpr int MiddleColumn(int columns) { return columns / 2; }
 
 constexpr float kKerbHeight = 0.15f;  ///< m
+/// m over the kerb within which the ground that dressing stands on is looked for: no higher, or a bench would stand on
+/// a boulder or a planter beside it.
+constexpr float kStepUp = 0.3f;
 // A street's edge line runs from `kEdgeLineIn` to `kEdgeLineOut` m in from its kerb: close to it, so that the
 // painted lane keeps its middle where the lane's own runs. Nearly half a metre in, a bus in the middle of its lane
 // had its right flank on the line and looked to the driver as if it rode the kerb.
@@ -484,8 +488,30 @@ public:
 private:
     /// Surfaces (streets, water) are cut into cells triangle by triangle; an object (a house, a tree, a lamp) goes
     /// whole into the cell of the point it stands on, so that no part of it streams in without the rest.
-    Mesh& Near(const std::string& material) { return anchor ? anchoredNear[*anchor][material] : near[material]; }
-    Mesh& Both(const std::string& material) { return anchor ? anchoredBoth[*anchor][material] : both[material]; }
+    Mesh& Near(const std::string& material) { return Laying(material, anchor ? anchoredNear[*anchor][material] : near[material]); }
+    Mesh& Both(const std::string& material) { return Laying(material, anchor ? anchoredBoth[*anchor][material] : both[material]); }
+    /// Notes `mesh` among what the dressing stands on where `material` is one of the surfaces walked on: the paving,
+    /// the setts, the quays' slabs, the lawns and paths, and the asphalt and its paint.
+    Mesh& Laying(const std::string& material, Mesh& mesh) {
+        static const std::set<std::string, std::less<>> walkedOn = {"Stone", "Cobbles", "Quay", "Asphalt", "Markings", "Lawn"};
+        if (walkedOn.contains(material) && laidInto.insert(&mesh).second)
+            laid.emplace_back(&mesh, 0);
+        return mesh;
+    }
+
+    /// m: the height of the ground at `p` as it is laid so far, which whatever stands there stands on: the top of the
+    /// pavement, the lawn, the path or the square under it, up to a step over the kerb; the land's own where nothing
+    /// is laid.
+    float GroundAt(glm::vec2 p) {
+        for (auto& [mesh, fed] : laid)
+            if (mesh->indices.size() > fed) {
+                underfoot.Add(*mesh, fed);
+                fed = mesh->indices.size();
+            }
+        return underfoot.Under(p, kKerbHeight + kStepUp).value_or(GroundHeight(p.x, p.y));
+    }
+    float GroundAt(glm::vec3 p) { return GroundAt(glm::vec2(p.x, p.z)); }
+
     /// What stands in for near detail in the distant level only, such as a wall's windows in one picture.
     Mesh& Far(const std::string& material) { return anchor ? anchoredFar[*anchor][material] : farOnly[material]; }
     /// Glass that is a building's shape rather than a pane on its wall, such as a glazed storey: the distant ring
@@ -820,7 +846,7 @@ private:
         for (AvenueSpot& spot : avenueSpots) {
             if (spot.taken || !ClearOfDoors(spot.at))
                 continue;
-            if (!Tree(spot.at, Uniform(0.85f, 1.05f), TreeKind::Broadleaf, kKerbHeight))
+            if (!Tree(spot.at, Uniform(0.85f, 1.05f), TreeKind::Broadleaf))
                 continue;
             streetTrees.push_back(spot.at);
             Anchor hold(*this, spot.at);
@@ -1305,6 +1331,8 @@ private:
         std::vector<glm::vec3> rim;
         // A corner with no room for its lamp hands it on to the next corner round.
         bool lampOwed = false;
+        // The posts of its signals and lamps stand once the corners they stand on are paved.
+        std::vector<std::function<void()>> posts;
         for (size_t i = 0; i < ends.size(); ++i) {
             const End& e = ends[i];
             const End& n = ends[(i + 1) % ends.size()];
@@ -1316,7 +1344,10 @@ private:
             if (plan.junctions[j].kind == JunctionKind::Lights) {
                 // The pole for the drivers arriving on this road stands at their right-hand corner, by their stop
                 // line, its lamps looking down the road at them.
-                TrafficLight(static_cast<int>(j), a + aOut * 0.7f + e.inward * 0.8f, e.inward);
+                Occupy(a + aOut * 0.7f + e.inward * 0.8f, kSignalReach);
+                posts.emplace_back([this, j, at = a + aOut * 0.7f + e.inward * 0.8f, facing = e.inward] {
+                    TrafficLight(static_cast<int>(j), at, facing);
+                });
             }
             rim.push_back(a);
             if (OnRoad(n.road, {a.x, a.z}) || OnRoad(e.road, {b.x, b.z})) {
@@ -1349,7 +1380,8 @@ private:
                     const glm::vec3 foot = kerbMiddle - towards * kLampBack;
                     if (!OnOtherStreet({SIZE_MAX, SIZE_MAX}, {foot.x, foot.z}, j) && FromKerb(foot) > kLampBack - 0.4f &&
                         Clear(foot, kLampReach)) {
-                        Lamp(foot, towards, roadLamp);
+                        Occupy(foot, kLampReach);
+                        posts.emplace_back([this, foot, towards] { Lamp(foot, towards, roadLamp); });
                         lampOwed = false;
                     }
                 }
@@ -1420,6 +1452,8 @@ private:
                 rim.push_back(k1);
             }
         }
+        for (const auto& post : posts)
+            post();
         // Across a junction with lights, a second signal faces each approach from beyond it, at the right-hand kerb
         // of the road straight ahead: the one that the drivers waiting at the line, and the chase camera over the
         // bus's roof, see best.
@@ -1495,8 +1529,9 @@ private:
     /// it, as the junction's groups take turns.
     void TrafficLight(int junction, glm::vec3 at, glm::vec3 facing) {
         Anchor hold(*this, at);
-        at.y = kKerbHeight;
+        at.y = GroundAt(at);
         Occupy(at, kSignalReach);
+        fixtures.push_back({CityFixture::Kind::Post, at, kSignalPost});
         for (const auto& [material, mesh] : trafficSignal)
             Near(material).Append(mesh, Placed(at, facing));
         trafficLights.push_back({junction, at, facing});
@@ -1591,7 +1626,8 @@ private:
     /// on both sides, the name of the street, on a plate that reaches out along `away` over the pavement.
     void SpeedSign(glm::vec3 at, glm::vec3 facing, int kph, const std::string& street, glm::vec3 away) {
         Anchor hold(*this, at);
-        at.y = kKerbHeight;
+        at.y = GroundAt(at);
+        fixtures.push_back({CityFixture::Kind::Post, at, kSignPost});
         Block(Near("Metal"), at, facing, {0.07f, 2.3f, 0.07f}, Rgb(0x8a8f96));
         RoundSign(at, facing, 2.3f, [&](glm::vec2 uv) { return facades.LimitSign(kph, uv); });
         if (street.empty())
@@ -1612,7 +1648,8 @@ private:
     /// The give-way triangle on its post, its face towards the drivers who give way.
     void GiveWaySign(glm::vec3 at, glm::vec3 facing) {
         Anchor hold(*this, at);
-        at.y = kKerbHeight;
+        at.y = GroundAt(at);
+        fixtures.push_back({CityFixture::Kind::Post, at, kSignPost});
         Block(Near("Metal"), at, facing, {0.07f, 2.2f, 0.07f}, Rgb(0x8a8f96));
         constexpr float kSide = 0.8f, kTall = kSide * 0.866f;
         // Corners as the picture has them, round the triangle's middle, a third of its height from the top.
@@ -1627,7 +1664,8 @@ private:
     /// A round traffic sign on its post: the ahead-only arrow or the no-entry bar of a one-way street.
     void OneWaySign(glm::vec3 at, glm::vec3 facing, FacadeAtlas::RoadSign sign) {
         Anchor hold(*this, at);
-        at.y = kKerbHeight;
+        at.y = GroundAt(at);
+        fixtures.push_back({CityFixture::Kind::Post, at, kSignPost});
         Block(Near("Metal"), at, facing, {0.07f, 2.2f, 0.07f}, Rgb(0x8a8f96));
         RoundSign(
             at, facing, 2.2f, [&](glm::vec2 uv) { return facades.TrafficSign(sign, uv); }, 0.3f);
@@ -1688,8 +1726,9 @@ private:
     void Lamp(glm::vec3 at, glm::vec3 out) { Lamp(at, out, streetLamp); }
     void Lamp(glm::vec3 at, glm::vec3 out, const StreetLampShape& shape) {
         Anchor hold(*this, at);
-        at.y = kKerbHeight;
+        at.y = GroundAt(at);
         Occupy(at, kLampReach);
+        fixtures.push_back({CityFixture::Kind::Post, at, kLampPost});
         const glm::mat4 place = Placed(at, out);
         const glm::vec3 light(place * glm::vec4(shape.light, 1.0f));
         PlaceLamp(shape, place, light, light.y - at.y);
@@ -1801,6 +1840,12 @@ private:
     /// just outside a crown's edge seemed from the chase camera to grow out of the tree.
     static constexpr Reach kLampReach{0.35f, 0.25f, 1.6f}, kSignReach{0.3f, 0.6f}, kSignalReach{0.4f, 0.45f}, kBenchReach{1.0f, 0.0f},
         kBinReach{0.35f, 0.0f};
+    /// m across and deep of the feet of a bench and of a bin, which stand level on the ground.
+    static constexpr glm::vec2 kBenchStand{1.6f, 0.4f};
+    static constexpr float kBinFoot = 0.4f;
+    static constexpr float kLevelFeet = 0.02f;  ///< m in height that the feet of one piece may stand apart
+    /// m round the middle of a sign's post, a signal's and a street lamp's at its foot.
+    static constexpr float kSignPost = 0.05f, kSignalPost = 0.1f, kLampPost = 0.1f;
     struct Standing {
         glm::vec2 at;
         Reach reach;
@@ -1866,14 +1911,14 @@ private:
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
     /// whose size, green and turn differ from its neighbours'. Close by it is drawn in full; from afar it is a
     /// rounded crown on a post, and in the sun's shadow a lumpy ball traced round its leaves.
-    /// A tree on the pavement, of any kind.
-    bool Tree(glm::vec3 at, float scale) { return Tree(at, scale, std::nullopt, kKerbHeight); }
-    /// A tree of `kind` (or of any), its foot at `ground` m. One that no street comes `detailed` near is drawn as from
-    /// afar even close by: no camera comes close enough to tell. None grows where a lamp, a sign, a bench or a shelter
-    /// stands in its way: false then.
-    bool Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind, float ground, bool detailed = true) {
+    /// A tree of `kind` (or of any), its foot on the ground under it, or at `ground` m where it is planted in
+    /// something raised, such as a planter. One that no street comes `detailed` near is drawn as from afar even close
+    /// by: no camera comes close enough to tell. None grows where a lamp, a sign, a bench or a shelter stands in its
+    /// way: false then.
+    bool Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind = std::nullopt, std::optional<float> ground = std::nullopt,
+              bool detailed = true) {
         Anchor hold(*this, at);
-        at.y = ground;
+        at.y = ground.value_or(GroundAt(at));
         // Six chances a tree, drawn in this order: the rest of the town's seeded choices follow them.
         TreeLook look;
         look.scale = scale * Uniform(0.8f, 1.25f);
@@ -1912,6 +1957,7 @@ private:
         Far("CrownShadow").Append(tree.crownShadow, place);
         const float girth = 2.0f * tree.trunkRadius;
         Block(trunks, at, {1.0f, 0.0f, 0.0f}, {girth, tree.trunkHeight, girth}, glm::vec4(1.0f), true);
+        fixtures.push_back({CityFixture::Kind::Trunk, at, tree.trunkRadius});
         return true;
     }
 
@@ -1928,24 +1974,51 @@ private:
             Near(material).Append(mesh, Placed(at, facing));
     }
 
-    /// A bench facing `facing`, with a bin at its side along `along`, its feet at `ground` m.
-    /// Nothing is put where something else stands: false then.
-    bool Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true, float ground = kKerbHeight) {
-        if (!Clear(at, kBenchReach) || (withBin && !Clear(at + along * 1.3f, kBinReach)))
+    /// A bench facing `facing`, with a bin at its side along `along`, each on the ground under it. Nothing is put where
+    /// something else stands, nor where its feet would not stand level, as across the back of a pavement: false then.
+    bool Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true) {
+        const glm::vec3 binAt = at + along * 1.3f;
+        if (!Clear(at, kBenchReach) || (withBin && !Clear(binAt, kBinReach)))
+            return false;
+        const auto ground = LevelGround(at, facing, kBenchStand);
+        if (!ground)
             return false;
         Anchor hold(*this, at);
-        at.y = ground;
+        at.y = *ground;
         Occupy(at, kBenchReach);
+        fixtures.push_back({CityFixture::Kind::Bench, at, kBenchStand.x * 0.5f});
         for (const auto& [material, mesh] : bench)
             Near(material).Append(mesh, Placed(at, facing));
         SeatOnBench(
-            Seat(at, facing, kStreetBenchSeatTop, {kStreetBenchSeatWidth, kStreetBenchSeatDepth}, kStreetBenchSeatForward, {1.6f, 0.4f}),
+            Seat(at, facing, kStreetBenchSeatTop, {kStreetBenchSeatWidth, kStreetBenchSeatDepth}, kStreetBenchSeatForward, kBenchStand),
             kBenchSitters);
-        if (!withBin)
+        const auto binGround = withBin ? LevelGround(binAt, facing, {kBinFoot, kBinFoot}) : std::nullopt;
+        if (!binGround)
             return true;
-        Occupy(at + along * 1.3f, kBinReach);
-        props[CellOf(at)].push_back({kStreetBinModel, at + along * 1.3f, glm::normalize(facing)});
+        Occupy(binAt, kBinReach);
+        const glm::vec3 bin(binAt.x, *binGround, binAt.z);
+        fixtures.push_back({CityFixture::Kind::Bin, bin, kBinFoot * 0.5f});
+        props[CellOf(at)].push_back({kStreetBinModel, bin, glm::normalize(facing)});
         return true;
+    }
+
+    /// m: the height of the ground that a stand `stand` m across and along `facing` stands level on at `at`, the
+    /// highest under its four feet; nothing where they would stand further apart in height than a foot may stand off
+    /// the ground unseen.
+    std::optional<float> LevelGround(glm::vec3 at, glm::vec3 facing, glm::vec2 stand) {
+        facing.y = 0.0f;
+        facing = glm::normalize(facing);
+        const glm::vec3 side = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), facing);
+        float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+        for (float u : {-0.5f, 0.5f})
+            for (float v : {-0.5f, 0.5f}) {
+                const float y = GroundAt(at + side * (u * stand.x) + facing * (v * stand.y));
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+        if (high - low > kLevelFeet)
+            return std::nullopt;
+        return high;
     }
 
     /// Keeps the ground of a stop's shelter and of its name board's post, as `Shelter` builds them.
@@ -3232,7 +3305,7 @@ private:
                 if (std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
                         return glm::distance(j.at, glm::vec2(spot.x, spot.z)) < kJunctionEdge + 12.0f;
                     }))
-                    if (Tree(spot, Uniform(0.9f, 1.3f), std::nullopt, GroundHeight(spot.x, spot.z)))  // on the lawn
+                    if (Tree(spot, Uniform(0.9f, 1.3f)))  // on the lawn
                         streetTrees.push_back(spot);
             }
             at += 2.0f;
@@ -3614,7 +3687,7 @@ private:
                     Grate(centre - deep * 0.15f + glm::vec3(0, kKerbHeight + 0.025f, 0), out);
                     Tree(centre - deep * 0.15f, Uniform(0.85f, 1.05f));
                 } else if (k % 3 == 0) {
-                    Bench(centre - deep * 0.15f, dir, -out, true, lift.y);
+                    Bench(centre - deep * 0.15f, dir, -out, true);
                 }
                 Block(Near("Walls"), centre + deep * 0.7f, dir, {kPiece, 0.5f, 1.0f}, Rgb(0x8f9398));
                 SolidHedge(centre + deep * 0.7f + glm::vec3(0, 0.5f, 0), dir, {kPiece - 0.2f, 0.7f, 0.8f}, hedge);
@@ -3768,8 +3841,7 @@ private:
                 glm::vec3 front = glm::vec3(at.x, 0.0f, at.y) - out * (depth * 0.5f);
                 Building(kind, front, dir, out, width, depth, false);
                 if (kind != District::Harbor && Chance(0.6f))
-                    Tree(glm::vec3(at.x, 0.0f, at.y) + dir * (width * 0.5f + 3.0f), Uniform(0.8f, 1.2f), std::nullopt,
-                         GroundHeight(at.x, at.y));  // in the yard, on the ground
+                    Tree(glm::vec3(at.x, 0.0f, at.y) + dir * (width * 0.5f + 3.0f), Uniform(0.8f, 1.2f));  // in the yard
             }
         }
     }
@@ -4071,8 +4143,7 @@ private:
             if (!stands)
                 return k > 0;
             const bool bin = k == count - 1 && onGravel(at + across * 1.3f) && Chance(0.6f);
-            if (!Bench(glm::vec3(at.x, 0.0f, at.y), glm::vec3(across.x, 0.0f, across.y), glm::vec3(facing.x, 0.0f, facing.y), bin,
-                       GroundHeight(at.x, at.y) + kPathLift))
+            if (!Bench(glm::vec3(at.x, 0.0f, at.y), glm::vec3(across.x, 0.0f, across.y), glm::vec3(facing.x, 0.0f, facing.y), bin))
                 return k > 0;
             parkPaths.push_back(spot);
         }
@@ -4301,8 +4372,7 @@ private:
                 if (path.size() >= 2)
                     PathRibbon(path, false, 1.0f, gravel, edge, false);
                 const glm::vec2 seat = at - towards * 2.6f;
-                Bench(glm::vec3(seat.x, 0.0f, seat.y), {across.x, 0.0f, across.y}, {towards.x, 0.0f, towards.y}, Chance(0.5f),
-                      GroundHeight(seat.x, seat.y) + kLawnLift);
+                Bench(glm::vec3(seat.x, 0.0f, seat.y), {across.x, 0.0f, across.y}, {towards.x, 0.0f, towards.y}, Chance(0.5f));
                 parkPaths.push_back({seat, across, {1.2f, 0.8f}});
             }
     }
@@ -4317,9 +4387,9 @@ private:
         const glm::vec3 foot(at.x, 0.0f, at.y);
         const bool detailed = StreetWithin(at, kParkDetail);
         if (stranger)
-            Tree(foot, scale, std::nullopt, GroundHeight(at.x, at.y), detailed);
+            Tree(foot, scale, std::nullopt, std::nullopt, detailed);
         else
-            Tree(foot, scale, kind, GroundHeight(at.x, at.y), detailed);
+            Tree(foot, scale, kind, std::nullopt, detailed);
     }
 
     /// m from a street's middle within which the park's trees are drawn in full close by; the chase camera, which
@@ -6344,7 +6414,7 @@ private:
                 FlowerBed(point(2.6f, sv * 3.4f), along, {2.8f, 1.8f}, kLift, static_cast<int>(landmark.at.x) + static_cast<int>(sv));
             for (float u : {7.0f, 16.0f})
                 if (laidUnder(u, sv * (kHalf - 2.5f)))
-                    Bench(point(u, sv * (kHalf - 2.5f)), along, -out * sv, u > 10.0f, kLift);
+                    Bench(point(u, sv * (kHalf - 2.5f)), along, -out * sv, u > 10.0f);
             for (const auto& [u, v] :
                  {std::pair{1.0f, kHalf - 1.0f}, std::pair{kDeep - 1.5f, kHalf - 1.0f}, std::pair{-12.0f, kWalk - 1.0f}})
                 if (laidUnder(u, sv * v) && Clear(point(u, sv * v), kLampReach))
@@ -6352,7 +6422,7 @@ private:
             for (const auto& [u, v] :
                  {std::pair{kDeep - 5.0f, kHalf - 0.8f}, std::pair{-6.0f, kWalk + 1.5f}, std::pair{-20.0f, kWalk + 1.5f}})
                 if (laidUnder(u, sv * std::min(v, kWalk - 0.5f)))
-                    Tree(point(u, sv * v), 1.05f, TreeKind::Broadleaf, kLift);
+                    Tree(point(u, sv * v), 1.05f, TreeKind::Broadleaf);
         }
         // What the square and the walk take is kept off the houses, so that the street front opens onto them.
         const glm::vec3 square = point(kDeep * 0.5f, 0.0f), walk = point(kBack * 0.5f, 0.0f);
@@ -6560,7 +6630,7 @@ private:
                 Block(Both("Walls"), p + glm::vec3(0.0f, 0.16f, 0.0f), along, {2.2f, 0.45f, 2.2f}, planter);
                 Block(Near("Stone"), p + glm::vec3(0.0f, 0.6f, 0.0f), along, {1.9f, 0.02f, 1.9f}, soil);
                 Tree(p, 0.9f, std::nullopt, 0.61f);
-                Bench(p - out * (sv * 1.8f), along, -out * sv, false, 0.16f);
+                Bench(p - out * (sv * 1.8f), along, -out * sv, false);
             }
     }
 
@@ -7216,7 +7286,7 @@ private:
         constexpr float kLawn = 0.03f;  ///< m the strip of lawn behind the bays lies over the yard
         flat(Both("Lawn"), kDepotBaysFrom, kDepotBaysFrom + kDepotBays * kDepotBayWidth, d + 27.5f, d + 30.0f, kLawn, Rgb(0x5f8a45));
         for (int k = 0; k < 2; ++k)
-            Bench(P(kDepotBaysFrom + 3.0f + static_cast<float>(k) * 8.0f, d + 28.8f), along, -out, true, at.y + kLawn);
+            Bench(P(kDepotBaysFrom + 3.0f + static_cast<float>(k) * 8.0f, d + 28.8f), along, -out, true);
         DepotLanes(at, along, out);
         DepotYardKit(at, along, out);
     }
@@ -7698,6 +7768,7 @@ private:
         cells.viewBlockers = std::move(viewBlockers);
         cells.lamps = std::move(lamps);
         cells.figures = std::move(figures);
+        cells.fixtures = std::move(fixtures);
         cells.seats = std::move(seats);
         cells.shopSigns = std::move(shopSigns);
         cells.tables = std::move(tables);
@@ -7808,6 +7879,10 @@ private:
     Mesh viewBlockers;  ///< never drawn: what the chase camera keeps out of and walkers step round
     MeshSet drivable;   ///< never drawn: every carriageway and junction, for the colliders, by surface
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth, anchoredFar;
+    /// The meshes of the surfaces walked on, each with how many of its indices `underfoot` holds already.
+    std::vector<std::pair<const Mesh*, size_t>> laid;
+    std::set<const Mesh*> laidInto;
+    Underfoot underfoot;
     MeshSet skyline;   ///< see `CityCells::skyline`
     Mesh farTown;      ///< every building's far shape, in the game's frame, which joins the skyline
     Mesh farTownAfar;  ///< and as seen from further still: a row of houses as one
@@ -7818,6 +7893,7 @@ private:
     std::vector<CitySeat> seats;
     std::vector<CityTable> tables;
     std::vector<CityDoor> doors;
+    std::vector<CityFixture> fixtures;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
     std::map<std::pair<int, int>, std::vector<CityProp>> props;
     std::vector<Footprint> plots;
