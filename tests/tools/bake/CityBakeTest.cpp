@@ -2151,27 +2151,45 @@ TEST_F(CityTown, NoTwoShopsInSightOfEachOtherShareAName) {
     EXPECT_GT(names.size(), 50u) << "the districts have names of their own";
 }
 
-// No tree stands in the way to a door across the pavement, along any street of the town: Linden's avenue trees,
-// planted every 11 m whatever stood behind them, stood before doors, which a tree is moved along the front out of.
-TEST_F(CityTown, NoTreeStandsBeforeADoor) {
+// No tree and no hedge stands in the way to a door across the pavement, along any street of the town: Linden's avenue
+// trees, planted every 11 m whatever stood behind them, stood before doors, which a tree is moved along the front out
+// of; and a shop's planter of clipped shrubs stood 1.4 m before a door in Northgate.
+TEST_F(CityTown, NoTreeNorHedgeStandsBeforeADoor) {
     constexpr float kWay = 3.0f;     // m out from the door that its way crosses the pavement
     constexpr float kTrunk = 0.25f;  // m from a trunk's middle to its bark
     ASSERT_GT(town->doors.size(), 1000u);
-    // A trunk's box has 24 corners; the file holds the town mirrored in x. The hedges stand among the trunks as the
-    // bus's walls, in longer boxes, and are no trees.
-    constexpr float kTrunkBox = 1.0f;  // m across at the most
     std::vector<glm::vec2> trunks;
-    for (size_t i = 0; i + 24 <= town->trunks.vertices.size(); i += 24) {
+    for (const Bake::CityFixture& f : town->fixtures)
+        if (f.kind == Bake::CityFixture::Kind::Trunk)
+            trunks.emplace_back(f.foot.x, f.foot.z);
+    // The hedges stand among the trunks' boxes as the bus's walls, in longer ones. A box has 24 corners, which carry
+    // their faces' outward normals; the file holds the town mirrored in x.
+    constexpr float kTrunkBox = 1.0f;  // m across at the most
+    struct Box {
+        glm::vec2 middle;
+        size_t first;
+    };
+    std::vector<Box> hedges;
+    const auto& corners = town->trunks.vertices;
+    for (size_t i = 0; i + 24 <= corners.size(); i += 24) {
         glm::vec2 sum(0.0f), low(1e9f), high(-1e9f);
         for (size_t k = i; k < i + 24; ++k) {
-            const glm::vec2 corner(-town->trunks.vertices[k].position.x, town->trunks.vertices[k].position.z);
+            const glm::vec2 corner(-corners[k].position.x, corners[k].position.z);
             sum += corner;
             low = glm::min(low, corner);
             high = glm::max(high, corner);
         }
-        if (glm::distance(low, high) <= kTrunkBox)
-            trunks.push_back(sum / 24.0f);
+        if (glm::distance(low, high) > kTrunkBox)
+            hedges.push_back({sum / 24.0f, i});
     }
+    auto inHedge = [&](const Box& box, glm::vec2 p) {
+        for (size_t k = box.first; k < box.first + 24; ++k)
+            if (std::abs(corners[k].normal.y) < 0.5f &&
+                glm::dot(glm::vec2(-p.x, p.y) - glm::vec2(corners[k].position.x, corners[k].position.z),
+                         glm::vec2(corners[k].normal.x, corners[k].normal.z)) > 0.0f)
+                return false;
+        return true;
+    };
     size_t before = 0, near = 0;
     for (const Bake::CityDoor& door : town->doors) {
         const glm::vec2 at(door.at.x, door.at.z), out(door.facing.x, door.facing.z), along(-out.y, out.x);
@@ -2181,9 +2199,21 @@ TEST_F(CityTown, NoTreeStandsBeforeADoor) {
             if (o > 0.0f && o < kWay && a < door.width * 0.5f + kTrunk && ++before <= 5)
                 ADD_FAILURE() << "a tree at " << trunk.x << ", " << trunk.y << " stands before the door at " << at.x << ", " << at.y;
         }
+        for (const Box& hedge : hedges) {
+            if (glm::distance(hedge.middle, at) > kWay + door.width + 10.0f)
+                continue;
+            bool blocks = false;
+            for (float o = 0.2f; o < kWay && !blocks; o += 0.2f)
+                for (float a = -door.width * 0.5f; a <= door.width * 0.5f && !blocks; a += 0.2f)
+                    blocks = inHedge(hedge, at + out * o + along * a);
+            if (blocks && ++before <= 10)
+                ADD_FAILURE() << "a hedge by " << hedge.middle.x << ", " << hedge.middle.y << " stands before the door at " << at.x << ", "
+                              << at.y;
+        }
     }
-    EXPECT_EQ(before, 0u) << "trees before doors";
+    EXPECT_EQ(before, 0u) << "trees and hedges before doors";
     EXPECT_GT(near, 50u) << "trees stand beside the doors along the avenues";
+    EXPECT_GT(hedges.size(), 500u) << "the town has its hedges";
 }
 
 // Nothing that stands fixed in the town stands where the bus and the traffic drive: no tree's trunk, no lamp's,

@@ -466,6 +466,7 @@ public:
             }
         for (size_t j = 0; j < plan.junctions.size(); ++j)
             CornerRows(j);
+        Planters();
         Reseed(9, 0);
         PlantLindenAvenues();
         for (const auto& [a, b, outward, edge] : workingQuays)
@@ -859,6 +860,11 @@ private:
         const glm::vec3 d = p - door.at, along(-door.facing.z, 0.0f, door.facing.x);
         const float out = glm::dot(d, door.facing);
         return out > 0.0f && out < kDoorWay && std::abs(glm::dot(d, along)) < door.width * 0.5f + kTrunkClear;
+    }
+    /// The way to `door` across the pavement, as wide as the doorway, `kDoorWay` m out from it.
+    static Footprint WayTo(const CityDoor& door) {
+        const glm::vec3 middle = door.at + door.facing * (kDoorWay * 0.5f);
+        return {{middle.x, middle.z}, {-door.facing.z, door.facing.x}, {door.width * 0.5f, kDoorWay * 0.5f}};
     }
     [[nodiscard]] bool BeforeADoor(glm::vec3 p) const {
         return std::ranges::any_of(doors, [&](const CityDoor& door) { return Blocks(door, p); });
@@ -5659,6 +5665,30 @@ private:
     /// and a bench before the offices, bollards either side of a lobby's door, and planters and a bench
     /// before the shops, whose awnings and canopies leave no room for a crown. Nothing stands where a corner's
     /// paving or another street begins, nor by a stop's shelter.
+    /// A shop's planter of clipped shrubs on its forecourt, at the end of its front that it was given or else at the
+    /// other, wherever it keeps out of the way to every door; none where it would stand before a door at both.
+    struct PendingPlanter {
+        glm::vec3 at, otherEnd, along;
+        glm::vec4 colour;
+    };
+    static constexpr glm::vec2 kPlanter{1.8f, 0.8f};  ///< m long and deep
+    void Planters() {
+        for (const PendingPlanter& p : pendingPlanters) {
+            const std::array ends{p.at, p.otherEnd};
+            const auto free = std::ranges::find_if(ends, [&](glm::vec3 at) {
+                const Footprint box{{at.x, at.z}, {p.along.x, p.along.z}, kPlanter * 0.5f};
+                return std::ranges::none_of(doors, [&](const CityDoor& door) { return WayTo(door).Overlaps(box); });
+            });
+            if (free == ends.end())
+                continue;
+            const glm::vec3 at = *free;
+            Anchor hold(*this, at);
+            const glm::vec3 on = at + glm::vec3(0, GroundAt(at), 0);
+            Block(Near("Walls"), on, p.along, {kPlanter.x, 0.55f, kPlanter.y}, p.colour);
+            SolidHedge(on + glm::vec3(0, 0.55f, 0), p.along, {kPlanter.x - 0.2f, 0.5f, kPlanter.y - 0.2f}, Rgb(0x4a7038));
+        }
+    }
+
     void Forecourt(const House& h, size_t r) {
         const glm::vec3 front = h.base - h.out * (h.depth * 0.5f);
         auto clear = [&](glm::vec3 p) {
@@ -5674,19 +5704,18 @@ private:
             p.y = 0.0f;
             return p;
         };
-        const glm::vec4 concrete = Rgb(0xb9b5ac), box = Rgb(0x5a5e63), shrub = Rgb(0x4a7038);
+        const glm::vec4 concrete = Rgb(0xb9b5ac), box = Rgb(0x5a5e63);
         const float half = h.width * 0.5f;
         if (h.style.shop) {
-            // A planter at one end of the shop front, and on a broad one a bench facing the street.
+            // A planter at one end of the shop front, set down once the doors beside it are known (`Planters`), and
+            // on a broad one a bench facing the street.
             {
                 const float sd = Hash01(static_cast<int>(h.base.x * 7.0f + h.base.z * 3.0f), 5) < 0.5f ? -1.0f : 1.0f;
                 const glm::vec3 at = spot(sd * (half - 1.4f), kForecourt * 0.45f);
                 if (!clear(at))
                     return;
-                Anchor hold(*this, at);
-                const glm::vec3 on = at + glm::vec3(0, kKerbHeight, 0);
-                Block(Near("Walls"), on, h.along, {1.8f, 0.55f, 0.8f}, (sd > 0.0f ? box : concrete));
-                SolidHedge(on + glm::vec3(0, 0.55f, 0), h.along, {1.6f, 0.5f, 0.6f}, shrub);
+                const glm::vec3 other = spot(-sd * (half - 1.4f), kForecourt * 0.45f);
+                pendingPlanters.push_back({at, clear(other) ? other : at, h.along, sd > 0.0f ? box : concrete});
             }
             // Only before the broadest, and without a bin of its own: a street of them held more benches than people.
             const glm::vec3 seat = spot(half * 0.35f, kForecourt * 0.45f);
@@ -7894,6 +7923,7 @@ private:
     std::vector<CityTable> tables;
     std::vector<CityDoor> doors;
     std::vector<CityFixture> fixtures;
+    std::vector<PendingPlanter> pendingPlanters;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
     std::map<std::pair<int, int>, std::vector<CityProp>> props;
     std::vector<Footprint> plots;
