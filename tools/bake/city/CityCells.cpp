@@ -3189,6 +3189,7 @@ private:
         size_t joinPlot = 0;
         bool joining = false;
         District::Kind joinKind = District::None;
+        int untilDrive = static_cast<int>(Hash01(static_cast<int>(r) * 2 + (side > 0.0f ? 1 : 0), 17) * 4.999f);  // gardens
         while (at < length - 4.0f) {
             glm::vec3 p, dir;
             sample(at, p, dir);
@@ -3292,8 +3293,14 @@ private:
                 joinKind = kind;
                 if (kind == District::Northgate)
                     Forecourt(row.back(), r);
-                if (kind == District::Meadowside)
-                    Garden(frontMid, midDir, out, wide, setback, pavementBack);
+                if (kind == District::Meadowside) {
+                    // One garden in about five has a drive, every fourth to sixth along the street: dealt garden by
+                    // garden by where each stood, the drives were dealt again whenever a change to the streets moved
+                    // the houses a few centimetres, and the intro route's streets once lost half their cars.
+                    if (Garden(frontMid, midDir, out, wide, setback, pavementBack, untilDrive <= 0))
+                        untilDrive = 4 + static_cast<int>(Hash01(PlaceKey(frontMid), 16) * 2.999f);
+                    --untilDrive;
+                }
                 at = start + w;
                 built = true;
                 break;
@@ -5841,18 +5848,19 @@ private:
         Quad(mesh, a, b, b + glm::vec3(0, h, 0), a + glm::vec3(0, h, 0), colour, facing);
     }
 
-    void Garden(glm::vec3 houseFront, glm::vec3 along, glm::vec3 out, float width, float setback, std::span<const glm::vec3> pavementBack) {
+    bool Garden(glm::vec3 houseFront, glm::vec3 along, glm::vec3 out, float width, float setback, std::span<const glm::vec3> pavementBack,
+                bool wantsDrive) {
         const glm::vec3 front = houseFront - out * setback;
         Anchor hold(*this, front + out * (setback + 4.5f));
         // A hedge along the pavement with a gap for the path, and a lawn.
         // Hedge and lawn are street-side detail: from afar the district's green ground shows the gardens.
         glm::vec4 hedge = Rgb(0x3f6a34);
-        // A share of the houses have a drive at one end of the garden, in place of that end's hedge, with the car on
-        // it; not by a corner, where a turning bus swings its rear over the garden's edge.
+        // The houses whose turn it is have a drive at one end of the garden, in place of that end's hedge, with the car
+        // on it; not by a corner, where a turning bus swings its rear over the garden's edge.
         const int key = PlaceKey(front);
         const float driveSide = Hash01(key, 11) < 0.5f ? -1.0f : 1.0f;
         const glm::vec2 plan2(front.x, front.z);
-        const bool drive = Hash01(key, 12) < 0.2f && std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
+        const bool drive = wantsDrive && std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
                                return glm::distance(j.at, plan2) < kJunctionEdge + 14.0f;
                            });
         for (float sd : {-1.0f, 1.0f})
@@ -5900,6 +5908,7 @@ private:
             flat(middle + glm::vec3(0, 0.02f, 0), 2.8f, setback, Rgb(0x8d8a84));
             ParkCar(middle + glm::vec3(0, 0.02f, 0), Hash01(key, 13) < 0.7f ? out : -out, setback - 0.3f, 14);
         }
+        return drive;
     }
 
     /// Whether a landmark stands over the roofs round it and is seen from across the town.
