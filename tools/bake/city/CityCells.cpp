@@ -1494,7 +1494,44 @@ private:
             }
             Both("Lawn").Append(turf, glm::translate(glm::mat4(1.0f), centre));
             Both("Stone").Append(bank, glm::translate(glm::mat4(1.0f), centre));
-            Tree(centre, 1.3f);
+            IslandDressing(j, centre);
+        }
+    }
+
+    /// m a car's middle keeps off the setts round a roundabout's island
+    static constexpr float kApronClear = 1.3f;
+    /// A roundabout's island dressed as a kept one: round its kerb a band of setts flush with the asphalt, out to where
+    /// the nearest of the ways round it leaves a car room, so that the island and its apron fill the middle of the
+    /// ring; on its turf a tree in the middle and a ring of low shrubs round it.
+    void IslandDressing(size_t j, glm::vec3 centre) {
+        const float island = city.islands[j];
+        float nearest = std::numeric_limits<float>::max();  // m from the middle to the nearest way round it
+        const auto& connector = city.network.GetConnector(static_cast<int32_t>(j));
+        for (const auto& cell : connector.roadConnectionMatrix)
+            for (const auto& lane : cell)
+                if (lane.spline)
+                    for (const glm::vec3& p : lane.spline->ControlPoints())
+                        nearest = std::min(nearest, glm::distance(glm::vec2(p.x, p.z), glm::vec2(centre.x, centre.z)));
+        const float apron = nearest - kApronClear;
+        if (apron > island + 0.3f) {
+            constexpr int kSegments = 32;
+            const glm::vec3 lift(0.0f, 0.012f, 0.0f);
+            for (int k = 0; k < kSegments; ++k) {
+                const float a0 = glm::two_pi<float>() * static_cast<float>(k) / kSegments,
+                            a1 = glm::two_pi<float>() * static_cast<float>(k + 1) / kSegments;
+                const glm::vec3 w0(std::cos(a0), 0.0f, std::sin(a0)), w1(std::cos(a1), 0.0f, std::sin(a1));
+                Quad(Near("Cobbles"), centre + w0 * island + lift, centre + w1 * island + lift, centre + w1 * apron + lift,
+                     centre + w0 * apron + lift, SettsTint(), {0, 1, 0});
+            }
+        }
+        Tree(centre, 1.3f);
+        const int seed = static_cast<int>(j) * 53;
+        const int shrubs = std::max(4, static_cast<int>(island * 1.6f));
+        for (int k = 0; k < shrubs; ++k) {
+            const float a = glm::two_pi<float>() * (static_cast<float>(k) + 0.3f * Hash01(seed, k)) / static_cast<float>(shrubs);
+            const float size = 0.8f + 0.4f * Hash01(seed + 1, k);
+            const glm::vec2 at = glm::vec2(centre.x, centre.z) + glm::vec2(std::cos(a), std::sin(a)) * (island - 0.4f - size * 0.5f);
+            PlantShrub(at, size, seed + k, true);
         }
     }
 
@@ -4331,7 +4368,7 @@ private:
     /// with a domed top, as a kept verge's are, for where the street's camera passes close; its foot is open, as
     /// nobody sees under a shrub.
     void PlantShrub(glm::vec2 at, float size, int seed, bool rounded = false) {
-        const glm::vec3 foot(at.x, GroundHeight(at.x, at.y), at.y);
+        const glm::vec3 foot(at.x, GroundAt(at), at.y);
         static const uint32_t greens[] = {0x4d7436, 0x5a7f3a, 0x466b33, 0x687d3b};
         const std::vector<glm::vec2> profile = rounded
                                                    ? std::vector<glm::vec2>{{size * 0.44f, 0.0f},
