@@ -129,14 +129,14 @@ std::optional<glm::vec3> BendOntoRing(const glm::vec3& centre, float ringRadius,
 }
 
 /// How far before the point where the lanes' lines meet the bend to a roundabout's first exit begins, as a share of
-/// the shorter way there: any wider, and an 18 m bus's rear wheels cut in over the kerb between the two streets.
-constexpr float kFirstExitBend = 0.5f;
+/// the shorter way there: at half the way, an articulated bus driven round it ran a wheel over the kerb between the
+/// two streets.
+constexpr float kFirstExitBend = 0.4f;
 
 /// The way to a roundabout's first exit, a right turn round the outside of its ring: on along the lane ending at `a`,
 /// round one bend that begins `kFirstExitBend` of the shorter way before the lanes' lines meet, and on into the lane
 /// starting at `b`. The bend keeps the way off the island, which a corner's turn, run deep in for the room of a bus
-/// swinging round a kerb, came within 3.5 m of, leaving it a spot; none where the lanes' lines do not meet ahead of
-/// both.
+/// swinging round a kerb, came within 3.5 m of; none where the lanes' lines do not meet ahead of both.
 std::optional<std::vector<glm::vec3>> FirstExit(const glm::vec3& a, const glm::vec3& aDir, const glm::vec3& b, const glm::vec3& bDir) {
     // Where a + aDir t meets b - bDir s.
     const float cross = aDir.x * bDir.z - aDir.z * bDir.x;
