@@ -1894,7 +1894,7 @@ Bake::Underfoot WalkedOn(const Bake::CityCells& cells) {
 // stands level on what lies under it, its feet neither over the paving or the lawn nor sunk into it, as every bin,
 // post and trunk does. A bench once stood a kerb's height over a lawn, a bin beside it on the lawn at the pavement's
 // height, a tree sunk into a roundabout's island, and a seat's sitters were set out along a path that did not run
-// square to it.
+// square to it. Those who stand about the town stand on the ground too, the park's groups on its lawns.
 TEST(CityFurniture, EverySitterIsOnASeatAndEverySeatBinPostAndTrunkStandsOnTheGround) {
     const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
     const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
@@ -1937,6 +1937,19 @@ TEST(CityFurniture, EverySitterIsOnASeatAndEverySeatBinPostAndTrunkStandsOnTheGr
                           << (under ? f.foot.y - *under : f.foot.y) << " m over the ground, its foot at " << f.foot.y;
     }
     EXPECT_EQ(off, 0u) << "fixtures off the ground";
+    size_t standing = 0, floating = 0;
+    for (const auto& [cell, figures] : cells.figures)
+        for (const Bake::CityFigure& f : figures) {
+            if (f.seated)
+                continue;
+            ++standing;
+            const auto under = ground.Under({f.at.x, f.at.z}, f.at.y + kSunk);
+            if (!(under && std::abs(f.at.y - *under) <= kLevel) && ++floating <= 10)
+                ADD_FAILURE() << "somebody standing at " << f.at.x << ", " << f.at.z << " stands " << (under ? f.at.y - *under : f.at.y)
+                              << " m over the ground";
+        }
+    EXPECT_GT(standing, 100u);
+    EXPECT_EQ(floating, 0u) << "people standing off the ground";
 }
 
 // Across the whole town a diner at a café table sits facing it, near enough to rest the forearms on its edge, with

@@ -2077,6 +2077,7 @@ private:
     /// Somebody standing at `feet`, looking along `facing`; `salt` and the place choose the look.
     void Stander(glm::vec3 feet, glm::vec3 facing, int salt) {
         facing.y = 0.0f;
+        feet.y = GroundAt(feet);
         figures[CellOf(feet)].push_back({feet, glm::normalize(facing), false, Hash01(PlaceKey(feet), salt)});
     }
 
@@ -3985,6 +3986,10 @@ private:
     void Parkland(const PlanDistrict& district) {
         ParkPaths(district);
         ParkLawns(district);
+        for (const PendingGroup& g : lawnGroups)
+            if (DistrictAt(plan, {g.mid.x, g.mid.z}) >= 0 &&
+                &plan.districts[static_cast<size_t>(DistrictAt(plan, {g.mid.x, g.mid.z}))] == &district)
+                LawnGroup(g.mid, g.along, g.out, g.front);
         ParkBeds(district);
         ParkTrees(district);
         ParkCopses(district);
@@ -4462,7 +4467,7 @@ private:
     /// A stretch of the park's edge along a street: where the lawn lies open to it, now and then a clipped hedge at
     /// the back of the pavement, gapped at its ends.
     void ParkEdge(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {
-        LawnGroup(mid, along, out, front);
+        lawnGroups.push_back({mid, along, out, front});  // stood once the lawns and paths are laid (`Parkland`)
         if (VisitorParking(r, mid, along, out, front, width))
             return;
         const glm::vec3 at = mid + out * (front + 0.7f);
@@ -4473,7 +4478,7 @@ private:
             return;
         parkPaths.push_back(hedge);
         Anchor hold(*this, at);
-        SolidHedge(glm::vec3(at.x, GroundHeight(at.x, at.z), at.z), along, {width - 1.2f, 1.1f, 0.9f}, Rgb(0x3f6a34));
+        SolidHedge(glm::vec3(at.x, GroundAt(at), at.z), along, {width - 1.2f, 1.1f, 0.9f}, Rgb(0x3f6a34));
     }
 
     /// Now and then, where the lawn is open, a small car park for the park's visitors behind the pavement: bays square
@@ -4539,7 +4544,6 @@ private:
             const float a = turn + glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(people);
             const glm::vec3 offset = (along * std::cos(a) + out * std::sin(a)) * 0.55f;
             glm::vec3 feet = centre + offset;
-            feet.y = GroundHeight(feet.x, feet.z);
             Stander(feet, -offset, 85 + k);
         }
     }
@@ -7970,6 +7974,12 @@ private:
     std::vector<CityDoor> doors;
     std::vector<CityFixture> fixtures;
     std::vector<PendingPlanter> pendingPlanters;
+    /// Where the park's edge along a street may have a group of people on its lawn, in sight of the street.
+    struct PendingGroup {
+        glm::vec3 mid, along, out;
+        float front;
+    };
+    std::vector<PendingGroup> lawnGroups;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
     std::map<std::pair<int, int>, std::vector<CityProp>> props;
     std::vector<Footprint> plots;
