@@ -32,6 +32,7 @@
 #include "city/CityPlan.h"
 #include "city/Facades.h"
 #include "city/Trees.h"
+#include "city/Underfoot.h"
 #include "drive/traffic/TrafficNetworkBuilder.h"
 #include "kit/BakeError.h"
 #include "roadnet/ERISerialization.h"
@@ -1927,71 +1928,28 @@ TEST(CityZebras, EveryArmOfACornerHasOneAndNoWaitingCarStandsOnIt) {
 
 namespace {
 
-/// What is walked on, seen from above: every face that looks up of the paving, the setts, the markings and the
-/// land, in 10 m squares so that a point is looked up among a few.
-class WalkedOn {
-public:
-    explicit WalkedOn(const Bake::CityCells& cells) {
-        for (const auto& [cell, set] : cells.near)
-            for (const char* material : {"Stone", "Cobbles", "Quay", "Asphalt", "Markings"})
-                if (auto found = set.find(material); found != set.end())
-                    Add(found->second,
-                        {static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize});
-        for (const auto& [material, mesh] : cells.surfaces)
-            Add(mesh, glm::vec2(0.0f));
-    }
-
-    /// m: the top of the highest surface under `p` that lies no higher than `atMost`; nothing where none does.
-    [[nodiscard]] std::optional<float> Under(glm::vec2 p, float atMost) const {
-        std::optional<float> best;
-        auto found = squares.find({Square(p.x), Square(p.y)});
-        if (found == squares.end())
-            return best;
-        for (const auto& t : found->second) {
-            const glm::vec2 a(t[0].x, t[0].z), b(t[1].x, t[1].z), c(t[2].x, t[2].z);
-            const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-            if (std::abs(area) < 1e-8f)
-                continue;
-            const float u = ((b.x - p.x) * (c.y - p.y) - (b.y - p.y) * (c.x - p.x)) / area;
-            const float v = ((c.x - p.x) * (a.y - p.y) - (c.y - p.y) * (a.x - p.x)) / area;
-            if (u < -1e-4f || v < -1e-4f || u + v > 1.0f + 1e-4f)
-                continue;
-            const float height = u * t[0].y + v * t[1].y + (1.0f - u - v) * t[2].y;
-            if (height <= atMost && (!best || height > *best))
-                best = height;
-        }
-        return best;
-    }
-
-private:
-    void Add(const Bake::Mesh& mesh, glm::vec2 origin) {
-        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-            std::array<glm::vec3, 3> t;
-            bool up = true;
-            for (size_t k = 0; k < 3; ++k) {
-                const auto& v = mesh.vertices[mesh.indices[i + k]];
-                up = up && v.normal.y > 0.9f;
-                t[k] = {origin.x - v.position.x, v.position.y, origin.y + v.position.z};  // the file holds the town mirrored in x
-            }
-            if (!up)
-                continue;
-            const glm::vec3 lo = glm::min(t[0], glm::min(t[1], t[2])), hi = glm::max(t[0], glm::max(t[1], t[2]));
-            for (int x = Square(lo.x); x <= Square(hi.x); ++x)
-                for (int z = Square(lo.z); z <= Square(hi.z); ++z)
-                    squares[{x, z}].push_back(t);
-        }
-    }
-
-    static int Square(float m) { return static_cast<int>(std::floor(m / 10.0f)); }
-    std::map<std::pair<int, int>, std::vector<std::array<glm::vec3, 3>>> squares;
-};
+/// What is walked on, seen from above: every face that looks up of the paving, the setts, the markings, the lawns and
+/// the land.
+Bake::Underfoot WalkedOn(const Bake::CityCells& cells) {
+    Bake::Underfoot walked;
+    for (const auto& [cell, set] : cells.near)
+        for (const char* material : {"Stone", "Cobbles", "Quay", "Asphalt", "Markings", "Lawn"})
+            if (auto found = set.find(material); found != set.end())
+                walked.Add(found->second, 0,
+                           {static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize}, true);
+    for (const auto& [material, mesh] : cells.surfaces)
+        walked.Add(mesh, 0, glm::vec2(0.0f), true);
+    return walked;
+}
 
 }  // namespace
 
 // Everybody seated in the town sits on a bench's or a café chair's seat, the hips just above it; and every seat
-// stands level on what lies under it, its feet neither over the paving or the lawn nor sunk into it. A bench once
-// stood a kerb's height over a lawn, and a seat's sitters were set out along a path that did not run square to it.
-TEST(CityFurniture, EverySitterIsOnASeatAndEverySeatStandsOnTheGround) {
+// stands level on what lies under it, its feet neither over the paving or the lawn nor sunk into it, as every bin,
+// post and trunk does. A bench once stood a kerb's height over a lawn, a bin beside it on the lawn at the pavement's
+// height, a tree sunk into a roundabout's island, and a seat's sitters were set out along a path that did not run
+// square to it. Those who stand about the town stand on the ground too, the park's groups on its lawns.
+TEST(CityFurniture, EverySitterIsOnASeatAndEverySeatBinPostAndTrunkStandsOnTheGround) {
     const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
     const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
@@ -2012,7 +1970,7 @@ TEST(CityFurniture, EverySitterIsOnASeatAndEverySeatStandsOnTheGround) {
         }
     EXPECT_GT(seated, 100u);
 
-    const WalkedOn ground(cells);
+    const Bake::Underfoot ground = WalkedOn(cells);
     constexpr float kLevel = 0.03f;  // m a foot may stand off the ground, or the seat would show floating or sunk
     constexpr float kSunk = 0.3f;    // m above its feet that a surface would bury them
     for (const Bake::CitySeat& s : cells.seats)
@@ -2025,6 +1983,27 @@ TEST(CityFurniture, EverySitterIsOnASeatAndEverySeatStandsOnTheGround) {
                     << " m over the ground, its feet at " << foot.y;
             }
     EXPECT_GT(cells.seats.size(), seated / 2);
+    size_t off = 0;
+    for (const Bake::CityFixture& f : cells.fixtures) {
+        const auto under = ground.Under({f.foot.x, f.foot.z}, f.foot.y + kSunk);
+        if (!(under && std::abs(f.foot.y - *under) <= kLevel) && ++off <= 10)
+            ADD_FAILURE() << "a fixture of kind " << static_cast<int>(f.kind) << " at " << f.foot.x << ", " << f.foot.z << " stands "
+                          << (under ? f.foot.y - *under : f.foot.y) << " m over the ground, its foot at " << f.foot.y;
+    }
+    EXPECT_EQ(off, 0u) << "fixtures off the ground";
+    size_t standing = 0, floating = 0;
+    for (const auto& [cell, figures] : cells.figures)
+        for (const Bake::CityFigure& f : figures) {
+            if (f.seated)
+                continue;
+            ++standing;
+            const auto under = ground.Under({f.at.x, f.at.z}, f.at.y + kSunk);
+            if (!(under && std::abs(f.at.y - *under) <= kLevel) && ++floating <= 10)
+                ADD_FAILURE() << "somebody standing at " << f.at.x << ", " << f.at.z << " stands " << (under ? f.at.y - *under : f.at.y)
+                              << " m over the ground";
+        }
+    EXPECT_GT(standing, 100u);
+    EXPECT_EQ(floating, 0u) << "people standing off the ground";
 }
 
 // Across the whole town a diner at a café table sits facing it, near enough to rest the forearms on its edge, with
@@ -2270,27 +2249,45 @@ TEST_F(CityTown, AnOldTownsFrontStandsOutOnlyWhereItsPictureIsWall) {
     EXPECT_GT(pictured, 10000u) << "the old town's fronts stand out close by";
 }
 
-// No tree stands in the way to a door across the pavement, along any street of the town: Linden's avenue trees,
-// planted every 11 m whatever stood behind them, stood before doors, which a tree is moved along the front out of.
-TEST_F(CityTown, NoTreeStandsBeforeADoor) {
+// No tree and no hedge stands in the way to a door across the pavement, along any street of the town: Linden's avenue
+// trees, planted every 11 m whatever stood behind them, stood before doors, which a tree is moved along the front out
+// of; and a shop's planter of clipped shrubs stood 1.4 m before a door in Northgate.
+TEST_F(CityTown, NoTreeNorHedgeStandsBeforeADoor) {
     constexpr float kWay = 3.0f;     // m out from the door that its way crosses the pavement
     constexpr float kTrunk = 0.25f;  // m from a trunk's middle to its bark
     ASSERT_GT(town->doors.size(), 1000u);
-    // A trunk's box has 24 corners; the file holds the town mirrored in x. The hedges stand among the trunks as the
-    // bus's walls, in longer boxes, and are no trees.
-    constexpr float kTrunkBox = 1.0f;  // m across at the most
     std::vector<glm::vec2> trunks;
-    for (size_t i = 0; i + 24 <= town->trunks.vertices.size(); i += 24) {
+    for (const Bake::CityFixture& f : town->fixtures)
+        if (f.kind == Bake::CityFixture::Kind::Trunk)
+            trunks.emplace_back(f.foot.x, f.foot.z);
+    // The hedges stand among the trunks' boxes as the bus's walls, in longer ones. A box has 24 corners, which carry
+    // their faces' outward normals; the file holds the town mirrored in x.
+    constexpr float kTrunkBox = 1.0f;  // m across at the most
+    struct Box {
+        glm::vec2 middle;
+        size_t first;
+    };
+    std::vector<Box> hedges;
+    const auto& corners = town->trunks.vertices;
+    for (size_t i = 0; i + 24 <= corners.size(); i += 24) {
         glm::vec2 sum(0.0f), low(1e9f), high(-1e9f);
         for (size_t k = i; k < i + 24; ++k) {
-            const glm::vec2 corner(-town->trunks.vertices[k].position.x, town->trunks.vertices[k].position.z);
+            const glm::vec2 corner(-corners[k].position.x, corners[k].position.z);
             sum += corner;
             low = glm::min(low, corner);
             high = glm::max(high, corner);
         }
-        if (glm::distance(low, high) <= kTrunkBox)
-            trunks.push_back(sum / 24.0f);
+        if (glm::distance(low, high) > kTrunkBox)
+            hedges.push_back({sum / 24.0f, i});
     }
+    auto inHedge = [&](const Box& box, glm::vec2 p) {
+        for (size_t k = box.first; k < box.first + 24; ++k)
+            if (std::abs(corners[k].normal.y) < 0.5f &&
+                glm::dot(glm::vec2(-p.x, p.y) - glm::vec2(corners[k].position.x, corners[k].position.z),
+                         glm::vec2(corners[k].normal.x, corners[k].normal.z)) > 0.0f)
+                return false;
+        return true;
+    };
     size_t before = 0, near = 0;
     for (const Bake::CityDoor& door : town->doors) {
         const glm::vec2 at(door.at.x, door.at.z), out(door.facing.x, door.facing.z), along(-out.y, out.x);
@@ -2300,9 +2297,91 @@ TEST_F(CityTown, NoTreeStandsBeforeADoor) {
             if (o > 0.0f && o < kWay && a < door.width * 0.5f + kTrunk && ++before <= 5)
                 ADD_FAILURE() << "a tree at " << trunk.x << ", " << trunk.y << " stands before the door at " << at.x << ", " << at.y;
         }
+        for (const Box& hedge : hedges) {
+            if (glm::distance(hedge.middle, at) > kWay + door.width + 10.0f)
+                continue;
+            bool blocks = false;
+            for (float o = 0.2f; o < kWay && !blocks; o += 0.2f)
+                for (float a = -door.width * 0.5f; a <= door.width * 0.5f && !blocks; a += 0.2f)
+                    blocks = inHedge(hedge, at + out * o + along * a);
+            if (blocks && ++before <= 10)
+                ADD_FAILURE() << "a hedge by " << hedge.middle.x << ", " << hedge.middle.y << " stands before the door at " << at.x << ", "
+                              << at.y;
+        }
     }
-    EXPECT_EQ(before, 0u) << "trees before doors";
+    EXPECT_EQ(before, 0u) << "trees and hedges before doors";
     EXPECT_GT(near, 50u) << "trees stand beside the doors along the avenues";
+    EXPECT_GT(hedges.size(), 500u) << "the town has its hedges";
+}
+
+// Nothing that stands fixed in the town stands where the bus and the traffic drive: no tree's trunk, no lamp's,
+// sign's or signal's post, no bench and no bin on a carriageway or a junction's asphalt, nor within half a lane of the
+// middle of any lane, a junction's ways through it included. A tree planted on a corner's green once stood in the
+// street, and an articulated bus waited before it for the rest of its drive.
+TEST_F(CityTown, NoTrunkPostBenchOrBinStandsWhereTheTrafficDrives) {
+    // What lies on top where each stands: a carriageway, or a roundabout's island over the junction's asphalt.
+    const Bake::Underfoot walked = WalkedOn(*town);
+    Bake::Underfoot carriageways;
+    for (const char* surface : {Bake::Surface::Asphalt, Bake::Surface::Setts})
+        if (const auto found = town->surfaces.find(surface); found != town->surfaces.end())
+            carriageways.Add(found->second, 0, glm::vec2(0.0f), true);
+    // Every lane's line, by the 10 m squares it passes.
+    std::map<std::pair<int, int>, std::vector<std::pair<glm::vec2, glm::vec2>>> lanes;
+    auto square = [](glm::vec2 p) {
+        return std::pair{static_cast<int>(std::floor(p.x / 10.0f)), static_cast<int>(std::floor(p.y / 10.0f))};
+    };
+    auto addLane = [&](const Taviq::Kelvor::ISpline& spline) {
+        const auto points = spline.ControlPoints();
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const glm::vec2 a(points[i].x, points[i].z), b(points[i + 1].x, points[i + 1].z);
+            for (int x = square(glm::min(a, b) - 4.0f).first; x <= square(glm::max(a, b) + 4.0f).first; ++x)
+                for (int z = square(glm::min(a, b) - 4.0f).second; z <= square(glm::max(a, b) + 4.0f).second; ++z)
+                    lanes[{x, z}].push_back({a, b});
+        }
+    };
+    for (const auto& road : network->network.roads)
+        for (const auto* side : {&road.laneDatasLeft, &road.laneDatasRight})
+            for (const auto& lane : *side)
+                if (lane.spline)
+                    addLane(*lane.spline);
+    for (const auto& connector : network->network.connectors)
+        for (const auto& cell : connector.roadConnectionMatrix)
+            for (const auto& lane : cell)
+                if (lane.spline)
+                    addLane(*lane.spline);
+    const char* names[] = {"a trunk", "a post", "a bench", "a bin"};
+    std::map<Bake::CityFixture::Kind, size_t> counted;
+    size_t faults = 0;
+    for (const Bake::CityFixture& f : town->fixtures) {
+        ++counted[f.kind];
+        const glm::vec2 foot(f.foot.x, f.foot.z);
+        auto onCarriageway = [&](glm::vec2 p) {
+            const auto road = carriageways.Under(p, 1e9f);
+            return road && walked.Under(p, 1e9f).value_or(*road) < *road + 0.01f;
+        };
+        bool on = onCarriageway(foot);
+        for (int k = 0; k < 8 && !on; ++k) {
+            const float a = glm::two_pi<float>() * static_cast<float>(k) / 8.0f;
+            on = onCarriageway(foot + glm::vec2(std::cos(a), std::sin(a)) * f.reach);
+        }
+        float nearest = 1e9f;
+        if (const auto found = lanes.find(square(foot)); found != lanes.end())
+            for (const auto& [a, b] : found->second) {
+                const glm::vec2 ab = b - a;
+                const float t = std::clamp(glm::dot(foot - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                nearest = std::min(nearest, glm::distance(foot, a + ab * t));
+            }
+        const bool inLane = nearest < Bake::kLaneWidth * 0.5f + f.reach;
+        if ((on || inLane) && ++faults <= 10)
+            ADD_FAILURE() << names[static_cast<int>(f.kind)] << " at " << f.foot.x << ", " << f.foot.z
+                          << (on ? " stands on a carriageway" : " stands in a lane, ")
+                          << (on ? "" : std::to_string(nearest) + " m from its middle");
+    }
+    EXPECT_EQ(faults, 0u) << "fixtures where the traffic drives";
+    EXPECT_GT(counted[Bake::CityFixture::Kind::Trunk], 1000u);
+    EXPECT_GT(counted[Bake::CityFixture::Kind::Post], 500u);
+    EXPECT_GT(counted[Bake::CityFixture::Kind::Bench], 100u);
+    EXPECT_GT(counted[Bake::CityFixture::Kind::Bin], 50u);
 }
 
 // While a bus waits at a stop its chase camera stands still over the lane, 18 to 34 m behind the shelter as long as

@@ -362,8 +362,7 @@ TEST(CityTurns, EveryWayRoundARoundaboutKeepsABusOffItsIslandAndOnItsOwnSide) {
         const float island = routed.city.islands[j];
         const ERIConnectorData& connector = network.GetConnector(static_cast<int>(j));
         const glm::vec2 centre = Flat(connector.centerPoint);
-        EXPECT_GE(island, Bake::kSmallestIsland)
-            << "the island of \"" << routed.plan.junctions[j].id << "\" is no more than a painted spot";
+        EXPECT_GE(island, Bake::kSmallestIsland) << "the island of \"" << routed.plan.junctions[j].id << "\" is a spot in its ring";
         for (int from = 0; from < connector.RoadCount(); ++from)
             for (int to = 0; to < connector.RoadCount(); ++to)
                 for (const auto& way : connector.Cell(from, to)) {

@@ -21,6 +21,7 @@
 #include "city/Facades.h"
 #include "city/StreetFurniture.h"
 #include "city/Trees.h"
+#include "city/Underfoot.h"
 #include "drive/traffic/TrafficNetworkBuilder.h"
 #include "kit/BakeError.h"
 #include "kit/Image.h"
@@ -40,6 +41,9 @@ namespace {
 constexpr int MiddleColumn(int columns) { return columns / 2; }
 
 constexpr float kKerbHeight = 0.15f;  ///< m
+/// m over the kerb within which the ground that dressing stands on is looked for: no higher, or a bench would stand on
+/// a boulder or a planter beside it.
+constexpr float kStepUp = 0.3f;
 // A street's edge line runs from `kEdgeLineIn` to `kEdgeLineOut` m in from its kerb: close to it, so that the
 // painted lane keeps its middle where the lane's own runs. Nearly half a metre in, a bus in the middle of its lane
 // had its right flank on the line and looked to the driver as if it rode the kerb.
@@ -463,6 +467,7 @@ public:
             }
         for (size_t j = 0; j < plan.junctions.size(); ++j)
             CornerRows(j);
+        Planters();
         Reseed(9, 0);
         PlantLindenAvenues();
         for (const auto& [a, b, outward, edge] : workingQuays)
@@ -485,8 +490,30 @@ public:
 private:
     /// Surfaces (streets, water) are cut into cells triangle by triangle; an object (a house, a tree, a lamp) goes
     /// whole into the cell of the point it stands on, so that no part of it streams in without the rest.
-    Mesh& Near(const std::string& material) { return anchor ? anchoredNear[*anchor][material] : near[material]; }
-    Mesh& Both(const std::string& material) { return anchor ? anchoredBoth[*anchor][material] : both[material]; }
+    Mesh& Near(const std::string& material) { return Laying(material, anchor ? anchoredNear[*anchor][material] : near[material]); }
+    Mesh& Both(const std::string& material) { return Laying(material, anchor ? anchoredBoth[*anchor][material] : both[material]); }
+    /// Notes `mesh` among what the dressing stands on where `material` is one of the surfaces walked on: the paving,
+    /// the setts, the quays' slabs, the lawns and paths, and the asphalt and its paint.
+    Mesh& Laying(const std::string& material, Mesh& mesh) {
+        static const std::set<std::string, std::less<>> walkedOn = {"Stone", "Cobbles", "Quay", "Asphalt", "Markings", "Lawn"};
+        if (walkedOn.contains(material) && laidInto.insert(&mesh).second)
+            laid.emplace_back(&mesh, 0);
+        return mesh;
+    }
+
+    /// m: the height of the ground at `p` as it is laid so far, which whatever stands there stands on: the top of the
+    /// pavement, the lawn, the path or the square under it, up to a step over the kerb; the land's own where nothing
+    /// is laid.
+    float GroundAt(glm::vec2 p) {
+        for (auto& [mesh, fed] : laid)
+            if (mesh->indices.size() > fed) {
+                underfoot.Add(*mesh, fed);
+                fed = mesh->indices.size();
+            }
+        return underfoot.Under(p, kKerbHeight + kStepUp).value_or(GroundHeight(p.x, p.y));
+    }
+    float GroundAt(glm::vec3 p) { return GroundAt(glm::vec2(p.x, p.z)); }
+
     /// What stands in for near detail in the distant level only, such as a wall's windows in one picture.
     Mesh& Far(const std::string& material) { return anchor ? anchoredFar[*anchor][material] : farOnly[material]; }
     /// Glass that is a building's shape rather than a pane on its wall, such as a glazed storey: the distant ring
@@ -824,7 +851,7 @@ private:
         for (AvenueSpot& spot : avenueSpots) {
             if (spot.taken || !ClearOfDoors(spot.at))
                 continue;
-            if (!Tree(spot.at, Uniform(0.85f, 1.05f), TreeKind::Broadleaf, kKerbHeight))
+            if (!Tree(spot.at, Uniform(0.85f, 1.05f), TreeKind::Broadleaf))
                 continue;
             streetTrees.push_back(spot.at);
             Anchor hold(*this, spot.at);
@@ -837,6 +864,11 @@ private:
         const glm::vec3 d = p - door.at, along(-door.facing.z, 0.0f, door.facing.x);
         const float out = glm::dot(d, door.facing);
         return out > 0.0f && out < kDoorWay && std::abs(glm::dot(d, along)) < door.width * 0.5f + kTrunkClear;
+    }
+    /// The way to `door` across the pavement, as wide as the doorway, `kDoorWay` m out from it.
+    static Footprint WayTo(const CityDoor& door) {
+        const glm::vec3 middle = door.at + door.facing * (kDoorWay * 0.5f);
+        return {{middle.x, middle.z}, {-door.facing.z, door.facing.x}, {door.width * 0.5f, kDoorWay * 0.5f}};
     }
     [[nodiscard]] bool BeforeADoor(glm::vec3 p) const {
         return std::ranges::any_of(doors, [&](const CityDoor& door) { return Blocks(door, p); });
@@ -1309,6 +1341,8 @@ private:
         std::vector<glm::vec3> rim;
         // A corner with no room for its lamp hands it on to the next corner round.
         bool lampOwed = false;
+        // The posts of its signals and lamps stand once the corners they stand on are paved.
+        std::vector<std::function<void()>> posts;
         for (size_t i = 0; i < ends.size(); ++i) {
             const End& e = ends[i];
             const End& n = ends[(i + 1) % ends.size()];
@@ -1320,7 +1354,10 @@ private:
             if (plan.junctions[j].kind == JunctionKind::Lights) {
                 // The pole for the drivers arriving on this road stands at their right-hand corner, by their stop
                 // line, its lamps looking down the road at them.
-                TrafficLight(static_cast<int>(j), a + aOut * 0.7f + e.inward * 0.8f, e.inward);
+                Occupy(a + aOut * 0.7f + e.inward * 0.8f, kSignalReach);
+                posts.emplace_back([this, j, at = a + aOut * 0.7f + e.inward * 0.8f, facing = e.inward] {
+                    TrafficLight(static_cast<int>(j), at, facing);
+                });
             }
             rim.push_back(a);
             if (OnRoad(n.road, {a.x, a.z}) || OnRoad(e.road, {b.x, b.z})) {
@@ -1353,7 +1390,8 @@ private:
                     const glm::vec3 foot = kerbMiddle - towards * kLampBack;
                     if (!OnOtherStreet({SIZE_MAX, SIZE_MAX}, {foot.x, foot.z}, j) && FromKerb(foot) > kLampBack - 0.4f &&
                         Clear(foot, kLampReach)) {
-                        Lamp(foot, towards, roadLamp);
+                        Occupy(foot, kLampReach);
+                        posts.emplace_back([this, foot, towards] { Lamp(foot, towards, roadLamp); });
                         lampOwed = false;
                     }
                 }
@@ -1424,6 +1462,8 @@ private:
                 rim.push_back(k1);
             }
         }
+        for (const auto& post : posts)
+            post();
         // Across a junction with lights, a second signal faces each approach from beyond it, at the right-hand kerb
         // of the road straight ahead: the one that the drivers waiting at the line, and the chase camera over the
         // bus's roof, see best.
@@ -1458,7 +1498,44 @@ private:
             }
             Both("Lawn").Append(turf, glm::translate(glm::mat4(1.0f), centre));
             Both("Stone").Append(bank, glm::translate(glm::mat4(1.0f), centre));
-            Tree(centre, 1.3f);
+            IslandDressing(j, centre);
+        }
+    }
+
+    /// m a car's middle keeps off the setts round a roundabout's island
+    static constexpr float kApronClear = 1.3f;
+    /// A roundabout's island dressed as a kept one: round its kerb a band of setts flush with the asphalt, out to where
+    /// the nearest of the ways round it leaves a car room, so that the island and its apron fill the middle of the
+    /// ring; on its turf a tree in the middle and a ring of low shrubs round it.
+    void IslandDressing(size_t j, glm::vec3 centre) {
+        const float island = city.islands[j];
+        float nearest = std::numeric_limits<float>::max();  // m from the middle to the nearest way round it
+        const auto& connector = city.network.GetConnector(static_cast<int32_t>(j));
+        for (const auto& cell : connector.roadConnectionMatrix)
+            for (const auto& lane : cell)
+                if (lane.spline)
+                    for (const glm::vec3& p : lane.spline->ControlPoints())
+                        nearest = std::min(nearest, glm::distance(glm::vec2(p.x, p.z), glm::vec2(centre.x, centre.z)));
+        const float apron = nearest - kApronClear;
+        if (apron > island + 0.3f) {
+            constexpr int kSegments = 32;
+            const glm::vec3 lift(0.0f, 0.012f, 0.0f);
+            for (int k = 0; k < kSegments; ++k) {
+                const float a0 = glm::two_pi<float>() * static_cast<float>(k) / kSegments,
+                            a1 = glm::two_pi<float>() * static_cast<float>(k + 1) / kSegments;
+                const glm::vec3 w0(std::cos(a0), 0.0f, std::sin(a0)), w1(std::cos(a1), 0.0f, std::sin(a1));
+                Quad(Near("Cobbles"), centre + w0 * island + lift, centre + w1 * island + lift, centre + w1 * apron + lift,
+                     centre + w0 * apron + lift, SettsTint(), {0, 1, 0});
+            }
+        }
+        Tree(centre, 1.3f);
+        const int seed = static_cast<int>(j) * 53;
+        const int shrubs = std::max(4, static_cast<int>(island * 1.6f));
+        for (int k = 0; k < shrubs; ++k) {
+            const float a = glm::two_pi<float>() * (static_cast<float>(k) + 0.3f * Hash01(seed, k)) / static_cast<float>(shrubs);
+            const float size = 0.8f + 0.4f * Hash01(seed + 1, k);
+            const glm::vec2 at = glm::vec2(centre.x, centre.z) + glm::vec2(std::cos(a), std::sin(a)) * (island - 0.4f - size * 0.5f);
+            PlantShrub(at, size, seed + k, true);
         }
     }
 
@@ -1499,8 +1576,9 @@ private:
     /// it, as the junction's groups take turns.
     void TrafficLight(int junction, glm::vec3 at, glm::vec3 facing) {
         Anchor hold(*this, at);
-        at.y = kKerbHeight;
+        at.y = GroundAt(at);
         Occupy(at, kSignalReach);
+        fixtures.push_back({CityFixture::Kind::Post, at, kSignalPost});
         for (const auto& [material, mesh] : trafficSignal)
             Near(material).Append(mesh, Placed(at, facing));
         trafficLights.push_back({junction, at, facing});
@@ -1595,7 +1673,8 @@ private:
     /// on both sides, the name of the street, on a plate that reaches out along `away` over the pavement.
     void SpeedSign(glm::vec3 at, glm::vec3 facing, int kph, const std::string& street, glm::vec3 away) {
         Anchor hold(*this, at);
-        at.y = kKerbHeight;
+        at.y = GroundAt(at);
+        fixtures.push_back({CityFixture::Kind::Post, at, kSignPost});
         Block(Near("Metal"), at, facing, {0.07f, 2.3f, 0.07f}, Rgb(0x8a8f96));
         RoundSign(at, facing, 2.3f, [&](glm::vec2 uv) { return facades.LimitSign(kph, uv); });
         if (street.empty())
@@ -1616,7 +1695,8 @@ private:
     /// The give-way triangle on its post, its face towards the drivers who give way.
     void GiveWaySign(glm::vec3 at, glm::vec3 facing) {
         Anchor hold(*this, at);
-        at.y = kKerbHeight;
+        at.y = GroundAt(at);
+        fixtures.push_back({CityFixture::Kind::Post, at, kSignPost});
         Block(Near("Metal"), at, facing, {0.07f, 2.2f, 0.07f}, Rgb(0x8a8f96));
         constexpr float kSide = 0.8f, kTall = kSide * 0.866f;
         // Corners as the picture has them, round the triangle's middle, a third of its height from the top.
@@ -1631,7 +1711,8 @@ private:
     /// A round traffic sign on its post: the ahead-only arrow or the no-entry bar of a one-way street.
     void OneWaySign(glm::vec3 at, glm::vec3 facing, FacadeAtlas::RoadSign sign) {
         Anchor hold(*this, at);
-        at.y = kKerbHeight;
+        at.y = GroundAt(at);
+        fixtures.push_back({CityFixture::Kind::Post, at, kSignPost});
         Block(Near("Metal"), at, facing, {0.07f, 2.2f, 0.07f}, Rgb(0x8a8f96));
         RoundSign(
             at, facing, 2.2f, [&](glm::vec2 uv) { return facades.TrafficSign(sign, uv); }, 0.3f);
@@ -1692,8 +1773,9 @@ private:
     void Lamp(glm::vec3 at, glm::vec3 out) { Lamp(at, out, streetLamp); }
     void Lamp(glm::vec3 at, glm::vec3 out, const StreetLampShape& shape) {
         Anchor hold(*this, at);
-        at.y = kKerbHeight;
+        at.y = GroundAt(at);
         Occupy(at, kLampReach);
+        fixtures.push_back({CityFixture::Kind::Post, at, kLampPost});
         const glm::mat4 place = Placed(at, out);
         const glm::vec3 light(place * glm::vec4(shape.light, 1.0f));
         PlaceLamp(shape, place, light, light.y - at.y);
@@ -1805,6 +1887,12 @@ private:
     /// just outside a crown's edge seemed from the chase camera to grow out of the tree.
     static constexpr Reach kLampReach{0.35f, 0.25f, 1.6f}, kSignReach{0.3f, 0.6f}, kSignalReach{0.4f, 0.45f}, kBenchReach{1.0f, 0.0f},
         kBinReach{0.35f, 0.0f};
+    /// m across and deep of the feet of a bench and of a bin, which stand level on the ground.
+    static constexpr glm::vec2 kBenchStand{1.6f, 0.4f};
+    static constexpr float kBinFoot = 0.4f;
+    static constexpr float kLevelFeet = 0.02f;  ///< m in height that the feet of one piece may stand apart
+    /// m round the middle of a sign's post, a signal's and a street lamp's at its foot.
+    static constexpr float kSignPost = 0.05f, kSignalPost = 0.1f, kLampPost = 0.1f;
     struct Standing {
         glm::vec2 at;
         Reach reach;
@@ -1870,14 +1958,14 @@ private:
     /// A tree of one of four kinds (a broad crown of several clumps, a birch, a tall narrow poplar or a dark conifer),
     /// whose size, green and turn differ from its neighbours'. Close by it is drawn in full; from afar it is a
     /// rounded crown on a post, and in the sun's shadow a lumpy ball traced round its leaves.
-    /// A tree on the pavement, of any kind.
-    bool Tree(glm::vec3 at, float scale) { return Tree(at, scale, std::nullopt, kKerbHeight); }
-    /// A tree of `kind` (or of any), its foot at `ground` m. One that no street comes `detailed` near is drawn as from
-    /// afar even close by: no camera comes close enough to tell. None grows where a lamp, a sign, a bench or a shelter
-    /// stands in its way: false then.
-    bool Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind, float ground, bool detailed = true) {
+    /// A tree of `kind` (or of any), its foot on the ground under it, or at `ground` m where it is planted in
+    /// something raised, such as a planter. One that no street comes `detailed` near is drawn as from afar even close
+    /// by: no camera comes close enough to tell. None grows where a lamp, a sign, a bench or a shelter stands in its
+    /// way: false then.
+    bool Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind = std::nullopt, std::optional<float> ground = std::nullopt,
+              bool detailed = true) {
         Anchor hold(*this, at);
-        at.y = ground;
+        at.y = ground.value_or(GroundAt(at));
         // Six chances a tree, drawn in this order: the rest of the town's seeded choices follow them.
         TreeLook look;
         look.scale = scale * Uniform(0.8f, 1.25f);
@@ -1916,6 +2004,7 @@ private:
         Far("CrownShadow").Append(tree.crownShadow, place);
         const float girth = 2.0f * tree.trunkRadius;
         Block(trunks, at, {1.0f, 0.0f, 0.0f}, {girth, tree.trunkHeight, girth}, glm::vec4(1.0f), true);
+        fixtures.push_back({CityFixture::Kind::Trunk, at, tree.trunkRadius});
         return true;
     }
 
@@ -1932,24 +2021,51 @@ private:
             Near(material).Append(mesh, Placed(at, facing));
     }
 
-    /// A bench facing `facing`, with a bin at its side along `along`, its feet at `ground` m.
-    /// Nothing is put where something else stands: false then.
-    bool Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true, float ground = kKerbHeight) {
-        if (!Clear(at, kBenchReach) || (withBin && !Clear(at + along * 1.3f, kBinReach)))
+    /// A bench facing `facing`, with a bin at its side along `along`, each on the ground under it. Nothing is put where
+    /// something else stands, nor where its feet would not stand level, as across the back of a pavement: false then.
+    bool Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true) {
+        const glm::vec3 binAt = at + along * 1.3f;
+        if (!Clear(at, kBenchReach) || (withBin && !Clear(binAt, kBinReach)))
+            return false;
+        const auto ground = LevelGround(at, facing, kBenchStand);
+        if (!ground)
             return false;
         Anchor hold(*this, at);
-        at.y = ground;
+        at.y = *ground;
         Occupy(at, kBenchReach);
+        fixtures.push_back({CityFixture::Kind::Bench, at, kBenchStand.x * 0.5f});
         for (const auto& [material, mesh] : bench)
             Near(material).Append(mesh, Placed(at, facing));
         SeatOnBench(
-            Seat(at, facing, kStreetBenchSeatTop, {kStreetBenchSeatWidth, kStreetBenchSeatDepth}, kStreetBenchSeatForward, {1.6f, 0.4f}),
+            Seat(at, facing, kStreetBenchSeatTop, {kStreetBenchSeatWidth, kStreetBenchSeatDepth}, kStreetBenchSeatForward, kBenchStand),
             kBenchSitters);
-        if (!withBin)
+        const auto binGround = withBin ? LevelGround(binAt, facing, {kBinFoot, kBinFoot}) : std::nullopt;
+        if (!binGround)
             return true;
-        Occupy(at + along * 1.3f, kBinReach);
-        props[CellOf(at)].push_back({kStreetBinModel, at + along * 1.3f, glm::normalize(facing)});
+        Occupy(binAt, kBinReach);
+        const glm::vec3 bin(binAt.x, *binGround, binAt.z);
+        fixtures.push_back({CityFixture::Kind::Bin, bin, kBinFoot * 0.5f});
+        props[CellOf(at)].push_back({kStreetBinModel, bin, glm::normalize(facing)});
         return true;
+    }
+
+    /// m: the height of the ground that a stand `stand` m across and along `facing` stands level on at `at`, the
+    /// highest under its four feet; nothing where they would stand further apart in height than a foot may stand off
+    /// the ground unseen.
+    std::optional<float> LevelGround(glm::vec3 at, glm::vec3 facing, glm::vec2 stand) {
+        facing.y = 0.0f;
+        facing = glm::normalize(facing);
+        const glm::vec3 side = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), facing);
+        float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+        for (float u : {-0.5f, 0.5f})
+            for (float v : {-0.5f, 0.5f}) {
+                const float y = GroundAt(at + side * (u * stand.x) + facing * (v * stand.y));
+                low = std::min(low, y);
+                high = std::max(high, y);
+            }
+        if (high - low > kLevelFeet)
+            return std::nullopt;
+        return high;
     }
 
     /// Keeps the ground of a stop's shelter and of its name board's post, as `Shelter` builds them.
@@ -1965,6 +2081,7 @@ private:
     /// Somebody standing at `feet`, looking along `facing`; `salt` and the place choose the look.
     void Stander(glm::vec3 feet, glm::vec3 facing, int salt) {
         facing.y = 0.0f;
+        feet.y = GroundAt(feet);
         figures[CellOf(feet)].push_back({feet, glm::normalize(facing), false, Hash01(PlaceKey(feet), salt)});
     }
 
@@ -3221,6 +3338,7 @@ private:
         size_t joinPlot = 0;
         bool joining = false;
         District::Kind joinKind = District::None;
+        int untilDrive = static_cast<int>(Hash01(static_cast<int>(r) * 2 + (side > 0.0f ? 1 : 0), 17) * 4.999f);  // gardens
         while (at < length - 4.0f) {
             glm::vec3 p, dir;
             sample(at, p, dir);
@@ -3324,8 +3442,14 @@ private:
                 joinKind = kind;
                 if (kind == District::Northgate)
                     Forecourt(row.back(), r);
-                if (kind == District::Meadowside)
-                    Garden(frontMid, midDir, out, wide, setback, pavementBack);
+                if (kind == District::Meadowside) {
+                    // One garden in about five has a drive, every fourth to sixth along the street: dealt garden by
+                    // garden by where each stood, the drives were dealt again whenever a change to the streets moved
+                    // the houses a few centimetres, and the intro route's streets once lost half their cars.
+                    if (Garden(frontMid, midDir, out, wide, setback, pavementBack, untilDrive <= 0))
+                        untilDrive = 4 + static_cast<int>(Hash01(PlaceKey(frontMid), 16) * 2.999f);
+                    --untilDrive;
+                }
                 at = start + w;
                 built = true;
                 break;
@@ -3343,7 +3467,7 @@ private:
                 if (std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
                         return glm::distance(j.at, glm::vec2(spot.x, spot.z)) < kJunctionEdge + 12.0f;
                     }))
-                    if (Tree(spot, Uniform(0.9f, 1.3f), std::nullopt, GroundHeight(spot.x, spot.z)))  // on the lawn
+                    if (Tree(spot, Uniform(0.9f, 1.3f)))  // on the lawn
                         streetTrees.push_back(spot);
             }
             at += 2.0f;
@@ -3725,7 +3849,7 @@ private:
                     Grate(centre - deep * 0.15f + glm::vec3(0, kKerbHeight + 0.025f, 0), out);
                     Tree(centre - deep * 0.15f, Uniform(0.85f, 1.05f));
                 } else if (k % 3 == 0) {
-                    Bench(centre - deep * 0.15f, dir, -out, true, lift.y);
+                    Bench(centre - deep * 0.15f, dir, -out, true);
                 }
                 Block(Near("Walls"), centre + deep * 0.7f, dir, {kPiece, 0.5f, 1.0f}, Rgb(0x8f9398));
                 SolidHedge(centre + deep * 0.7f + glm::vec3(0, 0.5f, 0), dir, {kPiece - 0.2f, 0.7f, 0.8f}, hedge);
@@ -3879,8 +4003,7 @@ private:
                 glm::vec3 front = glm::vec3(at.x, 0.0f, at.y) - out * (depth * 0.5f);
                 Building(kind, front, dir, out, width, depth, false);
                 if (kind != District::Harbor && Chance(0.6f))
-                    Tree(glm::vec3(at.x, 0.0f, at.y) + dir * (width * 0.5f + 3.0f), Uniform(0.8f, 1.2f), std::nullopt,
-                         GroundHeight(at.x, at.y));  // in the yard, on the ground
+                    Tree(glm::vec3(at.x, 0.0f, at.y) + dir * (width * 0.5f + 3.0f), Uniform(0.8f, 1.2f));  // in the yard
             }
         }
     }
@@ -3974,6 +4097,10 @@ private:
     void Parkland(const PlanDistrict& district) {
         ParkPaths(district);
         ParkLawns(district);
+        for (const PendingGroup& g : lawnGroups)
+            if (DistrictAt(plan, {g.mid.x, g.mid.z}) >= 0 &&
+                &plan.districts[static_cast<size_t>(DistrictAt(plan, {g.mid.x, g.mid.z}))] == &district)
+                LawnGroup(g.mid, g.along, g.out, g.front);
         ParkBeds(district);
         ParkTrees(district);
         ParkCopses(district);
@@ -4182,8 +4309,7 @@ private:
             if (!stands)
                 return k > 0;
             const bool bin = k == count - 1 && onGravel(at + across * 1.3f) && Chance(0.6f);
-            if (!Bench(glm::vec3(at.x, 0.0f, at.y), glm::vec3(across.x, 0.0f, across.y), glm::vec3(facing.x, 0.0f, facing.y), bin,
-                       GroundHeight(at.x, at.y) + kPathLift))
+            if (!Bench(glm::vec3(at.x, 0.0f, at.y), glm::vec3(across.x, 0.0f, across.y), glm::vec3(facing.x, 0.0f, facing.y), bin))
                 return k > 0;
             parkPaths.push_back(spot);
         }
@@ -4358,7 +4484,7 @@ private:
     /// with a domed top, as a kept verge's are, for where the street's camera passes close; its foot is open, as
     /// nobody sees under a shrub.
     void PlantShrub(glm::vec2 at, float size, int seed, bool rounded = false) {
-        const glm::vec3 foot(at.x, GroundHeight(at.x, at.y), at.y);
+        const glm::vec3 foot(at.x, GroundAt(at), at.y);
         static const uint32_t greens[] = {0x4d7436, 0x5a7f3a, 0x466b33, 0x687d3b};
         const std::vector<glm::vec2> profile = rounded
                                                    ? std::vector<glm::vec2>{{size * 0.44f, 0.0f},
@@ -4412,8 +4538,7 @@ private:
                 if (path.size() >= 2)
                     PathRibbon(path, false, 1.0f, gravel, edge, false);
                 const glm::vec2 seat = at - towards * 2.6f;
-                Bench(glm::vec3(seat.x, 0.0f, seat.y), {across.x, 0.0f, across.y}, {towards.x, 0.0f, towards.y}, Chance(0.5f),
-                      GroundHeight(seat.x, seat.y) + kLawnLift);
+                Bench(glm::vec3(seat.x, 0.0f, seat.y), {across.x, 0.0f, across.y}, {towards.x, 0.0f, towards.y}, Chance(0.5f));
                 parkPaths.push_back({seat, across, {1.2f, 0.8f}});
             }
     }
@@ -4428,9 +4553,9 @@ private:
         const glm::vec3 foot(at.x, 0.0f, at.y);
         const bool detailed = StreetWithin(at, kParkDetail);
         if (stranger)
-            Tree(foot, scale, std::nullopt, GroundHeight(at.x, at.y), detailed);
+            Tree(foot, scale, std::nullopt, std::nullopt, detailed);
         else
-            Tree(foot, scale, kind, GroundHeight(at.x, at.y), detailed);
+            Tree(foot, scale, kind, std::nullopt, detailed);
     }
 
     /// m from a street's middle within which the park's trees are drawn in full close by; the chase camera, which
@@ -4453,7 +4578,7 @@ private:
     /// A stretch of the park's edge along a street: where the lawn lies open to it, now and then a clipped hedge at
     /// the back of the pavement, gapped at its ends.
     void ParkEdge(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {
-        LawnGroup(mid, along, out, front);
+        lawnGroups.push_back({mid, along, out, front});  // stood once the lawns and paths are laid (`Parkland`)
         if (VisitorParking(r, mid, along, out, front, width))
             return;
         const glm::vec3 at = mid + out * (front + 0.7f);
@@ -4464,7 +4589,7 @@ private:
             return;
         parkPaths.push_back(hedge);
         Anchor hold(*this, at);
-        SolidHedge(glm::vec3(at.x, GroundHeight(at.x, at.z), at.z), along, {width - 1.2f, 1.1f, 0.9f}, Rgb(0x3f6a34));
+        SolidHedge(glm::vec3(at.x, GroundAt(at), at.z), along, {width - 1.2f, 1.1f, 0.9f}, Rgb(0x3f6a34));
     }
 
     /// Now and then, where the lawn is open, a small car park for the park's visitors behind the pavement: bays square
@@ -4530,7 +4655,6 @@ private:
             const float a = turn + glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(people);
             const glm::vec3 offset = (along * std::cos(a) + out * std::sin(a)) * 0.55f;
             glm::vec3 feet = centre + offset;
-            feet.y = GroundHeight(feet.x, feet.z);
             Stander(feet, -offset, 85 + k);
         }
     }
@@ -5888,6 +6012,30 @@ private:
     /// and a bench before the offices, bollards either side of a lobby's door, and planters and a bench
     /// before the shops, whose awnings and canopies leave no room for a crown. Nothing stands where a corner's
     /// paving or another street begins, nor by a stop's shelter.
+    /// A shop's planter of clipped shrubs on its forecourt, at the end of its front that it was given or else at the
+    /// other, wherever it keeps out of the way to every door; none where it would stand before a door at both.
+    struct PendingPlanter {
+        glm::vec3 at, otherEnd, along;
+        glm::vec4 colour;
+    };
+    static constexpr glm::vec2 kPlanter{1.8f, 0.8f};  ///< m long and deep
+    void Planters() {
+        for (const PendingPlanter& p : pendingPlanters) {
+            const std::array ends{p.at, p.otherEnd};
+            const auto free = std::ranges::find_if(ends, [&](glm::vec3 at) {
+                const Footprint box{{at.x, at.z}, {p.along.x, p.along.z}, kPlanter * 0.5f};
+                return std::ranges::none_of(doors, [&](const CityDoor& door) { return WayTo(door).Overlaps(box); });
+            });
+            if (free == ends.end())
+                continue;
+            const glm::vec3 at = *free;
+            Anchor hold(*this, at);
+            const glm::vec3 on = at + glm::vec3(0, GroundAt(at), 0);
+            Block(Near("Walls"), on, p.along, {kPlanter.x, 0.55f, kPlanter.y}, p.colour);
+            SolidHedge(on + glm::vec3(0, 0.55f, 0), p.along, {kPlanter.x - 0.2f, 0.5f, kPlanter.y - 0.2f}, Rgb(0x4a7038));
+        }
+    }
+
     void Forecourt(const House& h, size_t r) {
         const glm::vec3 front = h.base - h.out * (h.depth * 0.5f);
         auto clear = [&](glm::vec3 p) {
@@ -5903,19 +6051,18 @@ private:
             p.y = 0.0f;
             return p;
         };
-        const glm::vec4 concrete = Rgb(0xb9b5ac), box = Rgb(0x5a5e63), shrub = Rgb(0x4a7038);
+        const glm::vec4 concrete = Rgb(0xb9b5ac), box = Rgb(0x5a5e63);
         const float half = h.width * 0.5f;
         if (h.style.shop) {
-            // A planter at one end of the shop front, and on a broad one a bench facing the street.
+            // A planter at one end of the shop front, set down once the doors beside it are known (`Planters`), and
+            // on a broad one a bench facing the street.
             {
                 const float sd = Hash01(static_cast<int>(h.base.x * 7.0f + h.base.z * 3.0f), 5) < 0.5f ? -1.0f : 1.0f;
                 const glm::vec3 at = spot(sd * (half - 1.4f), kForecourt * 0.45f);
                 if (!clear(at))
                     return;
-                Anchor hold(*this, at);
-                const glm::vec3 on = at + glm::vec3(0, kKerbHeight, 0);
-                Block(Near("Walls"), on, h.along, {1.8f, 0.55f, 0.8f}, (sd > 0.0f ? box : concrete));
-                SolidHedge(on + glm::vec3(0, 0.55f, 0), h.along, {1.6f, 0.5f, 0.6f}, shrub);
+                const glm::vec3 other = spot(-sd * (half - 1.4f), kForecourt * 0.45f);
+                pendingPlanters.push_back({at, clear(other) ? other : at, h.along, sd > 0.0f ? box : concrete});
             }
             // Only before the broadest, and without a bin of its own: a street of them held more benches than people.
             const glm::vec3 seat = spot(half * 0.35f, kForecourt * 0.45f);
@@ -6041,18 +6188,19 @@ private:
         Quad(mesh, a, b, b + glm::vec3(0, h, 0), a + glm::vec3(0, h, 0), colour, facing);
     }
 
-    void Garden(glm::vec3 houseFront, glm::vec3 along, glm::vec3 out, float width, float setback, std::span<const glm::vec3> pavementBack) {
+    bool Garden(glm::vec3 houseFront, glm::vec3 along, glm::vec3 out, float width, float setback, std::span<const glm::vec3> pavementBack,
+                bool wantsDrive) {
         const glm::vec3 front = houseFront - out * setback;
         Anchor hold(*this, front + out * (setback + 4.5f));
         // A hedge along the pavement with a gap for the path, and a lawn.
         // Hedge and lawn are street-side detail: from afar the district's green ground shows the gardens.
         glm::vec4 hedge = Rgb(0x3f6a34);
-        // A share of the houses have a drive at one end of the garden, in place of that end's hedge, with the car on
-        // it; not by a corner, where a turning bus swings its rear over the garden's edge.
+        // The houses whose turn it is have a drive at one end of the garden, in place of that end's hedge, with the car
+        // on it; not by a corner, where a turning bus swings its rear over the garden's edge.
         const int key = PlaceKey(front);
         const float driveSide = Hash01(key, 11) < 0.5f ? -1.0f : 1.0f;
         const glm::vec2 plan2(front.x, front.z);
-        const bool drive = Hash01(key, 12) < 0.2f && std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
+        const bool drive = wantsDrive && std::ranges::none_of(plan.junctions, [&](const PlanJunction& j) {
                                return glm::distance(j.at, plan2) < kJunctionEdge + 14.0f;
                            });
         for (float sd : {-1.0f, 1.0f})
@@ -6100,6 +6248,7 @@ private:
             flat(middle + glm::vec3(0, 0.02f, 0), 2.8f, setback, Rgb(0x8d8a84));
             ParkCar(middle + glm::vec3(0, 0.02f, 0), Hash01(key, 13) < 0.7f ? out : -out, setback - 0.3f, 14);
         }
+        return drive;
     }
 
     /// Whether a landmark stands over the roofs round it and is seen from across the town.
@@ -6694,7 +6843,7 @@ private:
                 FlowerBed(point(2.6f, sv * 3.4f), along, {2.8f, 1.8f}, kLift, static_cast<int>(landmark.at.x) + static_cast<int>(sv));
             for (float u : {7.0f, 16.0f})
                 if (laidUnder(u, sv * (kHalf - 2.5f)))
-                    Bench(point(u, sv * (kHalf - 2.5f)), along, -out * sv, u > 10.0f, kLift);
+                    Bench(point(u, sv * (kHalf - 2.5f)), along, -out * sv, u > 10.0f);
             for (const auto& [u, v] :
                  {std::pair{1.0f, kHalf - 1.0f}, std::pair{kDeep - 1.5f, kHalf - 1.0f}, std::pair{-12.0f, kWalk - 1.0f}})
                 if (laidUnder(u, sv * v) && Clear(point(u, sv * v), kLampReach))
@@ -6702,7 +6851,7 @@ private:
             for (const auto& [u, v] :
                  {std::pair{kDeep - 5.0f, kHalf - 0.8f}, std::pair{-6.0f, kWalk + 1.5f}, std::pair{-20.0f, kWalk + 1.5f}})
                 if (laidUnder(u, sv * std::min(v, kWalk - 0.5f)))
-                    Tree(point(u, sv * v), 1.05f, TreeKind::Broadleaf, kLift);
+                    Tree(point(u, sv * v), 1.05f, TreeKind::Broadleaf);
         }
         // What the square and the walk take is kept off the houses, so that the street front opens onto them.
         const glm::vec3 square = point(kDeep * 0.5f, 0.0f), walk = point(kBack * 0.5f, 0.0f);
@@ -6910,7 +7059,7 @@ private:
                 Block(Both("Walls"), p + glm::vec3(0.0f, 0.16f, 0.0f), along, {2.2f, 0.45f, 2.2f}, planter);
                 Block(Near("Stone"), p + glm::vec3(0.0f, 0.6f, 0.0f), along, {1.9f, 0.02f, 1.9f}, soil);
                 Tree(p, 0.9f, std::nullopt, 0.61f);
-                Bench(p - out * (sv * 1.8f), along, -out * sv, false, 0.16f);
+                Bench(p - out * (sv * 1.8f), along, -out * sv, false);
             }
     }
 
@@ -7566,7 +7715,7 @@ private:
         constexpr float kLawn = 0.03f;  ///< m the strip of lawn behind the bays lies over the yard
         flat(Both("Lawn"), kDepotBaysFrom, kDepotBaysFrom + kDepotBays * kDepotBayWidth, d + 27.5f, d + 30.0f, kLawn, Rgb(0x5f8a45));
         for (int k = 0; k < 2; ++k)
-            Bench(P(kDepotBaysFrom + 3.0f + static_cast<float>(k) * 8.0f, d + 28.8f), along, -out, true, at.y + kLawn);
+            Bench(P(kDepotBaysFrom + 3.0f + static_cast<float>(k) * 8.0f, d + 28.8f), along, -out, true);
         DepotLanes(at, along, out);
         DepotYardKit(at, along, out);
     }
@@ -8048,6 +8197,7 @@ private:
         cells.viewBlockers = std::move(viewBlockers);
         cells.lamps = std::move(lamps);
         cells.figures = std::move(figures);
+        cells.fixtures = std::move(fixtures);
         cells.seats = std::move(seats);
         cells.shopSigns = std::move(shopSigns);
         cells.tables = std::move(tables);
@@ -8164,6 +8314,10 @@ private:
     Mesh viewBlockers;  ///< never drawn: what the chase camera keeps out of and walkers step round
     MeshSet drivable;   ///< never drawn: every carriageway and junction, for the colliders, by surface
     std::map<std::pair<int, int>, MeshSet> anchoredNear, anchoredBoth, anchoredFar;
+    /// The meshes of the surfaces walked on, each with how many of its indices `underfoot` holds already.
+    std::vector<std::pair<const Mesh*, size_t>> laid;
+    std::set<const Mesh*> laidInto;
+    Underfoot underfoot;
     MeshSet skyline;   ///< see `CityCells::skyline`
     Mesh farTown;      ///< every building's far shape, in the game's frame, which joins the skyline
     Mesh farTownAfar;  ///< and as seen from further still: a row of houses as one
@@ -8174,6 +8328,14 @@ private:
     std::vector<CitySeat> seats;
     std::vector<CityTable> tables;
     std::vector<CityDoor> doors;
+    std::vector<CityFixture> fixtures;
+    std::vector<PendingPlanter> pendingPlanters;
+    /// Where the park's edge along a street may have a group of people on its lawn, in sight of the street.
+    struct PendingGroup {
+        glm::vec3 mid, along, out;
+        float front;
+    };
+    std::vector<PendingGroup> lawnGroups;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
     std::map<std::pair<int, int>, std::vector<CityProp>> props;
     std::vector<Footprint> plots;

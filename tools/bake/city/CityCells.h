@@ -110,6 +110,16 @@ struct CityProp {
     glm::vec3 at{0.0f};      ///< m, its foot
     glm::vec3 facing{0.0f};  ///< level, the way its front looks
 };
+/// What stands fixed on the ground of the town's pavements, lawns and squares, and must keep off its carriageways,
+/// where a bus would meet it: a tree's trunk, a lamp's, a sign's or a signal's post, a bench or a bin; in the game's
+/// frame.
+struct CityFixture {
+    enum class Kind { Trunk, Post, Bench, Bin };
+    Kind kind = Kind::Post;
+    glm::vec3 foot{0.0f};  ///< m, the middle of where it meets the ground
+    float reach = 0.0f;    ///< m round `foot` that it takes at the ground
+};
+
 /// The surfaces of what is driven on, by the names the game's ground materials give them: the roads' and the land's.
 namespace Surface {
 inline constexpr const char* Asphalt = "Asphalt";
@@ -157,6 +167,7 @@ struct CityCells {
     std::vector<CityTable> tables;        ///< every café table, whose chairs are among `seats`
     std::vector<CityShopSign> shopSigns;  ///< every shop's board
     std::vector<CityDoor> doors;          ///< every street front's doors, which the trees along the pavement keep clear of
+    std::vector<CityFixture> fixtures;    ///< every trunk, post, bench and bin
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.
     Image facadeAtlas;
     glm::vec2 facadeWhite{0.0f};

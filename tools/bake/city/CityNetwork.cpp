@@ -128,6 +128,38 @@ std::optional<glm::vec3> BendOntoRing(const glm::vec3& centre, float ringRadius,
     return p + right * radius;
 }
 
+/// How far before the point where the lanes' lines meet the bend to a roundabout's first exit begins, as a share of
+/// the shorter way there: at half the way, an articulated bus driven round it ran a wheel over the kerb between the
+/// two streets.
+constexpr float kFirstExitBend = 0.4f;
+
+/// The way to a roundabout's first exit, a right turn round the outside of its ring: on along the lane ending at `a`,
+/// round one bend that begins `kFirstExitBend` of the shorter way before the lanes' lines meet, and on into the lane
+/// starting at `b`. The bend keeps the way off the island, which a corner's turn, run deep in for the room of a bus
+/// swinging round a kerb, came within 3.5 m of; none where the lanes' lines do not meet ahead of both.
+std::optional<std::vector<glm::vec3>> FirstExit(const glm::vec3& a, const glm::vec3& aDir, const glm::vec3& b, const glm::vec3& bDir) {
+    // Where a + aDir t meets b - bDir s.
+    const float cross = aDir.x * bDir.z - aDir.z * bDir.x;
+    if (std::abs(cross) < 0.2f)
+        return std::nullopt;
+    const glm::vec3 ab = b - a;
+    const float t = (ab.x * bDir.z - ab.z * bDir.x) / cross, s = (aDir.x * ab.z - aDir.z * ab.x) / cross;
+    const bool right = bDir.x * aDir.z - bDir.z * aDir.x > 0.0f;
+    if (t <= 0.0f || s <= 0.0f || !right)
+        return std::nullopt;
+    const glm::vec3 meet = a + aDir * t;
+    const float turn = std::acos(std::clamp(glm::dot(aDir, bDir), -1.0f, 1.0f));  // rad
+    const float tangent = std::min(t, s) * kFirstExitBend, radius = tangent / std::tan(turn * 0.5f);
+    const glm::vec3 onto = meet - aDir * tangent, off = meet + bDir * tangent;
+    std::vector<glm::vec3> points{a};
+    if (t - tangent > 0.5f)
+        points.push_back(onto);
+    Arc(points, onto + RightOf(aDir) * radius, onto, off, false);
+    if (s - tangent > 0.5f)
+        points.push_back(b);
+    return points;
+}
+
 /// A way round a roundabout: from the lane ending at `a` a right-hand bend onto the ring `ringRadius` m round
 /// `centre`, counter-clockwise round it, and a right-hand bend off it onto the lane starting at `b`. Each bend is of
 /// one radius, so that a long bus swings into and out of it evenly. Where the way out comes so soon that the two bends
@@ -161,6 +193,8 @@ std::vector<glm::vec3> RoundaboutTurn(const glm::vec3& centre, float ringRadius,
         }
     }
     // Turning right the bus's left side, away from which its rear wheels cut in, faces the island.
+    if (const auto exit = FirstExit(a, aDir, b, bDir))
+        return keepOff(*exit, kFirstExitClearance);
     return keepOff(Turn(a, aDir, b, bDir), kFirstExitClearance);
 }
 

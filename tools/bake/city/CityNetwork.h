@@ -47,9 +47,11 @@ inline constexpr float kRingShare = 0.45f;
 /// rear wheels cut inside its front ones by that much on the ring.
 inline constexpr float kIslandClearance = 4.5f;
 /// m from the middle of the way to a roundabout's first exit, a right turn, to the kerb of its island, which lies on
-/// the outside of the turn.
-inline constexpr float kFirstExitClearance = 2.0f;
-inline constexpr float kSmallestIsland = 1.0f;  ///< m round: any less is a painted spot, not an island
+/// the outside of the turn: half a bus's width and the swing of its front corner.
+inline constexpr float kFirstExitClearance = 2.1f;
+/// m round: any less reads as a spot in the middle of its ring, not an island; the ways to the first exits, run in
+/// deep as at a corner, once left islands of 1.5 and 2 m.
+inline constexpr float kSmallestIsland = 2.5f;
 
 /// Lays out lanes, junction lanes and sidewalks from the plan.
 [[nodiscard]] CityNetwork BuildCityNetwork(const CityPlan& plan);
