@@ -221,10 +221,11 @@ Ui::Node DistrictEntry() {
                       .Grow(),
                   Shown<BindActive_District_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")),
                   Shown<BindActive_District_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true),
-                  // The fold's arrow points the way the district's routes will go: down while they are folded away.
+                  // The fold's arrow points aside while the district's routes are folded away and down at them while
+                  // they stand under it: pointing down while folded, it read as an open district with no routes.
                   Shown<BindActive_District_IsUnlocked>(
-                      Ui::Row(BoxStyle{}, {Shown<BindActive_District_IsExpanded>(Ui::Icon("expand_less", 48.0f)),
-                                           Shown<BindActive_District_IsExpanded>(Ui::Icon("expand_more", 48.0f), true)})
+                      Ui::Row(BoxStyle{}, {Shown<BindActive_District_IsExpanded>(Ui::Icon("expand_more", 48.0f)),
+                                           Shown<BindActive_District_IsExpanded>(Ui::Icon("chevron_right", 48.0f), true)})
                           .Name("Unfold"))})
              .Name("DistrictEntry")
              .Selectable()
