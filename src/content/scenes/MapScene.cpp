@@ -261,6 +261,7 @@ void BuildMap(Engine::Scene& scene) {
     loader.maxScale = 1.4f;
     loader.camMaxZoom = 600.0f;
     icons.AddChild("Icons", false).SetLayer(MapLayers::kMapUI);
+    icons.AddComponent<MapStopNameSides>();
 
     Engine::Object& lines = scene.CreateObject("RoutePaths");
     lines.SetLayer(MapLayers::kMapUI);

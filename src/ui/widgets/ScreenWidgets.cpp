@@ -315,6 +315,71 @@ void MapNamePlacement::LateUpdate() {
     }
 }
 
+void MapStopNameSides::LateUpdate() {
+    Engine::Ref<Engine::Camera> camera = Engine::Camera::Main();
+    if (!camera || camera->projection != Engine::Camera::Projection::Orthographic) {
+        return;
+    }
+    auto shownRect = [&camera](const Engine::RectTransform& rect) {
+        std::array<glm::vec3, 4> corners;
+        rect.WorldCorners(corners.data());
+        return OnScreen(corners, *camera);
+    };
+    struct Stop {
+        Engine::Ref<Engine::RectTransform> name;
+        Engine::Rect at, sign;
+    };
+    std::vector<Stop> stops;
+    std::vector<Engine::Rect> signs;
+    for (const auto& rect : Owner().GetComponentsInChildren<Engine::RectTransform>()) {
+        if (rect->Owner().Name() != nameObject) {
+            continue;
+        }
+        auto marker = rect->Owner().ParentPointer();
+        auto markerRect = marker != nullptr ? marker->GetComponent<Engine::RectTransform>() : Engine::Ref<Engine::RectTransform>();
+        const auto at = shownRect(*rect);
+        const auto sign = markerRect ? shownRect(*markerRect) : std::nullopt;
+        if (at && sign) {
+            stops.push_back({rect, *at, *sign});
+            signs.push_back(*sign);
+        }
+    }
+    const glm::vec2 screen(Engine::Camera::ScreenSize());
+    const Engine::Rect view{{0.0f, 0.0f}, screen};
+    std::vector<Engine::Rect> screens = UsableControls(Owner(), true);
+    std::ranges::copy(ShownPanels(), std::back_inserter(screens));
+    std::vector<Engine::Rect> placed;
+    for (Stop& stop : stops) {
+        const bool right = stop.name->Pivot().x < 0.5f;
+        const float gap = right ? stop.at.min.x - stop.sign.max.x : stop.sign.min.x - stop.at.max.x;
+        const float width = stop.at.Width();
+        const Engine::Rect onRight{{stop.sign.max.x + gap, stop.at.min.y}, {stop.sign.max.x + gap + width, stop.at.max.y}};
+        const Engine::Rect onLeft{{stop.sign.min.x - gap - width, stop.at.min.y}, {stop.sign.min.x - gap, stop.at.max.y}};
+        auto cost = [&](const Engine::Rect& at) {
+            float covered = 1.0f - CoveredShare(at, view);
+            for (const Engine::Rect& other : placed) {
+                covered += CoveredShare(at, other);
+            }
+            for (const Engine::Rect& sign : signs) {
+                covered += sign == stop.sign ? 0.0f : CoveredShare(at, sign);
+            }
+            for (const Engine::Rect& over : screens) {
+                covered += CoveredShare(at, over);
+            }
+            return covered;
+        };
+        const float here = cost(right ? onRight : onLeft), there = cost(right ? onLeft : onRight);
+        const bool toRight = here <= 0.0f || here <= there + 1e-4f ? right : !right;
+        if (toRight != right) {
+            const float offset = std::abs(stop.name->AnchoredPosition().x);
+            stop.name->SetAnchors({toRight ? 1.0f : 0.0f, 0.5f}, {toRight ? 1.0f : 0.0f, 0.5f});
+            stop.name->SetPivot({toRight ? 0.0f : 1.0f, 0.5f});
+            stop.name->SetAnchoredPosition({toRight ? offset : -offset, stop.name->AnchoredPosition().y});
+        }
+        placed.push_back(toRight ? onRight : onLeft);
+    }
+}
+
 bool MapNamePlacement::Crowded(const Engine::Object& label) const {
     return std::ranges::any_of(names, [&label](const Name& name) { return name.label.Get() == &label && name.crowded; });
 }

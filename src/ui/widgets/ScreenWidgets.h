@@ -131,6 +131,18 @@ private:
     static constexpr float kNudgeStep = 3.0f;  ///< px
 };
 
+/// Stands the name of each stop shown on the map (an element called `nameObject` in a stop's marker, anchored to the
+/// right of its sign) on the left of its sign instead where on the right it would cover a name placed before it or
+/// a sign, run off the screen or under a panel, and the left is clearer: on a narrow screen the names of two stops
+/// close together lay over each other. Orthographic cameras only; it reads the last layout, so it follows a frame
+/// behind.
+class MapStopNameSides : public Engine::Component {
+public:
+    std::string nameObject = "Name";
+
+    void LateUpdate() override;
+};
+
 /// Shows the fades at the ends of a scrolling list while there is more of the list beyond that end, so that a list
 /// cut off at its edge plainly goes on. With `hidePeeking`, a control of the list, or a line of text of it outside
 /// any control, that reaches under a shown fade (its solid strip or its ramp) is hidden whole until it is scrolled

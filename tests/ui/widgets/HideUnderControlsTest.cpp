@@ -136,4 +136,34 @@ TEST_F(HideUnderControlsTest, TheNameTakesTheFirstPlaceThatNothingCovers) {
     EXPECT_FLOAT_EQ(Shown(), 0.0f) << "covered wherever it may stand";
 }
 
+// A stop's name stands right of its sign, and goes to the left where on the right it would cover the next stop's
+// sign or run off the screen.
+TEST_F(HideUnderControlsTest, AStopsNameTakesTheSideOfItsSignThatIsClear) {
+    name.SetActive(false);
+    Engine::Object& stops = world.PersistentScene().CreateObject("Stops");
+    stops.AddComponent<MapStopNameSides>();
+    auto marker = [&](float x) -> Engine::RectTransform& {
+        Engine::Object& sign = stops.AddChild("StopGroupMarker");
+        sign.AddComponent<Engine::RectTransform>().SetSize({48.0f, 48.0f});
+        sign.AddComponent<Engine::Canvas>().mode = Engine::Canvas::Mode::World;
+        sign.GetTransform().SetPose({x, 0.0f, 0.0f}, name.GetTransform().Rotation());
+        Engine::Object& pill = sign.AddChild("Name");
+        auto& rect = pill.AddComponent<Engine::RectTransform>();
+        rect.Place({1.0f, 0.5f}, {300.0f, 40.0f}, {8.0f, 0.0f});
+        rect.SetPivot({0.0f, 0.5f});
+        pill.AddComponent<Engine::UiImage>();
+        return rect;
+    };
+    Engine::RectTransform& first = marker(-100.0f);
+    Engine::RectTransform& second = marker(100.0f);
+    auto onLeft = [](const Engine::RectTransform& pill) { return pill.Pivot().x > 0.5f; };
+    Shown();
+    EXPECT_TRUE(onLeft(first)) << "on the right it covered the next stop's sign";
+    EXPECT_FALSE(onLeft(second));
+
+    second.Owner().ParentPointer()->GetTransform().SetPosition({600.0f * Engine::Camera::Main()->Aspect() - 100.0f, 0.0f, 0.0f});
+    Shown();
+    EXPECT_TRUE(onLeft(second)) << "at the screen's right edge";
+}
+
 }  // namespace
