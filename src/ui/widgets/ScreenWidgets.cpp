@@ -219,7 +219,7 @@ void MapNamePlacement::LateUpdate() {
     // What the names keep clear of: the texts and signs shown on the map, and the shown lines, as the screen has
     // them; then the screen's own panels and controls.
     std::vector<Engine::Rect> things;
-    std::vector<std::pair<glm::vec2, glm::vec2>> lines;
+    std::vector<std::vector<std::pair<glm::vec2, glm::vec2>>> lines;  // each line's pieces
     for (const auto& root : avoid) {
         if (!root || !root->ActiveInHierarchy()) {
             continue;
@@ -239,9 +239,10 @@ void MapNamePlacement::LateUpdate() {
         }
         for (const auto& line : root->GetComponentsInChildren<Engine::LineRenderer>()) {
             const glm::mat4 toWorld = line->worldSpace ? glm::mat4(1.0f) : line->GetTransform().LocalToWorld();
+            auto& pieces = lines.emplace_back();
             for (size_t i = 0; i + 1 < line->points.size(); ++i) {
-                lines.emplace_back(toScreen(glm::vec3(toWorld * glm::vec4(line->points[i], 1.0f))),
-                                   toScreen(glm::vec3(toWorld * glm::vec4(line->points[i + 1], 1.0f))));
+                pieces.emplace_back(toScreen(glm::vec3(toWorld * glm::vec4(line->points[i], 1.0f))),
+                                    toScreen(glm::vec3(toWorld * glm::vec4(line->points[i + 1], 1.0f))));
             }
         }
     }
@@ -261,7 +262,9 @@ void MapNamePlacement::LateUpdate() {
             const glm::vec2 by = toScreen(place) - here;
             return Engine::Rect{span->min + by, span->max + by};
         };
-        // How badly a place is covered: the shares of it off the screen and under things, and the lines through it.
+        // How badly a place is covered: the shares of it off the screen and under things, and a little for each line
+        // through it, which the name's ring lets it be read over: a place clear but for a line is taken before one
+        // with a thing over it, and the name shows there.
         auto cost = [&](const Engine::Rect& at) {
             float covered = 1.0f - CoveredShare(at, view);
             for (const Engine::Rect& thing : things) {
@@ -270,8 +273,10 @@ void MapNamePlacement::LateUpdate() {
             for (const Engine::Rect& over : screens) {
                 covered += CoveredShare(at, over);
             }
-            for (const auto& [a, b] : lines) {
-                covered += Crosses(a, b, at) ? 0.1f : 0.0f;
+            for (const auto& pieces : lines) {
+                const bool through =
+                    std::ranges::any_of(pieces, [&at](const auto& piece) { return Crosses(piece.first, piece.second, at); });
+                covered += through ? kLineCost : 0.0f;
             }
             return covered;
         };
@@ -301,7 +306,7 @@ void MapNamePlacement::LateUpdate() {
                 }
             }
         }
-        name.crowded = least > 0.0f;
+        name.crowded = least > kLineCost * static_cast<float>(lines.size()) + 1e-4f;
         const glm::vec3 place = name.places[best] + ToWorldOffset(*camera, shift);
         if (name.label->GetTransform().Position() != place && (best != name.shownAt || shift != name.shift)) {
             name.label->GetTransform().SetPosition(place);

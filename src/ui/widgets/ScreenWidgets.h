@@ -129,6 +129,7 @@ public:
 
 private:
     static constexpr float kNudgeStep = 3.0f;  ///< px
+    static constexpr float kLineCost = 0.01f;  ///< of a place that a line crosses, against 1 for one wholly covered
 };
 
 /// Stands the name of each stop shown on the map (an element called `nameObject` in a stop's marker, anchored to the

@@ -523,8 +523,8 @@ nlohmann::ordered_json CityMapLabels(const CityPlan& plan) {
     static constexpr glm::vec2 kHalfName{26.0f, 165.0f};  ///< m, half the name's extent in x and z at the widest zoom
     /// m kept between the name's extent and the water: the map may shift a name 15 m to clear a stop's name.
     static constexpr float kShore = 25.0f;
-    constexpr float kClear = 70.0f;  ///< m between the name and the nearest stop that is enough
-    constexpr float kApart = 80.0f;  ///< m at least between two places offered for one name
+    constexpr float kClear = 70.0f;   ///< m between the name and the nearest stop that is enough
+    constexpr float kApart = 120.0f;  ///< m at least between two places offered for one name
     constexpr size_t kPlaces = 16;
     // Across the screen the name keeps clear of the district's ends in x, which are the map's top and bottom: a
     // name there slid under the menus' top bar whenever the map showed that district's routes. Along it, half the
