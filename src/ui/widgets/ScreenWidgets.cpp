@@ -29,6 +29,7 @@
 #include "engine/ui/TextField.h"
 #include "engine/ui/UiSystem.h"
 #include "input/UserAction.h"
+#include "routes/map/KeepInView.h"
 #include "ui/UserActionManager.h"
 
 namespace Taviq::Kelvor {
@@ -248,7 +249,9 @@ void MapNamePlacement::LateUpdate() {
     }
     std::vector<Engine::Rect> screens = UsableControls(Owner(), true);
     std::ranges::copy(ShownPanels(), std::back_inserter(screens));
-    const Engine::Rect view{{0.0f, 0.0f}, screen};
+    // Short of the screen's edge by as much as `KeepInView` keeps, which would move a name there over its neighbour.
+    const float edge = KeepInView::kEdge * screen.y;
+    const Engine::Rect view{glm::vec2(edge), screen - edge};
     for (Name& name : names) {
         auto text = name.label ? name.label->GetComponentInChildren<Engine::Text>() : Engine::Ref<Engine::Text>();
         const auto span = text ? NameSpan(*text, *camera) : std::nullopt;
@@ -280,32 +283,34 @@ void MapNamePlacement::LateUpdate() {
             }
             return covered;
         };
-        // It stays where it is while that is free; else it takes the first free place, or the least covered one.
-        size_t best = name.at;
-        float least = cost(spanAt(name.places[name.at]));
-        for (size_t i = 0; i < name.places.size() && least > 0.0f; ++i) {
-            if (const float c = cost(spanAt(name.places[i])); c < least - 1e-4f) {
-                best = i;
-                least = c;
-            }
-        }
-        name.at = best;
-        // Covered there too, it shifts a little up or down the screen, or along, where that clears it; the bake leaves
-        // every place that much clear of the water. Where that does not help, it gives way and hides.
-        glm::vec2 shift(0.0f);
-        if (least > 0.0f) {
-            const Engine::Rect at = spanAt(name.places[best]);
-            const float metres = 2.0f * camera->orthographicSize / std::max(1.0f, screen.y);  // a pixel
-            const float most = std::min(nudge, nudgeMetres / metres);
-            for (float by = kNudgeStep; by <= most + 0.01f && least > 0.0f; by += kNudgeStep) {
+        // Covered at a place, it may shift a little up or down the screen, or along, where that clears it; the bake
+        // leaves every place that much clear of the water.
+        const float metres = 2.0f * camera->orthographicSize / std::max(1.0f, screen.y);  // a pixel
+        const float most = std::min(nudge, nudgeMetres / metres);
+        auto settle = [&](size_t i) {
+            const Engine::Rect at = spanAt(name.places[i]);
+            std::pair<float, glm::vec2> settled{cost(at), glm::vec2(0.0f)};
+            for (float by = kNudgeStep; by <= most + 0.01f && settled.first > 0.0f; by += kNudgeStep) {
                 for (const glm::vec2 way : {glm::vec2(0.0f, by), glm::vec2(0.0f, -by), glm::vec2(by, 0.0f), glm::vec2(-by, 0.0f)}) {
-                    if (const float c = cost({at.min + way, at.max + way}); c < least) {
-                        least = c;
-                        shift = way;
+                    if (const float c = cost({at.min + way, at.max + way}); c < settled.first) {
+                        settled = {c, way};
                     }
                 }
             }
+            return settled;
+        };
+        // It stays where it is while that is clear; else it takes the first clear place, or the least covered one,
+        // and where even that is covered by more than a line, it gives way and hides.
+        size_t best = name.at;
+        auto [least, shift] = settle(name.at);
+        for (size_t i = 0; i < name.places.size() && least > 0.0f; ++i) {
+            if (const auto [c, by] = settle(i); c < least - 1e-4f) {
+                best = i;
+                least = c;
+                shift = by;
+            }
         }
+        name.at = best;
         name.crowded = least > kLineCost * static_cast<float>(lines.size()) + 1e-4f;
         const glm::vec3 place = name.places[best] + ToWorldOffset(*camera, shift);
         if (name.label->GetTransform().Position() != place && (best != name.shownAt || shift != name.shift)) {
