@@ -378,8 +378,9 @@ void MapStopNameSides::LateUpdate() {
             }
             return covered;
         };
-        const float here = cost(right ? onRight : onLeft), there = cost(right ? onLeft : onRight);
-        const bool toRight = here <= 0.0f || here <= there + 1e-4f ? right : !right;
+        // The right is its side whenever it is clear, or no worse than the left: a name that went left while the map
+        // glided past a panel comes back once it is clear.
+        const bool toRight = cost(onRight) <= cost(onLeft) + 1e-4f;
         if (toRight != right) {
             const float offset = std::abs(stop.name->AnchoredPosition().x);
             stop.name->SetAnchors({toRight ? 1.0f : 0.0f, 0.5f}, {toRight ? 1.0f : 0.0f, 0.5f});
