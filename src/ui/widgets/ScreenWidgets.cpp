@@ -363,8 +363,12 @@ void MapStopNameSides::LateUpdate() {
         const bool right = stop.name->Pivot().x < 0.5f;
         const float gap = right ? stop.at.min.x - stop.sign.max.x : stop.sign.min.x - stop.at.max.x;
         const float width = stop.at.Width();
-        const Engine::Rect onRight{{stop.sign.max.x + gap, stop.at.min.y}, {stop.sign.max.x + gap + width, stop.at.max.y}};
-        const Engine::Rect onLeft{{stop.sign.min.x - gap - width, stop.at.min.y}, {stop.sign.min.x - gap, stop.at.max.y}};
+        const float pixels = stop.name->Size().y > 0.0f ? stop.at.Height() / stop.name->Size().y : 1.0f;  // a unit
+        const float raised = stop.name->AnchoredPosition().y * pixels;
+        auto side = [&](bool onRight, float up) {
+            const float from = onRight ? stop.sign.max.x + gap : stop.sign.min.x - gap - width;
+            return Engine::Rect{{from, stop.at.min.y - raised + up}, {from + width, stop.at.max.y - raised + up}};
+        };
         auto cost = [&](const Engine::Rect& at) {
             float covered = 1.0f - CoveredShare(at, view);
             for (const Engine::Rect& other : placed) {
@@ -378,16 +382,30 @@ void MapStopNameSides::LateUpdate() {
             }
             return covered;
         };
-        // The right is its side whenever it is clear, or no worse than the left: a name that went left while the map
-        // glided past a panel comes back once it is clear.
-        const bool toRight = cost(onRight) <= cost(onLeft) + 1e-4f;
-        if (toRight != right) {
+        // The right is its side whenever it is clear, then the left: a name that went left while the map glided past
+        // a panel comes back once it is clear. Where both are covered, a little above or below its sign.
+        const float lift = 0.6f * stop.at.Height();
+        const std::array<std::pair<bool, float>, 6> ways{
+            {{true, 0.0f}, {false, 0.0f}, {true, lift}, {true, -lift}, {false, lift}, {false, -lift}}};
+        auto [toRight, up] = ways[0];
+        float least = cost(side(toRight, up));
+        for (const auto& [onRight, by] : ways) {
+            if (least <= 1e-4f) {
+                break;
+            }
+            if (const float c = cost(side(onRight, by)); c < least - 1e-4f) {
+                least = c;
+                toRight = onRight;
+                up = by;
+            }
+        }
+        if (toRight != right || std::abs(up - raised) > 0.5f) {
             const float offset = std::abs(stop.name->AnchoredPosition().x);
             stop.name->SetAnchors({toRight ? 1.0f : 0.0f, 0.5f}, {toRight ? 1.0f : 0.0f, 0.5f});
             stop.name->SetPivot({toRight ? 0.0f : 1.0f, 0.5f});
-            stop.name->SetAnchoredPosition({toRight ? offset : -offset, stop.name->AnchoredPosition().y});
+            stop.name->SetAnchoredPosition({toRight ? offset : -offset, up / pixels});
         }
-        placed.push_back(toRight ? onRight : onLeft);
+        placed.push_back(side(toRight, up));
     }
 }
 

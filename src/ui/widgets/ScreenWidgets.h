@@ -134,9 +134,9 @@ private:
 
 /// Stands the name of each stop shown on the map (an element called `nameObject` in a stop's marker, anchored to the
 /// right of its sign) on the left of its sign instead where on the right it would cover a name placed before it or
-/// a sign, run off the screen or under a panel, and the left is clearer: on a narrow screen the names of two stops
-/// close together lay over each other. Orthographic cameras only; it reads the last layout, so it follows a frame
-/// behind.
+/// a sign, run off the screen or under a panel, and the left is clearer, and a little above or below where both are
+/// covered: on a narrow screen the names of two stops close together lay over each other. Orthographic cameras only;
+/// it reads the last layout, so it follows a frame behind.
 class MapStopNameSides : public Engine::Component {
 public:
     std::string nameObject = "Name";
