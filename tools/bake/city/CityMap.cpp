@@ -564,13 +564,14 @@ nlohmann::ordered_json CityMapLabels(const CityPlan& plan) {
         }
         std::ranges::stable_sort(scored, std::greater<>(), &std::pair<float, glm::vec2>::first);
         nlohmann::ordered_json places = nlohmann::ordered_json::array();
+        // Spread over the district first, then closer between those where it has room for no more.
         std::vector<glm::vec2> taken;
-        for (const auto& [score, at] : scored) {
-            if (std::ranges::all_of(taken, [at](glm::vec2 other) { return glm::distance(at, other) >= kApart; })) {
-                taken.push_back(at);
-                places.push_back({{"x", at.x}, {"z", at.y}});
-                if (taken.size() == kPlaces) {
-                    break;
+        for (const float apart : {kApart, kApart * 0.5f}) {
+            for (const auto& [score, at] : scored) {
+                if (taken.size() < kPlaces &&
+                    std::ranges::all_of(taken, [at, apart](glm::vec2 other) { return glm::distance(at, other) >= apart; })) {
+                    taken.push_back(at);
+                    places.push_back({{"x", at.x}, {"z", at.y}});
                 }
             }
         }
