@@ -36,6 +36,7 @@
 #include "ui/PopupManager.h"
 #include "ui/UserActionManager.h"
 #include "ui/bindings/QuestBindings.h"
+#include "ui/bindings/RouteInfoBindings.h"
 #include "ui/bindings/RouteSelectionBindings.h"
 
 namespace {
@@ -122,13 +123,30 @@ protected:
     Engine::Task<> purchase;
 };
 
-TEST_F(RouteSelection, EnteringWithAnActiveRouteSelectsItAndDrawsItsLine) {
+TEST_F(RouteSelection, EnteringWithAnActiveRouteSelectsItInTheListAndDrawsItsLine) {
     Open(1, 50000);
     auto* routes = Get<RouteManager>();
     ASSERT_TRUE(state->SelectedRoute());
     EXPECT_EQ(state->SelectedRoute()->RouteID, routes->ActiveRouteGuid());
     EXPECT_FALSE(state->SelectedDistrict()) << "selecting a route clears the district";
-    EXPECT_FALSE(state->ExpandedDistrict());
+    ASSERT_TRUE(state->ExpandedDistrict());
+    EXPECT_EQ(state->ExpandedDistrict()->ID, state->SelectedRoute()->District);
+    // The route's row stands shown in the list, marked as the one picked; the rows of its district's others too.
+    Frames(3);
+    int rows = 0;
+    bool picked = false;
+    for (const auto& shown : game->Host().GetWorld().FindComponents<BindActive_Route_IsSelected>()) {
+        if (!shown->Owner().ActiveInHierarchy()) {
+            continue;
+        }
+        ++rows;
+        auto context = Taviq::Application::UI::DataContext::FindDataContext<Route>(shown->Owner());
+        const bool ours = context && context->Value().As<Route>()->RouteID == routes->ActiveRouteGuid();
+        EXPECT_EQ(shown->target && shown->target->ActiveSelf(), ours);
+        picked = picked || ours;
+    }
+    EXPECT_TRUE(picked) << "the chosen route has a row in the list";
+    EXPECT_GT(rows, 1);
     auto drawer = game->Host().GetWorld().FindComponent<RoutePathCreator>(true);
     ASSERT_TRUE(drawer);
     EXPECT_EQ(drawer->CurrentShownPath(), routes->ActiveRouteGuid());
@@ -200,16 +218,17 @@ TEST_F(RouteSelection, AFoldedDistrictTakesNoMoreRoomThanItsRowAndUnfoldedListsI
         return std::pair(row->GetComponent<Engine::RectTransform>()->ScreenRect().Height(),
                          row->ParentPointer()->GetComponent<Engine::RectTransform>()->ScreenRect().Height());
     };
+    // It opens unfolded, since the active route is one of its own.
     Frames(3);
     auto [row, entry] = heights(DistrictID::Meadowside);
     ASSERT_GT(row, 0.0f);
-    EXPECT_NEAR(entry, row, 0.5f) << "folded, the open district is its row alone";
+    EXPECT_GT(entry, 3 * row) << "unfolded, its routes stand under it";
 
     auto districts = Get<RouteManager>()->GetDistricts();
     state->UserToggleDistrict(*std::ranges::find(districts, DistrictID::Meadowside, &District::ID));
     Frames(3);
     std::tie(row, entry) = heights(DistrictID::Meadowside);
-    EXPECT_GT(entry, 3 * row) << "unfolded, its routes stand under it";
+    EXPECT_NEAR(entry, row, 0.5f) << "folded, the open district is its row alone";
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 

@@ -120,6 +120,28 @@ std::string AsRead(std::string text) {
     return text;
 }
 
+/// Where an element of `canvas` shows on the screen (px): a world canvas's as the main camera draws it, nothing
+/// while it stands behind the camera.
+Engine::Rect OnScreen(const Engine::Canvas& canvas, const Engine::RectTransform& rect) {
+    auto camera = Engine::Camera::Main();
+    if (canvas.mode != Engine::Canvas::Mode::World || !camera) {
+        return rect.ScreenRect();
+    }
+    glm::vec3 corners[4];
+    rect.WorldCorners(corners);
+    const glm::vec2 screen(Engine::Camera::ScreenSize());
+    std::optional<Engine::Rect> shown;
+    for (const glm::vec3& corner : corners) {
+        const glm::vec3 seen = camera->WorldToViewportPoint(corner);
+        if (seen.z <= 0.0f) {
+            return {};
+        }
+        const glm::vec2 at = glm::vec2(seen) * screen;
+        shown = shown ? Engine::Rect{glm::min(shown->min, at), glm::max(shown->max, at)} : Engine::Rect{at, at};
+    }
+    return *shown;
+}
+
 nlohmann::ordered_json RectJson(const Engine::Rect& rect) {
     return {std::lround(rect.min.x), std::lround(rect.min.y), std::lround(rect.Width()), std::lround(rect.Height())};
 }
@@ -410,7 +432,7 @@ std::string Playtest::Dump() const {
     for (auto& canvas : ui.Canvases()) {
         for (auto& text : canvas->Owner().GetComponentsInChildren<Engine::Text>()) {
             if (text && Visible(text->Owner()) && !text->text.empty()) {
-                texts.push_back({{"text", text->text}, {"rect", RectJson(text->Rect().ScreenRect())}});
+                texts.push_back({{"text", text->text}, {"rect", RectJson(OnScreen(*canvas, text->Rect()))}});
             }
         }
         for (auto& control : canvas->Owner().GetComponentsInChildren<Engine::Selectable>()) {
@@ -418,7 +440,7 @@ std::string Playtest::Dump() const {
                 auto rect = control->Owner().GetComponent<Engine::RectTransform>();
                 controls.push_back({{"name", control->Owner().Name()},
                                     {"label", LabelOf(control->Owner())},
-                                    {"rect", rect ? RectJson(rect->ScreenRect()) : nlohmann::ordered_json::array()}});
+                                    {"rect", rect ? RectJson(OnScreen(*canvas, *rect)) : nlohmann::ordered_json::array()}});
             }
         }
     }
@@ -543,10 +565,10 @@ bool Playtest::ExpectApart(const std::string& first, const std::string& second, 
         for (auto& rect : canvas->Owner().GetComponentsInChildren<Engine::RectTransform>()) {
             if (rect && Visible(rect->Owner())) {
                 if (rect->Owner().Name() == first) {
-                    ones.push_back(rect->ScreenRect());
+                    ones.push_back(OnScreen(*canvas, *rect));
                 }
                 if (rect->Owner().Name() == second) {
-                    others.push_back(rect->ScreenRect());
+                    others.push_back(OnScreen(*canvas, *rect));
                 }
             }
         }
@@ -562,9 +584,13 @@ bool Playtest::ExpectApart(const std::string& first, const std::string& second, 
     }
     // Grown by the gap, less a pixel for rounding.
     const float margin = std::max(0.0f, gap * pixels - 1.0f);
-    for (const Engine::Rect& one : ones) {
+    // Of one name, each two of them.
+    const bool same = first == second;
+    for (size_t i = 0; i < ones.size(); ++i) {
+        const Engine::Rect& one = ones[i];
         const Engine::Rect grown{one.min - margin, one.max + margin};
-        for (const Engine::Rect& other : others) {
+        for (size_t j = same ? i + 1 : 0; j < others.size(); ++j) {
+            const Engine::Rect& other = others[j];
             if (grown.Overlaps(other)) {
                 return Fail(fmt::format(
                     "\"{}\" ({:.0f},{:.0f} to {:.0f},{:.0f}) is not {} units clear of \"{}\" ({:.0f},{:.0f} to "

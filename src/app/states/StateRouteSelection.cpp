@@ -78,6 +78,11 @@ Engine::Task<> StateRouteSelection::InitializeUIData(ITypeStateBase* from, int e
     NotifyPropertyChanged("BusSelection");
     if (routes != nullptr && routes->HasActiveRoute() && routes->ActiveRoute()) {
         SetSelectedRoute(*routes->ActiveRoute());
+        // Its district opens, so that the chosen route's row stands in the list, marked as picked: folded, the list
+        // showed no trace of the route that the map and the panel showed.
+        if (auto home = std::ranges::find(districts, selectedRoute->District, &District::ID); home != districts.end()) {
+            SetExpandedDistrict(*home);
+        }
     } else if (routePathDrawer) {
         routePathDrawer->SetNoPathActive();
     }

@@ -22,6 +22,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "persistence/EnumNames.h"
 #include "routes/map/KeepInView.h"
 #include "routes/map/MapLayers.h"
@@ -63,8 +64,11 @@ constexpr std::array<IconLook, 7> kIconLooks{{
     {Theme::kAction, "star", Theme::kOnAction, false},              // a mission on the route in focus
     {Theme::kSelection, "star", Theme::kAction, true},              // a mission on another route
 }};
-/// The districts' names: muted capitals on the plan, under the stops.
-constexpr LabelStyle kDistrictName{30.0f, Engine::FontWeight::Bold, Theme::Hex(0x5E5443, 0.72f), Engine::Alignment::Centre};
+/// The districts' names: dark letters ringed in the paper's cream, under the stops. Pale grey letters were lost on
+/// the pale blocks and lawns, and any one colour is lost somewhere on a plan of streets, woods and water.
+constexpr LabelStyle kDistrictName{34.0f, Engine::FontWeight::Bold, Theme::Hex(0x3A3226), Engine::Alignment::Centre};
+constexpr glm::vec4 kDistrictNameRing = Theme::Hex(0xFBF6EA, 0.9f);
+constexpr float kDistrictNameRingWidth = 3.0f;  ///< units
 
 struct MapTemplates {
     std::array<std::shared_ptr<const Engine::Template>, 7> icons;
@@ -123,7 +127,8 @@ const MapTemplates& Templates() {
                     .At({1.0f, 0.5f}, {320.0f, 40.0f}, {8.0f, 0.0f})
                     .Do([](Engine::Object& o) {
                         // As long as the name: a short one gets a short pill.
-                        o.AddComponent<Engine::SizeFitter>().horizontal = Engine::SizeFitter::Fit::Preferred;
+                        auto& fit = o.AddComponent<Engine::SizeFitter>();
+                        fit.horizontal = fit.vertical = Engine::SizeFitter::Fit::Preferred;
                         // A marker showing its name draws over the markers round it.
                         o.AddComponent<RaiseCanvasWhileShown>();
                         // And gives way to a screen's panel or button over it, as the districts' names do.
@@ -137,22 +142,27 @@ const MapTemplates& Templates() {
     return *templates;
 }
 
-/// The districts' names where the bake says, each a small canvas of its own that keeps its size on screen.
-void AddDistrictNames(Engine::Scene& scene, const glm::quat& lookDown) {
+/// The districts' names where the bake says, each a small canvas of its own that keeps its size on screen, at the
+/// first of its places that the map leaves clear.
+Engine::Object* AddDistrictNames(Engine::Scene& scene, const glm::quat& lookDown) {
     constexpr std::string_view kFile = "city/map_labels.json";
     nlohmann::json labels;
     try {
         labels = nlohmann::json::parse(Engine::Json::ReadFileText(Engine::Assets::DataFolder() / kFile, kFile)).at("labels");
     } catch (const std::exception& error) {
         Engine::Log::Error("The map shows no district names: {}", error.what());
-        return;
+        return nullptr;
     }
     Engine::Object& names = scene.CreateObject("DistrictNames");
     names.SetLayer(MapLayers::kMapUI);
+    auto& placement = names.AddComponent<MapNamePlacement>();
+    auto number = [](const nlohmann::json& entry, const char* name) { return entry.contains(name) && entry[name].is_number(); };
     for (const auto& entry : labels) {
-        if (!entry.is_object() || !entry.contains("key") || !entry["key"].is_string() || !entry.contains("x") || !entry["x"].is_number() ||
-            !entry.contains("z") || !entry["z"].is_number()) {
-            Engine::Log::Error("{}: a label without a key, x and z", kFile);
+        const bool placed =
+            entry.is_object() && entry.contains("places") && entry["places"].is_array() && !entry["places"].empty() &&
+            std::ranges::all_of(entry["places"], [&](const nlohmann::json& at) { return number(at, "x") && number(at, "z"); });
+        if (!placed || !entry.contains("key") || !entry["key"].is_string()) {
+            Engine::Log::Error("{}: a label without a key and places of x and z", kFile);
             continue;
         }
         Engine::Object& label = names.AddChild(entry["key"].get<std::string>());
@@ -164,11 +174,24 @@ void AddDistrictNames(Engine::Scene& scene, const glm::quat& lookDown) {
         label.AddComponent<KeepInView>();
         label.AddComponent<HideUnderControls>();
         const std::string key = entry["key"].get<std::string>();
-        Ui::Label(kDistrictName).Key(key).Fill().Build(label);
+        // As large as the name, in the middle of its box.
+        Ui::Label(kDistrictName)
+            .Key(key)
+            .Name("DistrictName")
+            .At({0.5f, 0.5f}, {560.0f, 60.0f})
+            .Do([](Engine::Object& o) {
+                auto text = o.GetComponent<Engine::Text>();
+                text->wrap = false;
+                text->outlineColour = kDistrictNameRing;
+                text->outlineWidth = kDistrictNameRingWidth;
+                auto& fit = o.AddComponent<Engine::SizeFitter>();
+                fit.horizontal = fit.vertical = Engine::SizeFitter::Fit::Preferred;
+            })
+            .Build(label);
         // A closed district, once picked in the list, wears a lock under its name on the plan.
         const std::string_view name = std::string_view(key).substr(0, key.rfind('_')).substr(key.find('_') + 1);
         if (auto district = EnumFromName<DistrictID>(name)) {
-            Engine::Object& lock = Ui::Icon("lock", 44.0f, Theme::Hex(0x5E5443, 0.9f))
+            Engine::Object& lock = Ui::Icon("lock", 44.0f, Theme::Hex(0x3A3226, 0.9f))
                                        .Name("Locked")
                                        .At({0.5f, 0.0f}, {44.0f, 44.0f}, {0.0f, -30.0f})
                                        .Build(label);
@@ -177,10 +200,16 @@ void AddDistrictNames(Engine::Scene& scene, const glm::quat& lookDown) {
                 shown.target = Engine::Ref<Engine::Object>(lock);
             });
         }
-        const glm::vec3 at(entry["x"].get<float>() - kMapCentre.x, MapLayers::kLineHeight - 2.0f, entry["z"].get<float>() - kMapCentre.z);
-        label.GetTransform().SetPose(at, lookDown);
+        MapNamePlacement::Name placing{Engine::Ref<Engine::Object>(label), {}};
+        for (const auto& at : entry["places"]) {
+            placing.places.emplace_back(at["x"].get<float>() - kMapCentre.x, MapLayers::kLineHeight - 2.0f,
+                                        at["z"].get<float>() - kMapCentre.z);
+        }
+        label.GetTransform().SetPose(placing.places.front(), lookDown);
         label.SetLayerRecursively(MapLayers::kMapUI);
+        placement.names.push_back(std::move(placing));
     }
+    return &names;
 }
 
 void BuildMap(Engine::Scene& scene) {
@@ -221,7 +250,7 @@ void BuildMap(Engine::Scene& scene) {
     plan.SetLayer(MapLayers::kMapUI);
     plan.AddComponent<RoadNetworkMeshLoader>();
 
-    AddDistrictNames(scene, lookDown);
+    Engine::Object* names = AddDistrictNames(scene, lookDown);
 
     Engine::Object& icons = scene.CreateObject("RoadNetworkIcons");
     icons.SetLayer(MapLayers::kMapUI);
@@ -232,12 +261,17 @@ void BuildMap(Engine::Scene& scene) {
     loader.maxScale = 1.4f;
     loader.camMaxZoom = 600.0f;
     icons.AddChild("Icons", false).SetLayer(MapLayers::kMapUI);
+    icons.AddComponent<MapStopNameSides>();
 
     Engine::Object& lines = scene.CreateObject("RoutePaths");
     lines.SetLayer(MapLayers::kMapUI);
     auto& paths = lines.AddComponent<RoutePathCreator>();
     paths.center = kMapCentre;
     paths.pathWidth = 16.0f;  // bold enough to follow through the streets at the widest zoom
+
+    if (names != nullptr) {
+        names->GetComponent<MapNamePlacement>()->avoid = {Engine::Ref<Engine::Object>(icons), Engine::Ref<Engine::Object>(lines)};
+    }
 }
 
 }  // namespace

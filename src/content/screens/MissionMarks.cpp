@@ -10,7 +10,8 @@
 namespace Taviq::Kelvor::Content {
 namespace {
 
-constexpr float kMarkSize = 28.0f;
+constexpr float kMarkSize = 34.0f;
+constexpr float kGlyphSize = 28.0f;  ///< the least at which an icon shows at a readable size, as a caption's text
 constexpr BoxStyle kMarks{Shape::None, {}, {0, 0, 0, 0}, 2.0f, 0.0f, Engine::Alignment::Centre};
 
 template <class State>
@@ -25,7 +26,7 @@ std::vector<MissionStateColorEntry<State>> Colours(State generic, std::initializ
 /// A glyph on a disc of the mark's colour, as the map marks missions.
 Ui::Node Disc(const char* glyph) {
     return Ui::Panel({Shape::Disc, Theme::kText, {}, 0.0f},
-                     {Ui::Icon(glyph, kMarkSize * 0.7f, Theme::kPanel).At({0.5f, 0.5f}, {kMarkSize * 0.7f, kMarkSize * 0.7f})})
+                     {Ui::Icon(glyph, kGlyphSize, Theme::kPanel).At({0.5f, 0.5f}, {kGlyphSize, kGlyphSize})})
         .Width(kMarkSize)
         .Height(kMarkSize);
 }

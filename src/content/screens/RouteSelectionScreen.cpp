@@ -153,9 +153,9 @@ Ui::Node OneLineButton(Ui::Node button) {
     });
 }
 
-/// One route of a district: number, name, theme, stars and what it costs or that it is yours. The theme and its
-/// stars share a narrow line: small stars and a price column no wider than the dearest price ("120,000") leave a
-/// long German theme its room.
+/// One route of a district: number, name, theme, and what it costs or, once it is yours, its best rating in stars
+/// beside the theme. A route not bought, never driven, has no stars to show: beside its price they squeezed the
+/// theme's line below a readable size.
 Ui::Node RouteEntry() {
     return Ui::Row(
                Theme::ListEntry,
@@ -169,7 +169,8 @@ Ui::Node RouteEntry() {
                                    {OneLine(Ui::Label(Theme::Heading).With<BindTMPText_Route_RouteName>()),
                                     Shown<BindActive_Route_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")), Ui::Spacer()}),
                            Ui::Row(BoxStyle{Shape::None, {}, {}, Theme::kGrid},
-                                   {OneLine(Ui::Label(Theme::Caption).With<BindText_RouteSelection_Route_Tag>()), Stars(20.0f),
+                                   {OneLine(Ui::Label(Theme::Caption).With<BindText_RouteSelection_Route_Tag>()),
+                                    Shown<BindActive_Route_IsPurchased>(Stars(28.0f)),
                                     // Buses of the fleet already serve it, against the buses it takes.
                                     Shown<BindActive_Route_HasAssignedBusses>(
                                         Ui::Row(BoxStyle{Shape::None, {}, {}, 2.0f},
@@ -221,10 +222,11 @@ Ui::Node DistrictEntry() {
                       .Grow(),
                   Shown<BindActive_District_IsMarked>(Ui::Badge("", Theme::kSelection).Key("ui_badge_new")),
                   Shown<BindActive_District_IsUnlocked>(Ui::Icon("lock", 40.0f, Theme::kTextMuted), true),
-                  // The fold's arrow points the way the district's routes will go: down while they are folded away.
+                  // The fold's arrow points aside while the district's routes are folded away and down at them while
+                  // they stand under it: pointing down while folded, it read as an open district with no routes.
                   Shown<BindActive_District_IsUnlocked>(
-                      Ui::Row(BoxStyle{}, {Shown<BindActive_District_IsExpanded>(Ui::Icon("expand_less", 48.0f)),
-                                           Shown<BindActive_District_IsExpanded>(Ui::Icon("expand_more", 48.0f), true)})
+                      Ui::Row(BoxStyle{}, {Shown<BindActive_District_IsExpanded>(Ui::Icon("expand_more", 48.0f)),
+                                           Shown<BindActive_District_IsExpanded>(Ui::Icon("chevron_right", 48.0f), true)})
                           .Name("Unfold"))})
              .Name("DistrictEntry")
              .Selectable()

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <vector>
+
+#include <glm/gtc/constants.hpp>
 
 namespace Engine {
 
@@ -128,27 +132,48 @@ void Text::Populate(MeshBuilder& mesh, float rasterScale) {
     glm::vec2 offset = Offset(layout);
     glm::vec4 tint = Tint();
     float scale = std::max(0.05f, rasterScale);
-    for (const auto& g : layout.glyphs) {
-        glm::vec4 c = g.colour * tint;
-        if (g.font == nullptr) {
-            if (g.sprite.IsValid()) {
-                Engine::Rect r{offset + g.origin + g.spriteRect.min, offset + g.origin + g.spriteRect.max};
-                mesh.Quad(r, g.sprite.uvMin, g.sprite.uvMax, c, g.sprite.texture);
+    // The ring is each letter drawn again round itself, on two circles so that it closes at its corners; all of it
+    // goes down before the first letter, so that no letter's ring covers its neighbour.
+    std::vector<glm::vec2> ring;
+    if (outlineWidth > 0.0f && outlineColour.a > 0.0f) {
+        constexpr int kAround = 12;
+        for (float radius : {outlineWidth, outlineWidth * 0.5f}) {
+            for (int i = 0; i < kAround; ++i) {
+                const float angle = 2.0f * glm::pi<float>() * static_cast<float>(i) / static_cast<float>(kAround);
+                ring.push_back(radius * glm::vec2(std::cos(angle), std::sin(angle)));
             }
-            continue;
         }
-        int pixels = static_cast<int>(std::lround(g.size * scale));
-        const Font::GlyphImage& image = g.font->Rasterise(g.weight, g.glyph, pixels, mesh.InScene());
-        if (!image.sprite.IsValid()) {
-            continue;
-        }
-        // Scale the bitmap back to units; the pen is put on a whole pixel so that glyphs stay crisp.
-        glm::vec2 pen = offset + g.origin;
-        pen = glm::round(pen * scale) / scale;
-        glm::vec2 size = image.sprite.pixelSize / scale;
-        glm::vec2 min = pen + glm::vec2(image.bearing.x, image.bearing.y - image.sprite.pixelSize.y) / scale;
-        mesh.Quad({min, min + size}, image.sprite.uvMin, image.sprite.uvMax, c, image.sprite.texture, true);
     }
+    auto letters = [&](std::span<const glm::vec2> around, bool outline) {
+        for (const auto& g : layout.glyphs) {
+            glm::vec4 c = outline ? glm::vec4(glm::vec3(outlineColour), outlineColour.a * g.colour.a) * tint : g.colour * tint;
+            if (g.font == nullptr) {
+                if (g.sprite.IsValid() && !outline) {
+                    Engine::Rect r{offset + g.origin + g.spriteRect.min, offset + g.origin + g.spriteRect.max};
+                    mesh.Quad(r, g.sprite.uvMin, g.sprite.uvMax, c, g.sprite.texture);
+                }
+                continue;
+            }
+            int pixels = static_cast<int>(std::lround(g.size * scale));
+            const Font::GlyphImage& image = g.font->Rasterise(g.weight, g.glyph, pixels, mesh.InScene());
+            if (!image.sprite.IsValid()) {
+                continue;
+            }
+            // Scale the bitmap back to units; the pen is put on a whole pixel so that glyphs stay crisp.
+            glm::vec2 pen = offset + g.origin;
+            pen = glm::round(pen * scale) / scale;
+            glm::vec2 size = image.sprite.pixelSize / scale;
+            glm::vec2 min = pen + glm::vec2(image.bearing.x, image.bearing.y - image.sprite.pixelSize.y) / scale;
+            for (glm::vec2 by : around) {
+                mesh.Quad({min + by, min + by + size}, image.sprite.uvMin, image.sprite.uvMax, c, image.sprite.texture, !outline);
+            }
+        }
+    };
+    if (!ring.empty()) {
+        letters(ring, true);
+    }
+    const glm::vec2 still(0.0f);
+    letters(std::span(&still, 1), false);
 }
 
 }  // namespace Engine

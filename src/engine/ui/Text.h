@@ -26,6 +26,10 @@ public:
     bool shrinkToFit = false;
     float minSize = 16.0f;  ///< units
     std::shared_ptr<const SpriteSheet> sprites;
+    /// A ring of this colour round each letter, `outlineWidth` units wide, under the letters: a name over a busy
+    /// picture (a map's streets and woods) reads whatever lies under it. None at a width of 0.
+    glm::vec4 outlineColour{1.0f};
+    float outlineWidth = 0.0f;  ///< units
 
     void SetText(std::string value) { text = std::move(value); }
 

@@ -16,7 +16,8 @@ class KeepInView : public Engine::Component {
 public:
     static constexpr int kExecutionOrder = 10;  ///< after the camera has moved and the name has taken its zoom's size
 
-    float edge = 0.02f;  ///< of the view's height, kept between the text and the view's edge
+    static constexpr float kEdge = 0.02f;
+    float edge = kEdge;  ///< of the view's height, kept between the text and the view's edge
 
     void LateUpdate() override;
 

@@ -9,6 +9,7 @@
 #include "roadnet/ERINetwork.h"
 #include "roadnet/ERIPath.h"
 #include "roadnet/PathfindingHelper.h"
+#include "roadnet/Spline.h"
 #include "routes/map/MapLayers.h"
 
 namespace Taviq::Kelvor {
@@ -141,6 +142,13 @@ void RoutePathCreator::CreateRouteLines(const ERINetwork& network, const std::ve
 }
 
 Engine::Object& RoutePathCreator::CreateRouteLine(const std::string& name, const std::vector<glm::vec3>& points) {
+    // Within half a metre of the path: two points a hair apart drew a piece of the line's full width turned any way,
+    // a fan of spikes where one leg met the next.
+    std::vector<glm::vec3> drawn = points;
+    if (points.size() > 2) {
+        const auto simple = SplineHelper::SimplifySpline(LineSegmentSpline(points), kLineTolerance);
+        drawn.assign(simple->ControlPoints().begin(), simple->ControlPoints().end());
+    }
     Engine::Object& line = Owner().AddChild(name, false);
     line.SetLayer(MapLayers::kMapUI);
     // A white casing under the coloured line, so that it reads over roads of any colour.
@@ -149,7 +157,7 @@ Engine::Object& RoutePathCreator::CreateRouteLine(const std::string& name, const
         ribbon.SetLayer(MapLayers::kMapUI);
         ribbon.GetTransform().SetLocalPosition({0.0f, static_cast<float>(layer) * 0.5f, 0.0f});
         auto& renderer = ribbon.AddComponent<Engine::LineRenderer>();
-        renderer.points = points;
+        renderer.points = drawn;
         renderer.flat = true;
         renderer.width = layer == 0 ? pathWidth * 1.5f : pathWidth;
         renderer.colour = layer == 0 ? casingColour : pathColour;

@@ -74,6 +74,8 @@ public:
     [[nodiscard]] const std::map<Guid, RouteLine>& RouteLines() const { return routeLineObjects; }
 
 private:
+    static constexpr float kLineTolerance = 0.5f;  ///< m that the drawn line may stray from the route's points
+
     Engine::Object& CreateRouteLine(const std::string& name, const std::vector<glm::vec3>& points);
 
     std::map<Guid, RouteLine> routeLineObjects;

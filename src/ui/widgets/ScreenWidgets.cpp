@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include <glm/common.hpp>
@@ -13,6 +17,7 @@
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
@@ -24,6 +29,7 @@
 #include "engine/ui/TextField.h"
 #include "engine/ui/UiSystem.h"
 #include "input/UserAction.h"
+#include "routes/map/KeepInView.h"
 #include "ui/UserActionManager.h"
 
 namespace Taviq::Kelvor {
@@ -134,7 +140,278 @@ const std::vector<Engine::Rect>& ShownPanels() {
     return cache->panels;
 }
 
+/// The screen rectangle (px) of four world corners under `camera`; none while one lies behind it.
+std::optional<Engine::Rect> OnScreen(std::span<const glm::vec3> corners, const Engine::Camera& camera) {
+    const glm::vec2 screen(Engine::Camera::ScreenSize());
+    std::optional<Engine::Rect> shown;
+    for (const glm::vec3& corner : corners) {
+        const glm::vec3 viewport = camera.WorldToViewportPoint(corner);
+        if (viewport.z <= 0.0f) {
+            return std::nullopt;
+        }
+        const glm::vec2 at = glm::vec2(viewport) * screen;
+        shown = shown ? Engine::Rect{glm::min(shown->min, at), glm::max(shown->max, at)} : Engine::Rect{at, at};
+    }
+    return shown;
+}
+
+/// The share of `rect` that `over` covers, 0 to 1.
+float CoveredShare(const Engine::Rect& rect, const Engine::Rect& over) {
+    if (!rect.Overlaps(over) || rect.Width() <= 0.0f || rect.Height() <= 0.0f) {
+        return 0.0f;
+    }
+    const Engine::Rect common = rect.Intersect(over);
+    return common.Width() * common.Height() / (rect.Width() * rect.Height());
+}
+
+/// The world offset that moves a point by `pixels` on the screen of an orthographic camera.
+glm::vec3 ToWorldOffset(const Engine::Camera& camera, glm::vec2 pixels) {
+    const glm::vec2 screen(Engine::Camera::ScreenSize());
+    if (pixels == glm::vec2(0.0f) || screen.y <= 0.0f) {
+        return glm::vec3(0.0f);
+    }
+    const float metres = 2.0f * camera.orthographicSize / screen.y;  // a pixel
+    return camera.GetTransform().Rotation() * glm::vec3(pixels * metres, 0.0f);
+}
+
+/// True when the segment from `a` to `b` passes through `rect`.
+bool Crosses(glm::vec2 a, glm::vec2 b, const Engine::Rect& rect) {
+    float from = 0.0f, to = 1.0f;
+    const glm::vec2 d = b - a;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::abs(d[axis]) < 1e-6f) {
+            if (a[axis] < rect.min[axis] || a[axis] > rect.max[axis]) {
+                return false;
+            }
+            continue;
+        }
+        float t0 = (rect.min[axis] - a[axis]) / d[axis], t1 = (rect.max[axis] - a[axis]) / d[axis];
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        from = std::max(from, t0);
+        to = std::min(to, t1);
+        if (from > to) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<Engine::Rect> NameSpan(Engine::Text& text, const Engine::Camera& camera) {
+    auto rect = text.Owner().GetComponent<Engine::RectTransform>();
+    if (!rect) {
+        return std::nullopt;
+    }
+    // Only the width the text takes: the box round a name is wider than most names.
+    const auto corners = text.CentredSpanCorners(*rect);
+    return OnScreen(corners, camera);
+}
+
+void MapNamePlacement::LateUpdate() {
+    Engine::Ref<Engine::Camera> camera = Engine::Camera::Main();
+    if (!camera || camera->projection != Engine::Camera::Projection::Orthographic) {
+        return;
+    }
+    const glm::vec2 screen(Engine::Camera::ScreenSize());
+    auto toScreen = [&](const glm::vec3& world) { return glm::vec2(camera->WorldToViewportPoint(world)) * screen; };
+    // What the names keep clear of: the texts and signs shown on the map, and the shown lines, as the screen has
+    // them; then the screen's own panels and controls.
+    std::vector<Engine::Rect> things;
+    std::vector<std::vector<std::pair<glm::vec2, glm::vec2>>> lines;  // each line's pieces
+    for (const auto& root : avoid) {
+        if (!root || !root->ActiveInHierarchy()) {
+            continue;
+        }
+        for (const auto& text : root->GetComponentsInChildren<Engine::Text>()) {
+            auto rect = text->Owner().GetComponent<Engine::RectTransform>();
+            if (!rect || text->text.empty() || Engine::CanvasGroup::AlphaOf(text->Owner()) < 0.01f) {
+                continue;
+            }
+            std::array<glm::vec3, 4> corners;
+            rect->WorldCorners(corners.data());
+            // Wider along: a stop's name stands on a pill that reaches past its text at the ends.
+            if (auto shown = OnScreen(corners, *camera)) {
+                const glm::vec2 around(2.0f * gap, gap);
+                things.push_back({shown->min - around, shown->max + around});
+            }
+        }
+        for (const auto& line : root->GetComponentsInChildren<Engine::LineRenderer>()) {
+            const glm::mat4 toWorld = line->worldSpace ? glm::mat4(1.0f) : line->GetTransform().LocalToWorld();
+            auto& pieces = lines.emplace_back();
+            for (size_t i = 0; i + 1 < line->points.size(); ++i) {
+                pieces.emplace_back(toScreen(glm::vec3(toWorld * glm::vec4(line->points[i], 1.0f))),
+                                    toScreen(glm::vec3(toWorld * glm::vec4(line->points[i + 1], 1.0f))));
+            }
+        }
+    }
+    std::vector<Engine::Rect> screens = UsableControls(Owner(), true);
+    std::ranges::copy(ShownPanels(), std::back_inserter(screens));
+    // Short of the screen's edge by as much as `KeepInView` keeps, which would move a name there over its neighbour.
+    const float edge = KeepInView::kEdge * screen.y;
+    const Engine::Rect view{glm::vec2(edge), screen - edge};
+    for (Name& name : names) {
+        auto text = name.label ? name.label->GetComponentInChildren<Engine::Text>() : Engine::Ref<Engine::Text>();
+        const auto span = text ? NameSpan(*text, *camera) : std::nullopt;
+        if (!span || name.places.empty()) {
+            continue;
+        }
+        name.at = std::min(name.at, name.places.size() - 1);
+        // The span where it stands now (a name at the edge may have been moved in from its place), moved to a place.
+        const glm::vec2 here = toScreen(name.label->GetTransform().Position());
+        auto spanAt = [&](const glm::vec3& place) {
+            const glm::vec2 by = toScreen(place) - here;
+            return Engine::Rect{span->min + by, span->max + by};
+        };
+        // How badly a place is covered: the shares of it off the screen and under things, and a little for each line
+        // through it, which the name's ring lets it be read over: a place clear but for a line is taken before one
+        // with a thing over it, and the name shows there.
+        auto cost = [&](const Engine::Rect& at) {
+            float covered = 1.0f - CoveredShare(at, view);
+            for (const Engine::Rect& thing : things) {
+                covered += CoveredShare(at, thing);
+            }
+            for (const Engine::Rect& over : screens) {
+                covered += CoveredShare(at, over);
+            }
+            for (const auto& pieces : lines) {
+                const bool through =
+                    std::ranges::any_of(pieces, [&at](const auto& piece) { return Crosses(piece.first, piece.second, at); });
+                covered += through ? kLineCost : 0.0f;
+            }
+            return covered;
+        };
+        // Covered at a place, it may shift a little up or down the screen, or along, where that clears it; the bake
+        // leaves every place that much clear of the water.
+        const float metres = 2.0f * camera->orthographicSize / std::max(1.0f, screen.y);  // a pixel
+        const float most = std::min(nudge, nudgeMetres / metres);
+        auto settle = [&](size_t i) {
+            const Engine::Rect at = spanAt(name.places[i]);
+            std::pair<float, glm::vec2> settled{cost(at), glm::vec2(0.0f)};
+            for (float by = kNudgeStep; by <= most + 0.01f && settled.first > 0.0f; by += kNudgeStep) {
+                for (const glm::vec2 way : {glm::vec2(0.0f, by), glm::vec2(0.0f, -by), glm::vec2(by, 0.0f), glm::vec2(-by, 0.0f)}) {
+                    if (const float c = cost({at.min + way, at.max + way}); c < settled.first) {
+                        settled = {c, way};
+                    }
+                }
+            }
+            return settled;
+        };
+        // It stays where it is while that is clear; else it takes the first clear place, or the least covered one,
+        // and where even that is covered by more than a line, it gives way and hides.
+        size_t best = name.at;
+        auto [least, shift] = settle(name.at);
+        for (size_t i = 0; i < name.places.size() && least > 0.0f; ++i) {
+            if (const auto [c, by] = settle(i); c < least - 1e-4f) {
+                best = i;
+                least = c;
+                shift = by;
+            }
+        }
+        name.at = best;
+        name.crowded = least > kLineCost * static_cast<float>(lines.size()) + 1e-4f;
+        const glm::vec3 place = name.places[best] + ToWorldOffset(*camera, shift);
+        if (name.label->GetTransform().Position() != place && (best != name.shownAt || shift != name.shift)) {
+            name.label->GetTransform().SetPosition(place);
+        }
+        name.shownAt = best;
+        name.shift = shift;
+        if (!name.crowded) {
+            const Engine::Rect taken = spanAt(name.places[best]);
+            things.push_back({taken.min + shift - gap, taken.max + shift + gap});
+        }
+    }
+}
+
+void MapStopNameSides::LateUpdate() {
+    Engine::Ref<Engine::Camera> camera = Engine::Camera::Main();
+    if (!camera || camera->projection != Engine::Camera::Projection::Orthographic) {
+        return;
+    }
+    auto shownRect = [&camera](const Engine::RectTransform& rect) {
+        std::array<glm::vec3, 4> corners;
+        rect.WorldCorners(corners.data());
+        return OnScreen(corners, *camera);
+    };
+    struct Stop {
+        Engine::Ref<Engine::RectTransform> name;
+        Engine::Rect at, sign;
+    };
+    std::vector<Stop> stops;
+    std::vector<Engine::Rect> signs;
+    for (const auto& rect : Owner().GetComponentsInChildren<Engine::RectTransform>()) {
+        if (rect->Owner().Name() != nameObject) {
+            continue;
+        }
+        auto marker = rect->Owner().ParentPointer();
+        auto markerRect = marker != nullptr ? marker->GetComponent<Engine::RectTransform>() : Engine::Ref<Engine::RectTransform>();
+        const auto at = shownRect(*rect);
+        const auto sign = markerRect ? shownRect(*markerRect) : std::nullopt;
+        if (at && sign) {
+            stops.push_back({rect, *at, *sign});
+            signs.push_back(*sign);
+        }
+    }
+    const glm::vec2 screen(Engine::Camera::ScreenSize());
+    const Engine::Rect view{{0.0f, 0.0f}, screen};
+    std::vector<Engine::Rect> screens = UsableControls(Owner(), true);
+    std::ranges::copy(ShownPanels(), std::back_inserter(screens));
+    std::vector<Engine::Rect> placed;
+    for (Stop& stop : stops) {
+        const bool right = stop.name->Pivot().x < 0.5f;
+        const float gap = right ? stop.at.min.x - stop.sign.max.x : stop.sign.min.x - stop.at.max.x;
+        const float width = stop.at.Width();
+        const float pixels = stop.name->Size().y > 0.0f ? stop.at.Height() / stop.name->Size().y : 1.0f;  // a unit
+        const float raised = stop.name->AnchoredPosition().y * pixels;
+        auto side = [&](bool onRight, float up) {
+            const float from = onRight ? stop.sign.max.x + gap : stop.sign.min.x - gap - width;
+            return Engine::Rect{{from, stop.at.min.y - raised + up}, {from + width, stop.at.max.y - raised + up}};
+        };
+        auto cost = [&](const Engine::Rect& at) {
+            float covered = 1.0f - CoveredShare(at, view);
+            for (const Engine::Rect& other : placed) {
+                covered += CoveredShare(at, other);
+            }
+            for (const Engine::Rect& sign : signs) {
+                covered += sign == stop.sign ? 0.0f : CoveredShare(at, sign);
+            }
+            for (const Engine::Rect& over : screens) {
+                covered += CoveredShare(at, over);
+            }
+            return covered;
+        };
+        // The right is its side whenever it is clear, then the left: a name that went left while the map glided past
+        // a panel comes back once it is clear. Where both are covered, a little above or below its sign.
+        const float lift = 0.6f * stop.at.Height();
+        const std::array<std::pair<bool, float>, 6> ways{
+            {{true, 0.0f}, {false, 0.0f}, {true, lift}, {true, -lift}, {false, lift}, {false, -lift}}};
+        auto [toRight, up] = ways[0];
+        float least = cost(side(toRight, up));
+        for (const auto& [onRight, by] : ways) {
+            if (least <= 1e-4f) {
+                break;
+            }
+            if (const float c = cost(side(onRight, by)); c < least - 1e-4f) {
+                least = c;
+                toRight = onRight;
+                up = by;
+            }
+        }
+        if (toRight != right || std::abs(up - raised) > 0.5f) {
+            const float offset = std::abs(stop.name->AnchoredPosition().x);
+            stop.name->SetAnchors({toRight ? 1.0f : 0.0f, 0.5f}, {toRight ? 1.0f : 0.0f, 0.5f});
+            stop.name->SetPivot({toRight ? 0.0f : 1.0f, 0.5f});
+            stop.name->SetAnchoredPosition({toRight ? offset : -offset, up / pixels});
+        }
+        placed.push_back(side(toRight, up));
+    }
+}
+
+bool MapNamePlacement::Crowded(const Engine::Object& label) const {
+    return std::ranges::any_of(names, [&label](const Name& name) { return name.label.Get() == &label && name.crowded; });
+}
 
 void KeepClearOfControls::LateUpdate() {
     auto rect = GetComponent<Engine::RectTransform>();
@@ -176,32 +453,21 @@ void KeepClearOfControls::LateUpdate() {
 bool HideUnderControls::Covered() const {
     Engine::Ref<Engine::Camera> camera = Engine::Camera::Main();
     auto text = Owner().GetComponentInChildren<Engine::Text>();
-    if (!camera || !text) {
+    const auto span = camera && text ? NameSpan(*text, *camera) : std::nullopt;
+    if (!span) {
         return false;
     }
-    auto rect = text->Owner().GetComponent<Engine::RectTransform>();
-    if (!rect) {
-        return false;
-    }
-    // Only the width the text takes: the box round a name is wider than most names.
+    const Engine::Rect shown = *span;
     const glm::vec2 screen(Engine::Camera::ScreenSize());
-    Engine::Rect shown{};
-    bool first = true;
-    for (const glm::vec3& corner : text->CentredSpanCorners(*rect)) {
-        const glm::vec3 viewport = camera->WorldToViewportPoint(corner);
-        if (viewport.z <= 0.0f) {
-            return false;
-        }
-        const glm::vec2 at = glm::vec2(viewport) * screen;
-        shown = first ? Engine::Rect{at, at} : Engine::Rect{glm::min(shown.min, at), glm::max(shown.max, at)};
-        first = false;
-    }
     // Cut by the screen's edge it reads as a mistake too.
     constexpr float kSlack = 1.0f;  // px
     if (shown.min.x < -kSlack || shown.min.y < -kSlack || shown.max.x > screen.x + kSlack || shown.max.y > screen.y + kSlack) {
         return true;
     }
     auto covers = [&shown](const Engine::Rect& over) { return shown.Overlaps(over); };
+    if (auto placement = Owner().GetComponentInParent<MapNamePlacement>(); placement && placement->Crowded(Owner())) {
+        return true;
+    }
     return std::ranges::any_of(UsableControls(Owner(), true), covers) || std::ranges::any_of(ShownPanels(), covers);
 }
 

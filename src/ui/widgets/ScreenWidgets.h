@@ -19,6 +19,7 @@ class Camera;
 class Canvas;
 class Object;
 class RectTransform;
+class Text;
 class TextField;
 }  // namespace Engine
 
@@ -79,9 +80,10 @@ private:
 };
 
 /// Fades a name that stands in the world on the map (a district's) out while a usable control or a panel of a screen
-/// canvas covers the part of it that its text takes, or the screen's edge cuts it, and back in once it is whole and
-/// free: a menu's buttons and panels stand over the map, and a name half under one, showing through it or cut short
-/// reads as a mistake. Reads the last layout, so it follows a frame behind.
+/// canvas covers the part of it that its text takes, or the screen's edge cuts it, or its `MapNamePlacement` finds
+/// no clear place for it, and back in once it is whole and free: a menu's buttons and panels stand over the map, and
+/// a name half under one, showing through it or cut short reads as a mistake. Reads the last layout, so it follows a
+/// frame behind.
 class HideUnderControls : public Engine::Component {
 public:
     float fadeTime = 0.15f;  ///< s for a whole fade, in real time
@@ -90,6 +92,56 @@ public:
 
 private:
     [[nodiscard]] bool Covered() const;
+};
+
+/// The screen rectangle (px) that a name standing in the world takes under `camera`: only the width its text takes
+/// of its box, which is wider than most names. None while it stands behind the camera.
+[[nodiscard]] std::optional<Engine::Rect> NameSpan(Engine::Text& text, const Engine::Camera& camera);
+
+/// Puts each of the map's district names at the first of its places where it lies whole on the screen, clear of
+/// what else the map shows there (the texts and signs under `avoid`, their lines, the names placed before it) and
+/// of the screen's panels and controls: at one place alone the name of the district in view sat under a stop's
+/// name, or under the route's panel, and read as clutter. A name stays where it is while that is clear, so that it
+/// does not hop as the map glides; where no place is clear it takes the one covered least and shifts a little from
+/// it to come clear, and failing that gives way and hides. Orthographic cameras only. It reads the last layout, so
+/// it follows a frame behind.
+class MapNamePlacement : public Engine::Component {
+public:
+    static constexpr int kExecutionOrder = 5;  ///< after the names have taken their zoom's size, before `KeepInView`
+
+    struct Name {
+        Engine::Ref<Engine::Object> label;
+        std::vector<glm::vec3> places;  ///< m, world, best first
+        size_t at = 0;                  ///< the place it stands at
+        size_t shownAt = 0;             ///< the place it was last put at, with `shift`
+        glm::vec2 shift{0.0f};          ///< px it stands shifted from its place
+        bool crowded = false;           ///< covered wherever it may stand, so hidden
+    };
+    std::vector<Name> names;
+    std::vector<Engine::Ref<Engine::Object>> avoid;
+    float gap = 10.0f;          ///< px kept between a name and what it keeps clear of
+    float nudge = 12.0f;        ///< px at most that a covered name shifts from its place to come clear
+    float nudgeMetres = 15.0f;  ///< m at most of the same: the bake keeps every place that much more off the water
+
+    void LateUpdate() override;
+    /// True while the name on `label` finds no clear place and gives way: `HideUnderControls` hides it then.
+    [[nodiscard]] bool Crowded(const Engine::Object& label) const;
+
+private:
+    static constexpr float kNudgeStep = 3.0f;  ///< px
+    static constexpr float kLineCost = 0.01f;  ///< of a place that a line crosses, against 1 for one wholly covered
+};
+
+/// Stands the name of each stop shown on the map (an element called `nameObject` in a stop's marker, anchored to the
+/// right of its sign) on the left of its sign instead where on the right it would cover a name placed before it or
+/// a sign, run off the screen or under a panel, and the left is clearer, and a little above or below where both are
+/// covered: on a narrow screen the names of two stops close together lay over each other. Orthographic cameras only;
+/// it reads the last layout, so it follows a frame behind.
+class MapStopNameSides : public Engine::Component {
+public:
+    std::string nameObject = "Name";
+
+    void LateUpdate() override;
 };
 
 /// Shows the fades at the ends of a scrolling list while there is more of the list beyond that end, so that a list

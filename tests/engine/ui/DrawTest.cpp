@@ -71,6 +71,39 @@ TEST_F(Drawing, InterfaceDrawsOverThePictureTheRightWayUpInFewCalls) {
     EXPECT_LE(ui->LastDrawCalls(), 2) << "panels and glyphs share the atlas";
 }
 
+TEST_F(Drawing, AnOutlineRingsTheLettersInItsColourUnderThem) {
+    Object& root = canvas->Owner();
+    Element(root, {0.5f, 0.5f}, {1920, 1080}).AddComponent<UiImage>().colour = {0.5f, 0.5f, 0.5f, 1.0f};
+    auto& text = Element(root, {0.5f, 0.5f}, {1000, 200}).AddComponent<Text>();
+    text.text = "Old Town";
+    text.size = 96;
+    text.weight = FontWeight::Bold;
+    text.alignment = Alignment::Centre;
+    text.colour = {0.0f, 0.0f, 0.0f, 1.0f};
+    auto count = [this] {
+        Frame();
+        Image frame = Frame();
+        std::pair<int, int> whiteAndBlack{0, 0};
+        for (int y = 294; y < 426; ++y) {
+            for (int x = 307; x < 973; ++x) {
+                glm::vec4 c = frame.Pixel(x, y);
+                whiteAndBlack.first += c.r > 0.9f ? 1 : 0;
+                whiteAndBlack.second += c.r < 0.1f ? 1 : 0;
+            }
+        }
+        return whiteAndBlack;
+    };
+    const auto [whiteBefore, blackBefore] = count();
+    EXPECT_EQ(whiteBefore, 0);
+    ASSERT_GT(blackBefore, 2000);
+
+    text.outlineColour = {1.0f, 1.0f, 1.0f, 1.0f};
+    text.outlineWidth = 6.0f;
+    const auto [white, black] = count();
+    EXPECT_GT(white, blackBefore / 2) << "a ring round every letter";
+    EXPECT_GT(black, blackBefore * 9 / 10) << "the letters keep their own colour over it";
+}
+
 TEST_F(Drawing, APictureOnlyDrawnLetsItsPixelsGoYetTakesLaterChangesAndOutlivesItsDrawer) {
     auto bitmap = std::make_shared<Bitmap>(4, 4);
     const std::vector<uint8_t> red = {230, 20, 20, 255}, green = {20, 230, 20, 255};

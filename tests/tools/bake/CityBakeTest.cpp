@@ -28,6 +28,7 @@
 #include "CityPaving.h"
 #include "city/CityBake.h"
 #include "city/CityCells.h"
+#include "city/CityMap.h"
 #include "city/CityNetwork.h"
 #include "city/CityPlan.h"
 #include "city/Facades.h"
@@ -313,6 +314,30 @@ TEST_F(CityBake, NoGroundLiesOverASmallPond) {
             ASSERT_FALSE(GroundCovers(land, p)) << "ground over the pond at " << x << ", " << z;
         }
     EXPECT_GT(looked, 500);
+}
+
+// A district's name stands on the map's land at each of its places, even where a lake fills the middle of the
+// district: in the park "Park" was written across the lake. The town's own districts each offer a few places.
+TEST_F(CityBake, EveryPlaceOfADistrictsNameOnTheMapIsOnLand) {
+    auto lakeside = SmallPlan();
+    lakeside["water"] = nlohmann::json::parse(R"([{"name": "Mere", "outline": [{"x": 430, "z": 260}, {"x": 590, "z": 260},
+        {"x": 590, "z": 560}, {"x": 430, "z": 560}]}])");
+    for (const auto& plan : {Bake::ReadCityPlan(Write(lakeside.dump())), Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json")}) {
+        const auto labels = Bake::CityMapLabels(plan).at("labels");
+        ASSERT_EQ(labels.size(), plan.districts.size());
+        for (const auto& label : labels) {
+            const auto& places = label.at("places");
+            EXPECT_GE(places.size(), plan.districts.size() == 1 ? 1u : 3u) << label.at("key");
+            for (const auto& place : places) {
+                const glm::vec2 at(place.at("x").get<float>(), place.at("z").get<float>());
+                // The name at the widest zoom, long across the map's z: "Parkviertel" in 34 units is some 300 m.
+                for (float u = -1.0f; u <= 1.0f; u += 0.1f)
+                    for (float v = -1.0f; v <= 1.0f; v += 0.5f)
+                        ASSERT_FALSE(Bake::InWater(plan, at + glm::vec2(v * 24.0f, u * 155.0f)))
+                            << label.at("key") << " at " << at.x << ", " << at.y << " reaches into the water";
+            }
+        }
+    }
 }
 
 // A pond in the park stands nearly full, inside a low bank of grass and mud at the lawn's level, with reeds and a

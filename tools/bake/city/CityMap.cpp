@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -13,6 +14,8 @@
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
+
+#include "kit/BakeError.h"
 
 namespace Bake {
 
@@ -513,34 +516,66 @@ nlohmann::ordered_json CityMapLabels(const CityPlan& plan) {
             left -= piece;
         }
     }
-    // A district's name goes where it covers no stop: the map reads across plan z, so the name is long in z and
-    // short in x. Of the free places, the one nearest the district's middle.
-    constexpr glm::vec2 kHalfName{30.0f, 150.0f};  ///< m, half the name's extent in x and z at the usual zoom
-    constexpr float kClear = 70.0f;                ///< m between the name and the nearest stop that is enough
+    // A district's name goes on land where it covers no stop: the map reads across plan z, so the name is long in z
+    // and short in x. The places are given best first, clear of the stops and near the district's middle, each well
+    // apart from those before it: the map takes the first that no stop's name, route line or panel covers at the
+    // moment.
+    static constexpr glm::vec2 kHalfName{26.0f, 165.0f};  ///< m, half the name's extent in x and z at the widest zoom
+    /// m kept between the name's extent and the water: the map may shift a name 15 m to clear a stop's name.
+    static constexpr float kShore = 25.0f;
+    constexpr float kClear = 70.0f;   ///< m between the name and the nearest stop that is enough
+    constexpr float kApart = 120.0f;  ///< m at least between two places offered for one name
+    constexpr size_t kPlaces = 16;
     // Across the screen the name keeps clear of the district's ends in x, which are the map's top and bottom: a
-    // name there slid under the menus' top bar whenever the map showed that district's routes.
-    constexpr float kEndMargin = 110.0f;  ///< m from the district's least and greatest x to the name's middle
+    // name there slid under the menus' top bar whenever the map showed that district's routes. Along it, half the
+    // name may reach into the next district: the park's lake leaves little room in its own.
+    constexpr float kEndMargin = 80.0f;  ///< m from the district's least and greatest x to the name's middle
+    auto onLand = [&plan](glm::vec2 at) {
+        const glm::vec2 half = kHalfName + kShore;
+        for (float u = -1.0f; u <= 1.0f; u += 0.125f) {
+            for (float v = -1.0f; v <= 1.0f; v += 0.5f) {
+                if (InWater(plan, at + glm::vec2(v, u) * half)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
     nlohmann::ordered_json labels = nlohmann::ordered_json::array();
     for (const auto& district : plan.districts) {
         const glm::vec2 middle = (district.min + district.max) * 0.5f;
-        glm::vec2 best = middle;
-        float bestScore = -1e9f;
+        std::vector<std::pair<float, glm::vec2>> scored;
         for (float x = district.min.x + kEndMargin; x <= district.max.x - kEndMargin; x += 10.0f) {
-            for (float z = district.min.y + kHalfName.y; z <= district.max.y - kHalfName.y; z += 10.0f) {
+            for (float z = district.min.y + kHalfName.y * 0.5f; z <= district.max.y - kHalfName.y * 0.5f; z += 10.0f) {
                 const glm::vec2 at(x, z);
+                if (!onLand(at)) {
+                    continue;
+                }
                 float clearance = kClear;
                 for (glm::vec2 stop : stops) {
                     glm::vec2 outside = glm::max(glm::abs(stop - at) - kHalfName, glm::vec2(0.0f));
                     clearance = std::min(clearance, glm::length(outside));
                 }
-                const float score = clearance * 4.0f - glm::distance(at, middle) * 0.1f;
-                if (score > bestScore) {
-                    bestScore = score;
-                    best = at;
+                scored.emplace_back(clearance - glm::distance(at, middle) * 0.25f, at);
+            }
+        }
+        if (scored.empty()) {
+            throw BakeError("city/plan.json", district.name, "the district has no land where its name fits on the map");
+        }
+        std::ranges::stable_sort(scored, std::greater<>(), &std::pair<float, glm::vec2>::first);
+        nlohmann::ordered_json places = nlohmann::ordered_json::array();
+        // Spread over the district first, then closer between those where it has room for no more.
+        std::vector<glm::vec2> taken;
+        for (const float apart : {kApart, kApart * 0.5f}) {
+            for (const auto& [score, at] : scored) {
+                if (taken.size() < kPlaces &&
+                    std::ranges::all_of(taken, [at, apart](glm::vec2 other) { return glm::distance(at, other) >= apart; })) {
+                    taken.push_back(at);
+                    places.push_back({{"x", at.x}, {"z", at.y}});
                 }
             }
         }
-        labels.push_back({{"key", "District_" + district.name + "_Name"}, {"x", best.x}, {"z", best.y}});
+        labels.push_back({{"key", "District_" + district.name + "_Name"}, {"places", places}});
     }
     return {{"labels", labels}};
 }

@@ -21,8 +21,9 @@ inline constexpr float kMapDepth = 2000.0f;  ///< m
 /// `footprints` are the buildings' ground plans (four corners, plan x and z), drawn as the town's blocks.
 [[nodiscard]] Model BuildCityMap(const CityPlan& plan, const CityNetwork& city, const std::vector<std::array<glm::vec2, 4>>& footprints);
 
-/// Where the map writes the districts' names: a text key ("District_Meadowside_Name") and a plan point for each,
-/// in its district where the name covers no stop.
+/// Where the map writes the districts' names: a text key ("District_Meadowside_Name") and for each a few plan
+/// points in its district where the name lies on land, best first: clear of the stops, near the middle. A district
+/// with no room on land for its name throws a BakeError naming it.
 [[nodiscard]] nlohmann::ordered_json CityMapLabels(const CityPlan& plan);
 
 }  // namespace Bake
