@@ -73,25 +73,29 @@ std::shared_ptr<const Engine::Template> OptionRow(const char* name, bool sandbox
     });
 }
 
-/// The bottom of a page: back (or cancel on the first page) and the way on.
-Ui::Node Footer(int page) {
+/// The bottom of a page: back (or cancel on the first page) and the way on, where the keys start on a page whose
+/// choices are already made for the player (Enter goes on there rather than changing one).
+Ui::Node Footer(int page, bool focusStart) {
     Ui::Node back = page == 0 ? Ui::Button("").Key("ui_cancel").Name("Cancel").BackButton().With<BindButton_CancelCreateCompany>()
                               : Ui::Button("").Key("ui_back").Name("Back").BackButton().With<BindButton_CompanyCreation_PreviousStep>();
     Ui::Node next = page + 1 == kPageCount
                         ? Ui::PrimaryButton("").Key("ui_companycreation_found").Name("FoundCompany").With<BindButton_CreateAndLoadCompany>()
                         : Ui::PrimaryButton("").Key("ui_next").Name("Next").With<BindButton_CompanyCreation_NextStep>();
+    if (focusStart) {
+        next = std::move(next).FocusStart();
+    }
     return Ui::Row(Theme::Bar, std::move(back), Ui::Spacer(), std::move(next)).RowNavigation();
 }
 
 /// A page: which step it is, its question, what to do, and its footer right under them.
-Ui::Node Page(int page, const char* title, std::vector<Ui::Node> body) {
+Ui::Node Page(int page, const char* title, std::vector<Ui::Node> body, bool focusOnNext = false) {
     std::vector<Ui::Node> parts;
     parts.push_back(Ui::Label(Theme::Caption).Key("ui_companycreation_step_" + std::to_string(page + 1)));
     parts.push_back(Ui::Label(Theme::Title).Key(title));
     for (auto& part : body) {
         parts.push_back(std::move(part));
     }
-    parts.push_back(Footer(page));
+    parts.push_back(Footer(page, focusOnNext));
     return Ui::Column(Theme::Stack, std::move(parts)).Name("Page" + std::to_string(page));
 }
 
@@ -106,7 +110,6 @@ Ui::Node FacePage() {
                 {Ui::Row(Theme::Centred,
                          Ui::IconButton("chevron_left")
                              .Name("AvatarPrevious")
-                             .FocusStart()
                              .With<BindButton_CompanyCreation_CompanyAvatar_Next>(
                                  [](BindButton_CompanyCreation_CompanyAvatar_Next& b) { b.increment = -1; }),
                          Ui::Picture({240, 240}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
@@ -122,7 +125,8 @@ Ui::Node FacePage() {
                          Ui::Label(Theme::Heading).Key("ui_companycreation_logo_change").Grow(), Ui::Icon("chevron_right", 48))
                      .Name("ChooseLogo")
                      .Selectable()
-                     .With<BindButton_CompanyCreation_SelectionPopup>()});
+                     .With<BindButton_CompanyCreation_SelectionPopup>()},
+                true);
 }
 
 /// The logos to pick from, over the wizard: a tap picks one and marks it, Done (or back) closes the popup.
@@ -186,11 +190,11 @@ Ui::Node ReadyPage() {
          Ui::Label(Theme::Body).Key("ui_companycreation_ready_hint").Do(Muted), Ui::Label(Theme::Heading).Key("ui_companycreation_options"),
          Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
              .Name("CompanyOptions")
-             .FocusStart()
              .With<BindList_CompanyCreation_CompanyCreationSettings>([](BindList_CompanyCreation_CompanyCreationSettings& list) {
                  list.prefab = look->option.get();
                  list.sandboxOption = look->sandbox.get();
-             })});
+             })},
+        true);
 }
 
 /// The wizard, a card over the yard's left as tall as the page shown, so that the yard shows round it; its right edge

@@ -17,6 +17,7 @@
 #include "ui/bindings/CompanySelectionBindings.h"
 #include "ui/bindings/MainMenuBindings.h"
 #include "ui/bindings/SettingsBindings.h"
+#include "ui/navigation/NavigationList.h"
 #include "ui/widgets/GeneralBindings.h"
 #include "ui/widgets/ScreenWidgets.h"
 #include "ui/widgets/SelectableWidgets.h"
@@ -160,6 +161,30 @@ Ui::Node Tab(const char* key, const char* name, bool open) {
     return Ui::Button("").Key(key).Name(name).With<Open>().Child(std::move(bar));
 }
 
+/// Leads down from a tab to the first entry of its page's list, which the nearest control straight below would miss
+/// (a row further down lies nearer the tab's line). The other ways stay as they are found; the links are set afresh
+/// each frame the tab holds the selection, as the list fills in after the screen opens.
+class TabLeadsIntoList : public Engine::Component {
+public:
+    Engine::Ref<Orbin::Input::NavigationList> list;
+
+    void Update() override {
+        auto tab = GetComponent<Engine::Selectable>();
+        if (!tab || !tab->IsSelected()) {
+            return;
+        }
+        tab->SetNavigation({});
+        Engine::Navigation links;
+        links.mode = Engine::NavigationMode::Explicit;
+        links.up = tab->FindSelectable(Engine::MoveDirection::Up);
+        links.left = tab->FindSelectable(Engine::MoveDirection::Left);
+        links.right = tab->FindSelectable(Engine::MoveDirection::Right);
+        Engine::Selectable* first = list ? list->TryGetFirstSelected() : nullptr;
+        links.down = first != nullptr ? Engine::Ref<Engine::Selectable>(*first) : tab->FindSelectable(Engine::MoveDirection::Down);
+        tab->SetNavigation(std::move(links));
+    }
+};
+
 /// Fills one of the submenu's groups: the page and the bar of its tab.
 void Group(Engine::Object& screen, std::vector<Engine::Ref<Engine::Object>>& group, const char* page, const char* tab) {
     for (const std::string& name : {std::string(page), std::string(tab) + "Open"}) {
@@ -171,16 +196,16 @@ void Group(Engine::Object& screen, std::vector<Engine::Ref<Engine::Object>>& gro
 
 }  // namespace
 
-Ui::Node SettingsList(SettingsVisibilityFlag filter) {
+Ui::Node SettingsList(SettingsVisibilityFlag filter, bool focusStart) {
     const Engine::Template* row = RowTemplate();
-    return Ui::ScrollList({Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
-                               .Name("SettingsRows")
-                               .With<BindList_SettingsManager_SettingsOptionSelector>([row, filter](auto& list) {
-                                   list.prefab = row;
-                                   list.visibilityFlagFilter = filter;
-                               })})
-        .Name("SettingsList")
-        .FocusStart();
+    Ui::Node list = Ui::ScrollList({Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
+                                        .Name("SettingsRows")
+                                        .With<BindList_SettingsManager_SettingsOptionSelector>([row, filter](auto& list) {
+                                            list.prefab = row;
+                                            list.visibilityFlagFilter = filter;
+                                        })})
+                        .Name("SettingsList");
+    return focusStart ? std::move(list).FocusStart() : std::move(list);
 }
 
 namespace {
@@ -255,7 +280,8 @@ std::shared_ptr<const Engine::Template> CreditsState() {
 std::shared_ptr<const Engine::Template> SubmenuState() {
     return StateTemplate<StateMainMenuSubmenu>("MainMenuSubmenu", [](StateMainMenuSubmenu& state, Engine::Object& canvas) {
         state.scenes = {"Map"};
-        Ui::Node tabs = Ui::Row(Theme::Bar, Tab<BindButton_MainMenuSubmenu_Settings>("ui_settings_title", "SettingsTab", true),
+        // The keys start on the open tab: on the first row's step, a reflex Enter would change the language.
+        Ui::Node tabs = Ui::Row(Theme::Bar, Tab<BindButton_MainMenuSubmenu_Settings>("ui_settings_title", "SettingsTab", true).FocusStart(),
                                 Tab<BindButton_MainMenuSubmenu_Credits>("ui_credits_title", "CreditsTab", false),
                                 Ui::ShownBy<BindActive_Platfrom_HasPrivacyPolicy>(
                                     Tab<BindButton_MainMenuSubmenu_Privacy>("ui_privacy_title", "PrivacyTab", false)));
@@ -264,11 +290,14 @@ std::shared_ptr<const Engine::Template> SubmenuState() {
             Ui::Column(Theme::Panel,
                        Ui::Row(Theme::Bar, SwitchTo("arrow_back", "Back", EGameStateType::MainMenu), std::move(tabs), Ui::Spacer(),
                                AskConsentAgain(EGameStateType::MainMenuSubmenu)),
-                       SettingsList(SettingsVisibilityFlag::MainMenu).Name("SettingsPage").With<SaveSettingsWhenHidden>(),
+                       SettingsList(SettingsVisibilityFlag::MainMenu, false).Name("SettingsPage").With<SaveSettingsWhenHidden>(),
                        CreditsText().Name("CreditsPage").Hidden(), PrivacyText().Name("PrivacyPage").Hidden(), CurrentCompany());
         page = Placed(std::move(page));
         Engine::Object& screen = Ui::Panel(Theme::Stack, {std::move(page)}).NavigationRoot(Ui::ZOrder::Menu).Build(canvas);
         screen.GetComponent<Engine::RectTransform>()->Stretch();
+        if (auto tab = screen.FindDescendant("SettingsTab"); auto page = screen.FindDescendant("SettingsPage")) {
+            tab->AddComponent<TabLeadsIntoList>().list = page->GetComponent<Orbin::Input::NavigationList>();
+        }
         auto& submenu = screen.AddComponent<MainMenuSubmenu>();
         Group(screen, submenu.SettingsPanelElements, "SettingsPage", "SettingsTab");
         Group(screen, submenu.CreditsPanelElements, "CreditsPage", "CreditsTab");

@@ -18,7 +18,8 @@ std::shared_ptr<const Engine::Template> CreditsState();
 /// The main menu's settings, with the credits and the privacy notes beside them on tabs of one page.
 std::shared_ptr<const Engine::Template> SubmenuState();
 
-/// The list of settings rows that `filter` lets in, for the settings screen and the drive's pause menu.
-Ui::Node SettingsList(SettingsVisibilityFlag filter);
+/// The list of settings rows that `filter` lets in, for the settings screen and the drive's pause menu; the keys start
+/// on its first row unless `focusStart` is off.
+Ui::Node SettingsList(SettingsVisibilityFlag filter, bool focusStart = true);
 
 }  // namespace Taviq::Kelvor::Content

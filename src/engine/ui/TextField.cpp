@@ -182,7 +182,7 @@ void TextField::BeginTypingOver() {
 
 void TextField::OnSubmit() {
     if (!editing) {
-        BeginEdit();
+        BeginTypingOver();
         return;
     }
     Submitted.Raise(text);
@@ -236,11 +236,10 @@ void TextField::OnTextInput(std::string_view utf8) {
 
 void TextField::OnEditKey(EditKey key) {
     if (!editing) {
-        // Enter begins the typing at the end; the keys that erase begin it too, and erase the text shown selected.
+        // Enter begins the typing as a tap does, over the whole text; the keys that erase begin it too, and erase
+        // the text shown selected.
         const bool erases = key == EditKey::Backspace || key == EditKey::Delete;
-        if (key == EditKey::Enter) {
-            BeginEdit();
-        } else if (erases) {
+        if (key == EditKey::Enter || erases) {
             BeginTypingOver();
         }
         if (!erases || !editing) {

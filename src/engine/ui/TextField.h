@@ -11,7 +11,7 @@
 namespace Engine {
 
 /// One line of text the player types. Tapping it or submitting it starts editing; Enter submits and ends it, as
-/// does losing the selection. A tap selects the whole text, so that typing replaces it (a suggested name is
+/// does losing the selection. Either start selects the whole text, so that typing replaces it (a suggested name is
 /// written over, not added to); the arrows, Home and End drop the selection. A field with the focus shows its text
 /// selected and takes a typed character, Backspace or Delete as a tap would: over the whole text. Every
 /// typed character passes the validator first. Writing `SetText` from code raises `ValueChanged`;

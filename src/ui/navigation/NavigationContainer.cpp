@@ -63,7 +63,10 @@ Engine::Object* NavigationContainer::GetEntrySelection() {
         auto selectable = object.GetComponent<Engine::Selectable>();
         return object.ActiveInHierarchy() && (!selectable || selectable->Interactable());
     };
-    if (restoreLastSelected && lastSelected) {
+    // Nor is the back button: pressed, it left the screen, and found again on the way back in it would take the
+    // player straight out again at the next press.
+    const bool leftByBack = backButton && lastSelected.Get() == &backButton->Owner();
+    if (restoreLastSelected && lastSelected && !leftByBack) {
         SetEnableNavigation(true);  // its controls have their own flags back before they are judged
         if (usable(*lastSelected)) {
             Engine::Object* restored = lastSelected.Get();

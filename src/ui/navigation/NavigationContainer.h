@@ -32,7 +32,7 @@ public:
     bool autoRegister = true;
     /// Candidates for the first selection, in order of preference; a list stands for its first entry.
     std::vector<Engine::Ref<Engine::Object>> firstSelected;
-    /// On regaining the focus, go back once to the last selection.
+    /// On regaining the focus, go back once to the last selection, unless that was the back button.
     bool restoreLastSelected = false;
     /// Hidden, forget the last selection: a menu opened afresh each time (the pause menu) starts on its first one
     /// again, while a popup over it still gives the focus back where it was.

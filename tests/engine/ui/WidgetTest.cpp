@@ -132,6 +132,16 @@ TEST_F(Widgets, AFocusedTextFieldTakesTypingOverItsText) {
     field.SetTextWithoutNotify("Lines");
     Events().PressEditKey(EditKey::Left);
     EXPECT_FALSE(field.IsEditing()) << "the arrows still lead away from a field not typed into";
+    // Enter presses the field as a tap does: what is typed next goes over the suggested text, not after it.
+    for (const bool submit : {false, true}) {
+        field.StopEdit();
+        field.SetTextWithoutNotify("Quenwick Bus");
+        submit ? Events().Submit() : Events().PressEditKey(EditKey::Enter);
+        ASSERT_TRUE(field.IsEditing());
+        EXPECT_TRUE(field.HasSelection());
+        Events().TypeText("Harbour Lines");
+        EXPECT_EQ(field.GetText(), "Harbour Lines") << (submit ? "submitted" : "Enter");
+    }
 }
 
 TEST_F(Widgets, ATapOnATextFieldSelectsItsTextForTypingOver) {

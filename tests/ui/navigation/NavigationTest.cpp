@@ -154,6 +154,10 @@ TEST_F(Navigation, ARootSwitchedOffAndOnGivesEveryControlItsFlagBack) {
     EXPECT_EQ(container.GetEntrySelection(), &on.Owner()) << "a restore happens once";
     container.UpdateLastSelected(&was.Owner());
     EXPECT_EQ(container.GetEntrySelection(), &on.Owner()) << "a control that is off is not returned to";
+    Engine::Button& back = Control(root, "back");
+    container.backButton = back;
+    container.UpdateLastSelected(&back.Owner());
+    EXPECT_EQ(container.GetEntrySelection(), &on.Owner()) << "a screen left by its back button opens on its first selection";
 }
 
 TEST_F(Navigation, TheLatestFirstSelectionLeadsAndBackSparesTheTyping) {
