@@ -80,6 +80,7 @@ int WheelsRunOffAsphalt(const Bus& bus, std::vector<bool>& off, bool trace) {
     int ran = 0;
     size_t n = 0;
     for (const VehicleController* part : parts) {
+        const char* partName = part == parts.front() ? "bus" : "rear part";
         for (const Wheel& wheel : part->wheels) {
             const auto& hit = wheel.wheelCollider ? wheel.wheelCollider->GroundHit() : std::nullopt;
             const bool now = hit && hit->collider && hit->collider->Owner().Name() == "Land";
@@ -89,8 +90,8 @@ int WheelsRunOffAsphalt(const Bus& bus, std::vector<bool>& off, bool trace) {
             if (now && !off[n]) {
                 ++ran;
                 if (trace) {
-                    fmt::print(stderr, "drive: a wheel ran onto the pavement at ({:.1f}, {:.1f}) after {:.1f} s\n", hit->point.x,
-                               hit->point.z, Engine::Time::GameTime());
+                    fmt::print(stderr, "drive: a wheel of the {} ran onto the pavement at ({:.1f}, {:.1f}) after {:.1f} s\n", partName,
+                               hit->point.x, hit->point.z, Engine::Time::GameTime());
                 }
             }
             off[n++] = now;

@@ -1,5 +1,6 @@
-// Room for a bus at the corners: a 12 m and an 18 m bus, steered through every turn of every route along the lanes
-// as the careful driver steers, keep their wheels off the pavement, and the 12 m bus's corners short of the trees.
+// Room for a bus at the corners: a 12 m and an 18 m bus, steered through every turn and along every bend of every
+// route along the lanes as the careful driver steers, keep their wheels off the pavement, and the 12 m bus's corners
+// short of the trees.
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,7 @@ struct RoutedCity {
     Bake::CityNetwork city;
     Bake::CityCells cells;
     std::set<std::tuple<int, int, int, int>> turns;
+    std::set<std::tuple<int, int, int>> lanes;  ///< the road lanes the routes drive along
 
     static const RoutedCity& Get() {
         static const RoutedCity built;
@@ -206,9 +208,12 @@ private:
                 auto path = PathfindingHelper::FindShortestPath(city.network, from, ends);
                 if (!path)
                     throw std::runtime_error("route " + route.name + " cannot be driven");
-                for (const ERIPathSegment& segment : path->Segments())
+                for (const ERIPathSegment& segment : path->Segments()) {
                     if (const auto& lane = segment.ConnectorLaneRef())
                         turns.insert({lane->connectorId, lane->fromRoadIndex, lane->toRoadIndex, lane->laneIndex});
+                    if (const auto& lane = segment.RoadLaneRefEnd())
+                        lanes.insert({lane->roadId, static_cast<int>(lane->side), lane->laneIndex});
+                }
             }
         }
     }
@@ -245,6 +250,44 @@ TEST(CityTurns, EveryTurnOfEveryRouteLeavesABusItsWheelsOnTheRoad) {
         std::printf("%s bus: %d of %d turns put a tyre over the pavement; the worst, %.2f m, at %s\n", name, room.over, room.turns,
                     room.worst, room.where.c_str());
         EXPECT_LE(room.worst, allowed) << name << " bus, at " << room.where;
+    }
+}
+
+TEST(CityTurns, AlongEveryBendOfEveryRouteABusKeepsItsWheelsOffTheKerb) {
+    // Hedge Lane bent round a curve of 36 m and the North Ring, just before a junction, round one of 28 m: through
+    // them the rear part of the 18 m bus ran its inner wheels over the kerb on every drive of its route. A bend in
+    // a road takes a bus at its pace, and unlike a corner it gives no junction's room to swing in: both buses keep
+    // every tyre on the road, the 18 m one too (a tyre that grazes the kerb's edge reads 0.05).
+    constexpr float kGraze = 0.05f;  ///< m
+    const RoutedCity& routed = RoutedCity::Get();
+    const Paving paving(routed.cells);
+    const ERINetwork& network = routed.city.network;
+    ASSERT_GT(routed.lanes.size(), 60u);
+    for (const auto& [name, bus] : {std::pair{"12 m", TwelveMetreBus()}, std::pair{"18 m", EighteenMetreBus()}}) {
+        TurnRoom room;
+        for (const auto& [road, side, index] : routed.lanes) {
+            const auto& points = network.GetRoadLane({road, static_cast<ERIRoadSide>(side), index}, true)->spline->ControlPoints();
+            std::vector<glm::vec2> line;
+            for (size_t i = 1; i < points.size(); ++i) {
+                const float piece = glm::distance(Flat(points[i - 1]), Flat(points[i]));
+                for (float s = 0.0f; s < piece - 0.1f; s += 0.5f)
+                    line.push_back(glm::mix(Flat(points[i - 1]), Flat(points[i]), s / piece));
+            }
+            line.push_back(Flat(points.back()));
+            if (line.size() < 20)
+                continue;
+            const float worst = WorstOverPaving(bus, line, paving);
+            ++room.turns;
+            room.over += worst > kGraze ? 1 : 0;
+            if (worst > room.worst) {
+                room.worst = worst;
+                room.where =
+                    fmt::format("\"{}\" ({} lanes)", routed.plan.roads[static_cast<size_t>(road)].id, side == 0 ? "left" : "right");
+            }
+        }
+        std::printf("%s bus: %d of %d lanes put a tyre over the kerb; the worst, %.2f m, along %s\n", name, room.over, room.turns,
+                    room.worst, room.where.c_str());
+        EXPECT_LE(room.worst, kGraze) << name << " bus, along " << room.where;
     }
 }
 
