@@ -486,14 +486,15 @@ TEST(CityLandmarks, TheHarboursStopsByTheWaterLookOverIt) {
     EXPECT_GE(looked.size(), 3u) << "the harbour's stops by the water";
 }
 
-// The tall landmarks stand on the skyline that the game draws past the streamed cells, each where it stands in the
-// cells and about as high, and nothing of it lies on the ground there, where it would flicker in the land.
+// The tall landmarks, and the chapels whose spires rise over the gardens round them, stand on the skyline that the
+// game draws past the streamed cells, each where it stands in the cells and about as high, and nothing of it lies on
+// the ground there, where it would flicker in the land: the chapels once vanished past the distant ring.
 TEST(CityLandmarks, TheTallLandmarksStandOnTheSkylineAboveTheGround) {
     const fs::path assets = fs::path(KELVOR_SOURCE_DIR) / "assets";
     const Bake::CityPlan plan = Bake::ReadCityPlan(assets / "city" / "plan.json");
     const Bake::CityCells cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
-    const std::set<std::string, std::less<>> tall = {"tower",   "clocktower", "station",    "church",
-                                                     "stadium", "crane",      "lighthouse", "watertower"};
+    const std::set<std::string, std::less<>> tall = {"tower", "clocktower", "station",    "church", "stadium",
+                                                     "crane", "lighthouse", "watertower", "chapel"};
     for (const auto& [material, mesh] : cells.skyline) {
         // The parks' trees stand on the skyline as crowns of their own, the landmarks' planting does not.
         EXPECT_FALSE((kPlanted.contains(material) && material != Bake::kFarTreesMaterial) || material == "Glass")

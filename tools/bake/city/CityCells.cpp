@@ -6049,6 +6049,10 @@ private:
         }
     }
 
+    /// Whether a landmark stands on the skyline past the streamed cells: those over the roofs round it, and the
+    /// chapels' spires over the gardens round them.
+    static bool OnTheSkyline(const PlanLandmark& landmark) { return OverTheRoofs(landmark) || landmark.kind == "chapel"; }
+
     /// Whether a landmark stands over the roofs round it and is seen from across the town.
     static bool OverTheRoofs(const PlanLandmark& landmark) {
         static const std::set<std::string, std::less<>> tall = {"tower",   "clocktower", "station",    "church",
@@ -6269,12 +6273,17 @@ private:
                                      into.AddVertex(mesh.vertices[mesh.indices[k + 2]]));
             }
         std::erase_if(shape, [](const auto& entry) { return entry.second.Empty(); });
-        // What stands over the roofs is seen from across the town, past the cells that stream round the camera.
-        // Its panes, its trees and what lies low on its square are lost at that distance, or would meet the ground.
-        static const std::set<std::string, std::less<>> skipped = {"Glass",   "Bark",  "Crowns",      "CrownsAfar", "BarkAfar",
-                                                                   "Foliage", "Hedge", "CrownShadow", "Cobbles"};
+        // What stands over the roofs or open ground is seen from across the town, past the cells that stream round the
+        // camera.
+        // Its panes, its trees, its lamps' light and what lies low on its square are lost at that distance, or would
+        // meet the ground.
+        static const std::set<std::string, std::less<>> skipped = {"Glass", "Bark",        "Crowns",  "CrownsAfar", "BarkAfar", "Foliage",
+                                                                   "Hedge", "CrownShadow", "Cobbles", "LampPool",   "LampGlow"};
         constexpr float kLow = 1.5f;  ///< m: what lies no higher all over stays out
-        if (OverTheRoofs(landmark))
+        // From across the town a face of a hand's breadth is under a pixel: a clock's hands, a window's frame, a
+        // sill. What is that small stays out, and the landmark keeps its outline, its spire, tower or crown.
+        constexpr float kSmallest = 0.5f;  ///< m², twice the area of the smallest triangle kept
+        if (OnTheSkyline(landmark))
             for (const size_t l : {size_t{0}, size_t{2}})
                 for (const auto& [material, mesh] : *levels[l]) {
                     if (skipped.contains(material))
@@ -6283,7 +6292,8 @@ private:
                     for (size_t k = before[l].contains(material) ? before[l].at(material) : 0; k + 2 < mesh.indices.size(); k += 3) {
                         const Vertex &a = mesh.vertices[mesh.indices[k]], &b = mesh.vertices[mesh.indices[k + 1]],
                                      &c = mesh.vertices[mesh.indices[k + 2]];
-                        if (std::max({a.position.y, b.position.y, c.position.y}) <= kLow)
+                        if (std::max({a.position.y, b.position.y, c.position.y}) <= kLow ||
+                            glm::length(glm::cross(b.position - a.position, c.position - a.position)) < kSmallest)
                             continue;
                         into.AddTriangle(into.AddVertex(ToFile(a)), into.AddVertex(ToFile(c)), into.AddVertex(ToFile(b)));
                     }
