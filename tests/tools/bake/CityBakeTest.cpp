@@ -2143,15 +2143,15 @@ TEST_F(CityTown, NoLampPostStandsInATreeAnywhere) {
     EXPECT_GT(leaves, 1000u) << "the town has its trees";
 }
 
-// Past the streamed cells each row of houses is one block from afar. It stands on the row's ground plans, round a
-// bend as well as along a straight street, and rises no higher than the houses it stands for: a row of cottages once
-// stood up from afar as a wall of 44 m against the hills, its gables' rise taken over the whole row's width.
+// Past the streamed cells each house is a box under its roof, and further off each row of houses is one block. Both
+// stand on the houses' ground plans, round a bend and a corner as well as along a straight street, and a row rises no
+// higher than the houses it stands for: a row of cottages once stood up from afar as a wall of 44 m against the
+// hills, its gables' rise taken over the whole row's width, and the old town's corner houses, whose side walls lean,
+// stood up to 2 m off their plans as square boxes.
 TEST_F(CityTown, AFarRowStandsOnItsHousesAndNoHigher) {
     constexpr float kGrid = 25.0f;  // m a side of the squares the ground plans are found by
-    // m a far wall's foot may stand beyond its houses' walls. Across a bend a row's one box stood up to 20 m off.
-    constexpr float kOnPlan = 1.0f;
-    constexpr float kStep = 2.0f;  // m between the points of a far box's top that are looked at
-    constexpr float kRow = 40.0f;  // m along a row over which a far box's top is of its houses' mean height
+    constexpr float kStep = 2.0f;   // m between the points of a far wall's foot that are looked at
+    constexpr float kRow = 40.0f;   // m along a row over which a far box's top is of its houses' mean height
     auto square = [&](glm::vec2 p) {
         return std::pair{static_cast<int>(std::floor(p.x / kGrid)), static_cast<int>(std::floor(p.y / kGrid))};
     };
@@ -2164,17 +2164,21 @@ TEST_F(CityTown, AFarRowStandsOnItsHousesAndNoHigher) {
             for (int z = square(low).second; z <= square(high).second; ++z)
                 plans[{x, z}].push_back(k);
     }
-    auto onAPlan = [&](glm::vec2 p) {
-        const auto found = plans.find(square(p));
-        return found != plans.end() && std::ranges::any_of(found->second, [&](size_t k) {
-                   const auto& quad = town->footprints[k];
-                   int left = 0;
-                   for (size_t i = 0; i < 4; ++i) {
-                       const glm::vec2 a = quad[i], ab = quad[(i + 1) % 4] - a;
-                       left += ab.x * (p.y - a.y) - ab.y * (p.x - a.x) > 0.0f ? 1 : 0;
-                   }
-                   return left == 0 || left == 4 || ToOutline(quad, p) < kOnPlan;
-               });
+    // The plans that hold `p`, or whose outline lies within `reach` m of it.
+    auto plansAt = [&](glm::vec2 p, float reach) {
+        std::set<size_t> under;
+        if (const auto found = plans.find(square(p)); found != plans.end())
+            for (size_t k : found->second) {
+                const auto& quad = town->footprints[k];
+                int left = 0;
+                for (size_t i = 0; i < 4; ++i) {
+                    const glm::vec2 a = quad[i], ab = quad[(i + 1) % 4] - a;
+                    left += ab.x * (p.y - a.y) - ab.y * (p.x - a.x) > 0.0f ? 1 : 0;
+                }
+                if (left == 0 || left == 4 || ToOutline(quad, p) < reach)
+                    under.insert(k);
+            }
+        return under;
     };
     // The houses' own far shapes, ridges and all, by where they stand (the file holds x mirrored).
     const Bake::Mesh& houses = town->skyline.at(Bake::kFarTownMaterial);
@@ -2183,9 +2187,49 @@ TEST_F(CityTown, AFarRowStandsOnItsHousesAndNoHigher) {
         float& top = tallest[square({-v.position.x, v.position.z})];
         top = std::max(top, v.position.y);
     }
-    const Bake::Mesh& rows = town->skyline.at(Bake::kFarTownAfarMaterial);
-    ASSERT_GT(rows.indices.size(), 3000u);
+    // m a far wall's foot may stand beyond its houses' walls: a house's own stands inside them, all of it on its one
+    // plan, and a row's follows a bend in a few straight walls over several. Across a bend a row's one box stood up
+    // to 20 m off.
+    const struct {
+        const char* level;
+        float onPlan;
+        bool oneHouse;
+    } levels[] = {{Bake::kFarTownMaterial, 0.1f, true}, {Bake::kFarTownAfarMaterial, 1.0f, false}};
     size_t off = 0, high = 0;
+    for (const auto& [level, onPlan, oneHouse] : levels) {
+        const Bake::Mesh& mesh = town->skyline.at(level);
+        ASSERT_GT(mesh.indices.size(), 3000u) << level;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            std::array<glm::vec3, 3> t;
+            for (size_t k = 0; k < 3; ++k) {
+                t[k] = mesh.vertices[mesh.indices[i + k]].position;
+                t[k].x = -t[k].x;
+            }
+            if (std::abs(glm::normalize(glm::cross(t[1] - t[0], t[2] - t[0])).y) >= 0.9f)
+                continue;
+            // A wall: its foot stands on the houses' walls. (A row's back is open, where a bend's houses part behind.)
+            for (size_t k = 0; k < 3; ++k) {
+                const glm::vec3 a = t[k], b = t[(k + 1) % 3];
+                if (a.y > 0.01f || b.y > 0.01f)
+                    continue;
+                const float steps = std::ceil(glm::distance(a, b) / kStep);
+                std::optional<std::set<size_t>> shared;  // the plans under every point of the foot so far
+                for (float u = 0.0f; u <= steps; ++u) {
+                    const glm::vec3 p = a + (b - a) * (u / steps);
+                    std::set<size_t> under = plansAt({p.x, p.z}, onPlan);
+                    if (oneHouse && shared)
+                        std::erase_if(under, [&](size_t k) { return !shared->contains(k); });
+                    shared = under;
+                    if (under.empty() && ++off <= 5)
+                        ADD_FAILURE() << "a far shape (" << level << ") stands off its " << (oneHouse ? "house" : "houses") << " at " << p.x
+                                      << ", " << p.z;
+                    if (under.empty())
+                        break;
+                }
+            }
+        }
+    }
+    const Bake::Mesh& rows = town->skyline.at(Bake::kFarTownAfarMaterial);
     for (size_t i = 0; i + 2 < rows.indices.size(); i += 3) {
         std::array<glm::vec3, 3> t;
         for (size_t k = 0; k < 3; ++k) {
@@ -2196,21 +2240,8 @@ TEST_F(CityTown, AFarRowStandsOnItsHousesAndNoHigher) {
         float height = 0.0f;
         for (const glm::vec3& p : t)
             low = glm::min(low, glm::vec2(p.x, p.z)), top = glm::max(top, glm::vec2(p.x, p.z)), height = std::max(height, p.y);
-        if (std::abs(glm::normalize(glm::cross(t[1] - t[0], t[2] - t[0])).y) < 0.9f) {
-            // A wall: its foot stands on the houses' walls. (Its back is open, where a bend's houses part behind.)
-            for (size_t k = 0; k < 3; ++k) {
-                const glm::vec3 a = t[k], b = t[(k + 1) % 3];
-                if (a.y > 0.01f || b.y > 0.01f)
-                    continue;
-                const float steps = std::ceil(glm::distance(a, b) / kStep);
-                for (float u = 0.0f; u <= steps; ++u) {
-                    const glm::vec3 p = a + (b - a) * (u / steps);
-                    if (!onAPlan({p.x, p.z}) && ++off <= 5)
-                        ADD_FAILURE() << "a far row stands off its houses at " << p.x << ", " << p.z;
-                }
-            }
+        if (std::abs(glm::normalize(glm::cross(t[1] - t[0], t[2] - t[0])).y) < 0.9f)
             continue;
-        }
         // A top.
         float houseTop = 0.0f;
         for (int x = square(low - kRow).first; x <= square(top + kRow).first; ++x)
@@ -2222,7 +2253,7 @@ TEST_F(CityTown, AFarRowStandsOnItsHousesAndNoHigher) {
                           << " m";
     }
     EXPECT_EQ(high, 0u) << "far rows higher than their houses";
-    EXPECT_EQ(off, 0u) << "points of far rows off the houses' ground plans";
+    EXPECT_EQ(off, 0u) << "points of far shapes off the houses' ground plans";
 }
 
 // Along a street a driver reads one board after another: no two shops within sight of each other carry the same

@@ -486,16 +486,19 @@ TEST(CityLandmarks, TheHarboursStopsByTheWaterLookOverIt) {
     EXPECT_GE(looked.size(), 3u) << "the harbour's stops by the water";
 }
 
-// The tall landmarks stand on the skyline that the game draws past the streamed cells, each where it stands in the
-// cells and about as high, and nothing of it lies on the ground there, where it would flicker in the land.
+// The tall landmarks, and the chapels whose spires rise over the gardens round them, stand on the skyline that the
+// game draws past the streamed cells, each where it stands in the cells and about as high, and nothing of it lies on
+// the ground there, where it would flicker in the land: the chapels once vanished past the distant ring.
 TEST(CityLandmarks, TheTallLandmarksStandOnTheSkylineAboveTheGround) {
     const fs::path assets = fs::path(KELVOR_SOURCE_DIR) / "assets";
     const Bake::CityPlan plan = Bake::ReadCityPlan(assets / "city" / "plan.json");
     const Bake::CityCells cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
-    const std::set<std::string, std::less<>> tall = {"tower",   "clocktower", "station",    "church",
-                                                     "stadium", "crane",      "lighthouse", "watertower"};
+    const std::set<std::string, std::less<>> tall = {"tower", "clocktower", "station",    "church", "stadium",
+                                                     "crane", "lighthouse", "watertower", "chapel"};
     for (const auto& [material, mesh] : cells.skyline) {
-        EXPECT_FALSE(kPlanted.contains(material) || material == "Glass") << material << " is lost from afar";
+        // The parks' trees stand on the skyline as crowns of their own, the landmarks' planting does not.
+        EXPECT_FALSE((kPlanted.contains(material) && material != Bake::kFarTreesMaterial) || material == "Glass")
+            << material << " is lost from afar";
         size_t lying = 0;
         for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
             lying += std::max({mesh.vertices[mesh.indices[i]].position.y, mesh.vertices[mesh.indices[i + 1]].position.y,
@@ -517,12 +520,15 @@ TEST(CityLandmarks, TheTallLandmarksStandOnTheSkylineAboveTheGround) {
                     high = glm::max(high, glm::vec2(v.position.x, v.position.z));
                     own = std::max(own, v.position.y);
                 }
-        for (const auto& [material, mesh] : cells.skyline)
+        for (const auto& [material, mesh] : cells.skyline) {
+            if (material == Bake::kFarTreesMaterial)
+                continue;  // a park's trees beside it are no part of it
             for (const auto& v : mesh.vertices) {
                 const glm::vec2 p(-v.position.x, v.position.z);
                 if (glm::all(glm::greaterThanEqual(p, low - 0.5f)) && glm::all(glm::lessThanEqual(p, high + 0.5f)))
                     skyline = std::max(skyline, v.position.y);
             }
+        }
         EXPECT_GT(skyline, 0.9f * own) << landmark.name << ", " << own << " m high, stands " << skyline << " m high on the skyline";
     }
 }

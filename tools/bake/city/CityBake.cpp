@@ -401,6 +401,10 @@ constexpr float kFarTownPiece = 300.0f;
 /// m from the eye beyond which a square of the far town shows each row of houses as one.
 constexpr float kFarTownRowsFrom = 300.0f;
 
+/// m from the eye, along x or z, within which the skyline draws the trees: further off the haze has all but taken
+/// them, and a view across the town would take in the park's thousands.
+constexpr float kFarTreesReach = 600.0f;
+
 /// Orders the triangles of every mesh under `node` by block and records the blocks.
 void CutIntoBlocks(Node& node, const BlockGrid& grid = {}) {
     auto cut = [&grid](Mesh& mesh) {
@@ -701,16 +705,23 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     // view rather than the whole of it, the half behind it too.
     CutIntoBlocks(ground.root, kGroundBlocks);
     WriteGltf(ground, cityDirectory / "city_ground.gltf");
-    // The tall landmarks over the town's roofs, drawn where the streamed cells end: square by square, a cell's
-    // landmarks show once the camera is further from them than the distant ring reaches from it.
+    // The tall landmarks over the town's roofs, and the trees, drawn where the streamed cells end: square by square,
+    // a cell's landmarks show once the camera is further from them than the distant ring reaches from it.
     Model skyline;
     skyline.name = "city_skyline";
     skyline.root.name = skyline.name;
     skyline.root.extras["castShadows"] = false;
     skyline.root.meshes = DrawShare(
-        cells.skyline, [](const std::string& material) { return material != kFarTownMaterial && material != kFarTownAfarMaterial; },
+        cells.skyline,
+        [](const std::string& material) {
+            return material != kFarTownMaterial && material != kFarTownAfarMaterial && !IsVegetation(material);
+        },
         cells.facadeWhite, true);
     CutIntoBlocks(skyline.root, kSkylineBlocks);
+    // The trees' crowns from across the town go with the rest of the vegetation.
+    Node& farTrees = skyline.root.Child("Vegetation");
+    farTrees.meshes = DrawShare(cells.skyline, IsVegetation, cells.facadeWhite, true);
+    CutIntoBlocks(farTrees, kSkylineBlocks);
     // The far town in pieces of a few streets, each its own draw: a camera draws only the pieces in its view, and of
     // each only the squares in view, where one mesh over the whole town would be drawn in a few long runs that take
     // in much that is out of sight.
@@ -745,6 +756,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     }
     skyline.materials[kFarTownMaterial].extras["drawWithin"] = kFarTownRowsFrom;
     skyline.materials[kFarTownAfarMaterial].extras["drawBeyond"] = kFarTownRowsFrom;
+    skyline.materials[DrawMaterial(kFarTreesMaterial, true)].extras["drawWithin"] = kFarTreesReach;
     WriteGltf(skyline, cityDirectory / "city_skyline.gltf");
     // The surfaces the scene makes its colliders of: never drawn, never streamed, so that a bus placed while the
     // cells are still loading stands on the road. Each part's material names the surface that the tyres feel.

@@ -1960,10 +1960,11 @@ private:
     /// rounded crown on a post, and in the sun's shadow a lumpy ball traced round its leaves.
     /// A tree of `kind` (or of any), its foot on the ground under it, or at `ground` m where it is planted in
     /// something raised, such as a planter. One that no street comes `detailed` near is drawn as from afar even close
-    /// by: no camera comes close enough to tell. None grows where a lamp, a sign, a bench or a shelter stands in its
-    /// way: false then.
+    /// by: no camera comes close enough to tell. One of a park's stands on the skyline too (`acrossTheTown`), where the
+    /// street trees are hidden by the houses along them. None grows where a lamp, a sign, a bench or a shelter stands in
+    /// its way: false then.
     bool Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind = std::nullopt, std::optional<float> ground = std::nullopt,
-              bool detailed = true) {
+              bool detailed = true, bool acrossTheTown = false) {
         Anchor hold(*this, at);
         at.y = ground.value_or(GroundAt(at));
         // Six chances a tree, drawn in this order: the rest of the town's seeded choices follow them.
@@ -1998,6 +1999,13 @@ private:
         Near("BarkAfar").Append(tree.barkFar, place);
         Near("CrownsAfar").Append(tree.leavesFar, place);
         Far("Crowns").Append(tree.leavesFar, place);
+        // A shrub of a tree is lost across the town, and its crown's underside would lie in the ground there.
+        constexpr float kLowestBelt = 2.0f;  ///< m over its foot
+        if (acrossTheTown && !tree.leavesFarthest.Empty() && tree.leavesFarthest.vertices.front().position.y >= kLowestBelt) {
+            Mesh farthest;
+            farthest.Append(tree.leavesFarthest, place);
+            farTrees[GroveOf(at)].push_back(std::move(farthest));
+        }
         // Among a grove far from the streets the trunks stand hidden under the crowns from afar.
         if (detailed)
             Far("Bark").Append(tree.barkFar, place);
@@ -3723,10 +3731,29 @@ private:
             const bool joinsLast = k > 0 && joins(k - 1, k), joinsNext = k + 1 < placed.size() && joins(k, k + 1);
             const glm::vec3 left = joinsLast ? glm::normalize(placed[k - 1].h.out + h.out) : h.out;
             const glm::vec3 right = joinsNext ? glm::normalize(h.out + placed[k + 1].h.out) : h.out;
-            groundPlans[own[k]] = CornerHouse(placed[k].style, h.front - h.along * (h.width * 0.5f), h.front + h.along * (h.width * 0.5f),
-                                              left, right, h.along, h.out, h.depth, !joinsLast, !joinsNext);
-            row.push_back({placed[k].style, District::OldTown, h.front + h.out * (h.depth * 0.5f), h.along, h.out, h.width, h.depth,
-                           StoreyHeight(placed[k].style), placed[k].from, placed[k].to});
+            const auto plan = CornerHouse(placed[k].style, h.front - h.along * (h.width * 0.5f), h.front + h.along * (h.width * 0.5f), left,
+                                          right, h.along, h.out, h.depth, !joinsLast, !joinsNext);
+            groundPlans[own[k]] = plan;
+            // From afar it stands on the same plan, its roof along the street as close by: the neighbours' walls hide
+            // its own shared ones up to their eaves.
+            CornerFarShape(
+                placed[k].style, plan,
+                {joinsLast ? StoreyHeight(placed[k - 1].style) - 0.4f : 0.0f, joinsNext ? StoreyHeight(placed[k + 1].style) - 0.4f : 0.0f});
+            Style roofAlong = placed[k].style;
+            roofAlong.roofKind = Style::GableAlong;
+            const float depth = CornerDepth(h.width, left, right, h.along, h.out, h.depth);
+            House house{roofAlong,
+                        District::OldTown,
+                        h.front + h.out * (depth * 0.5f),
+                        h.along,
+                        h.out,
+                        h.width,
+                        depth,
+                        StoreyHeight(placed[k].style),
+                        placed[k].from,
+                        placed[k].to};
+            house.farShaped = true;
+            row.push_back(house);
         }
         if (last < length)
             neighbour(last, last + 1.0f);
@@ -4552,10 +4579,7 @@ private:
             return;
         const glm::vec3 foot(at.x, 0.0f, at.y);
         const bool detailed = StreetWithin(at, kParkDetail);
-        if (stranger)
-            Tree(foot, scale, std::nullopt, std::nullopt, detailed);
-        else
-            Tree(foot, scale, kind, std::nullopt, detailed);
+        Tree(foot, scale, stranger ? std::nullopt : std::optional(kind), std::nullopt, detailed, true);
     }
 
     /// m from a street's middle within which the park's trees are drawn in full close by; the chase camera, which
@@ -4840,6 +4864,8 @@ private:
         glm::vec3 base, along, out;    ///< the middle of its ground plan; along the street, and away from it
         float width, depth, height;    ///< m, the height to the eaves
         float from = 0.0f, to = 0.0f;  ///< m along the street
+        /// Its far shape is drawn already: an old town corner's house, whose side walls lean, follows its own plan.
+        bool farShaped = false;
     };
 
     /// The far town's shape of a row as seen from further still: each run of houses that stand against each other as
@@ -4991,7 +5017,7 @@ private:
                 if (other < row.size() && std::abs((sd < 0.0f ? row[other].to - h.from : h.to - row[other].from)) < 0.3f)
                     hidden[sd < 0.0f ? 0 : 1] = row[other].height - 0.4f;
             }
-            if (h.height > 0.0f)  // not the stand-in for another row's house at a corner
+            if (h.height > 0.0f && !h.farShaped)  // not the stand-in for another row's house at a corner
                 FarShape(farTown, h, hidden, false);
             if (h.style.floors < 2)
                 continue;
@@ -5025,10 +5051,7 @@ private:
     std::array<glm::vec2, 4> CornerHouse(const Style& s, glm::vec3 p0, glm::vec3 p1, glm::vec3 left, glm::vec3 right, glm::vec3 along,
                                          glm::vec3 out, float depth, bool openLeft, bool openRight) {
         const float width = glm::distance(p0, p1);
-        // No deeper than its side walls leave a metre of back wall, where they close in round a tight corner.
-        const float closing = glm::dot(right, along) / glm::dot(right, out) - glm::dot(left, along) / glm::dot(left, out);
-        if (closing < 0.0f)
-            depth = std::min(depth, (width - 1.0f) / -closing);
+        depth = CornerDepth(width, left, right, along, out, depth);
         const glm::vec3 b0 = p0 + left * (depth / glm::dot(left, out)), b1 = p1 + right * (depth / glm::dot(right, out));
         const glm::vec3 middle = (p0 + p1 + b0 + b1) * 0.25f;
         Anchor hold(*this, middle);
@@ -5097,6 +5120,68 @@ private:
         Facade(s, frontMiddle - out * 0.02f, along, -out, width, s.shop, District::OldTown, true);
         return {glm::vec2(p0.x, p0.z), glm::vec2(p1.x, p1.z), glm::vec2(b1.x, b1.z), glm::vec2(b0.x, b0.z)};
     }
+
+    /// How deep an old town corner's house `width` m wide stands, its side walls running back along `left` and
+    /// `right`: as `depth`, but no deeper than its side walls leave a metre of back wall, where they close in round a
+    /// tight corner.
+    static float CornerDepth(float width, glm::vec3 left, glm::vec3 right, glm::vec3 along, glm::vec3 out, float depth) {
+        const float closing = glm::dot(right, along) / glm::dot(right, out) - glm::dot(left, along) / glm::dot(left, out);
+        return closing < 0.0f ? std::min(depth, (width - 1.0f) / -closing) : depth;
+    }
+
+    /// The far town's shape of an old town corner's house on its ground `plan` (its front's corners, then its back's,
+    /// as `CornerHouse` answers it), a little inside its walls: its front and its side walls, which show from
+    /// `sideFrom` m up (the side by the front's first corner, then by its second), under the roof along the street
+    /// that it has close by. Its back faces the inside of the block.
+    void CornerFarShape(const Style& s, const std::array<glm::vec2, 4>& plan, std::array<float, 2> sideFrom) {
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        // Each corner moved in so that every wall stands `kFarInside` inside its own.
+        std::array<glm::vec3, 4> c;
+        for (size_t k = 0; k < 4; ++k) {
+            const glm::vec2 p = plan[k], before = plan[(k + 3) % 4], after = plan[(k + 1) % 4];
+            auto inward = [&](glm::vec2 a, glm::vec2 b) {
+                const glm::vec2 d = glm::normalize(b - a);
+                glm::vec2 n(-d.y, d.x);
+                return glm::dot(n, (plan[0] + plan[1] + plan[2] + plan[3]) * 0.25f - a) < 0.0f ? -n : n;
+            };
+            const glm::vec2 n1 = inward(before, p), n2 = inward(p, after);
+            const glm::vec2 q = p + (n1 + n2) * (kFarInside / std::max(1.0f + glm::dot(n1, n2), 0.2f));
+            c[k] = glm::vec3(q.x, 0.0f, q.y);
+        }
+        const glm::vec3 p0 = c[0], p1 = c[1], b1 = c[2], b0 = c[3];
+        const float depth = (glm::distance(p0, b0) + glm::distance(p1, b1)) * 0.5f;
+        const float eave = StoreyHeight(s) - kFarInside, rise = s.roofPitch * depth * 0.5f;
+        const glm::vec3 middle = (p0 + p1 + b0 + b1) * 0.25f;
+        auto facing = [&](glm::vec3 a, glm::vec3 b) {
+            const glm::vec3 d = glm::normalize(b - a), n(d.z, 0.0f, -d.x);
+            return glm::dot(n, (a + b) * 0.5f - middle) > 0.0f ? n : -n;
+        };
+        const glm::vec4 wall = FarWall(s);
+        auto side = [&](glm::vec3 a, glm::vec3 b, float from) {
+            if (from >= eave - 0.5f)
+                return;
+            const glm::vec2 bays(glm::distance(a, b) / s.bayWidth, eave / s.floorHeight);
+            Textured(farTown, {a + up * from, b + up * from, b + up * eave, a + up * eave}, {0.0f, from / s.floorHeight}, bays, wall,
+                     facing(a, b));
+        };
+        side(p0, p1, 0.0f);
+        side(b0, p0, sideFrom[0]);
+        side(p1, b1, sideFrom[1]);
+        const glm::vec3 r0 = (p0 + b0) * 0.5f + up * (eave + rise), r1 = (p1 + b1) * 0.5f + up * (eave + rise);
+        const glm::vec3 frontWay = facing(p0, p1), backWay = -frontWay;
+        Quad(farTown, p0 + up * eave, p1 + up * eave, r1, r0, s.roof * 0.8f, frontWay + up);
+        Quad(farTown, b1 + up * eave, b0 + up * eave, r0, r1, s.roof * 0.8f, backWay + up);
+        glm::vec4 gable = s.wall;
+        gable.a = 1.0f;
+        // A gable against a neighbour as high is hidden.
+        if (sideFrom[0] < eave)
+            Triangle(farTown, p0 + up * eave, b0 + up * eave, r0, gable, facing(b0, p0));
+        if (sideFrom[1] < eave)
+            Triangle(farTown, p1 + up * eave, b1 + up * eave, r1, gable, facing(p1, b1));
+    }
+
+    /// The paints of shop fronts that an office's shops take: black and navy.
+    static constexpr int kBlackShopFront = 3, kNavyShopFront = 1;
 
     Style StyleFor(District::Kind kind) {
         // The old town's fronts are limewashed in a harbour town's colours: ochre, straw and sand, a salmon pink, a
@@ -5218,6 +5303,60 @@ private:
 
     /// m that a building's far shape stands inside its walls
     static constexpr float kFarInside = 0.4f;
+
+    /// m: the side of the squares in which the trees from across the town stand together as one crown, the grove's.
+    static constexpr float kGrove = 25.0f;
+
+    static std::pair<int, int> GroveOf(glm::vec3 at) {
+        return {static_cast<int>(std::floor(at.x / kGrove)), static_cast<int>(std::floor(at.z / kGrove))};
+    }
+
+    /// The trees as the skyline shows them from across the town, where a park holds thousands: a tree that stands
+    /// alone in its square keeps its own crown, and the trees of a square that holds more are one crown of the same
+    /// eight facets over all of theirs, broad where they spread, as high as the tallest, and in its colours. The
+    /// corners are a tree's own (see `TreeMeshes::leavesFarthest`): the belt's four, the top and the keel.
+    Mesh Groves() const {
+        Mesh all;
+        for (const auto& [square, trees] : farTrees) {
+            if (trees.size() == 1) {
+                all.Append(trees.front());
+                continue;
+            }
+            const Mesh* tallest = &trees.front();
+            glm::vec3 low(1e9f), high(-1e9f);
+            float belt = 0.0f;
+            for (const Mesh& tree : trees) {
+                for (const Vertex& v : tree.vertices)
+                    low = glm::min(low, v.position), high = glm::max(high, v.position);
+                belt += tree.vertices.front().position.y;
+                if (tree.vertices[4].position.y > tallest->vertices[4].position.y)
+                    tallest = &tree;
+            }
+            belt /= static_cast<float>(trees.size());
+            const glm::vec3 heart((low.x + high.x) * 0.5f, belt, (low.z + high.z) * 0.5f);
+            const glm::vec3 reach = (high - low) * 0.5f;
+            const glm::vec3 at[6] = {heart + glm::vec3(reach.x, 0.0f, 0.0f),
+                                     heart + glm::vec3(0.0f, 0.0f, reach.z),
+                                     heart - glm::vec3(reach.x, 0.0f, 0.0f),
+                                     heart - glm::vec3(0.0f, 0.0f, reach.z),
+                                     {heart.x, high.y, heart.z},
+                                     {heart.x, low.y, heart.z}};
+            Mesh grove = *tallest;
+            for (size_t k = 0; k < 6; ++k) {
+                grove.vertices[k].position = at[k];
+                grove.vertices[k].normal = glm::normalize(at[k] - heart);
+            }
+            // Turned outwards as the tree's own were.
+            for (size_t i = 0; i + 2 < grove.indices.size(); i += 3) {
+                const glm::vec3 a = grove.vertices[grove.indices[i]].position, b = grove.vertices[grove.indices[i + 1]].position,
+                                c = grove.vertices[grove.indices[i + 2]].position;
+                if (glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - heart) < 0.0f)
+                    std::swap(grove.indices[i + 1], grove.indices[i + 2]);
+            }
+            all.Append(grove);
+        }
+        return all;
+    }
 
     /// m from the eaves of a building's far shape to its ridge.
     static float RoofRise(const House& h) {
@@ -6251,6 +6390,10 @@ private:
         return drive;
     }
 
+    /// Whether a landmark stands on the skyline past the streamed cells: those over the roofs round it, and the
+    /// chapels' spires over the gardens round them.
+    static bool OnTheSkyline(const PlanLandmark& landmark) { return OverTheRoofs(landmark) || landmark.kind == "chapel"; }
+
     /// Whether a landmark stands over the roofs round it and is seen from across the town.
     static bool OverTheRoofs(const PlanLandmark& landmark) {
         static const std::set<std::string, std::less<>> tall = {"tower",   "clocktower", "station",    "church",
@@ -6471,12 +6614,17 @@ private:
                                      into.AddVertex(mesh.vertices[mesh.indices[k + 2]]));
             }
         std::erase_if(shape, [](const auto& entry) { return entry.second.Empty(); });
-        // What stands over the roofs is seen from across the town, past the cells that stream round the camera.
-        // Its panes, its trees and what lies low on its square are lost at that distance, or would meet the ground.
-        static const std::set<std::string, std::less<>> skipped = {"Glass",   "Bark",  "Crowns",      "CrownsAfar", "BarkAfar",
-                                                                   "Foliage", "Hedge", "CrownShadow", "Cobbles"};
+        // What stands over the roofs or open ground is seen from across the town, past the cells that stream round the
+        // camera.
+        // Its panes, its trees, its lamps' light and what lies low on its square are lost at that distance, or would
+        // meet the ground.
+        static const std::set<std::string, std::less<>> skipped = {"Glass", "Bark",        "Crowns",  "CrownsAfar", "BarkAfar", "Foliage",
+                                                                   "Hedge", "CrownShadow", "Cobbles", "LampPool",   "LampGlow"};
         constexpr float kLow = 1.5f;  ///< m: what lies no higher all over stays out
-        if (OverTheRoofs(landmark))
+        // From across the town a face of a hand's breadth is under a pixel: a clock's hands, a window's frame, a
+        // sill. What is that small stays out, and the landmark keeps its outline, its spire, tower or crown.
+        constexpr float kSmallest = 0.5f;  ///< m², twice the area of the smallest triangle kept
+        if (OnTheSkyline(landmark))
             for (const size_t l : {size_t{0}, size_t{2}})
                 for (const auto& [material, mesh] : *levels[l]) {
                     if (skipped.contains(material))
@@ -6485,7 +6633,8 @@ private:
                     for (size_t k = before[l].contains(material) ? before[l].at(material) : 0; k + 2 < mesh.indices.size(); k += 3) {
                         const Vertex &a = mesh.vertices[mesh.indices[k]], &b = mesh.vertices[mesh.indices[k + 1]],
                                      &c = mesh.vertices[mesh.indices[k + 2]];
-                        if (std::max({a.position.y, b.position.y, c.position.y}) <= kLow)
+                        if (std::max({a.position.y, b.position.y, c.position.y}) <= kLow ||
+                            glm::length(glm::cross(b.position - a.position, c.position - a.position)) < kSmallest)
                             continue;
                         into.AddTriangle(into.AddVertex(ToFile(a)), into.AddVertex(ToFile(c)), into.AddVertex(ToFile(b)));
                     }
@@ -8204,7 +8353,9 @@ private:
         cells.doors = std::move(doors);
         cells.parkedCars = std::move(parkedCars);
         cells.props = std::move(props);
-        for (auto [mesh, material] : {std::pair{&farTown, kFarTownMaterial}, std::pair{&farTownAfar, kFarTownAfarMaterial}}) {
+        Mesh groves = Groves();
+        for (auto [mesh, material] : {std::pair{&farTown, kFarTownMaterial}, std::pair{&farTownAfar, kFarTownAfarMaterial},
+                                      std::pair{&groves, kFarTreesMaterial}}) {
             for (auto& v : mesh->vertices)
                 v = ToFile(v);
             for (size_t i = 0; i + 2 < mesh->indices.size(); i += 3)
@@ -8321,6 +8472,9 @@ private:
     MeshSet skyline;   ///< see `CityCells::skyline`
     Mesh farTown;      ///< every building's far shape, in the game's frame, which joins the skyline
     Mesh farTownAfar;  ///< and as seen from further still: a row of houses as one
+    /// Every tree's crown from across the town, in the game's frame, by the square of the grove it stands in (see
+    /// `Groves`), which join the skyline.
+    std::map<std::pair<int, int>, std::vector<Mesh>> farTrees;
     std::optional<std::pair<int, int>> anchor;
     MeshSet ground;
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;

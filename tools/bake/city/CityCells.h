@@ -136,6 +136,8 @@ inline constexpr const char* kStreetBinModel = "street_bin.gltf";
 /// further off still each row of houses as one.
 inline constexpr const char* kFarTownMaterial = "FarTown";
 inline constexpr const char* kFarTownAfarMaterial = "FarTownAfar";
+/// The material of every tree's crown as the skyline shows it past the distant ring: one of the vegetation's.
+inline constexpr const char* kFarTreesMaterial = "Crowns";
 inline constexpr const char* kStreetBollardModel = "street_bollard.gltf";
 
 struct CityCells {
@@ -180,8 +182,9 @@ struct CityCells {
     /// driver may see of it over the street fronts.
     std::vector<MeshSet> landmarks;
     /// The tall landmarks as from afar (towers, the station, the church, the stadium, the cranes and the lighthouse),
-    /// and under `kFarTownMaterial` and `kFarTownAfarMaterial` the far shape of every building, by material, as the
-    /// file holds them: what the town's skyline shows past the streamed cells.
+    /// under `kFarTownMaterial` and `kFarTownAfarMaterial` the far shape of every building, and under
+    /// `kFarTreesMaterial` every tree's crown, by material, as the file holds them: what the town's skyline shows
+    /// past the streamed cells.
     MeshSet skyline;
     Image farFronts;  ///< the one bay of a far building's front that its walls repeat
     /// The ground plan of every building and landmark, for the map: four corners each, plan x and z, m.

@@ -51,8 +51,9 @@ public:
         for (Mesh* mesh : {&tree.leaves, &tree.leavesFar})
             for (Vertex& v : mesh->vertices)
                 v.colour *= hue;
+        FarthestCrown();
         const float rise = std::clamp(middle.y / kTreeMiddleReach, 0.0f, 1.0f);
-        for (Mesh* mesh : {&tree.leaves, &tree.leavesFar, &tree.barkFar, &tree.crownShadow, &tree.bark})
+        for (Mesh* mesh : {&tree.leaves, &tree.leavesFar, &tree.leavesFarthest, &tree.barkFar, &tree.crownShadow, &tree.bark})
             for (Vertex& v : mesh->vertices) {
                 v.lamp = PackTreeOffset((middle - v.position) * glm::vec3(-1.0f, 1.0f, 1.0f));
                 v.colour.a = rise;
@@ -358,6 +359,45 @@ private:
         const uint32_t keel = Leaf(into, heart + glm::vec3(0.0f, -0.85f * reach.y, 0.0f), heart, reach, green, 0.42f);
         for (int k = 0; k < kBelt; ++k)
             Outward(into, belt[k], belt[(k + 1) % kBelt], keel, heart);
+    }
+
+    /// The crown from across the town, traced round the far crown: a belt of four corners where that is broadest, the
+    /// top over them and a keel under them that reaches down the trunk, each corner taking the colour and the leaves
+    /// of the far crown's nearest. A fir stays a spire and a poplar a column; 8 triangles.
+    void FarthestCrown() {
+        const Mesh& far = tree.leavesFar;
+        if (far.vertices.empty())
+            return;
+        glm::vec3 low(1e9f), high(-1e9f);
+        for (const Vertex& v : far.vertices)
+            low = glm::min(low, v.position), high = glm::max(high, v.position);
+        const glm::vec3 heart = (low + high) * 0.5f;
+        float widest = 0.0f, belt = heart.y;
+        for (const Vertex& v : far.vertices)
+            if (const float r = glm::length(glm::vec2(v.position.x - heart.x, v.position.z - heart.z)); r > widest)
+                widest = r, belt = v.position.y;
+        Mesh& into = tree.leavesFarthest;
+        auto corner = [&](glm::vec3 at) {
+            const Vertex* nearest = &far.vertices.front();
+            for (const Vertex& v : far.vertices)
+                if (glm::distance(v.position, at) < glm::distance(nearest->position, at))
+                    nearest = &v;
+            Vertex v = *nearest;
+            v.position = at;
+            v.normal = glm::normalize(at - glm::vec3(heart.x, belt, heart.z));
+            return into.AddVertex(v);
+        };
+        uint32_t ring[4];
+        for (int k = 0; k < 4; ++k)
+            ring[k] = corner(glm::vec3(heart.x, belt, heart.z) + Out(glm::half_pi<float>() * (static_cast<float>(k) + 0.5f)) * widest);
+        const uint32_t top = corner({heart.x, high.y, heart.z});
+        // The trunk is a pixel wide from across the town: the keel stands in for it, down to under its middle.
+        const uint32_t keel = corner({heart.x, low.y * 0.45f, heart.z});
+        const glm::vec3 middleOf(heart.x, belt, heart.z);
+        for (int k = 0; k < 4; ++k) {
+            Outward(into, ring[k], ring[(k + 1) % 4], top, middleOf);
+            Outward(into, ring[k], ring[(k + 1) % 4], keel, middleOf);
+        }
     }
 
     /// The trunk from afar: a post of three faces up into the crown, `top` m high.

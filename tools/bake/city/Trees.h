@@ -40,6 +40,7 @@ struct TreeMeshes {
     Mesh leaves;                ///< close by: the crown in several clumps, lit and shaded as one
     Mesh leavesFar;             ///< from afar: the crown's outline in one rounded mass, which sits on `barkFar`
     Mesh barkFar;               ///< from afar: the trunk as a thin post
+    Mesh leavesFarthest;        ///< from across the town: the far crown in eight facets, its keel down the lost post
     Mesh crownShadow;           ///< what the sun's shadow is cast from: a lumpy ball traced round the crown's leaves, on a
                                 ///< sliver of trunk
     Mesh bark;                  ///< close by: the trunk and its branches
