@@ -2084,6 +2084,9 @@ const FrameStats& Renderer::LastFrame() const { return impl->stats; }
 glm::ivec2 Renderer::SceneSize() const { return impl->scene.size; }
 
 void Renderer::Render() {
+    if (!drawing) {
+        return;
+    }
     auto started = std::chrono::steady_clock::now();
     Impl& r = *impl;
     r.stats = FrameStats{};
