@@ -54,6 +54,7 @@
 #include "settings/performance/DynamicScaling.h"
 #include "ui/navigation/NavigationManager.h"
 #include "ui/navigation/SelectionMarker.h"
+#include "vehicle/Bus.h"
 #include "vehicle/VehicleCameraRig.h"
 
 namespace Taviq::Kelvor {
@@ -210,6 +211,9 @@ struct Playtest::Stats {
     // The most of any frame since rendering was last switched on, for `expect-frame`.
     int trianglesSinceOn = 0;
     int drawCallsSinceOn = 0;
+    // While `render every` draws a frame now and then: where the heaviest of them since went, and where it was drawn.
+    nlohmann::ordered_json heaviestCosts;
+    Engine::Image heaviestPicture;
     // The run's longest frame of wall time, drawn or not, and what it spent the time on, for `expect-longest-frame`.
     double longestMs = 0;
     std::string longest;
@@ -278,6 +282,8 @@ void Playtest::SetRendering(bool on) {
         // A frame's time then counts its drawing too, which the driver would otherwise finish during the next one.
         game->Renderer()->waitForFinish = true;
         game->Renderer()->mergeSmallItems = mergeSmallItems;
+        game->Renderer()->drawing = true;
+        game->Renderer()->countByGroup = false;
     }
 }
 
@@ -371,6 +377,14 @@ bool Playtest::RestartWiped() {
 }
 
 void Playtest::Frame() {
+    Engine::Renderer* renderer = rendering ? game->Renderer() : nullptr;
+    bool drawn = renderer != nullptr;
+    if (renderer != nullptr && drawEveryFrames > 0) {
+        drawn = framesUntilDrawn-- <= 0;
+        framesUntilDrawn = drawn ? drawEveryFrames - 1 : framesUntilDrawn;
+        renderer->drawing = drawn;
+        renderer->countByGroup = drawn;
+    }
     auto begin = std::chrono::steady_clock::now();
     game->Host().RunFrame();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
@@ -378,7 +392,7 @@ void Playtest::Frame() {
         stats->longestMs = ms;
         stats->longest = game->Host().GetWorld().Profile().Describe(ms);
     }
-    if (rendering && game->Renderer() != nullptr) {
+    if (drawn && game->Renderer() != nullptr) {
         stats->rendered.Add(ms);
         const auto& frame = game->Renderer()->LastFrame();
         stats->post.Add(frame.postMs);
@@ -386,6 +400,10 @@ void Playtest::Frame() {
         int uiTriangles = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastTriangles() : 0;
         stats->trianglesMax = std::max(stats->trianglesMax, frame.triangles + uiTriangles);
         stats->drawCallsMax = std::max(stats->drawCallsMax, frame.drawCalls + uiCalls);
+        if (drawEveryFrames > 0 && frame.triangles + uiTriangles > stats->trianglesSinceOn) {
+            stats->heaviestCosts = CostsOfLastFrame();
+            stats->heaviestPicture = game->Renderer()->Capture();
+        }
         stats->trianglesSinceOn = std::max(stats->trianglesSinceOn, frame.triangles + uiTriangles);
         stats->drawCallsSinceOn = std::max(stats->drawCallsSinceOn, frame.drawCalls + uiCalls);
     } else {
@@ -468,6 +486,7 @@ bool Playtest::Expect(const std::string& wanted) const {
 bool Playtest::Shot(const std::string& file) {
     bool wasRendering = rendering;
     SetRendering(true);
+    game->Renderer()->drawing = true;  // also between the frames that `render every` draws
     game->Renderer()->Render();
     auto picture = game->Renderer()->Capture();
     if (!wasRendering) {
@@ -1101,16 +1120,43 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         return arguments(0, 0);
     }
     if (command == "shot") {
+        if (w.size() == 3 && w[1] == "heaviest") {
+            // The heaviest frame that `render every` drew since it was switched on, as drawn.
+            if (stats->heaviestPicture.Empty()) {
+                return Fail("shot heaviest needs a frame drawn by render every");
+            }
+            return stats->heaviestPicture.SavePng(w[2]) || Fail("cannot write " + w[2]);
+        }
         return arguments(1, 1) && Shot(w[1]);
     }
     if (command == "render") {
+        if (w.size() == 3 && w[1] == "every") {
+            // Keeps the renderer and what it has uploaded, and draws one frame every so many seconds: a long drive can
+            // be searched for its heaviest frame in a few minutes.
+            auto seconds = Number(w[2]);
+            if (!seconds || *seconds < kFrameSeconds || *seconds > 60.0) {
+                return Fail("render every takes the seconds between drawn frames, from one frame to 60");
+            }
+            rendering = true;
+            SetRendering(true);
+            drawEveryFrames = static_cast<int>(std::lround(*seconds / kFrameSeconds));
+            framesUntilDrawn = 0;
+            stats->trianglesSinceOn = 0;
+            stats->drawCallsSinceOn = 0;
+            stats->heaviestCosts = nullptr;
+            stats->heaviestPicture = {};
+            return true;
+        }
         if (!arguments(1, 1) || (w[1] != "on" && w[1] != "off")) {
-            return Fail("render takes on or off");
+            return Fail("render takes on, off or every SECONDS");
         }
         rendering = w[1] == "on";
         SetRendering(rendering);
+        drawEveryFrames = 0;
         stats->trianglesSinceOn = 0;
         stats->drawCallsSinceOn = 0;
+        stats->heaviestCosts = nullptr;
+        stats->heaviestPicture = {};
         return true;
     }
     if (command == "expect-frame") {
@@ -1123,6 +1169,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("expect-frame needs render on");
         }
         std::printf("heaviest frame since render on: %d triangles, %d draw calls\n", stats->trianglesSinceOn, stats->drawCallsSinceOn);
+        if (stats->trianglesSinceOn == 0) {
+            return Fail("expect-frame found no frame drawn since render was switched on");
+        }
         if (stats->trianglesSinceOn > *triangles || stats->drawCallsSinceOn > *calls) {
             return Fail(fmt::format("a frame cost {} triangles and {} draw calls over all passes, more than {} and {}",
                                     stats->trianglesSinceOn, stats->drawCallsSinceOn, *triangles, *calls));
@@ -1136,6 +1185,13 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         return Census(w);
     }
     if (command == "frame-costs") {
+        if (w.size() == 2 && w[1] == "heaviest") {
+            if (stats->heaviestCosts.is_null()) {
+                return Fail("frame-costs heaviest needs a frame drawn by render every");
+            }
+            std::printf("%s\n", stats->heaviestCosts.dump().c_str());
+            return true;
+        }
         return arguments(0, 0) && FrameCosts();
     }
     if (command == "merge-small") {
@@ -1485,9 +1541,15 @@ bool Playtest::FrameCosts() {
         return Fail("frame-costs needs render on");
     }
     renderer->countByGroup = true;
+    framesUntilDrawn = 0;  // drawn also between the frames of `render every`
     Frame();
     renderer->countByGroup = false;
-    const Engine::FrameStats& frame = renderer->LastFrame();
+    std::printf("%s\n", CostsOfLastFrame().dump().c_str());
+    return true;
+}
+
+nlohmann::ordered_json Playtest::CostsOfLastFrame() const {
+    const Engine::FrameStats& frame = game->Renderer()->LastFrame();
     // Cells are many scenes of one kind: they are summed, as are objects of the same name in one scene (the
     // people, the cars).
     struct Kind {
@@ -1533,8 +1595,15 @@ bool Playtest::FrameCosts() {
     for (const Kind& kind : kinds) {
         out[kind.name] = row(kind.cost.triangles, kind.cost.drawCalls, kind.cost.shadowTriangles, kind.cost.shadowDrawCalls);
     }
-    std::printf("%s\n", out.dump().c_str());
-    return true;
+    // Where it was drawn: the game's clock and, in a drive, the bus.
+    out["game_s"] = std::round(Engine::Time::GameTime() * 10.0) / 10.0;
+    auto* states = game->Registry().Get<GameStateManager>();
+    auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
+    if (drive != nullptr && drive->PlayerBus()) {
+        const glm::vec3 at = drive->PlayerBus()->GetTransform().Position();
+        out["bus_at"] = {std::round(at.x), std::round(at.z)};
+    }
+    return out;
 }
 
 bool Playtest::ExpectLongestFrame(const std::vector<std::string>& w) {

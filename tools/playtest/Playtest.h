@@ -10,6 +10,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "Autopilot.h"
 #include "TrafficWatch.h"
@@ -153,8 +154,12 @@ private:
     bool Census(const std::vector<std::string>& words);
     /// `frame-costs`: draws one frame and prints, as one JSON line, where its triangles and draw calls went: by pass,
     /// and by kind of object (the near and distant cells, what stands in them by name, and each other scene's top
-    /// objects by name).
+    /// objects by name). `frame-costs heaviest` prints them for the heaviest frame that `render every` has drawn
+    /// since it was switched on, with the game's clock and the bus's place then; `shot heaviest FILE` saves its
+    /// picture.
     bool FrameCosts();
+    /// The last frame's costs by pass and kind, as `frame-costs` prints them; the renderer must have counted by group.
+    [[nodiscard]] nlohmann::ordered_json CostsOfLastFrame() const;
     /// The memory the process holds now, in MB; 0 where the system does not say.
     static double ResidentMb();
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
@@ -210,6 +215,8 @@ private:
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;
+    int drawEveryFrames = 0;      ///< `render every`: frames from one drawn frame to the next; 0 draws them all
+    int framesUntilDrawn = 0;     ///< `render every`: undrawn frames before the next drawn one
     bool mergeSmallItems = true;  ///< `merge-small on|off`, for every renderer the run makes
     std::string failure;
     int includeDepth = 0;

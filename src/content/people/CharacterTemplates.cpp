@@ -52,6 +52,9 @@ BOOST_DESCRIBE_STRUCT(ClipFile, (), (figure, clips))
 
 namespace {
 
+/// A figure's levels: near, far, distant, outline, gone and seen through glass.
+constexpr size_t kCrowdLevel = 2;
+
 /// One look, read once and shared by every passenger who wears it.
 struct Figure {
     Engine::Model model;
@@ -254,6 +257,11 @@ void BuildFigure(Engine::Object& root, const std::string& look) {
         Engine::Object& body = figure->model.Instantiate(root, look + "Figure");
         body.GetTransform().SetLocalScale(stature);
         Dress(body, look);
+        // Of a crowd, at a stop or leaving the bus at the last, only the nearest take the near and far levels; the
+        // rest take the distant one, as every passer-by does from 25 m, at under half the triangles.
+        if (auto levels = body.GetComponentInChildren<Engine::LodGroup>(true); levels && levels->levels.size() > kCrowdLevel) {
+            levels->crowdLevel = static_cast<int>(kCrowdLevel);
+        }
         Engine::Ref<Engine::Object> hips = body.FindDescendant("Hips");
         Engine::Object& animated = hips && hips->Parent() ? *hips->Parent() : body;
         animated.AddComponent<Engine::Animator>().SetController(figure->controller);

@@ -347,7 +347,10 @@ void PassengerComponent::SetSeenThroughGlass(bool aboard, bool seated) {
     for (const auto& figure : Owner().GetComponentsInChildren<Engine::LodGroup>(true)) {
         // The figure's plainest level; seated, the one without legs, which only a figure seen through glass has.
         const bool glassLevel = !figure->levels.empty() && std::isinf(figure->levels.back().distance);
-        figure->enclosure = bus;
+        // A part with no levels of its own (an articulated bus's rear, whose body the front's levels hold, and whose
+        // panes the front's openings do not list) leaves the figure enclosed in itself: seen as through the glass
+        // from anywhere outside it, where it was drawn as though it stood in the street.
+        figure->enclosure = bus || !aboard ? bus : figure;
         figure->enclosedLevel = seated && glassLevel ? static_cast<int>(figure->levels.size()) - 1 : figure->PlainestLevel();
     }
 }

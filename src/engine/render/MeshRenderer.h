@@ -116,7 +116,13 @@ public:
     /// passenger of a bus asks for its bus's.
     [[nodiscard]] Bounds OwnBounds() const;
 
-    int chosenLevel = -1;  ///< by the main camera, the last time it drew
+    /// One of a crowd of alike objects (the people): while the quality level's `crowdDetailed` nearer ones of the crowd
+    /// take levels finer than this one, it draws no finer than this. -1: of no crowd. One with an enclosure is not
+    /// of the crowd while it has it.
+    int crowdLevel = -1;
+
+    int chosenLevel = -1;    ///< by the main camera, the last time it drew
+    bool crowdHeld = false;  ///< this frame: held at `crowdLevel` by the nearer ones of its crowd
 
 protected:
     void Awake() override { Apply(); }

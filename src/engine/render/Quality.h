@@ -23,6 +23,9 @@ struct QualityLevel {
     bool postEffects = true;
     /// Surfaces lit the cheap way: no lacquer or sheen mirroring the sky, and a highlight without a power.
     bool plainLighting = false;
+    /// How many of a crowd before the main camera (`LodGroup::crowdLevel`) take their finer levels, the nearest
+    /// first; 0: all of them.
+    int crowdDetailed = 0;
 };
 
 /// The graphics quality levels, lowest first, and the one in force. Process-wide.

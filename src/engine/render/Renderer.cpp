@@ -11,6 +11,7 @@
 #include <span>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -546,6 +547,9 @@ struct Renderer::Impl {
     /// whose shadows fall into the camera's view.
     void Collect(const Camera& camera, const Frustum& frustum, bool shadowPass, const ShadowReceivers* receivers = nullptr);
     int ChooseLevel(LodGroup& group, const Camera& camera, bool shadowPass);
+    /// Marks the crowd's members that the camera sees at a finer level than their crowd level beyond the nearest
+    /// `detailed` of them, to be drawn at their crowd level this frame.
+    void HoldCrowd(const Camera& camera, int detailed);
     /// The group of `renderer`'s top object in `FrameStats::byGroup`, added at its first draw.
     int GroupOf(const MeshRenderer& renderer);
     void DrawBatches(std::span<const DrawItem> list, bool shadowPass);
@@ -870,6 +874,9 @@ int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shad
     if (camera.plainEnclosed && group.enclosure && &*group.enclosure != &group && level >= 0) {
         level = std::max(level, std::min(group.enclosedLevel, static_cast<int>(group.levels.size()) - 1));
     }
+    if (group.crowdHeld && level >= 0) {
+        level = std::max(level, std::min(group.crowdLevel, static_cast<int>(group.levels.size()) - 1));
+    }
     if (&camera == leadCamera) {
         group.chosenLevel = level;  // the main camera's choice is the one that must not flicker
     }
@@ -886,6 +893,45 @@ int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shad
         return std::max(level, std::min(group.enclosedLevel, static_cast<int>(group.levels.size()) - 1));
     }
     return level;
+}
+
+void Renderer::Impl::HoldCrowd(const Camera& camera, int detailed) {
+    struct Member {
+        LodGroup* group;
+        float distance;  ///< m
+    };
+    std::vector<Member> fine;
+    std::unordered_set<const LodGroup*> seen;
+    const glm::vec3 eye = camera.GetTransform().Position();
+    const float bias = Quality::Current().lodBias * camera.lodBias;
+    const Frustum frustum = camera.ViewFrustum();
+    for (const auto& ref : RenderLists::Get().meshes) {
+        if (!ref || !ref->lodGroup || ref->lodGroup->crowdLevel < 0 || !seen.insert(&*ref->lodGroup).second) {
+            continue;
+        }
+        LodGroup& group = *ref->lodGroup;
+        const bool wasFine = !group.crowdHeld && group.chosenLevel >= 0 && group.chosenLevel < group.crowdLevel;
+        group.crowdHeld = false;
+        if (detailed <= 0 || group.enclosure) {
+            continue;
+        }
+        const int level = group.LevelSeenFrom(eye, bias, group.chosenLevel);
+        const Bounds bounds = group.WorldBounds();
+        if (level < 0 || level >= group.crowdLevel || !frustum.Intersects(bounds)) {
+            continue;
+        }
+        // One drawn finely in the frame before keeps a head start, so that two at about one distance do not take
+        // turns at it from frame to frame.
+        const float distance = glm::length(glm::clamp(eye, bounds.min, bounds.max) - eye) * (wasFine ? 0.85f : 1.0f);
+        fine.push_back({&group, distance});
+    }
+    if (fine.size() <= static_cast<size_t>(detailed)) {
+        return;
+    }
+    std::ranges::nth_element(fine, fine.begin() + detailed, {}, &Member::distance);
+    for (auto member = fine.begin() + detailed; member != fine.end(); ++member) {
+        member->group->crowdHeld = true;
+    }
 }
 
 int Renderer::Impl::GroupOf(const MeshRenderer& renderer) {
@@ -2084,6 +2130,9 @@ const FrameStats& Renderer::LastFrame() const { return impl->stats; }
 glm::ivec2 Renderer::SceneSize() const { return impl->scene.size; }
 
 void Renderer::Render() {
+    if (!drawing) {
+        return;
+    }
     auto started = std::chrono::steady_clock::now();
     Impl& r = *impl;
     r.stats = FrameStats{};
@@ -2129,6 +2178,9 @@ void Renderer::Render() {
     r.shadowOn = false;
     Ref<Camera> shadowCamera = r.ShadowCamera(cameras);
     r.leadCamera = shadowCamera ? &*shadowCamera : nullptr;
+    if (shadowCamera) {
+        r.HoldCrowd(*shadowCamera, quality.crowdDetailed);
+    }
     if (shadowCamera && shadowCamera->drawShadows) {
         r.RenderShadows(*shadowCamera);
     }

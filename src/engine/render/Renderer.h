@@ -159,6 +159,8 @@ public:
     /// the world and merged, one call for each material and values, and in the shadows one for all of them. Off
     /// draws every mesh at its own pose, as tests of the other paths need.
     bool mergeSmallItems = true;
+    /// Off leaves the frames undrawn and keeps what the GPU holds, for a tool that draws a frame now and then.
+    bool drawing = true;
     /// Multiplies the quality level's render scale across and up; the dynamic resolution control lowers it under load.
     glm::vec2 dynamicScale{1.0f, 1.0f};
 

@@ -27,6 +27,7 @@
 #include "engine/scene/World.h"
 #include "routes/BusStop.h"
 #include "routes/GameRandom.h"
+#include "vehicle/BendyBusRear.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusFixture.h"
 
@@ -602,6 +603,29 @@ TEST_F(PassengerTest, APassengerLetOutAwayFromAStopVanishesWhenItMeetsTraffic) {
     const glm::vec3 walking = seated[1]->GetTransform().Position();
     manager->UnboardPassenger(*seated[1], {}, {});
     EXPECT_EQ(seated[1]->GetTransform().Position(), walking) << "not taken back to a door";
+}
+
+TEST_F(PassengerTest, SeatedInAnArticulatedBussRearAPassengerIsStillDrawnAsThroughTheGlass) {
+    // The front's levels hold the rear's body too, as the baked model has them; the rear part has none of its own.
+    auto& body = bus->Owner().AddComponent<Engine::LodGroup>();
+    Engine::Object& rear = bus->Owner().Parent()->AddChild("busRear");
+    bus->bendyRearPart = Engine::Ref<BendyBusRear>(rear.AddComponent<BendyBusRear>());
+    WaitingAtStop();
+    const auto figures = Figures();
+    ASSERT_GE(figures.size(), 2u);
+    std::vector<Engine::LodGroup*> levels;
+    for (const auto& figure : figures) {
+        levels.push_back(&figure->Owner().AddChild("figure").AddComponent<Engine::LodGroup>());
+    }
+    SeatTransform front;
+    SeatTransform back;
+    back.isOnBendyPart = true;
+    figures[0]->TeleportToBusSeatAndSit(bus, front);
+    figures[1]->TeleportToBusSeatAndSit(bus, back);
+    EXPECT_EQ(levels[0]->enclosure, Engine::Ref<Engine::LodGroup>(body)) << "in the front, the bus's own";
+    EXPECT_EQ(levels[1]->enclosure, Engine::Ref<Engine::LodGroup>(*levels[1])) << "in the rear, the figure itself";
+    figures[1]->TeleportToBusDoorAndWalk({51.3f, 0.0f, 0.0f}, {70.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(levels[1]->enclosure) << "off the bus, drawn as anybody in the street";
 }
 
 TEST(PassengerSeatManagerTest, SeatsComeFromTheMarkersInTheBussSpace) {

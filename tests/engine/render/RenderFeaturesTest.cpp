@@ -852,6 +852,59 @@ TEST_F(RenderFeatures, DistanceLevelsSwapMeshesAsTheObjectRecedes) {
     EXPECT_EQ(renderer->LastFrame().visibleRenderers, 0) << "past the last level nothing is drawn";
 }
 
+TEST_F(RenderFeatures, OnlyTheNearestOfACrowdInViewTakeTheirFinerLevels) {
+    QualityLevel level = Quality::Levels().front();
+    level.lodBias = 1.0f;
+    level.crowdDetailed = 2;
+    Quality::SetLevels({level});
+    // Five people ahead at 6 to 10 m, one nearer still behind the camera and one nearer aboard a bus: each has a
+    // fine level and, from 50 m, its crowd level.
+    auto person = [&](const char* name, glm::vec3 at) -> LodGroup& {
+        Object& object = scene->CreateObject(name);
+        object.GetTransform().SetPosition(at);
+        auto& group = object.AddComponent<LodGroup>();
+        auto part = [&](const char* partName) -> MeshRenderer& {
+            auto& r = object.AddChild(partName).AddComponent<MeshRenderer>();
+            r.mesh = Mesh::Box({0.5f, 1.7f, 0.5f});
+            r.materials = {Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit)};
+            return r;
+        };
+        MeshRenderer& fine = part("Fine");
+        MeshRenderer& plain = part("Plain");
+        group.levels = {{0.0f, {fine}, 0.0f}, {0.0f, {plain}, 50.0f}};
+        group.Apply();
+        group.crowdLevel = 1;
+        return group;
+    };
+    std::vector<LodGroup*> ahead;
+    for (int i = 0; i < 5; ++i) {
+        ahead.push_back(&person("Ahead", {static_cast<float>(i - 2), 0.0f, 6.0f + static_cast<float>(i)}));
+    }
+    LodGroup& behind = person("Behind", {0.0f, 0.0f, -3.0f});
+    LodGroup& aboard = person("Aboard", {0.5f, 0.0f, 4.0f});
+    aboard.enclosure = aboard;
+    aboard.enclosedLevel = 0;
+    auto levels = [&] {
+        Frame();
+        std::vector<int> chosen;
+        for (const LodGroup* group : ahead) {
+            chosen.push_back(group->chosenLevel);
+        }
+        return chosen;
+    };
+
+    EXPECT_EQ(levels(), (std::vector<int>{0, 0, 1, 1, 1})) << "the two nearest in view; neither the one behind nor the one aboard counts";
+    EXPECT_FALSE(behind.crowdHeld);
+    EXPECT_EQ(aboard.chosenLevel, 0);
+    ahead[2]->GetTransform().SetPosition({0.0f, 0.0f, 6.6f});
+    EXPECT_EQ(levels(), (std::vector<int>{0, 0, 1, 1, 1})) << "a little nearer than the second does not take its place";
+    ahead[2]->GetTransform().SetPosition({0.0f, 0.0f, 5.0f});
+    EXPECT_EQ(levels(), (std::vector<int>{0, 1, 0, 1, 1})) << "well nearer it does";
+    level.crowdDetailed = 0;
+    Quality::SetLevels({level});
+    EXPECT_EQ(levels(), (std::vector<int>{0, 0, 0, 0, 0})) << "with no limit, every one by its distance";
+}
+
 TEST_F(RenderFeatures, TheShadowPassDrawsCoarseLevelsOfTheCastersWhoseShadowsShow) {
     Quality::SetShadows(ShadowQuality::All);
     renderer->mergeSmallItems = false;  // each caster drawn apart, so that the calls tell which are drawn
