@@ -5417,6 +5417,22 @@ private:
         return shop ? middle : -1;
     }
 
+    /// A room's light `light` (0 to 1) as the vertex alpha that the house fronts' material reads both its brightness
+    /// and its hue from, moved by a step or two of the alpha's 8 bits to where that hue is a lamp's warm light or a
+    /// shade's amber: the material takes the alpha's share of 1/53 under 0.3 for a cool tube's white.
+    static float WarmRoomLight(float light) {
+        if (light <= 0.0f)
+            return light;
+        const int at = static_cast<int>(std::lround(std::clamp(light, 0.0f, 1.0f) * 255.0f));
+        for (int step = 0; step < 4; ++step)
+            for (int byte : {at - step, at + step}) {
+                const float hue = std::fmod(static_cast<float>(byte) * 53.0f / 255.0f, 1.0f);
+                if (byte >= 1 && byte <= 255 && hue > 0.33f && hue < 0.97f)
+                    return static_cast<float>(byte) / 255.0f;
+            }
+        return light;
+    }
+
     /// One wall's front, a picture a bay and a storey: windows, a door on the ground floor, or a shop front under its
     /// name board and awning. After dark the rooms behind a share of the windows light up: the bays copy which from
     /// the picture of the whole wall that stands in for them from afar, so that the lit rooms stay where they are at
@@ -5441,9 +5457,13 @@ private:
         auto pieceOf = [&](int i, int f) {
             return pieces[static_cast<size_t>(f / kRows) * static_cast<size_t>(across) + static_cast<size_t>(i / kColumns)];
         };
+        // Meadowside's cottages are lit by lamps and shades alone: a tube's white behind a cottage's curtains read
+        // as a pane painted white.
+        const bool homely = look == FacadeLook::Meadowside;
         auto room = [&](int i, int f) {
             const glm::ivec2 o = pieceOf(i, f);
-            return s.lights * FacadeAtlas::RoomLight(look, s.windowKind, o.x + i % kColumns, o.y + f % kRows);
+            const float light = s.lights * FacadeAtlas::RoomLight(look, s.windowKind, o.x + i % kColumns, o.y + f % kRows);
+            return homely ? WarmRoomLight(light) : light;
         };
         // How each room is dressed behind its window, from where the window is, so that a row of windows is no
         // wallpaper and no draw of the town's seeded choices is spent on it: most have curtains, fewer a blind, one
@@ -5531,7 +5551,7 @@ private:
                 const glm::vec2 topRight(static_cast<float>(o.x + count) / grid.x, 1.0f - static_cast<float>(o.y + rows) / grid.y);
                 Picture(Far("Facade"), lo, facing, step * static_cast<float>(count), s.floorHeight * static_cast<float>(rows),
                         facades.WindowGrid(look, bottomLeft, s.windowKind), facades.WindowGrid(look, topRight, s.windowKind),
-                        glm::vec4(tint, s.lights));
+                        glm::vec4(tint, homely ? WarmRoomLight(s.lights) : s.lights));
             }
         }
         const float top = 0.6f + static_cast<float>(s.floors) * s.floorHeight;
