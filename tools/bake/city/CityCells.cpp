@@ -744,14 +744,15 @@ private:
             EndSigns(r, atEnd, waits && !lanes.empty() && junction.kind != JunctionKind::Lights, line);
         }
 
-        // Street lamps about every 30 m on alternate sides, each in the middle of its stretch, so that a short road
+        // Street lamps about every 30 m (22 m in Meadowside) on alternate sides, each in the middle of its stretch, so that a short road
         // between two junctions has its lamp too. At the kerb a post passes close beside the chase camera and fills
         // the edge of the picture: they stand at the back of the pavement instead, their arms reaching out over the
         // gutter, or hang on the house fronts where those stand at the pavement's back (`StreetLamps`, once the
         // houses are built). A lamp's place is kept before the avenue's trees are planted, which leave it room; it
         // moves a few metres along the kerb off what stands already, or else crosses the street.
         std::vector<glm::vec3> lampFeet;
-        const int lamps = std::max(1, static_cast<int>(std::lround(length / 30.0f)));
+        const float lampStep = kind == District::Meadowside ? kMeadowLampStep : kLampStep;
+        const int lamps = std::max(1, static_cast<int>(std::lround(length / lampStep)));
         for (int i = 0; i < lamps && c.size() >= 3; ++i) {
             const float share = (static_cast<float>(i) + 0.5f) / static_cast<float>(lamps);
             const size_t at =
@@ -763,6 +764,10 @@ private:
             const bool right = ways[static_cast<size_t>(ERIRoadSide::Right)], left = ways[static_cast<size_t>(ERIRoadSide::Left)];
             const float side = right != left ? (right ? 1.0f : -1.0f) : i % 2 == 0 ? 1.0f : -1.0f;
             PendingLamp lamp{c[at], d, side, half, kind};
+            // Where its head hangs, out from the kerb and up: Meadowside's lanterns lower and over the pavement.
+            const bool lantern = kind == District::Meadowside;
+            const float headOut = lantern ? kLampBack - meadowLamp.light.z : -kLampOver;
+            const float headUp = lantern ? meadowLamp.light.y : kLampHead;
             // Off what stands already, and out of the chase camera's way where a bus waits at a stop; where it
             // can keep out of that only further along, it goes there.
             [&] {
@@ -772,7 +777,7 @@ private:
                             const glm::vec3 along = c[at] + d * shift, foot = along + Left(d) * way * (half + kLampBack);
                             if ((std::abs(shift) > 5.0f && !byTheStops) || !Clear(foot, kLampReach))
                                 continue;
-                            if (byTheStops && ByAStopsCamera(along + Left(d) * way * (half - kLampOver) + glm::vec3(0, kLampHead, 0)))
+                            if (byTheStops && ByAStopsCamera(along + Left(d) * way * (half + headOut) + glm::vec3(0, headUp, 0)))
                                 continue;
                             lamp.along = along;
                             lamp.side = way;
@@ -1850,7 +1855,7 @@ private:
                     continue;
                 }
             }
-            Lamp(lamp.along + out * (lamp.half + kLampBack), -out, roadLamp);
+            Lamp(lamp.along + out * (lamp.half + kLampBack), -out, lamp.kind == District::Meadowside ? meadowLamp : roadLamp);
         }
     }
 
@@ -8405,6 +8410,10 @@ private:
     /// the old town's fronts at the pavement's back, and from Linden's half a metre behind it.
     const StreetLampShape wallLamp = WallLamp(5.8f, 1.35f);
     const StreetLampShape lindenWallLamp = WallLamp(5.8f, 1.75f);
+    /// Meadowside's streets of houses and gardens, lit more closely than a main road by lower lanterns.
+    const StreetLampShape meadowLamp = PostLantern(4.8f, 0.9f);
+    static constexpr float kMeadowLampStep = 22.0f;  ///< m between two of Meadowside's street lamps
+    static constexpr float kLampStep = 30.0f;        ///< m between two street lamps elsewhere
     std::vector<PendingLamp> pendingLamps;
     /// Where one of Linden's avenue trees is to stand, its grate square to `out`; `taken` by a café's awning.
     /// Where one of Linden's avenue trees will stand once the houses do.
