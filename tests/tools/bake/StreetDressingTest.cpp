@@ -318,6 +318,7 @@ TEST(StreetFurniture, EveryPieceShowsItsOutsideAndTheSpeedCameraItsFaceToTheDriv
                                                             {"bollard", Bake::StreetBollard()},
                                                             {"lamp", Bake::StreetLamp().meshes},
                                                             {"wall lamp", Bake::WallLamp(3.2f, 0.6f).meshes},
+                                                            {"post lantern", Bake::PostLantern(4.8f, 0.9f).meshes},
                                                             {"signal", Bake::TrafficSignal()},
                                                             {"speed camera", Bake::SpeedCamera()},
                                                             {"speed camera afar", Bake::SpeedCamera(true)},

@@ -744,14 +744,15 @@ private:
             EndSigns(r, atEnd, waits && !lanes.empty() && junction.kind != JunctionKind::Lights, line);
         }
 
-        // Street lamps about every 30 m on alternate sides, each in the middle of its stretch, so that a short road
+        // Street lamps about every 30 m (22 m in Meadowside) on alternate sides, each in the middle of its stretch, so that a short road
         // between two junctions has its lamp too. At the kerb a post passes close beside the chase camera and fills
         // the edge of the picture: they stand at the back of the pavement instead, their arms reaching out over the
         // gutter, or hang on the house fronts where those stand at the pavement's back (`StreetLamps`, once the
         // houses are built). A lamp's place is kept before the avenue's trees are planted, which leave it room; it
         // moves a few metres along the kerb off what stands already, or else crosses the street.
         std::vector<glm::vec3> lampFeet;
-        const int lamps = std::max(1, static_cast<int>(std::lround(length / 30.0f)));
+        const float lampStep = kind == District::Meadowside ? kMeadowLampStep : kLampStep;
+        const int lamps = std::max(1, static_cast<int>(std::lround(length / lampStep)));
         for (int i = 0; i < lamps && c.size() >= 3; ++i) {
             const float share = (static_cast<float>(i) + 0.5f) / static_cast<float>(lamps);
             const size_t at =
@@ -763,6 +764,10 @@ private:
             const bool right = ways[static_cast<size_t>(ERIRoadSide::Right)], left = ways[static_cast<size_t>(ERIRoadSide::Left)];
             const float side = right != left ? (right ? 1.0f : -1.0f) : i % 2 == 0 ? 1.0f : -1.0f;
             PendingLamp lamp{c[at], d, side, half, kind};
+            // Where its head hangs, out from the kerb and up: Meadowside's lanterns lower and over the pavement.
+            const bool lantern = kind == District::Meadowside;
+            const float headOut = lantern ? kLampBack - meadowLamp.light.z : -kLampOver;
+            const float headUp = lantern ? meadowLamp.light.y : kLampHead;
             // Off what stands already, and out of the chase camera's way where a bus waits at a stop; where it
             // can keep out of that only further along, it goes there.
             [&] {
@@ -772,7 +777,7 @@ private:
                             const glm::vec3 along = c[at] + d * shift, foot = along + Left(d) * way * (half + kLampBack);
                             if ((std::abs(shift) > 5.0f && !byTheStops) || !Clear(foot, kLampReach))
                                 continue;
-                            if (byTheStops && ByAStopsCamera(along + Left(d) * way * (half - kLampOver) + glm::vec3(0, kLampHead, 0)))
+                            if (byTheStops && ByAStopsCamera(along + Left(d) * way * (half + headOut) + glm::vec3(0, headUp, 0)))
                                 continue;
                             lamp.along = along;
                             lamp.side = way;
@@ -1850,7 +1855,7 @@ private:
                     continue;
                 }
             }
-            Lamp(lamp.along + out * (lamp.half + kLampBack), -out, roadLamp);
+            Lamp(lamp.along + out * (lamp.half + kLampBack), -out, lamp.kind == District::Meadowside ? meadowLamp : roadLamp);
         }
     }
 
@@ -5556,6 +5561,22 @@ private:
         return shop ? middle : -1;
     }
 
+    /// A room's light `light` (0 to 1) as the vertex alpha that the house fronts' material reads both its brightness
+    /// and its hue from, moved by a step or two of the alpha's 8 bits to where that hue is a lamp's warm light or a
+    /// shade's amber: the material takes the alpha's share of 1/53 under 0.3 for a cool tube's white.
+    static float WarmRoomLight(float light) {
+        if (light <= 0.0f)
+            return light;
+        const int at = static_cast<int>(std::lround(std::clamp(light, 0.0f, 1.0f) * 255.0f));
+        for (int step = 0; step < 4; ++step)
+            for (int byte : {at - step, at + step}) {
+                const float hue = std::fmod(static_cast<float>(byte) * 53.0f / 255.0f, 1.0f);
+                if (byte >= 1 && byte <= 255 && hue > 0.33f && hue < 0.97f)
+                    return static_cast<float>(byte) / 255.0f;
+            }
+        return light;
+    }
+
     /// One wall's front, a picture a bay and a storey: windows, a door on the ground floor, or a shop front under its
     /// name board and awning. After dark the rooms behind a share of the windows light up: the bays copy which from
     /// the picture of the whole wall that stands in for them from afar, so that the lit rooms stay where they are at
@@ -5580,9 +5601,13 @@ private:
         auto pieceOf = [&](int i, int f) {
             return pieces[static_cast<size_t>(f / kRows) * static_cast<size_t>(across) + static_cast<size_t>(i / kColumns)];
         };
+        // Meadowside's cottages are lit by lamps and shades alone: a tube's white behind a cottage's curtains read
+        // as a pane painted white.
+        const bool homely = look == FacadeLook::Meadowside;
         auto room = [&](int i, int f) {
             const glm::ivec2 o = pieceOf(i, f);
-            return s.lights * FacadeAtlas::RoomLight(look, s.windowKind, o.x + i % kColumns, o.y + f % kRows);
+            const float light = s.lights * FacadeAtlas::RoomLight(look, s.windowKind, o.x + i % kColumns, o.y + f % kRows);
+            return homely ? WarmRoomLight(light) : light;
         };
         // How each room is dressed behind its window, from where the window is, so that a row of windows is no
         // wallpaper and no draw of the town's seeded choices is spent on it: most have curtains, fewer a blind, one
@@ -5670,7 +5695,7 @@ private:
                 const glm::vec2 topRight(static_cast<float>(o.x + count) / grid.x, 1.0f - static_cast<float>(o.y + rows) / grid.y);
                 Picture(Far("Facade"), lo, facing, step * static_cast<float>(count), s.floorHeight * static_cast<float>(rows),
                         facades.WindowGrid(look, bottomLeft, s.windowKind), facades.WindowGrid(look, topRight, s.windowKind),
-                        glm::vec4(tint, s.lights));
+                        glm::vec4(tint, homely ? WarmRoomLight(s.lights) : s.lights));
             }
         }
         const float top = 0.6f + static_cast<float>(s.floors) * s.floorHeight;
@@ -8539,6 +8564,10 @@ private:
     /// the old town's fronts at the pavement's back, and from Linden's half a metre behind it.
     const StreetLampShape wallLamp = WallLamp(5.8f, 1.35f);
     const StreetLampShape lindenWallLamp = WallLamp(5.8f, 1.75f);
+    /// Meadowside's streets of houses and gardens, lit more closely than a main road by lower lanterns.
+    const StreetLampShape meadowLamp = PostLantern(4.8f, 0.9f);
+    static constexpr float kMeadowLampStep = 22.0f;  ///< m between two of Meadowside's street lamps
+    static constexpr float kLampStep = 30.0f;        ///< m between two street lamps elsewhere
     std::vector<PendingLamp> pendingLamps;
     /// Where one of Linden's avenue trees is to stand, its grate square to `out`; `taken` by a café's awning.
     /// Where one of Linden's avenue trees will stand once the houses do.

@@ -364,10 +364,12 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0, int dress = 0) {
             break;
         }
         case FacadeLook::Meadowside:
-            // A cottage window of four panes with a painted frame and a sill.
+            // A cottage window of four panes with a painted frame and a sill. The curtains hang from the top of the
+            // glass: let in under a strip of bare glass, they left one dark corner to each pane, which read as a
+            // pinwheel of light and dark blocks.
             tile.FillRect(g.x - 3, g.y - 3, g.z - g.x + 6, g.w - g.y + 6, frame);
             Glass(tile, g.x, g.y, g.z, g.w);
-            Curtains(tile, g.x, g.y + 6, g.z, g.w, glm::vec4(0.85f, 0.8f, 0.72f, 1.0f), dress);
+            Curtains(tile, g.x, g.y, g.z, g.w, glm::vec4(0.85f, 0.8f, 0.72f, 1.0f), dress);
             tile.FillRect((g.x + g.z) / 2 - 1, g.y, 2, g.w - g.y, frame);
             tile.FillRect(g.x, (g.y + g.w) / 2 - 1, g.z - g.x, 2, frame);
             tile.FillRect(g.x - 5, g.w + 3, g.z - g.x + 10, 3, Grey(0.8f));

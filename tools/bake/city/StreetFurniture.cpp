@@ -304,6 +304,27 @@ StreetLampShape WallLamp(float height, float reach) {
     return lamp;
 }
 
+StreetLampShape PostLantern(float height, float reach) {
+    StreetLampShape lamp;
+    const glm::vec4 iron = Linear(0x23282d);
+    // A slim post on a wider foot, a short arm from its top, and under the arm's end a lantern: a glass body wider
+    // at the top under a dark cap. Fewer sides than a house front's lantern, as a street holds many of them.
+    const std::vector<glm::vec2> post = {{0.1f, 0.0f}, {0.055f, 0.5f}, {0.045f, height + 0.05f}};
+    lamp.meshes["Fittings"].Append(Revolve(post, 5).Colour(iron));
+    const glm::vec3 end(0.0f, height, reach);
+    const std::vector<glm::vec3> arm = {{0.0f, height - 0.05f, 0.0f}, end};
+    lamp.meshes["Fittings"].Append(Tube(arm, 0.03f, 4, false).Colour(iron));
+    const glm::vec3 top = end - glm::vec3(0.0f, 0.12f, 0.0f);
+    const std::vector<glm::vec2> glass = {{0.0f, -0.5f}, {0.1f, -0.48f}, {0.17f, -0.08f}, {0.0f, -0.06f}};
+    lamp.meshes["LampGlow"].Append(Revolve(glass, 5).Colour(glm::vec4(1.0f)), At(top));
+    const std::vector<glm::vec2> cap = {{0.21f, -0.1f}, {0.05f, 0.06f}, {0.0f, 0.13f}};
+    lamp.meshes["Fittings"].Append(Revolve(cap, 5).Colour(iron), At(top));
+    lamp.meshes["Casters"].Append(Slab({0.1f, height, 0.1f}, glm::vec4(1.0f)), At({0.0f, height * 0.5f, 0.0f}));
+    lamp.meshes["Casters"].Append(Slab({0.3f, 0.5f, 0.3f}, glm::vec4(1.0f)), At(top - glm::vec3(0.0f, 0.3f, 0.0f)));
+    lamp.light = top - glm::vec3(0.0f, 0.35f, 0.0f);
+    return lamp;
+}
+
 MeshSet TrafficSignal() {
     MeshSet m;
     const glm::vec4 pole = Linear(0x646a71), housing = Linear(0x1d2125), plate = Linear(0x0e0f11), rim = Linear(0xe4e1d6);

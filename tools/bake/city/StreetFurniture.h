@@ -40,6 +40,10 @@ struct StreetLampShape {
 /// houses stand at the back of a narrow pavement it lights the street with no post in the way.
 [[nodiscard]] StreetLampShape WallLamp(float height, float reach);
 
+/// A lantern hanging from a short arm that reaches `reach` m out from the top of a slim post of `height` m: the lamp
+/// of a street of houses and gardens, lower and plainer than a main road's.
+[[nodiscard]] StreetLampShape PostLantern(float height, float reach);
+
 /// A traffic signal on its pole, facing +z from the pole's foot: a round grey pole on a wider base, with a push
 /// button for those crossing on its +x side, and a signal head of three dark lenses under their visors in a rounded
 /// housing on a black backplate with a pale rim, so that it reads as a signal against a dark street or a bright sky.
