@@ -12,7 +12,6 @@
 namespace {
 
 using Flowmere::AITrafficController;
-using Flowmere::OrientedBox;
 
 /// The harbour's five-road junction where Ropewalk comes up to the quay road from the south, 64 degrees from it,
 /// moved near the origin. A car on the quay's lane from the east turns left into Ropewalk just ahead of the mouth of
@@ -54,24 +53,6 @@ protected:
         turn->waypointDataList.back().newRoutePoints.push_back({out, 1});
         quay->spawnPoints.push_back({1});
     }
-
-    /// A bus-sized body whose pose the test sets, with its velocity, as a driver moves it.
-    Engine::Object& PlaceBus(AITrafficController& controller) {
-        Engine::Object& bus = Scene().CreateObject("bus");
-        auto& box = bus.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& b) { b.SetSize(kBusSize); });
-        auto& body = bus.AddComponent<Engine::RigidBody>([](Engine::RigidBody& b) { b.SetMass(12000.0f); });
-        controller.busColliders.push_back(box);
-        controller.busRb = body;
-        return bus;
-    }
-
-    static bool Touch(const Flowmere::AITrafficCarState& car, const Engine::Object& bus) {
-        const auto& t = bus.GetTransform();
-        return car.isActive &&
-               OrientedBox{car.position, car.halfExtents, car.rotation}.Overlaps({t.Position(), kBusSize * 0.5f, t.Rotation()});
-    }
-
-    static constexpr glm::vec3 kBusSize{2.5f, 3.0f, 12.0f};
     std::shared_ptr<Flowmere::AITrafficWaypointRoute> quay, turn, out;
 };
 

@@ -11,30 +11,7 @@ namespace {
 using Flowmere::AITrafficController;
 using Flowmere::OrientedBox;
 
-class BusInTheWayTest : public TrafficTest {
-protected:
-    /// A bus-sized box, moved by hand.
-    Engine::Object& PlaceBus(AITrafficController& controller, glm::vec3 at, glm::vec3 heading) {
-        Engine::Object& bus = Scene().CreateObject("bus");
-        bus.GetTransform().SetPose(at, glm::quatLookAtLH(glm::normalize(heading), glm::vec3(0, 1, 0)));
-        auto& box = bus.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& b) { b.SetSize(kBusSize); });
-        auto& body = bus.AddComponent<Engine::RigidBody>([](Engine::RigidBody& b) {
-            b.SetMass(12000.0f);
-            b.SetKinematic(true);
-        });
-        controller.busColliders.push_back(box);
-        controller.busRb = body;
-        return bus;
-    }
-
-    static bool Touch(const Flowmere::AITrafficCarState& car, const Engine::Object& bus) {
-        const auto& t = bus.GetTransform();
-        return car.isActive &&
-               OrientedBox{car.position, car.halfExtents, car.rotation}.Overlaps({t.Position(), kBusSize * 0.5f, t.Rotation()});
-    }
-
-    static constexpr glm::vec3 kBusSize{2.5f, 3.0f, 12.0f};
-};
+class BusInTheWayTest : public TrafficTest {};
 
 TEST_F(BusInTheWayTest, ACarPassesTheBusThatStandsBesideItsWayRoundABend) {
     // The car's lane runs north and bends right round a radius of 12 m; the bus stands in the bend of the lane

@@ -13,7 +13,6 @@ namespace {
 
 using Flowmere::AITrafficController;
 using Flowmere::AITrafficWaypointRoute;
-using Flowmere::OrientedBox;
 
 /// A crossroads at (0, 100): the main road runs north and south and has the right of way, the side road runs east
 /// and west and gives way. Lanes end and begin 8 m from the middle; cars drive on the right.
@@ -22,8 +21,6 @@ protected:
     static constexpr float kLane = 1.75f;  ///< m from a road's middle to its lanes'
     static constexpr float kEdge = 8.0f;   ///< m from the junction's middle to where its lanes begin
     static constexpr glm::vec3 kMiddle{0.0f, 0.0f, 100.0f};
-    static constexpr glm::vec3 kBusSize{2.5f, 3.0f, 12.0f};
-
     /// A lane from `from` to `to`, a point every 4 m.
     static std::shared_ptr<AITrafficWaypointRoute> Straight(glm::vec3 from, glm::vec3 to, float limit = 10.0f) {
         std::vector<glm::vec3> points;
@@ -90,29 +87,12 @@ protected:
         return controller;
     }
 
-    /// A bus-sized body that the test drives along `way` as a driver would, its velocity with it.
-    Engine::Object& PlaceBus(AITrafficController& controller) {
-        Engine::Object& bus = Scene().CreateObject("bus");
-        auto& box = bus.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& b) { b.SetSize(kBusSize); });
-        auto& body = bus.AddComponent<Engine::RigidBody>([](Engine::RigidBody& b) { b.SetMass(12000.0f); });
-        controller.busColliders.push_back(box);
-        controller.busRb = body;
-        controller.busTransform = bus;
-        return bus;
-    }
-
     /// Puts the bus's nose `nose` m along the line from `from` towards `to`, moving that way at `speed` m/s.
     static void MoveBus(Engine::Object& bus, glm::vec3 from, glm::vec3 to, float nose, float speed) {
         const glm::vec3 heading = glm::normalize(to - from);
         bus.GetTransform().SetPose(from + heading * (nose - kBusSize.z * 0.5f) + glm::vec3(0, 1.5f, 0),
                                    glm::quatLookAtLH(heading, glm::vec3(0, 1, 0)));
         bus.GetComponent<Engine::RigidBody>()->SetVelocity(heading * speed);
-    }
-
-    static bool Touch(const Flowmere::AITrafficCarState& car, const Engine::Object& bus) {
-        const auto& t = bus.GetTransform();
-        return car.isActive &&
-               OrientedBox{car.position, car.halfExtents, car.rotation}.Overlaps({t.Position(), kBusSize * 0.5f, t.Rotation()});
     }
 
     static float ToLine(const Flowmere::AITrafficCarState& car) {

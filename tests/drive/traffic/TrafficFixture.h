@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "drive/traffic/AITrafficController.h"
@@ -114,6 +115,38 @@ protected:
         object.SetActive(true);
         world.Tick(1.0f / 60.0f);  // it fills its pool and spawns when it starts
         return controller;
+    }
+
+    /// The bus's box in these tests: 2.5 m wide, 3 m high and 12 m long.
+    static constexpr glm::vec3 kBusSize{2.5f, 3.0f, 12.0f};
+
+    /// A bus-sized body that the controller knows as the bus, as the drive hooks it up. The test sets its pose, and
+    /// its velocity as a driver moves it.
+    Engine::Object& PlaceBus(Flowmere::AITrafficController& controller, bool kinematic = false) {
+        Engine::Object& bus = Scene().CreateObject("bus");
+        auto& box = bus.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& b) { b.SetSize(kBusSize); });
+        auto& body = bus.AddComponent<Engine::RigidBody>([&](Engine::RigidBody& b) {
+            b.SetMass(12000.0f);
+            b.SetKinematic(kinematic);
+        });
+        controller.busColliders.push_back(box);
+        controller.busRb = body;
+        controller.busTransform = bus;
+        return bus;
+    }
+
+    /// A bus-sized box at `at` facing `heading`, moved by hand.
+    Engine::Object& PlaceBus(Flowmere::AITrafficController& controller, glm::vec3 at, glm::vec3 heading) {
+        Engine::Object& bus = PlaceBus(controller, true);
+        bus.GetTransform().SetPose(at, glm::quatLookAtLH(glm::normalize(heading), glm::vec3(0, 1, 0)));
+        return bus;
+    }
+
+    /// Whether an active car's box overlaps the bus's.
+    static bool Touch(const Flowmere::AITrafficCarState& car, const Engine::Object& bus) {
+        const auto& t = bus.GetTransform();
+        return car.isActive &&
+               Flowmere::OrientedBox{car.position, car.halfExtents, car.rotation}.Overlaps({t.Position(), kBusSize * 0.5f, t.Rotation()});
     }
 
     /// Active cars on that route.
