@@ -447,6 +447,9 @@ public:
             Junction(j);
             GuideLines(j);
         }
+        for (const auto& sign : pendingSigns)
+            sign();
+        pendingSigns.clear();
         for (size_t s = 0; s < city.stops.size(); ++s)
             Shelter(city.stops[s]);
         Water();
@@ -1731,7 +1734,8 @@ private:
     /// line `line` m out), the give-way triangle on their kerb; on a one-way street the arrow where it may be entered
     /// and the no-entry bar where it may not. Each stands on its pavement square to the street where it stands, so
     /// that its face looks down the street also where the street bends away from the junction, and moves along it a
-    /// little off what stands there already.
+    /// little off what stands there already. Their places are kept now; they are put up once the junctions are paved
+    /// (`pendingSigns`), since a sign near one may stand on the junction's pavement, not yet laid.
     void EndSigns(size_t r, bool atEnd, bool givesWay, float line) {
         const PlanRoad& source = plan.roads[r];
         const float half = city.roads[r].width * 0.5f;
@@ -1763,15 +1767,16 @@ private:
         const bool leaving = atEnd ? source.left > 0 : source.right > 0;
         if (leaving) {
             const auto [foot, d] = spot(in, -(half + 0.6f), kSignReach, {0.0f, 1.5f, -1.5f, 3.0f, -3.0f});
-            SpeedSign(foot, -d, source.speedLimitKPH, source.name, -Left(d));
+            pendingSigns.emplace_back([this, foot, d, &source] { SpeedSign(foot, -d, source.speedLimitKPH, source.name, -Left(d)); });
         }
         if (givesWay) {
             const auto [foot, d] = spot(line + 0.8f, half + 0.5f, kSignReach, {0.0f, 0.8f, 1.6f, 2.4f});
-            GiveWaySign(foot, d);
+            pendingSigns.emplace_back([this, foot, d] { GiveWaySign(foot, d); });
         }
         if ((source.left == 0) != (source.right == 0)) {
             const auto [foot, d] = spot(in, half + 0.6f, kSignReach, {0.0f, 1.5f, -1.5f, 3.0f, -3.0f});
-            OneWaySign(foot, -d, leaving ? FacadeAtlas::RoadSign::AheadOnly : FacadeAtlas::RoadSign::NoEntry);
+            const auto sign = leaving ? FacadeAtlas::RoadSign::AheadOnly : FacadeAtlas::RoadSign::NoEntry;
+            pendingSigns.emplace_back([this, foot, d, sign] { OneWaySign(foot, -d, sign); });
         }
     }
 
@@ -8509,6 +8514,8 @@ private:
     std::vector<CityDoor> doors;
     std::vector<CityFixture> fixtures;
     std::vector<PendingPlanter> pendingPlanters;
+    /// The streets' signs, whose places are kept, waiting for the junctions' pavements to stand on (see `EndSigns`).
+    std::vector<std::function<void()>> pendingSigns;
     /// Where the park's edge along a street may have a group of people on its lawn, in sight of the street.
     struct PendingGroup {
         glm::vec3 mid, along, out;
