@@ -424,6 +424,9 @@ uint32_t SharedFeatures(uint32_t features) {
     return features;
 }
 
+/// Whether `features` (as `SharedFeatures` leaves them) would differ with the lamps' loop: unlit variants have none.
+bool TakesLamps(uint32_t features) { return SharedFeatures(features | kPointLights) != SharedFeatures(features & ~kPointLights); }
+
 /// The values that every surface program of one camera pass shares; a variant takes them when first bound in it.
 struct CameraUniforms {
     uint64_t stamp = 0;
@@ -464,14 +467,19 @@ struct Renderer::Impl {
     glm::ivec2 screen{1280, 720};
     /// The surface shader's variants by the features they have (`SurfaceFeature`), made when first used.
     std::unordered_map<uint32_t, Program> surfaces;
+    /// The hour of the scene the main camera looks at is after dark (its night glow above 0): every lit pass then
+    /// takes the variants with the lamps' loop, as nearly every one has lamps in reach, so that no pass makes the
+    /// same variant without it. By day only the passes with lamps in reach (headlamps, a showroom's lights) do.
+    bool afterDark = false;
     CameraUniforms cameraUniforms;
     /// The shadow pass's program, for instanced batches and for batches of one copy.
     Program shadowCaster;
     Program shadowCasterSingle;
     Program sky;
-    /// The final pass, one program for each way of smoothing edges: none, fast, subpixel, fast with the last frame.
+    /// The final pass, one program for each way of smoothing edges: none, fast, subpixel, fast with the last frame;
+    /// each made when first used, as a quality uses one.
     std::array<Program, 4> grades;
-    Program upscale;
+    Program upscale;  // made when first used
     Program copy;
     std::unordered_map<std::string, Program> postPrograms;
     GLuint emptyArray = 0;
@@ -538,6 +546,11 @@ struct Renderer::Impl {
     GLuint TextureOf(Texture& texture);
     void EnsureRenderTarget(Texture& texture);
     void ReadScene(World& world);
+    [[nodiscard]] int ProgramCount() const;
+    Program& GradeProgram(int smoothing);
+    /// Drops the variants that the hour no longer takes when it turns from day to dark or back: after dark those
+    /// without the lamps' loop, by day those with it (made again should a pass have lamps in reach).
+    void SetAfterDark(bool dark);
     [[nodiscard]] std::vector<Ref<Camera>> EnabledCameras();
     [[nodiscard]] Ref<Camera> ShadowCamera(const std::vector<Ref<Camera>>& cameras);
     void DrawCameras(const std::vector<Ref<Camera>>& cameras, glm::ivec2 sceneSize);
@@ -593,11 +606,6 @@ Renderer::Impl::Impl() {
     shadowCaster = Link(WithDefines(Shaders::kShadowVertex, "#define SINGLE 0\n"), Shaders::kShadowFragment, "shadow");
     shadowCasterSingle = Link(WithDefines(Shaders::kShadowVertex, "#define SINGLE 1\n"), Shaders::kShadowFragment, "shadow");
     sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
-    for (int variant = 0; variant < 4; ++variant) {
-        std::string defines = fmt::format("#define SMOOTH {}\n#define TEMPORAL {}\n", variant == 3 ? 1 : variant, variant == 3 ? 1 : 0);
-        grades[static_cast<size_t>(variant)] = Link(Shaders::kFullScreenVertex, WithDefines(Shaders::kGradeFragment, defines), "grade");
-    }
-    upscale = Link(Shaders::kFullScreenVertex, Shaders::kUpscaleFragment, "upscale");
     copy = Link(Shaders::kFullScreenVertex, Shaders::kCopyFragment, "copy");
     glGenVertexArrays(1, &emptyArray);
     glGenBuffers(1, &instanceBuffer);
@@ -846,6 +854,7 @@ void Renderer::Impl::ReadScene(World& world) {
     light.fog = {s.fogStart, std::max(s.fogEnd, s.fogStart + 1.0f), 1.0f, 0.015f};
     light.fogCeiling = std::clamp(s.fogCeiling, 0.0f, 1.0f);
     light.nightGlow = std::clamp(s.nightGlow, 0.0f, 1.0f);
+    SetAfterDark(light.nightGlow > 0.0f);
     light.exposure = std::max(s.exposure, 0.0f);
     light.heightFog = s.heightFog;
     light.stylizedFog = s.stylizedFog;
@@ -1127,7 +1136,8 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     features |= smoothness > 0.3f ? kGloss : 0u;
     features |= cameraUniforms.shadows ? kShadows : 0u;
     features |= cameraUniforms.shadows && Quality::Shadows() == ShadowQuality::All ? kSoftShadows : 0u;
-    features |= cameraUniforms.lightCount > 0 ? kPointLights : 0u;
+    // A pass with no lamp in reach after dark runs the loop no times, to the same picture.
+    features |= cameraUniforms.lightCount > 0 || afterDark ? kPointLights : 0u;
     features |= number("_Ripple", 0.0f) > 0.0f ? kRipple : 0u;
     if (Quality::Current().plainLighting) {
         // Lacquer and sheen mirror the sky through powers and a sky look-up in every pixel they cover, the bus
@@ -1402,6 +1412,41 @@ void Renderer::Impl::GroupBlended(std::vector<DrawItem>& blended, const glm::mat
         }
     }
     blended.swap(ordered);
+}
+
+Program& Renderer::Impl::GradeProgram(int smoothing) {
+    Program& grade = grades[static_cast<size_t>(smoothing)];
+    if (grade.id == 0) {
+        std::string defines =
+            fmt::format("#define SMOOTH {}\n#define TEMPORAL {}\n", smoothing == 3 ? 1 : smoothing, smoothing == 3 ? 1 : 0);
+        grade = Link(Shaders::kFullScreenVertex, WithDefines(Shaders::kGradeFragment, defines), "grade");
+    }
+    return grade;
+}
+
+int Renderer::Impl::ProgramCount() const {
+    int count = static_cast<int>(surfaces.size() + postPrograms.size());
+    for (const Program* program : {&shadowCaster, &shadowCasterSingle, &sky, &upscale, &copy}) {
+        count += program->id != 0 ? 1 : 0;
+    }
+    return count + static_cast<int>(std::ranges::count_if(grades, [](const Program& grade) { return grade.id != 0; }));
+}
+
+void Renderer::Impl::SetAfterDark(bool dark) {
+    if (dark == afterDark) {
+        return;
+    }
+    afterDark = dark;
+    // Each variant holds 1 to 2 MB of the driver's: a day's drive and an evening's would otherwise keep both sets.
+    std::erase_if(surfaces, [dark](const auto& entry) {
+        const auto& [features, program] = entry;
+        const bool lamps = (features & kPointLights) != 0;
+        if (!TakesLamps(features) || lamps == dark) {
+            return false;
+        }
+        glDeleteProgram(program.id);
+        return true;
+    });
 }
 
 Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
@@ -1970,7 +2015,7 @@ void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceS
         FullScreen();
         return;
     }
-    Program& grade = grades[static_cast<size_t>(std::clamp(static_cast<int>(mode), 0, 3))];
+    Program& grade = GradeProgram(std::clamp(static_cast<int>(mode), 0, 3));
     glUseProgram(grade.id);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, history.colour != 0 ? history.colour : whiteTexture);
@@ -2045,6 +2090,9 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
         copy.Set("u_Source", 0);
         FullScreen();
         return;
+    }
+    if (upscale.id == 0) {
+        upscale = Link(Shaders::kFullScreenVertex, Shaders::kUpscaleFragment, "upscale");
     }
     glUseProgram(upscale.id);
     upscale.Set("u_Source", 0);
@@ -2210,6 +2258,7 @@ void Renderer::Render() {
         r.reportedGlError = true;  // once: a fault that repeats every frame would drown the log
         Log::Error("OpenGL reported error 0x{:x} while drawing a frame", error);
     }
+    r.stats.programs = r.ProgramCount();
     r.stats.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (waitForFinish || !r.device || !present) {
         r.stats.drawnMs = r.stats.cpuMs;  // nothing waited for the display: all of it was drawing

@@ -37,6 +37,7 @@ struct FrameStats {
     int shadowTriangles = 0;  ///< included in `triangles`
     int cameras = 0;
     int visibleRenderers = 0;  ///< renderers drawn, counted once for each camera that drew them
+    int programs = 0;          ///< shader programs the renderer holds after the frame: each costs the driver 1 to 2 MB
     double cpuMs = 0.0;        ///< ms spent on the frame: issuing it, and drawing it too with `waitForFinish`
     /// ms until the frame was handed to the display, leaving out the wait for the display's next refresh, which
     /// would make every frame held to the screen's rate look slow.

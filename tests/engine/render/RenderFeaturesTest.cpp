@@ -993,6 +993,37 @@ TEST_F(RenderFeatures, SpotLightsLightTheirConeAtNight) {
     EXPECT_LT(Brightness(At(Frame(), {-3.4f, 0.0f, 0.0f})), 0.1f);
 }
 
+// Each shader program holds 1 to 2 MB of the driver's: an evening's drive after a day's must not keep the day's
+// programs beside its own, nor make a second set for the passes that have no lamp in reach.
+TEST_F(RenderFeatures, TheProgramsOfTheDayAndOfTheEveningAreNotKeptTogether) {
+    Object& ground = scene->CreateObject("Ground");
+    auto& plane = ground.AddComponent<MeshRenderer>();
+    plane.mesh = Mesh::Plane(100.0f);
+    plane.materials = {Colour({0.5f, 0.5f, 0.5f, 1.0f})};
+    LookDown(20.0f);
+    SceneRenderSettings& hour = scene->renderSettings;
+    hour.hasSettings = true;
+    const Image day = Frame();
+    const int programs = renderer->LastFrame().programs;
+    ASSERT_GT(programs, 0);
+
+    hour.nightGlow = 1.0f;
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().programs, programs) << "dark, with no lamp in reach";
+    Object& lamp = scene->CreateObject("Headlight");
+    lamp.GetTransform().SetPosition({-4.0f, 2.0f, 0.0f});
+    lamp.GetTransform().SetRotation(Maths::LookRotation({0.3f, -1.0f, 0.0f}));
+    lamp.AddComponent<Light>();
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().programs, programs) << "dark, with a lamp in reach";
+
+    lamp.SetActive(false);
+    hour.nightGlow = 0.0f;
+    const Image again = Frame();
+    EXPECT_EQ(renderer->LastFrame().programs, programs) << "by day again";
+    EXPECT_EQ(again.pixels, day.pixels) << "the day's programs, made again, draw the same picture";
+}
+
 TEST_F(RenderFeatures, TheSkyTakesItsMaterialsColours) {
     auto sky = std::make_shared<Material>(Shading::Sky);
     sky->SetColour("_ColorZenith", {1.0f, 0.0f, 0.0f, 1.0f});
