@@ -436,14 +436,16 @@ void CutIntoBlocks(Node& node, const BlockGrid& grid = {}) {
         CutIntoBlocks(child, grid);
 }
 
-/// m of a thin caster's width within which its shadow, a line a texel wide at Medium or less, is drawn: beyond it
-/// that line is a pixel on screen, on its way to the shadows' end.
+/// m of a thin or small caster's width within which its shadow, a line a texel wide at Medium or less or a patch a
+/// few texels across, is drawn: beyond it that shadow is a pixel or two on screen, on its way to the shadows' end.
 constexpr float kThinShadowReach = 45.0f;
 
-/// Splits `casters` into its thin parts (poles, rails, posts: as wide as a texel of the shadow map or less, and long
-/// for their width) and the rest, each part being what hangs together by its corners' positions.
+/// Splits `casters` into its thin and small parts (poles, rails, posts: as wide as a texel of the shadow map or less,
+/// and long for their width; a chair's seat, a sign's plate, a bollard: no longer than a stride) and the rest, each
+/// part being what hangs together by its corners' positions.
 std::pair<Mesh, Mesh> SplitThin(const Mesh& casters) {
-    constexpr float kThin = 0.1f;  ///< m, the most that a thin part is wide
+    constexpr float kThin = 0.1f;   ///< m, the most that a thin part is wide
+    constexpr float kSmall = 0.8f;  ///< m, the most that a small part measures from corner to corner
     const size_t triangles = casters.TriangleCount();
     std::vector<size_t> parent(triangles);
     std::iota(parent.begin(), parent.end(), size_t{0});
@@ -474,7 +476,7 @@ std::pair<Mesh, Mesh> SplitThin(const Mesh& casters) {
     auto thin = [&](const Part& part) {
         const float length = glm::length(part.hi - part.lo);
         const float width = part.area / std::max(4.0f * length, 1e-4f);
-        return width < kThin && length > 8.0f * width;
+        return (width < kThin && length > 8.0f * width) || length < kSmall;
     };
     std::pair<Mesh, Mesh> split;
     std::vector<uint32_t> inThin(casters.vertices.size(), UINT32_MAX), inSolid(casters.vertices.size(), UINT32_MAX);

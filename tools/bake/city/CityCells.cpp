@@ -5866,16 +5866,27 @@ private:
     /// reads as standing out in any light. `ends` draws the sides.
     void Proud(Mesh& mesh, glm::vec3 lo, glm::vec3 along, glm::vec3 facing, float width, float height, float out, const glm::vec4& colour,
                bool ends = true, bool face = true) {
+        ProudFaces(mesh, lo, along, facing, width, height, out, colour, kUnderside | kTop | (ends ? kEnds : 0u) | (face ? kFace : 0u));
+    }
+
+    /// The faces of a box that stands out from a wall (`Proud`), as bits.
+    static constexpr unsigned kFace = 1, kUnderside = 2, kTop = 4, kEnds = 8;
+
+    /// Of the box `Proud` draws, only the `faces` given: those that something else hides, or that are drawn apart.
+    void ProudFaces(Mesh& mesh, glm::vec3 lo, glm::vec3 along, glm::vec3 facing, float width, float height, float out,
+                    const glm::vec4& colour, unsigned faces) {
         const glm::vec3 up(0.0f, 1.0f, 0.0f), a = along * (width * 0.5f), o = facing * out, h = up * height;
         const glm::vec4 side = colour * glm::vec4(glm::vec3(0.82f), 1.0f), under = colour * glm::vec4(glm::vec3(0.5f), 1.0f);
         auto plain = [&](glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, const glm::vec4& c, glm::vec3 normal) {
             Textured(mesh, {p0, p1, p2, p3}, facades.White(), facades.White(), c, normal);
         };
-        if (face)
+        if ((faces & kFace) != 0u)
             plain(lo - a + o, lo + a + o, lo + a + o + h, lo - a + o + h, colour, facing);
-        plain(lo - a, lo + a, lo + a + o, lo - a + o, under, -up);
-        plain(lo - a + h + o, lo + a + h + o, lo + a + h, lo - a + h, colour * glm::vec4(glm::vec3(1.06f), 1.0f), up);
-        if (ends)
+        if ((faces & kUnderside) != 0u)
+            plain(lo - a, lo + a, lo + a + o, lo - a + o, under, -up);
+        if ((faces & kTop) != 0u)
+            plain(lo - a + h + o, lo + a + h + o, lo + a + h, lo - a + h, colour * glm::vec4(glm::vec3(1.06f), 1.0f), up);
+        if ((faces & kEnds) != 0u)
             for (float sd : {-1.0f, 1.0f}) {
                 const glm::vec3 e = lo + along * (sd * width * 0.5f);
                 plain(e, e + o, e + o + h, e + h, side, along * sd);
@@ -5885,7 +5896,9 @@ private:
     /// A Linden terrace's front close by: pilasters between its bays from the first floor up, a cornice that stands
     /// out under the eaves, bay windows with their sides, lead roofs and undersides, and a shop front under a deep
     /// fascia with its door set back between the windows; a house without a shop has a hood over its door. Of the
-    /// fronts' material, which casts no shadow: its darker undersides and sides give the depth instead.
+    /// fronts' material, which casts no shadow: its darker undersides and sides give the depth instead. Further off
+    /// than `kReliefReach` the pilasters keep only their sides, the lines down the front that one sees along the
+    /// street: their faces differ from the wall's by a shade, and their undersides are a sliver over the first floor.
     void DrawRelief(const Style& s, const Relief& relief, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, int columns,
                     bool shop) {
         Mesh& mesh = Near("Facade");
@@ -5899,7 +5912,10 @@ private:
             const float u = -width * 0.5f + step * static_cast<float>(k);
             const float w = k == 0 || k == columns ? 0.2f : 0.34f;
             const float middle = k == 0 ? u + w * 0.5f : k == columns ? u - w * 0.5f : u;
-            Proud(mesh, wallFace + along * middle + up * first, along, facing, w, top - 0.42f - first, 0.12f, wall, true);
+            // Their tops stand inside the cornice.
+            const glm::vec3 foot = wallFace + along * middle + up * first;
+            ProudFaces(mesh, foot, along, facing, w, top - 0.42f - first, 0.12f, wall, kEnds);
+            ProudFaces(Near("Relief"), foot, along, facing, w, top - 0.42f - first, 0.12f, wall, kFace | kUnderside);
         }
         // The cornice, its moulding on its face.
         {
@@ -5917,7 +5933,8 @@ private:
             const float u = -width * 0.5f + step * (static_cast<float>(column) + 0.5f), w = step * kOrielShare;
             const float from = 0.6f + static_cast<float>(relief.orielFrom) * storey,
                         to = 0.6f + static_cast<float>(relief.orielTo) * storey;
-            Proud(mesh, wallFace + along * u + up * from, along, facing, w, to - from, kOrielDepth, wall, true, false);
+            // Its top stands inside its lead roof, and its underside inside the moulding under its sill.
+            ProudFaces(mesh, wallFace + along * u + up * from, along, facing, w, to - from, kOrielDepth, wall, kEnds);
             // A lead roof over it, a little wider, and a moulding under its sill.
             Proud(mesh, wallFace + along * u + up * (to - 0.05f), along, facing, w + 0.16f, 0.22f, kOrielDepth + 0.08f, Rgb(0x5b636b));
             Proud(mesh, wallFace + along * u + up * (from - 0.18f), along, facing, w + 0.12f, 0.2f, kOrielDepth + 0.06f, trim);
