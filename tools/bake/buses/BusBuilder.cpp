@@ -3482,8 +3482,15 @@ private:
         }
         // The route computer stands on the ledge under the windscreen, and the console on the door side's shelf
         // beside the binnacle: from the seat both show between the binnacle and the touch controls along the
-        // screen's right edge, on a wide screen and a 4:3 one alike.
-        const glm::vec3 routeAt(driverX - 0.57f, wsb + 0.1f, front - 0.3f);
+        // screen's right edge, on a wide screen and a 4:3 one alike. The screen's inner edge keeps a little outside
+        // the binnacle's door-side face as the driver's eye sees it: under a low windscreen it stands lower than the
+        // binnacle's top, and 0.57 m off the wheel the binnacle hid a quarter of it.
+        const glm::vec3 routeAt = [&] {
+            const float z = front - 0.3f, binnacleHalf = 0.3f, binnacleFace = front - 0.68f, screenHalf = 0.165f;
+            const float eyeZ = DriverEye().z;
+            const float clear = binnacleHalf * (z - eyeZ) / (binnacleFace - eyeZ) + 0.03f;
+            return glm::vec3(driverX - clear - screenHalf, wsb + 0.1f, z);
+        }();
         const glm::mat4 routeScreen = Frame(routeAt, glm::normalize(glm::vec3(0, 0.35f, -1.0f)));
         {
             const glm::vec2 size(0.3f, 0.1125f);
