@@ -73,20 +73,22 @@ public:
         const auto weight = icon ? Engine::FontWeight::Regular : Engine::FontWeight::Bold;
         const float px = size * scale;
         struct Placed {
-            const Engine::Font::GlyphImage* image;
+            Engine::Font::GlyphCoverage image;
             float left, top;  // px
         };
         std::vector<Placed> placed;
         float pen = 0.0f, inkLeft = 1e9f, inkRight = -1e9f, inkTop = 1e9f, inkBottom = -1e9f;
         for (const auto& glyph : font->Shape(text, weight, px)) {
-            const auto& image = font->Rasterise(weight, glyph.index, std::clamp(static_cast<int>(std::lround(px)), 1, 512));
-            if (image.sprite.IsValid()) {
-                Placed p{&image, pen + glyph.offset.x + image.bearing.x, -glyph.offset.y - image.bearing.y};
+            auto image = font->Coverage(weight, glyph.index, std::clamp(static_cast<int>(std::lround(px)), 1, 512));
+            if (!image.coverage.empty()) {
+                Placed p{std::move(image), 0.0f, 0.0f};
+                p.left = pen + glyph.offset.x + p.image.bearing.x;
+                p.top = -glyph.offset.y - p.image.bearing.y;
                 inkLeft = std::min(inkLeft, p.left);
-                inkRight = std::max(inkRight, p.left + image.sprite.pixelSize.x);
+                inkRight = std::max(inkRight, p.left + static_cast<float>(p.image.width));
                 inkTop = std::min(inkTop, p.top);
-                inkBottom = std::max(inkBottom, p.top + image.sprite.pixelSize.y);
-                placed.push_back(p);
+                inkBottom = std::max(inkBottom, p.top + static_cast<float>(p.image.height));
+                placed.push_back(std::move(p));
             }
             pen += glyph.advance;
         }
@@ -98,7 +100,7 @@ public:
         const float dx = std::round(centre.x * scale - (inkLeft + inkRight) * 0.5f);
         const float dy = std::round(icon ? centre.y * scale - (inkTop + inkBottom) * 0.5f : centre.y * scale + capHeight * 0.5f);
         for (const auto& p : placed) {
-            Stamp(*p.image, static_cast<int>(p.left + dx), static_cast<int>(p.top + dy), colour);
+            Stamp(p.image, static_cast<int>(p.left + dx), static_cast<int>(p.top + dy), colour);
         }
     }
 
@@ -129,18 +131,14 @@ private:
         float a = colour.a * coverage;
         d = glm::vec4(glm::vec3(colour) * a, a) + d * (1.0f - a);
     }
-    void Stamp(const Engine::Font::GlyphImage& image, int left, int top, glm::vec4 colour) {
-        const auto& sprite = image.sprite;
-        const int gw = static_cast<int>(sprite.pixelSize.x), gh = static_cast<int>(sprite.pixelSize.y);
-        const int ax = static_cast<int>(std::lround(sprite.uvMin.x * static_cast<float>(sprite.texture->Width())));
-        const int ay = static_cast<int>(std::lround(sprite.uvMin.y * static_cast<float>(sprite.texture->Height())));
-        for (int j = 0; j < gh; ++j) {
-            for (int i = 0; i < gw; ++i) {
+    void Stamp(const Engine::Font::GlyphCoverage& image, int left, int top, glm::vec4 colour) {
+        for (int j = 0; j < image.height; ++j) {
+            for (int i = 0; i < image.width; ++i) {
                 int x = left + i, y = top + j;
                 if (x < 0 || y < 0 || x >= w || y >= h) {
                     continue;
                 }
-                float coverage = static_cast<float>(sprite.texture->At(ax + i, ay + gh - 1 - j).a) / 255.0f;
+                float coverage = image.At(i, j);
                 if (coverage > 0.0f) {
                     Blend(x, y, colour, coverage);
                 }

@@ -124,20 +124,12 @@ int DrawName(Canvas& canvas, const std::string& name, int x, int middle, int wid
     const float baseline = static_cast<float>(middle) + (metrics.ascender - metrics.descender) * 0.5f;
     float pen = static_cast<float>(x);
     for (const auto& glyph : font->Shape(name, kWeight, static_cast<float>(pixels))) {
-        const auto& image = font->Rasterise(kWeight, glyph.index, pixels);
-        if (image.sprite.IsValid()) {
-            const Engine::Bitmap& bitmap = *image.sprite.texture;
-            int gw = static_cast<int>(image.sprite.pixelSize.x), gh = static_cast<int>(image.sprite.pixelSize.y);
-            int sx = static_cast<int>(std::lround(image.sprite.uvMin.x * static_cast<float>(bitmap.Width())));
-            int sy = static_cast<int>(std::lround(image.sprite.uvMin.y * static_cast<float>(bitmap.Height())));
-            int left = static_cast<int>(std::lround(pen + glyph.offset.x + image.bearing.x));
-            int top = static_cast<int>(std::lround(baseline - glyph.offset.y - image.bearing.y));
-            for (int j = 0; j < gh; ++j) {
-                for (int i = 0; i < gw; ++i) {
-                    // Glyph rows are stored bottom to top.
-                    float cover = static_cast<float>(bitmap.At(sx + i, sy + gh - 1 - j).a) / 255.0f;
-                    canvas.Over(left + i, top + j, colour, cover);
-                }
+        const auto image = font->Coverage(kWeight, glyph.index, pixels);
+        int left = static_cast<int>(std::lround(pen + glyph.offset.x + image.bearing.x));
+        int top = static_cast<int>(std::lround(baseline - glyph.offset.y - image.bearing.y));
+        for (int j = 0; j < image.height; ++j) {
+            for (int i = 0; i < image.width; ++i) {
+                canvas.Over(left + i, top + j, colour, image.At(i, j));
             }
         }
         pen += glyph.advance;

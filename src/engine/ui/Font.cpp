@@ -240,6 +240,43 @@ std::vector<Font::Glyph> Font::Shape(std::string_view utf8, FontWeight weight, f
     return glyphs;
 }
 
+float Font::GlyphCoverage::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        return 0.0f;
+    }
+    return static_cast<float>(coverage[static_cast<size_t>(y) * width + x]) / 255.0f;
+}
+
+Font::GlyphCoverage Font::Coverage(FontWeight weight, uint32_t glyph, int pixels) {
+    GlyphCoverage result;
+    Face* face = FaceFor(weight);
+    pixels = std::clamp(pixels, 1, 512);
+    if (face == nullptr) {
+        return result;
+    }
+    if (face->pixels != pixels) {
+        FT_Set_Pixel_Sizes(face->ft, 0, static_cast<FT_UInt>(pixels));
+        face->pixels = pixels;
+    }
+    if (FT_Load_Glyph(face->ft, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
+        return result;
+    }
+    FT_GlyphSlot slot = face->ft->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    result.bearing = {float(slot->bitmap_left), float(slot->bitmap_top)};
+    if (bitmap.width == 0 || bitmap.rows == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+        return result;
+    }
+    result.width = static_cast<int>(bitmap.width);
+    result.height = static_cast<int>(bitmap.rows);
+    result.coverage.resize(static_cast<size_t>(result.width) * result.height);
+    for (int y = 0; y < result.height; ++y) {
+        const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+        std::copy_n(row, result.width, result.coverage.begin() + static_cast<ptrdiff_t>(y) * result.width);
+    }
+    return result;
+}
+
 const Font::GlyphImage& Font::Rasterise(FontWeight weight, uint32_t glyph, int pixels, bool inScene) {
     static const GlyphImage blank;
     Face* face = FaceFor(weight);
@@ -252,27 +289,18 @@ const Font::GlyphImage& Font::Rasterise(FontWeight weight, uint32_t glyph, int p
         return it->second;
     }
     GlyphImage& image = face->images[key];
-    if (face->pixels != pixels) {
-        FT_Set_Pixel_Sizes(face->ft, 0, static_cast<FT_UInt>(pixels));
-        face->pixels = pixels;
-    }
-    if (FT_Load_Glyph(face->ft, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
-        return image;
-    }
-    FT_GlyphSlot slot = face->ft->glyph;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    int w = static_cast<int>(bitmap.width);
-    int h = static_cast<int>(bitmap.rows);
-    image.bearing = {float(slot->bitmap_left), float(slot->bitmap_top)};
-    if (w == 0 || h == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+    const GlyphCoverage drawn = Coverage(weight, glyph, pixels);
+    image.bearing = drawn.bearing;
+    if (drawn.coverage.empty()) {
         return image;
     }
     // White with coverage in alpha, rows flipped to bottom-to-top.
+    const int w = drawn.width;
+    const int h = drawn.height;
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 255);
     for (int y = 0; y < h; ++y) {
-        const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
         for (int x = 0; x < w; ++x) {
-            rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4 + 3] = row[x];
+            rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4 + 3] = drawn.coverage[static_cast<size_t>(y) * w + x];
         }
     }
     image.sprite = (inScene ? Atlas::ForWorld() : Atlas::Shared()).Add(w, h, rgba.data());

@@ -38,6 +38,17 @@ public:
         Sprite sprite;
         glm::vec2 bearing{0.0f};  ///< px from the pen to the bitmap's left edge and top edge (up)
     };
+    /// A rasterised glyph's coverage, for pictures drawn on the CPU (a bus's decal, a key cap): the atlases keep
+    /// their pixels on the GPU alone. Empty for blank glyphs.
+    struct GlyphCoverage {
+        int width = 0;  ///< px
+        int height = 0;
+        glm::vec2 bearing{0.0f};        ///< as `GlyphImage::bearing`
+        std::vector<uint8_t> coverage;  ///< 0 to 255 a pixel, rows top to bottom
+
+        /// 0 to 1; 0 outside.
+        [[nodiscard]] float At(int x, int y) const;
+    };
 
     Font(std::string name, const std::map<FontWeight, std::string>& files);
     ~Font();
@@ -58,6 +69,8 @@ public:
     /// The glyph at `pixels` px (1 to 512), rasterised once and kept: in the screens' atlas, or with `inScene` in
     /// the atlas of letters that stand in the scene (`Atlas::ForWorld`).
     [[nodiscard]] const GlyphImage& Rasterise(FontWeight weight, uint32_t glyph, int pixels, bool inScene = false);
+    /// The glyph at `pixels` px (1 to 512), rasterised anew.
+    [[nodiscard]] GlyphCoverage Coverage(FontWeight weight, uint32_t glyph, int pixels);
 
 private:
     struct Face;

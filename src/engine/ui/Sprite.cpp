@@ -12,7 +12,11 @@
 namespace Engine {
 namespace {
 std::atomic<uint64_t> nextBitmapId{1};
-Global<Atlas> sharedAtlas;
+/// The screens' pictures: only drawn, as letters for pictures drawn on the CPU come from their font.
+struct ScreensAtlas : Atlas {
+    ScreensAtlas() : Atlas(kPageSize, 1, 1, true) {}
+};
+Global<ScreensAtlas> sharedAtlas;
 
 /// Letters in the scene: four sizes, the smallest an eighth, so a 16 px gutter keeps a whole clear texel of it
 /// between two neighbours and filtering never blends one into the other. Only drawn: nothing reads them back.

@@ -107,8 +107,7 @@ public:
     Atlas() = default;
     /// Pages of `pageSize` px whose entries keep `gutter` px clear round them, drawn with `mipLevels` sizes: the
     /// gutter must be wide enough that no smaller size blends a neighbour in. Pages `drawnOnly` let their pixels
-    /// go once drawn; the screens' pages keep them, as the company's decal and the button prompts read letters
-    /// and icons back from them.
+    /// go once drawn, as the two process-wide atlases' do.
     Atlas(int pageSize, int gutter, int mipLevels, bool drawnOnly = false);
 
     /// The process-wide atlas of the screens.

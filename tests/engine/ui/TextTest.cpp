@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "UiFixture.h"
@@ -47,6 +48,31 @@ TEST(Text, IconsAreReachedByName) {
     const auto& image = Font::Icons()->Rasterise(FontWeight::Regular, layout.glyphs[0].glyph, 48);
     EXPECT_TRUE(image.sprite.IsValid());
     EXPECT_GT(image.sprite.pixelSize.x, 30.0f);
+}
+
+// Pictures drawn on the CPU (a bus's decal, a key cap) take their letters from the font, as the atlases keep their
+// pixels on the GPU alone: the same letter, top row first.
+TEST(Text, AGlyphsCoverageIsTheLetterInTheAtlas) {
+    auto font = Font::Interface();
+    const uint32_t glyph = font->Shape("F", FontWeight::Bold, 40.0f).at(0).index;
+    const Font::GlyphCoverage coverage = font->Coverage(FontWeight::Bold, glyph, 40);
+    const Font::GlyphImage& image = font->Rasterise(FontWeight::Bold, glyph, 40);
+    ASSERT_EQ(coverage.width, static_cast<int>(image.sprite.pixelSize.x));
+    ASSERT_EQ(coverage.height, static_cast<int>(image.sprite.pixelSize.y));
+    EXPECT_EQ(coverage.bearing, image.bearing);
+    const Bitmap& page = *image.sprite.texture;
+    const int left = static_cast<int>(std::lround(image.sprite.uvMin.x * static_cast<float>(page.Width())));
+    const int bottom = static_cast<int>(std::lround(image.sprite.uvMin.y * static_cast<float>(page.Height())));
+    for (int y = 0; y < coverage.height; ++y) {
+        for (int x = 0; x < coverage.width; ++x) {
+            ASSERT_EQ(coverage.At(x, y), static_cast<float>(page.At(left + x, bottom + coverage.height - 1 - y).a) / 255.0f)
+                << x << ", " << y;
+        }
+    }
+    EXPECT_GT(coverage.At(1, 1), 0.5f) << "the F's top left corner is ink";
+    EXPECT_EQ(coverage.At(coverage.width - 1, coverage.height - 1), 0.0f) << "its bottom right is not";
+    EXPECT_EQ(coverage.At(-1, 0), 0.0f);
+    EXPECT_TRUE(font->Coverage(FontWeight::Bold, font->Shape(" ", FontWeight::Bold, 40.0f).at(0).index, 40).coverage.empty());
 }
 
 TEST(Text, WrapsAtSpacesAndBreaksWordsThatCannotFit) {
