@@ -6303,7 +6303,7 @@ private:
             Near("Props").Append(top, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, kCafeTableTop - 0.05f, 0)));
             Mesh stand = Revolve(std::vector<glm::vec2>{{0.22f, 0.0f}, {0.04f, 0.05f}, {0.03f, kCafeTableTop - 0.05f}}, 4);
             stand.Colour(iron);
-            Near("Metal").Append(stand, glm::translate(glm::mat4(1.0f), at));
+            IronStand(stand, at);
             tables.push_back({at, kCafeTableRadius, kCafeTableTop});
             // The table with its chairs, for the walkers to step round.
             Block(viewBlockers, at, along, {2.0f * (kCafeChairOut + 0.22f), 0.85f, 0.8f}, glm::vec4(1.0f), true);
@@ -6325,8 +6325,19 @@ private:
         Block(Near("Props"), at - facing * 0.18f + glm::vec3(0, 0.5f, 0), facing, {0.04f, 0.38f, 0.38f}, wood * 0.9f);
         Mesh post = Revolve(std::vector<glm::vec2>{{kFoot, 0.0f}, {0.03f, 0.04f}, {0.025f, kPost}}, 4);
         post.Colour(Rgb(0x2c3036));
-        Near("Metal").Append(post, glm::translate(glm::mat4(1.0f), at));
+        IronStand(post, at);
         return Seat(at, facing, kPost + kSlab, {kSeat, kSeat}, 0.0f, {kFoot * 1.4f, kFoot * 1.4f});
+    }
+
+    /// The iron post and foot of a café's table or chair on `at`: a few centimetres across, less than a pixel beyond
+    /// the fronts' relief, within whose reach alone it is drawn (the material "Relief"). Its shadow falls as a thin
+    /// caster's does.
+    void IronStand(Mesh stand, glm::vec3 at) {
+        const glm::mat4 place = glm::translate(glm::mat4(1.0f), at);
+        Near("Casters").Append(stand, place);
+        for (Vertex& v : stand.vertices)
+            v.uv = facades.White();
+        Near("Relief").Append(stand, place);
     }
 
     /// A picture of the facade atlas standing on a wall: bottom centre `lo`, just in front of the wall, its corners

@@ -29,7 +29,8 @@ inline constexpr float kLampsGiveWay = 1.0f;
 inline constexpr float kPoolHeart = 0.6f;
 
 /// m from the eye within which the old town's fronts stand out round their windows and doors, with their sills,
-/// bands, quoins and cornices (the cells' material "Relief"); further off their pictures alone look the same.
+/// bands, quoins and cornices, Linden's pilasters show their faces and the cafés' tables and chairs their iron posts
+/// (the cells' material "Relief"); further off their pictures alone look the same.
 inline constexpr float kReliefReach = 60.0f;
 
 /// What the streets, buildings and props of the city look like, cut into cells: near and far meshes of each cell in
