@@ -304,7 +304,7 @@ void SteeringRoom::LateUpdate() {
     rect->SetSizeDelta({rect->SizeDelta().x, room});
     standingBeside = besideShown;
     if (readout) {
-        readout->columns = besideShown ? 1 : 2;
+        readout->columns = besideShown ? 1 : 0;
     }
     if (indicatorRoom && indicator) {
         if (indicatorSize.x < 0.0f) {

@@ -201,7 +201,7 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
             const Engine::Rect tab = rectOf("Tab");
             EXPECT_NEAR(rectOf("Lamps").min.y, panel.max.y, 0.5f) << what << ": the tab stands on the panel's edge";
             for (size_t i = 0; i < count; ++i) {
-                const Engine::Rect light = lights[i]->Child(0).FindChild("Lit")->GetComponent<Engine::RectTransform>()->ScreenRect();
+                const Engine::Rect light = lights[i]->Child(0).FindDescendant("Lit")->GetComponent<Engine::RectTransform>()->ScreenRect();
                 EXPECT_TRUE(light.min.x >= tab.min.x - 0.5f && light.max.x <= tab.max.x + 0.5f && light.min.y >= tab.min.y - 0.5f &&
                             light.max.y <= tab.max.y + 0.5f)
                     << what << ", light " << i << " of " << count << " off the tab";
@@ -276,7 +276,7 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
                     expectOnTheTab(count, what);
                     for (size_t i = 0; i < count; ++i) {
                         const Engine::Rect light =
-                            lights[i]->Child(0).FindChild("Lit")->GetComponent<Engine::RectTransform>()->ScreenRect();
+                            lights[i]->Child(0).FindDescendant("Lit")->GetComponent<Engine::RectTransform>()->ScreenRect();
                         const std::string which = what + ", light " + std::to_string(i) + " of " + std::to_string(count);
                         EXPECT_GE(light.min.x, panel.min.x) << which;
                         EXPECT_FALSE(light.Overlaps(steering)) << which;

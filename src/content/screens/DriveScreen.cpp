@@ -99,6 +99,16 @@ Ui::Node Text(const LabelStyle& style, std::string key) {
     return Ui::Label(style).With<BindText_DriveScreen_Key>([key = std::move(key)](BindText_DriveScreen_Key& b) { b.key = key; });
 }
 
+/// Shown from everywhere but the driver's seat, where the cab's own instruments show the same: the speedometer the
+/// speed, the binnacle's arrows the indicators and the hazard lights, the lamps of the console's door buttons the
+/// open doors. There the readouts over the dashboard had stood over the street beside it.
+Ui::Node OutsideTheCab(Ui::Node node) {
+    return Ui::ShownBy<BindActive_CameraMode>(std::move(node), [](BindActive_CameraMode& b) {
+        b.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson;
+        b.invert = true;
+    });
+}
+
 /// A tell-tale of the speed panel: its icon dim, and lit in `colour` while its binding `T` shows the lit copy.
 template <class T>
 Ui::Node Lamp(const std::string& icon, glm::vec4 colour, std::function<void(T&)> init = {}) {
@@ -118,16 +128,16 @@ Ui::Node Lamp(const std::string& icon, glm::vec4 colour, std::function<void(T&)>
 
 /// A status light over the speed panel: nothing while off, its icon in `colour` while its binding `T` is on. The lit
 /// ones gather in the middle over the speed, on a tab of the panel, so that a single one sits on the panel and never
-/// floats off to a side.
+/// floats off to a side. One that the cab's own instruments show stays off from the driver's seat (`inTheCab`).
 template <class T>
-Ui::Node StatusChip(const std::string& icon, glm::vec4 colour, std::function<void(T&)> init = {}) {
+Ui::Node StatusChip(const std::string& icon, glm::vec4 colour, std::function<void(T&)> init = {}, bool inTheCab = true) {
     Ui::Node chip =
         Ui::Panel(kClear,
                   {Ui::Panel(kClear, {Ui::Icon(icon, 36.0f, colour).At({0.5f, 0.5f}, {36, 36})}).Name("Lit").At({0.5f, 0.5f}, {56, 56})})
             .Name(icon)
             .Width(56 + Theme::kGrid)
             .Height(56);
-    return Ui::ShownBy<T>(std::move(chip), std::move(init));
+    return Ui::ShownBy<T>(inTheCab ? std::move(chip) : OutsideTheCab(std::move(chip)), std::move(init));
 }
 
 /// A round bus button that presses its on-screen control while held.
@@ -516,9 +526,10 @@ Ui::Node StatusLights() {
     });
     // No spacing: a chip that is off takes no room, and the lit ones keep their own margins.
     return Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre}, std::move(tab),
-                   StatusChip<BindActive_BusDoorsOpen>("door_sliding", Theme::kAction),
+                   StatusChip<BindActive_BusDoorsOpen>("door_sliding", Theme::kAction, {}, false),
                    StatusChip<BindActive_BusHorn>("campaign", Theme::kText),
-                   StatusChip<BindActive_BusIndicator>("warning", Theme::kLoss, [](auto& b) { b.indicatorSide = IndicatorSide::Hazards; }),
+                   StatusChip<BindActive_BusIndicator>(
+                       "warning", Theme::kLoss, [](auto& b) { b.indicatorSide = IndicatorSide::Hazards; }, false),
                    StatusChip<BindActive_BusLights>("light_mode", Theme::kGain, [](auto& b) { b.allowedLights = {{Light::LowBeam}}; }),
                    StatusChip<BindActive_BusLights>("brightness_high", Theme::kSelection,
                                                     [](auto& b) { b.allowedLights = {{Light::HighBeam}}; }),
@@ -539,10 +550,11 @@ Ui::Node StatusLights() {
 }
 
 /// An indicator's tell-tale for a pad player; whoever touches or clicks has the indicator buttons, a pair in the
-/// panel, which light up themselves, and would see every indicator twice.
+/// panel, which light up themselves, and would see every indicator twice. From the driver's seat the binnacle's own
+/// arrows show it.
 Ui::Node TellTale(const char* icon, IndicatorSide side) {
     return Ui::ShownBy<BindActive_InputMethodManager_CurrentInputMethod>(
-        Lamp<BindActive_BusIndicator>(icon, Theme::kGain, [side](auto& b) { b.indicatorSide = side; }),
+        OutsideTheCab(Lamp<BindActive_BusIndicator>(icon, Theme::kGain, [side](auto& b) { b.indicatorSide = side; })),
         [](auto& b) { b.displayWithInputMethod = InputMethod::GamePad; });
 }
 
@@ -563,21 +575,30 @@ Ui::Node LimitSign() {
 /// indicators' tell-tales: low and compact, beside the bus rather than over it. The two stand in cells of one size,
 /// side by side or, beside the touch wheel, one over the other. Whoever touches or clicks has both indicator
 /// buttons at the panel's left end, `indicator`: one panel over the steering, where a button, the panel and the
-/// slider of three widths had piled up in the corner.
+/// slider of three widths had piled up in the corner. From the driver's seat the dials show the speed and the
+/// indicators, so the panel holds the limit and the indicator buttons alone and ends left of the windscreen's pillar,
+/// where it had reached over the street beside the dashboard.
 Ui::Node SpeedCluster(Ui::Node indicator) {
     Ui::Node speed =
         Ui::Column(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre},
                    Ui::Label({80.0f, Engine::FontWeight::Bold, Theme::kText, Engine::Alignment::Centre}, "0").Name("Speed").Width(152),
-                   Text({24.0f, Engine::FontWeight::Medium, Theme::kTextMuted, Engine::Alignment::Centre}, "hud_kmh"));
+                   Text({24.0f, Engine::FontWeight::Medium, Theme::kTextMuted, Engine::Alignment::Centre}, "hud_kmh"))
+            .Name("SpeedReading");
     Ui::Node sign = Ui::Panel(kClear, {Ui::Panel({Shape::Pill, Theme::kAction, {}, 0.0f}).Name("Near").At({0.5f, 0.5f}, {124, 124}),
                                        LimitSign().At({0.5f, 0.5f}, {112, 112})})
                         .Name("SpeedSign")
                         .After([](Object& o) { o.AddComponent<BindActive_HUD_NearSpeedLimit>().target = o.FindChild("Near"); });
-    Ui::Node readout = Ui::Panel(kClear, {std::move(speed), std::move(sign)}).Name("Readout").Do([](Object& o) {
+    // Side by side as many as show, or one over the other beside the touch wheel (`SteeringRoom`); from the driver's
+    // seat the speedometer shows the speed, and the limit stands alone.
+    Ui::Node readout = Ui::Panel(kClear, {std::move(speed), std::move(sign)}).Name("Readout").After([](Object& o) {
         auto& grid = o.AddComponent<Engine::GridLayout>();
         grid.cellSize = {kReadoutCell, 128.0f};
         grid.spacing = {2 * Theme::kGrid, 2 * Theme::kGrid};
-        grid.columns = 2;
+        grid.columns = 0;
+        auto& cab = o.AddComponent<BindActive_CameraMode>();
+        cab.target = o.FindChild("SpeedReading");
+        cab.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson;
+        cab.invert = true;
     });
     return Ui::Row(BoxStyle{Shape::Rounded,
                             Theme::kPanel,
