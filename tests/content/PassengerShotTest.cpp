@@ -247,7 +247,9 @@ TEST(CharacterTemplateTest, SeatedAboardAndSeenThroughTheGlassAPassengerShowsAll
     for (const auto& renderer : glass.renderers) {
         Engine::Ref<Engine::Object> piece = renderer ? renderer->Owner().Parent() : Engine::Ref<Engine::Object>();
         ASSERT_TRUE(piece);
-        pieces.insert(piece->Name());
+        if (!renderer->shadowsOnly) {  // the shadow's casters go with every level
+            pieces.insert(piece->Name());
+        }
     }
     const std::multiset<std::string> expected{"Hips", "UpperArmLeft", "UpperArmRight"};
     EXPECT_EQ(pieces, expected) << "the body with the head, and the arms; the legs are under the seat";

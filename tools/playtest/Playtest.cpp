@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <malloc.h>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -1595,6 +1597,7 @@ nlohmann::ordered_json Playtest::CostsOfLastFrame() const {
     for (const Kind& kind : kinds) {
         out[kind.name] = row(kind.cost.triangles, kind.cost.drawCalls, kind.cost.shadowTriangles, kind.cost.shadowDrawCalls);
     }
+    out["people"] = PeopleOfLastFrame();
     // Where it was drawn: the game's clock and, in a drive, the bus.
     out["game_s"] = std::round(Engine::Time::GameTime() * 10.0) / 10.0;
     auto* states = game->Registry().Get<GameStateManager>();
@@ -1604,6 +1607,53 @@ nlohmann::ordered_json Playtest::CostsOfLastFrame() const {
         out["bus_at"] = {std::round(at.x), std::round(at.z)};
     }
     return out;
+}
+
+nlohmann::ordered_json Playtest::PeopleOfLastFrame() const {
+    // The people are one crowd of distance levels: how many the main camera drew at each level, and at what cost
+    // in its own pass (their shadows are in the kinds above).
+    auto camera = Engine::Camera::Main();
+    std::vector<int> counts;
+    std::vector<int> triangles;
+    // m from the eye to the nearest point of each one drawn, as the levels go by
+    constexpr std::array<float, 6> kEdges{8.0f, 15.0f, 25.0f, 35.0f, 50.0f, 100.0f};
+    std::vector<int> byDistance(kEdges.size() + 1);
+    int byGlass = 0;
+    int held = 0;
+    if (camera) {
+        const glm::vec3 eye = camera->GetTransform().Position();
+        for (const auto& group : game->Host().GetWorld().FindComponents<Engine::LodGroup>()) {
+            const int level = group->chosenLevel;
+            if (group->crowdLevel < 0 || level < 0 || level >= static_cast<int>(group->levels.size())) {
+                continue;
+            }
+            int drawn = 0;
+            for (const auto& renderer : group->levels[static_cast<size_t>(level)].renderers) {
+                if (renderer && renderer->mesh && renderer->IsActiveAndEnabled() && renderer->IsVisibleFrom(*camera)) {
+                    drawn += static_cast<int>(renderer->mesh->TriangleCount());
+                }
+            }
+            if (drawn == 0) {
+                continue;
+            }
+            if (counts.size() <= static_cast<size_t>(level)) {
+                counts.resize(static_cast<size_t>(level) + 1);
+                triangles.resize(static_cast<size_t>(level) + 1);
+            }
+            ++counts[static_cast<size_t>(level)];
+            triangles[static_cast<size_t>(level)] += drawn;
+            byGlass += group->enclosure ? 1 : 0;
+            held += group->crowdHeld ? 1 : 0;
+            const Engine::Bounds bounds = group->WorldBounds();
+            const float distance = glm::length(glm::clamp(eye, bounds.min, bounds.max) - eye);
+            ++byDistance[static_cast<size_t>(std::ranges::upper_bound(kEdges, distance) - kEdges.begin())];
+        }
+    }
+    return {{"by_level", counts},
+            {"triangles_by_level", triangles},
+            {"within_8_15_25_35_50_100_m", byDistance},
+            {"aboard", byGlass},
+            {"held", held}};
 }
 
 bool Playtest::ExpectLongestFrame(const std::vector<std::string>& w) {

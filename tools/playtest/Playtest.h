@@ -160,6 +160,7 @@ private:
     bool FrameCosts();
     /// The last frame's costs by pass and kind, as `frame-costs` prints them; the renderer must have counted by group.
     [[nodiscard]] nlohmann::ordered_json CostsOfLastFrame() const;
+    [[nodiscard]] nlohmann::ordered_json PeopleOfLastFrame() const;
     /// The memory the process holds now, in MB; 0 where the system does not say.
     static double ResidentMb();
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);

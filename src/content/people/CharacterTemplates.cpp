@@ -1,5 +1,7 @@
 #include "content/people/CharacterTemplates.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,7 +54,7 @@ BOOST_DESCRIBE_STRUCT(ClipFile, (), (figure, clips))
 
 namespace {
 
-/// A figure's levels: near, far, distant, outline, gone and seen through glass.
+/// A figure's levels: near, far, distant, outline, plainest, gone and seen through glass.
 constexpr size_t kCrowdLevel = 2;
 
 /// One look, read once and shared by every passenger who wears it.
@@ -258,7 +260,7 @@ void BuildFigure(Engine::Object& root, const std::string& look) {
         body.GetTransform().SetLocalScale(stature);
         Dress(body, look);
         // Of a crowd, at a stop or leaving the bus at the last, only the nearest take the near and far levels; the
-        // rest take the distant one, as every passer-by does from 25 m, at under half the triangles.
+        // rest take the distant one, as every passer-by does from 18 m, at under a third of the triangles.
         if (auto levels = body.GetComponentInChildren<Engine::LodGroup>(true); levels && levels->levels.size() > kCrowdLevel) {
             levels->crowdLevel = static_cast<int>(kCrowdLevel);
         }
@@ -284,6 +286,8 @@ void BuildCharacter(Engine::Object& root, const std::string& look) {
     root.AddComponent<PassengerComponent>([&root](PassengerComponent& passenger) {
         passenger.fadeSpeed = 2.0f;
         passenger.fadeRenderer = root.GetComponentsInChildren<Engine::MeshRenderer>(true);
+        std::ranges::copy_if(passenger.fadeRenderer, std::back_inserter(passenger.shadowCasters),
+                             [](const auto& renderer) { return renderer->castShadows; });
     });
 }
 

@@ -324,7 +324,7 @@ void PassengerComponent::WriteFade() {
 }
 
 void PassengerComponent::SetCastShadows(bool cast) {
-    for (const auto& renderer : fadeRenderer) {
+    for (const auto& renderer : shadowCasters) {
         if (renderer) {
             renderer->castShadows = cast;
         }
@@ -351,7 +351,8 @@ void PassengerComponent::SetSeenThroughGlass(bool aboard, bool seated) {
         // panes the front's openings do not list) leaves the figure enclosed in itself: seen as through the glass
         // from anywhere outside it, where it was drawn as though it stood in the street.
         figure->enclosure = bus || !aboard ? bus : figure;
-        figure->enclosedLevel = seated && glassLevel ? static_cast<int>(figure->levels.size()) - 1 : figure->PlainestLevel();
+        figure->enclosedLevel =
+            seated && glassLevel ? static_cast<int>(figure->levels.size()) - 1 : std::max(figure->LevelAt(seenStandingAs, 1.0f, -1), 0);
     }
 }
 

@@ -48,6 +48,10 @@ public:
     // Template data.
     float fadeSpeed = 2.0f;  ///< visibility per second
     std::vector<Engine::Ref<Engine::MeshRenderer>> fadeRenderer;
+    /// Those of `fadeRenderer` that cast shadows in the street (the figure's shadow casters).
+    std::vector<Engine::Ref<Engine::MeshRenderer>> shadowCasters;
+    /// m: standing aboard and seen through the glass from outside, a passenger is drawn as from this far.
+    float seenStandingAs = 40.0f;
 
     /// Set for a passenger who alighted away from a stop: it goes as soon as it touches traffic or buildings.
     bool DespawnOnCollision = false;
@@ -110,7 +114,7 @@ private:
     void WriteFade();
     /// Aboard, the bus's own shadow covers a passenger's, which would only cost the shadow pass.
     void SetCastShadows(bool cast);
-    /// Aboard, seen from outside only through the bus's tinted glass: drawn there with its plainest level, seated
+    /// Aboard, seen from outside only through the bus's tinted glass: drawn there as from `seenStandingAs`, seated
     /// without the legs that the seats hide.
     void SetSeenThroughGlass(bool aboard, bool seated);
     void SetAnimatorBool(const char* name, bool value);

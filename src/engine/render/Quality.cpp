@@ -16,8 +16,8 @@ struct State {
     // hard shadows come from a map of 512 texels, which on that buffer blurs their edge a little and spares the
     // rasteriser a sixteenth of its work; Medium keeps 2,048, as a smaller map breaks its soft edge into grain.
     // Low's surfaces are lit the plain way: the bus and the cars lose their lacquer's mirrored sky.
-    // Low and Medium draw only the five nearest people in view with their near and far levels, the rest as from
-    // 25 m: a crowd at a stop, or a bus emptying at its last, took up to 31,000 triangles of a frame's 70,000.
+    // Low and Medium draw only the five nearest people in view with their near and far levels, the rest with their
+    // distant one: a crowd at a stop, or a bus emptying at its last, took up to 31,000 triangles of a frame's 70,000.
     std::vector<QualityLevel> levels{
         {"Low", ShadowQuality::HardOnly, 512, 50.0f, 0.6f, 0.25f, 0.6f, 60, false, true, 5},
         {"Medium", ShadowQuality::All, 2048, 80.0f, 0.8f, 1.0f, 0.8f, 150, true, false, 5},

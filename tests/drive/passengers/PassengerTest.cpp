@@ -605,6 +605,19 @@ TEST_F(PassengerTest, APassengerLetOutAwayFromAStopVanishesWhenItMeetsTraffic) {
     EXPECT_EQ(seated[1]->GetTransform().Position(), walking) << "not taken back to a door";
 }
 
+TEST_F(PassengerTest, AboardAPassengerCastsNoShadowAndOffTheBusOnlyItsCasterDoes) {
+    manager->FillBusWithPassengers(bus, 1);
+    Pass(0.1f);
+    auto aboard = manager->GetPassengersInBus();
+    ASSERT_EQ(aboard.size(), 1u);
+    auto body = aboard[0]->Owner().FindDescendant("Body")->GetComponent<Engine::MeshRenderer>();
+    auto shadow = aboard[0]->Owner().FindDescendant("Shadow")->GetComponent<Engine::MeshRenderer>();
+    EXPECT_FALSE(shadow->castShadows) << "the bus's own shadow covers it";
+    manager->UnboardPassenger(*aboard[0], {51.3f, 0.0f, 0.0f}, {70.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(shadow->castShadows);
+    EXPECT_FALSE(body->castShadows) << "its shadow would fall twice";
+}
+
 TEST_F(PassengerTest, SeatedInAnArticulatedBussRearAPassengerIsStillDrawnAsThroughTheGlass) {
     // The front's levels hold the rear's body too, as the baked model has them; the rear part has none of its own.
     auto& body = bus->Owner().AddComponent<Engine::LodGroup>();

@@ -913,32 +913,46 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         EXPECT_EQ(sampler["minFilter"], 9728) << name << ": nearest, no mipmaps";
         for (const auto& node : gltf["nodes"])
             nodes.insert(node["name"].get<std::string>());
-        // The plainest level that draws, which a bus full of passengers is drawn with from outside, is a few hundred
-        // triangles in five pieces: the body with the head, and each limb. Seated and seen through glass, the legs
-        // go. From 100 m on nothing of a figure is drawn.
-        auto plainest = [&](bool seated) {
-            int triangles = 0, pieces = 0;
+        // A bus full of passengers is drawn from outside with the level seen through glass, seated, or with the one
+        // from 40 m, standing: a few hundred triangles in five pieces, the body with the head, and each limb. Seated,
+        // the legs go. From 100 m on nothing of a figure is drawn. Every figure's shadow falls, from wherever it is
+        // seen, from casters of its own, as plain as it is drawn from furthest away and in as many pieces.
+        auto triangles = [&](int mesh) {
+            int count = 0;
+            for (const auto& primitive : gltf["meshes"][mesh]["primitives"])
+                count += gltf["accessors"][primitive["indices"].get<int>()]["count"].get<int>() / 3;
+            return count;
+        };
+        struct Drawn {
+            int pieces = 0, triangles = 0;
+        };
+        auto drawnAt = [&](float distance, bool seenThroughGlass) {
+            Drawn drawn;
             for (const auto& node : gltf["nodes"]) {
-                if (!node.contains("mesh"))
+                const auto extras = node.value("extras", nlohmann::json::object());
+                if (!node.contains("mesh") || extras.value("shadowsOnly", false))
                     continue;
                 int mesh = node["mesh"].get<int>();
-                for (const auto& level : node.value("extras", nlohmann::json::object()).value("lods", nlohmann::json::array())) {
-                    const bool glass = level.contains("seenThroughGlass");
-                    if (!glass && level["mesh"].get<int>() < 0 && level.value("distance", 0.0f) >= 100.0f)
-                        continue;  // gone
-                    if (seated || !glass)
+                // Seen through glass, each part shows its last level; else the last that has begun.
+                for (const auto& level : extras.value("lods", nlohmann::json::array()))
+                    if (seenThroughGlass || (!level.contains("seenThroughGlass") && level["distance"].get<float>() <= distance))
                         mesh = level["mesh"].get<int>();
+                if (mesh >= 0) {
+                    ++drawn.pieces;
+                    drawn.triangles += triangles(mesh);
                 }
-                if (mesh < 0)
-                    continue;
-                ++pieces;
-                for (const auto& primitive : gltf["meshes"][mesh]["primitives"])
-                    triangles += gltf["accessors"][primitive["indices"].get<int>()]["count"].get<int>() / 3;
             }
-            return std::pair(pieces, triangles);
+            return drawn;
         };
-        const auto [pieces, triangles] = plainest(false);
-        const auto [seatedPieces, seatedTriangles] = plainest(true);
+        Drawn casters;
+        for (const auto& node : gltf["nodes"]) {
+            const auto extras = node.value("extras", nlohmann::json::object());
+            if (extras.value("shadowsOnly", false)) {
+                ++casters.pieces;
+                casters.triangles += triangles(node["mesh"].get<int>());
+            }
+        }
+        const Drawn standing = drawnAt(40.0f, false), seated = drawnAt(0.0f, true), plainest = drawnAt(99.0f, false);
         const auto hips = std::find_if(gltf["nodes"].begin(), gltf["nodes"].end(), [](const auto& node) { return node["name"] == "Hips"; });
         ASSERT_NE(hips, gltf["nodes"].end()) << name;
         const auto hipsLevels = (*hips).value("extras", nlohmann::json::object()).value("lods", nlohmann::json::array());
@@ -950,10 +964,13 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         // drawn as from afar, that is not at all.
         EXPECT_TRUE(hipsLevels.back().value("seenThroughGlass", false)) << name;
         EXPECT_GE(hipsLevels.back()["mesh"].get<int>(), 0) << name << ": the body and head show through the glass";
-        EXPECT_EQ(pieces, 5) << name;
-        EXPECT_LE(triangles, 300) << name;
-        EXPECT_EQ(seatedPieces, 3) << name;
-        EXPECT_LT(seatedTriangles, triangles) << name;
+        EXPECT_EQ(standing.pieces, 5) << name;
+        EXPECT_LE(standing.triangles, 300) << name;
+        EXPECT_EQ(seated.pieces, 3) << name;
+        EXPECT_LT(seated.triangles, standing.triangles) << name;
+        EXPECT_EQ(casters.pieces, 5) << name;
+        EXPECT_EQ(casters.triangles, plainest.triangles) << name;
+        EXPECT_LE(casters.triangles, 150) << name;
         for (const auto& part : Bake::RequiredPersonNodes())
             EXPECT_TRUE(nodes.contains(part)) << name << ": no " << part;
         // Every clip the game plays is there, and every curve lands on a part: a path is the chain of node names

@@ -12,14 +12,19 @@ namespace Bake {
 
 namespace {
 
-constexpr float kFarFrom = 8.0f;       ///< m; from here the far level strays by about a pixel from the near one
-constexpr float kDistantFrom = 25.0f;  ///< m; from here a figure stands a few dozen pixels tall: passers-by mostly are
-/// m; from here a figure is a handful of pixels. The same outline level is what a passenger standing aboard is drawn
-/// with when seen through the bus's tinted glass, wherever the eye stands outside, and what every figure's shadow is
-/// cast from; one seated is drawn so without its legs.
-constexpr float kOutlineFrom = 50.0f;
-/// m; from here a figure, some ten pixels tall, is no longer drawn, nor its shadow: its outline still costs some 250
-/// triangles, and a stop 120 m down the street often holds several.
+constexpr float kFarFrom = 8.0f;  ///< m; from here the far level strays by about a pixel from the near one
+/// m; from here a figure stands some sixty pixels tall at Medium, its face's eyes and brows under a pixel each, and
+/// the coarse build shows as the far one does.
+constexpr float kDistantFrom = 18.0f;
+/// m; from here a figure is some thirty pixels tall. The same outline level is what a passenger standing aboard is
+/// drawn with when seen through the bus's tinted glass, wherever the eye stands outside; one seated is drawn so
+/// without its legs.
+constexpr float kOutlineFrom = 35.0f;
+/// m; from here a figure, some twenty pixels tall, takes its plainest form, the one that every figure's shadow is
+/// cast from at every distance.
+constexpr float kPlainFrom = 55.0f;
+/// m; from here a figure, some ten pixels tall, is no longer drawn, nor its shadow: a stop 120 m down the street
+/// often holds several.
 constexpr float kGoneFrom = 100.0f;
 
 glm::vec4 Rgba(const glm::vec3& c) { return {c, 1.0f}; }
@@ -28,13 +33,25 @@ glm::vec4 Rgba(const glm::vec3& c) { return {c, 1.0f}; }
 /// a figure reads its colours from the row it is given and every outfit of a look draws from the one mesh.
 enum class Slot { Plain, Skin, Hair, Top, Bottom, Shoes, Hat };
 
+/// Where a slot's colour lies in the first row of the outfits picture.
+glm::vec2 SlotUv(Slot slot) {
+    return {(static_cast<float>(slot) + 0.5f) / static_cast<float>(kOutfitSlots), 0.5f / static_cast<float>(kOutfits)};
+}
+
 /// A part in its slot's colour, shaded by `shade` (a collar a little darker than the coat, say).
 Mesh Dye(Mesh mesh, Slot slot, float shade = 1.0f) {
     mesh.Colour({shade, shade, shade, 1.0f});
-    const glm::vec2 uv{(static_cast<float>(slot) + 0.5f) / static_cast<float>(kOutfitSlots), 0.5f / static_cast<float>(kOutfits)};
     for (auto& v : mesh.vertices)
-        v.uv = uv;
+        v.uv = SlotUv(slot);
     return mesh;
+}
+
+/// Dyes the corners of `mesh` below `height` in `slot`'s colour, leaving their shade: one part in two colours, the
+/// change halfway up the band that crosses the height.
+void DyeBelow(Mesh& mesh, float height, Slot slot) {
+    for (auto& v : mesh.vertices)
+        if (v.position.y < height)
+            v.uv = SlotUv(slot);
 }
 
 /// Draws the same outfits for a look on every bake: a small generator of its own, seeded by the look's name.
@@ -92,7 +109,7 @@ public:
         const Model farBuild = middle.MakeParts();
         PersonMaker rough(d, Detail::Coarse);
         const Model distant = rough.MakeParts();
-        FarLevel(made.root, farBuild.root, distant.root, OutlineLimbs());
+        FarLevel(made.root, farBuild.root, distant.root, OutlineLimbs(true), PlainBody(), OutlineLimbs(false));
         return made;
     }
 
@@ -125,27 +142,29 @@ private:
     /// pieces come from a build of the figure with a few sides fewer to its round parts and the face's eyes and brows
     /// only, thinned where that moves no surface by more than 4 mm: simplified from the near build instead, to half its
     /// triangles with 15 mm to spare, its sleeves and limbs came out square and its shoulders boxy from 8 m on, where
-    /// the driver sees the people at a stop. From 25 m the same pieces come from a coarse build: fewer sides again and
-    /// no face. From 50 m the coarse body is simplified again to its outline, and each limb is one rod from its joint
-    /// to its end.
-    static void FarLevel(Node& root, const Node& farBuild, const Node& rough, const std::map<std::string, MeshSet>& outlineLimbs) {
+    /// the driver sees the people at a stop. From 18 m the same pieces come from a coarse build: fewer sides again,
+    /// plain tapers for limbs and no face. From 35 m the coarse body is simplified again to its outline, and each limb
+    /// is one rod from its joint to its end; from 55 m the body is one turned outline under a ball of a head.
+    static void FarLevel(Node& root, const Node& farBuild, const Node& rough, const std::map<std::string, MeshSet>& outlineLimbs,
+                         const MeshSet& plainBody, const std::map<std::string, MeshSet>& plainLimbs) {
         WeldAll(root);
         Node* hips = root.Find("Hips");
         if (hips == nullptr)
             return;
         Node* torso = hips->Find("Torso");
         Node* head = torso != nullptr ? torso->Find("Head") : nullptr;
-        const MeshSet roughBody = BodyAtRest(*rough.Find("Hips"));
-        Far(*hips, BodyAtRest(*farBuild.Find("Hips")), roughBody, Simplify(roughBody, 0.2f, kOutlineError), true);
         for (Node* hidden : {torso, head})
             if (hidden != nullptr)
                 Hide(*hidden);
+        // The hips take a child for their shadow here, which may move the torso elsewhere in memory.
+        const MeshSet roughBody = BodyAtRest(*rough.Find("Hips"));
+        Far(*hips, BodyAtRest(*farBuild.Find("Hips")), roughBody, Simplify(roughBody, 0.2f, kOutlineError), plainBody, true);
         for (const char* upper : {"UpperArmLeft", "UpperArmRight", "UpperLegLeft", "UpperLegRight"}) {
             Node* limb = root.Find(upper);
             if (limb == nullptr || limb->children.empty())
                 continue;
             // Seated in a bus and seen through its windows, the legs are under the seats.
-            Far(*limb, LimbAtRest(*farBuild.Find(upper)), LimbAtRest(*rough.Find(upper)), outlineLimbs.at(upper),
+            Far(*limb, LimbAtRest(*farBuild.Find(upper)), LimbAtRest(*rough.Find(upper)), outlineLimbs.at(upper), plainLimbs.at(upper),
                 !std::string_view(upper).starts_with("UpperLeg"));
             Hide(limb->children.front());
         }
@@ -182,23 +201,33 @@ private:
     /// m that the outline of the body may stray: little, as the head and the shoulders are what a passenger shows
     /// through the bus's windows.
     static constexpr float kOutlineError = 0.02f;
+    /// m that the distant level may stray from the coarse build: under a pixel from 8 m on, where the nearer ones
+    /// of a crowd hand over to it.
+    static constexpr float kDistantError = 0.008f;
 
-    /// The far, distant and outline levels of a piece, then nothing from 100 m on; seated aboard and seen through
-    /// the glass, the outline again when `seenSeated`, else nothing. The glass level is a level of its own, which no
-    /// distance reaches: without it a seated passenger would be drawn as at the farthest level, that is not at all.
-    static void Far(Node& node, MeshSet far, MeshSet distant, MeshSet outline, bool seenSeated) {
+    /// The far, distant, outline and plainest levels of a piece, then nothing from 100 m on; seated aboard and seen
+    /// through the glass, the outline again when `seenSeated`, else nothing. The glass level is a level of its own,
+    /// which no distance reaches: without it a seated passenger would be drawn as at the farthest level, that is not
+    /// at all.
+    static void Far(Node& node, MeshSet far, MeshSet distant, MeshSet outline, MeshSet plain, bool seenSeated) {
         for (auto& entry : far)
             entry.second.Weld();  // the seams between the pieces
-        for (auto& [material, mesh] : distant)
-            mesh.Weld();
         far = Simplify(far, 0.5f, 0.004f);
+        distant = Simplify(distant, 0.5f, kDistantError);
         if (!far.empty()) {
             node.lods.push_back({kFarFrom, std::move(far)});
             node.lods.push_back({kDistantFrom, std::move(distant)});
             node.lods.push_back({kOutlineFrom, outline});
+            node.lods.push_back({kPlainFrom, plain});
             node.lods.push_back({kGoneFrom, MeshSet{}});
             node.lods.push_back({kSeenThroughGlass, seenSeated ? std::move(outline) : MeshSet{}});
-            node.extras["coarseShadows"] = true;  // a shadow shows the outline, which the coarsest level keeps
+            // Whatever level is drawn, the piece's shadow falls from its plainest form, a caster of its own that moves
+            // with it; the coarsest level that draws decides whether it is cast at all.
+            node.extras["coarseShadows"] = true;
+            node.extras["castShadows"] = false;
+            Node& caster = node.Child(node.name + "Shadow");
+            caster.meshes = std::move(plain);
+            caster.extras["shadowsOnly"] = true;
         }
     }
 
@@ -208,8 +237,38 @@ private:
             node.lods.push_back({kFarFrom, MeshSet{}});
     }
 
-    /// Each limb of the outline level as one rod, hanging from its joint as it does at rest; a leg keeps its shoe.
-    [[nodiscard]] std::map<std::string, MeshSet> OutlineLimbs() const {
+    /// The plainest form of the hips, the torso and the head, in the hips' frame: one turned outline from the hem to
+    /// the shoulders and a ball of a head, a few centimetres off the figure at most. It is what a figure some twenty
+    /// pixels tall shows, and what every figure's shadow falls from, where a texel of the sun's map at Medium is 6 cm
+    /// or more across and its soft edge wider. Below the waist it wears the bottom's colour, the head its hair over
+    /// the face, each picked by the corner's height.
+    [[nodiscard]] MeshSet PlainBody() const {
+        const bool coat = d.top == PersonDescription::Top::Coat;
+        const bool skirt = d.bottom == PersonDescription::Bottom::Skirt;
+        const float hip = Hip() + 0.035f * h * w;
+        const float hem = coat ? -0.21f * h : skirt ? -0.2f * h : -0.04f * h;
+        const float flare = coat ? hip * 1.07f : skirt ? 0.12f * h * w : hip * 0.8f;
+        const glm::vec2 outline[] = {
+            {0.0f, hem},      {flare, hem}, {hip, 0.02f * h}, {0.1f * h * w, 0.17f * h}, {Shoulder() * 0.92f, 0.245f * h},
+            {0.0f, 0.33f * h}};  // up into the head: no gap at the neck
+        Mesh body = Dye(Revolve(outline, 6), Slot::Top);
+        if (!coat)
+            DyeBelow(body, 0.05f * h, Slot::Bottom);
+        body.Transform(Scale({1.0f, 1.0f, 0.65f}));
+        const float r = 0.07f * h * (d.hair == PersonDescription::Hair::Bald ? 1.0f : 1.1f);
+        Mesh head = Dye(Ball(r, 5, 3), d.hair == PersonDescription::Hair::Bald  ? Slot::Skin
+                                       : d.hair == PersonDescription::Hair::Cap ? Slot::Hat
+                                                                                : Slot::Hair);
+        DyeBelow(head, 0.0f, Slot::Skin);
+        body.Append(head, Translate({0, 0.305f * h + 0.07f * h * 1.1f, 0}));
+        MeshSet plain;
+        plain["Person"] = std::move(body);
+        return plain;
+    }
+
+    /// Each limb of the outline level as one rod, hanging from its joint as it does at rest; a leg keeps its shoe
+    /// if `shoes`, as a shadow needs none.
+    [[nodiscard]] std::map<std::string, MeshSet> OutlineLimbs(bool shoes) const {
         const bool skirt = d.bottom == PersonDescription::Bottom::Skirt;
         MeshSet arm, leg;
         auto rod = [](float length, float top, float bottom) {
@@ -219,7 +278,8 @@ private:
         arm["Person"] = Dye(rod(0.37f * h, 0.034f * h * w, 0.024f * h), Slot::Top);
         leg["Person"] = Dye(rod(0.49f * h, 0.05f * h * w, 0.03f * h), Slot::Bottom, skirt ? 0.4f : 1.0f);
         const float shoe = 0.055f * h;
-        leg["Person"].Append(Dye(Box({0.055f * h, shoe, 0.15f * h}), Slot::Shoes), Translate({0, -0.53f * h + shoe / 2, 0.03f * h}));
+        if (shoes)
+            leg["Person"].Append(Dye(Box({0.055f * h, shoe, 0.15f * h}), Slot::Shoes), Translate({0, -0.53f * h + shoe / 2, 0.03f * h}));
         return {{"UpperArmLeft", arm}, {"UpperArmRight", arm}, {"UpperLegLeft", leg}, {"UpperLegRight", leg}};
     }
 
@@ -387,10 +447,10 @@ private:
                                         {top * 0.88f, top * 0.15f},
                                         {top * 0.5f, top * 0.45f},
                                         {0.0f, top * 0.52f}};
-            upper.meshes["Person"].Append(Dye(coarse ? Limb(length, top, bottom, Sides(8)) : Revolve(sleeve, Sides(8)), Slot::Top));
+            upper.meshes["Person"].Append(Dye(coarse ? Rod(length, top, bottom, Sides(8)) : Revolve(sleeve, Sides(8)), Slot::Top));
         } else {
             // A short sleeve, open over the bare arm.
-            upper.meshes["Person"].Append(Dye(Limb(0.18f * h, 0.028f * h * w, 0.024f * h * w, Sides(8)), Slot::Skin));
+            upper.meshes["Person"].Append(Dye(Rod(0.18f * h, 0.028f * h * w, 0.024f * h * w, Sides(8)), Slot::Skin));
             const glm::vec2 sleeve[] = {
                 {0.026f * h * w, -0.1f * h}, {0.034f * h * w, -0.1f * h}, {0.036f * h * w, -0.02f * h}, {0.0f, 0.0f}};
             // The sleeve's top is a round cap over the shoulder, but from afar: the arm's own top showed through a cone.
@@ -400,9 +460,9 @@ private:
         }
         Node& lower = upper.Child("LowerArm" + which, {0, -0.18f * h, 0});
         lower.meshes["Person"].Append(
-            Dye(Limb(0.15f * h, sleeves ? 0.03f * h * w : 0.024f * h * w, sleeves ? 0.026f * h : 0.02f * h, Sides(8)),
+            Dye(Rod(0.15f * h, sleeves ? 0.03f * h * w : 0.024f * h * w, sleeves ? 0.026f * h : 0.02f * h, Sides(8)),
                 sleeves ? Slot::Top : Slot::Skin));
-        if (sleeves)  // the cuff
+        if (sleeves && !coarse)  // the cuff
             lower.meshes["Person"].Append(Dye(
                 Revolve(
                     std::vector<glm::vec2>{{0.0f, -0.15f * h}, {0.027f * h, -0.15f * h}, {0.027f * h, -0.125f * h}, {0.0f, -0.125f * h}},
@@ -433,15 +493,29 @@ private:
         const float shade = skirt ? 0.4f : 1.0f;
         const float cloth = skirt ? 1.0f : 1.12f;  // trousers stand off the leg a little
         Node& upper = hips.Child("UpperLeg" + which, {side * Hip(), 0, 0});
-        upper.meshes["Person"].Append(Dye(Limb(0.245f * h, 0.05f * h * w * cloth, 0.036f * h * w * cloth, Sides(8)), legs, shade));
+        upper.meshes["Person"].Append(Dye(Rod(0.245f * h, 0.05f * h * w * cloth, 0.036f * h * w * cloth, Sides(8)), legs, shade));
         Node& lower = upper.Child("LowerLeg" + which, {0, -0.245f * h, 0});
-        lower.meshes["Person"].Append(Dye(Limb(0.245f * h, 0.036f * h * w * cloth, 0.028f * h * cloth, Sides(8)), legs, shade));
+        lower.meshes["Person"].Append(Dye(Rod(0.245f * h, 0.036f * h * w * cloth, 0.028f * h * cloth, Sides(8)), legs, shade));
         // The shoe on its darker sole, the sole on the ground when the leg hangs straight.
         float shoe = 0.05f * h, sole = 0.012f * h;
+        if (coarse) {  // from afar the sole is under a pixel: one box down to the ground
+            lower.meshes["Person"].Append(Dye(Box({0.056f * h, shoe + sole, 0.15f * h}), Slot::Shoes),
+                                          Translate({0, -0.285f * h + (shoe + sole) / 2, 0.03f * h}));
+            return;
+        }
         lower.meshes["Person"].Append(Dye(Rounded({0.056f * h, shoe, 0.15f * h}, 0.02f * h, 1), Slot::Shoes),
                                       Translate({0, -0.285f * h + sole + shoe / 2 - 0.004f * h, 0.03f * h}));
         lower.meshes["Person"].Append(Dye(Box({0.058f * h, sole, 0.155f * h}), Slot::Shoes, 0.45f),
                                       Translate({0, -0.285f * h + sole / 2, 0.03f * h}));
+    }
+
+    /// A limb's rod: rounded at its ends, but for the distant level a plain taper, whose ends the joints and the
+    /// hands hide from there.
+    [[nodiscard]] Mesh Rod(float length, float top, float bottom, int sides) const {
+        if (!coarse)
+            return Limb(length, top, bottom, sides);
+        const glm::vec2 profile[] = {{0.0f, -length}, {bottom, -length}, {top, 0.0f}, {0.0f, 0.0f}};
+        return Revolve(profile, sides);
     }
 
     /// A box with rounded edges; a plain one for the distant level.
