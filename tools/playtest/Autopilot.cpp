@@ -244,6 +244,7 @@ StateDriveRoute* Autopilot::Drive() const {
 
 void Autopilot::PlanTo(const BusStop& stop, const Bus& bus) {
     path.clear();
+    turning.clear();
     crossings.clear();
     nearest = 0;
     const ERINetwork& network = ERINetwork::Instance();
@@ -258,6 +259,7 @@ void Autopilot::PlanTo(const BusStop& stop, const Bus& bus) {
                 for (const auto& segment : found->Segments()) {
                     const size_t from = path.size();
                     Sample(segment, path);
+                    turning.resize(path.size(), segment.ConnectorLaneRef().has_value());
                     if (segment.ConnectorLaneRef()) {
                         NoteCrossing(*segment.ConnectorLaneRef(), from);
                     }
@@ -265,6 +267,7 @@ void Autopilot::PlanTo(const BusStop& stop, const Bus& bus) {
             }
         } catch (const std::exception&) {
             path.clear();  // off the network: head for the stop in a straight line
+            turning.clear();
         }
     }
     // The lane's sampled end lands a few centimetres either side of the stopping point. One just past it made the path
@@ -275,6 +278,7 @@ void Autopilot::PlanTo(const BusStop& stop, const Bus& bus) {
         path.pop_back();
     }
     path.push_back(stopping);
+    turning.resize(path.size(), false);
     if (debug) {
         std::fprintf(stderr, "autopilot: the way to the next stop planned, %zu give-way lines on it\n", crossings.size());
     }
@@ -390,21 +394,12 @@ float Autopilot::WheelFor(const BusOutline& shape, const BusPose& pose, float sp
     }
     at = std::min(found, path.size() - 2);
     const glm::vec2 along = SafeNormalize(Flat2(path[at + 1]) - Flat2(path[at]), forward);
-    const float offset = Rightness(along, middle - Flat2(path[at])) - across;               // m right of the line followed
-    const float heading = std::atan2(Rightness(along, forward), glm::dot(along, forward));  // rad right of the path's
-    // The bend a little ahead, the wheel taking a moment to turn. The middle runs on a circle wider than the rear
-    // axle's, which sets the wheel's angle. A line to the right of the path bends tighter in a right-hand bend.
+    const float offset = Rightness(along, middle - Flat2(path[at]));
+    const float heading = std::atan2(Rightness(along, forward), glm::dot(along, forward));
+    // The bend a little ahead, the wheel taking a moment to turn.
     const float preview = 1.0f + std::abs(speed) * 0.4f;
     const size_t bend = std::min(path.size() - 1, at + static_cast<size_t>(preview / kSpacing));
-    const float pathCurvature = Curvature(path, bend);  // 1/m, positive to the right
-    const float curvature = pathCurvature / std::max(1.0f - across * pathCurvature, 0.3f);
-    const float ahead = wheelBase * 0.5f * curvature;
-    const float rearCurvature = curvature / std::sqrt(std::max(1.0f - ahead * ahead, 0.1f));
-    constexpr float kOffsetGain = 0.375f;  ///< rad of wheel for each metre off, for a wheelbase of 6 m
-    constexpr float kHeadingGain = 2.4f;   ///< rad of wheel for each rad of heading off, likewise
-    const float scale = wheelBase / 6.0f;
-    const float wheel = std::atan(wheelBase * rearCurvature) - kHeadingGain * scale * heading - kOffsetGain * scale * offset;
-    return std::clamp(wheel, -maxWheel, maxWheel);
+    return WheelToFollow(shape, {Curvature(path, bend), offset, heading, bend < turning.size() && turning[bend]}, across, maxWheel);
 }
 
 void Autopilot::SteerAt(Controls& out, const Bus& bus, float speed) const {

@@ -152,6 +152,7 @@ private:
     ApplicationManager* registry;
     bool answersEvents = true;
     std::vector<glm::vec3> path;  ///< m, every couple of metres from the bus to the stopping point
+    std::vector<bool> turning;    ///< by point of the path: it lies on a junction's turn
     /// A give-way line on the path: what to look out for there, and the path's point nearest the line.
     struct Crossing {
         GiveWayLook look;

@@ -117,6 +117,48 @@ BusPose Advance(const BusOutline& outline, const BusPose& pose, float wheel, flo
     return next;
 }
 
+float BendLine(const BusOutline& outline, float curvature) {
+    const float half = outline.WheelBase() * 0.5f;
+    const float radius = std::max(1.0f / std::max(std::abs(curvature), 1e-4f), half + 1.0f);  // m, the middle of the wheelbase's
+    // On a steady circle the front part turns about the rear axle's circle; an articulated bus's joint runs on a
+    // wider one, and the rear part's axle, drawn along behind it, on a narrower one again.
+    const float rear = std::sqrt(radius * radius - half * half);
+    const float outer = std::hypot(rear + outline.halfWidth, outline.nose - outline.rearAxle) - radius;
+    float inner = radius - (rear - outline.halfWidth);
+    if (outline.articulated) {
+        const float joint = std::hypot(rear, outline.joint - outline.rearAxle);
+        const float trailer = std::sqrt(std::max(joint * joint - outline.trailerAxle * outline.trailerAxle, 1.0f));
+        inner = std::max(inner, radius - (trailer - outline.halfWidth));
+    }
+    return std::copysign(std::max(outer - inner, 0.0f) * 0.5f, curvature);
+}
+
+float WheelToFollow(const BusOutline& outline, const LineError& error, float across, float maxWheel) {
+    constexpr float kOffsetGain = 0.375f;  ///< rad of wheel for each metre off, for a wheelbase of 6 m
+    constexpr float kHeadingGain = 2.4f;   ///< rad of wheel for each rad of heading off, likewise
+    constexpr float kTurnFacing = 0.35f;   ///< share of the bus's angle on the circle allowed for through a junction's turn
+    const float wheelBase = std::max(outline.WheelBase(), 2.0f);
+    const float curvature = error.curvature;
+    const float line = across + (error.inJunction ? 0.0f : BendLine(outline, curvature));
+    // A line to the right of the lane's middle bends tighter in a right-hand bend.
+    const float bend = curvature / std::max(1.0f - line * curvature, 0.3f);
+    // The middle runs on a circle wider than the rear axle's, which sets the wheel's angle; on it the bus faces
+    // outwards of the line's way by the angle that the half wheelbase spans from the circle's centre. Along a road's
+    // bend that angle is allowed for: taken for a heading off, the wheel turned in until the middle ran some 19 m
+    // divided by the bend's radius inside the line, and an articulated bus's rear wheels over the kerb. Through a
+    // junction's turn the bus keeps some 12 m divided by the radius inside, on purpose: the corner has room inside,
+    // while outside lies the other lane of the road turned into, which the nose swung over when the bus held the
+    // turn's line; 19 m divided by the radius in, the 18 m bus ran its rear wheels over the corner's kerb from Park
+    // Hill into Mere Road.
+    const float ahead = std::clamp(wheelBase * 0.5f * bend, -0.95f, 0.95f);
+    const float rearBend = bend / std::sqrt(1.0f - ahead * ahead);
+    const float facing = -std::asin(ahead) * (error.inJunction ? kTurnFacing : 1.0f);  // rad right of the line's way
+    const float scale = wheelBase / 6.0f;
+    const float wheel =
+        std::atan(wheelBase * rearBend) - kHeadingGain * scale * (error.heading - facing) - kOffsetGain * scale * (error.offset - line);
+    return std::clamp(wheel, -maxWheel, maxWheel);
+}
+
 std::vector<FlatBox> PartsOf(const BusOutline& outline, const BusPose& pose, float margin) {
     std::vector<FlatBox> parts;
     const float middle = (outline.nose + outline.tail) * 0.5f;
@@ -141,6 +183,23 @@ std::vector<glm::vec2> OutlinePoints(const BusOutline& outline, const BusPose& p
         }
     }
     return points;
+}
+
+std::vector<glm::vec2> TyrePoints(const BusOutline& outline, const BusPose& pose) {
+    const float edge = outline.halfWidth - 0.05f;  // m: the tyres stand a little inside the body's sides
+    std::vector<glm::vec2> tyres;
+    for (float z : {outline.frontAxle, outline.rearAxle}) {
+        for (float x : {-edge, edge}) {
+            tyres.push_back(pose.At(outline, x, z));
+        }
+    }
+    if (outline.articulated) {
+        const glm::vec2 across = RightOf(pose.TrailerForward(outline));
+        for (float x : {-edge, edge}) {
+            tyres.push_back(pose.trailerAxle + across * x);
+        }
+    }
+    return tyres;
 }
 
 InOutline StandsWithin(const BusOutline& outline, const BusPose& pose, float height, float margin, bool peopleOnly) {

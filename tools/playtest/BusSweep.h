@@ -60,11 +60,31 @@ struct FlatBox {
 /// right): the front part turns about its rear axle, and a rear part is drawn along behind the joint.
 [[nodiscard]] BusPose Advance(const BusOutline& outline, const BusPose& pose, float wheel, float distance);
 
+/// m right of a lane's middle that the middle of the wheelbase keeps through a steady bend of `curvature` (1/m,
+/// positive right): inside it, by as much as centres on the lane the band that the outline sweeps, from the nose's
+/// outer corner swinging wide to the innermost wheel, an articulated bus's rear ones.
+[[nodiscard]] float BendLine(const BusOutline& outline, float curvature);
+
+/// Where the middle of the wheelbase stands against a lane's middle, and how the lane goes on.
+struct LineError {
+    float curvature = 0.0f;   ///< 1/m, positive right: the lane's a little ahead
+    float offset = 0.0f;      ///< m right of the lane's middle
+    float heading = 0.0f;     ///< rad right of the lane's way that the bus faces
+    bool inJunction = false;  ///< the lane is a junction's turn
+};
+
+/// rad of wheel (positive right), at most `maxWheel` either way, that keeps the middle of the wheelbase on a line
+/// `across` m right of a lane's middle, with the bend's line of `BendLine` added along a road.
+[[nodiscard]] float WheelToFollow(const BusOutline& outline, const LineError& error, float across, float maxWheel);
+
 /// The bus's parts as rectangles, grown by `margin` m on every side: the front part, then the rear part.
 [[nodiscard]] std::vector<FlatBox> PartsOf(const BusOutline& outline, const BusPose& pose, float margin = 0.0f);
 
 /// Points round the bus's outline: its corners and, every few metres, its sides, for both parts.
 [[nodiscard]] std::vector<glm::vec2> OutlinePoints(const BusOutline& outline, const BusPose& pose);
+
+/// The outer edges of the bus's tyres, at each axle of both parts, seen from above.
+[[nodiscard]] std::vector<glm::vec2> TyrePoints(const BusOutline& outline, const BusPose& pose);
 
 /// What stands where the bus would be.
 enum class InOutline { Nothing, Solid, Person };

@@ -37,10 +37,16 @@ using BakeTest::Paving;
 
 glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
 
+/// Points along a lane or a turn, and which of them lie on a junction's turn.
+struct Line : std::vector<glm::vec2> {
+    size_t turnFrom = 0;  ///< the first point on the turn
+    size_t turnTo = 0;    ///< the point past its last
+};
+
 /// The line a bus follows through a turn, a point every half metre: the lane it comes in on, the junction lane and
 /// the lane it leaves on, each as far as `reach` m from the junction lane, the lane in drawn on straight back where
 /// its road is shorter.
-std::vector<glm::vec2> TurnLine(const ERINetwork& network, const ERIConnectorLaneData& turn, float reach) {
+Line TurnLine(const ERINetwork& network, const ERIConnectorLaneData& turn, float reach) {
     std::vector<glm::vec2> coarse;
     const auto in = network.GetRoadLane(turn.fromRef, true)->spline->ControlPoints();
     const auto out = network.GetRoadLane(turn.toRef, true)->spline->ControlPoints();
@@ -51,8 +57,10 @@ std::vector<glm::vec2> TurnLine(const ERINetwork& network, const ERIConnectorLan
     coarse.push_back(Flat(in.front()) - inward * std::max(reach - back, 0.0f));
     for (const glm::vec3& p : in)
         coarse.push_back(Flat(p));
+    const size_t turnStart = coarse.size();
     for (const glm::vec3& p : turn.spline->ControlPoints())
         coarse.push_back(Flat(p));
+    const size_t turnEnd = coarse.size() - 1;
     float ahead = 0.0f;
     for (size_t i = 0; i < out.size() && ahead < reach; ++i) {
         if (i > 0)
@@ -60,7 +68,7 @@ std::vector<glm::vec2> TurnLine(const ERINetwork& network, const ERIConnectorLan
         coarse.push_back(Flat(out[i]));
     }
     // Only the last `reach` m of the lane in, evenly spaced.
-    std::vector<glm::vec2> line;
+    Line line;
     float length = 0.0f;
     for (size_t i = 1; i < coarse.size(); ++i)
         length += glm::distance(coarse[i], coarse[i - 1]);
@@ -68,9 +76,11 @@ std::vector<glm::vec2> TurnLine(const ERINetwork& network, const ERIConnectorLan
     float walked = 0.0f;
     for (size_t i = 1; i < coarse.size(); ++i) {
         const float piece = glm::distance(coarse[i], coarse[i - 1]);
+        line.turnFrom = i <= turnStart ? line.size() : line.turnFrom;
         for (float s = 0.0f; s < piece; s += 0.5f)
             if (walked + s >= skip)
                 line.push_back(glm::mix(coarse[i - 1], coarse[i], s / piece));
+        line.turnTo = i <= turnEnd ? line.size() : line.turnTo;
         walked += piece;
     }
     line.push_back(coarse.back());
@@ -80,8 +90,7 @@ std::vector<glm::vec2> TurnLine(const ERINetwork& network, const ERIConnectorLan
 /// Steers `bus` along `line` with the middle between its axles on it, calling `see` with each pose; false when the
 /// bus lost the line and never came round.
 template <typename See>
-bool Roll(const BusOutline& bus, const std::vector<glm::vec2>& line, See see) {
-    const float wheelBase = bus.WheelBase();
+bool Roll(const BusOutline& bus, const Line& line, See see) {
     const float middleZ = (bus.frontAxle + bus.rearAxle) * 0.5f;
     BusPose pose;
     pose.forward = glm::normalize(line[1] - line[0]);
@@ -95,45 +104,28 @@ bool Roll(const BusOutline& bus, const std::vector<glm::vec2>& line, See see) {
         for (size_t i = at, last = std::min(line.size() - 2, at + 12); i <= last; ++i)
             if (glm::distance(line[i], middle) < glm::distance(line[at], middle))
                 at = i;
-        // The same steering as the careful driver's: the rear axle's circle for the bend a little ahead, less what
-        // the heading and the middle are off the line.
+        // The careful driver's steering, for the bend a little ahead.
         const glm::vec2 along = glm::normalize(line[at + 1] - line[at]);
         const float offset = rightness(along, middle - line[at]);
         const float heading = std::atan2(rightness(along, pose.forward), glm::dot(along, pose.forward));
-        const size_t bend = std::clamp<size_t>(at + 2, 4, line.size() - 5);
-        const glm::vec2 a = line[bend] - line[bend - 4], b = line[bend + 4] - line[bend];
-        const float curvature = std::atan2(rightness(glm::normalize(a), b), glm::dot(a, b)) / 4.0f;  // 1/m, right
-        const float ahead = wheelBase * 0.5f * curvature;
-        const float rearCurvature = curvature / std::sqrt(std::max(1.0f - ahead * ahead, 0.1f));
-        const float scale = wheelBase / 6.0f;
-        const float wheel =
-            std::clamp(std::atan(wheelBase * rearCurvature) - 2.4f * scale * heading - 0.375f * scale * offset, -0.78f, 0.78f);
+        // 1/m, positive right: the heading change from a piece of 2 m to another whose middle lies 6 m on, round a
+        // point 2 m ahead, as the driver measures its bends on its path's points 2 m apart.
+        const size_t bend = std::clamp<size_t>(at + 4, 8, line.size() - 9);
+        const glm::vec2 a = line[bend - 4] - line[bend - 8], b = line[bend + 8] - line[bend + 4];
+        const float curvature = std::atan2(rightness(a, b), glm::dot(a, b)) / 6.0f;
+        const bool turning = bend >= line.turnFrom && bend < line.turnTo;
+        const float wheel = WheelToFollow(bus, {curvature, offset, heading, turning}, 0.0f, 0.78f);
         pose = Advance(bus, pose, wheel, 0.25f);
         see(pose);
     }
     return at + 8 >= line.size();
 }
 
-/// The outer edges of the tyres of `bus` standing at `pose`, at each axle.
-std::vector<glm::vec2> Tyres(const BusOutline& bus, const BusPose& pose) {
-    const float edge = bus.halfWidth - 0.05f;
-    std::vector<glm::vec2> tyres;
-    for (float z : {bus.frontAxle, bus.rearAxle})
-        for (float x : {-edge, edge})
-            tyres.push_back(pose.At(bus, x, z));
-    if (bus.articulated) {
-        const glm::vec2 across = RightOf(pose.TrailerForward(bus));
-        for (float x : {-edge, edge})
-            tyres.push_back(pose.trailerAxle + across * x);
-    }
-    return tyres;
-}
-
 /// How the wheels of `bus` fare steered along `line`: the deepest any tyre's outer edge goes over the pavement, m.
-float WorstOverPaving(const BusOutline& bus, const std::vector<glm::vec2>& line, const Paving& paving) {
+float WorstOverPaving(const BusOutline& bus, const Line& line, const Paving& paving) {
     float worst = 0.0f;
     const bool round = Roll(bus, line, [&](const BusPose& pose) {
-        for (const glm::vec2& tyre : Tyres(bus, pose)) {
+        for (const glm::vec2& tyre : TyrePoints(bus, pose)) {
             if (!paving.Covers(tyre))
                 continue;
             // How deep: measured back towards the lane followed, which runs on the carriageway.
@@ -147,7 +139,7 @@ float WorstOverPaving(const BusOutline& bus, const std::vector<glm::vec2>& line,
 
 /// m that the side of the bus on the outside of a turn swings over the middle of the road it turns into, over the
 /// first 30 m of its lane there.
-float OverTheMiddle(const BusOutline& bus, const std::vector<glm::vec2>& line, std::span<const glm::vec3> lane) {
+float OverTheMiddle(const BusOutline& bus, const Line& line, std::span<const glm::vec3> lane) {
     float over = 0.0f;
     Roll(bus, line, [&](const BusPose& pose) {
         for (float z = bus.tail; z <= bus.nose + 0.5f; z += 0.5f) {
@@ -267,7 +259,7 @@ TEST(CityTurns, AlongEveryBendOfEveryRouteABusKeepsItsWheelsOffTheKerb) {
         TurnRoom room;
         for (const auto& [road, side, index] : routed.lanes) {
             const auto& points = network.GetRoadLane({road, static_cast<ERIRoadSide>(side), index}, true)->spline->ControlPoints();
-            std::vector<glm::vec2> line;
+            Line line;
             for (size_t i = 1; i < points.size(); ++i) {
                 const float piece = glm::distance(Flat(points[i - 1]), Flat(points[i]));
                 for (float s = 0.0f; s < piece - 0.1f; s += 0.5f)
@@ -421,7 +413,7 @@ TEST(CityTurns, EveryWayRoundARoundaboutKeepsABusOffItsIslandAndOnItsOwnSide) {
                          {Case{"12 m", TwelveMetreBus(), 0.1f}, Case{"18 m", EighteenMetreBus(), 0.25f}}) {
                         float onIsland = 0.0f;  // m, the deepest a tyre runs in over the island's kerb
                         Roll(bus, line, [&](const BusPose& pose) {
-                            for (const glm::vec2& tyre : Tyres(bus, pose))
+                            for (const glm::vec2& tyre : TyrePoints(bus, pose))
                                 onIsland = std::max(onIsland, island - glm::distance(tyre, centre));
                         });
                         const std::string where = fmt::format("{} bus at {}", name, routed.Where(way, static_cast<int>(j)));

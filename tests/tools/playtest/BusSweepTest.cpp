@@ -9,12 +9,15 @@
 namespace {
 
 using Taviq::Kelvor::Advance;
+using Taviq::Kelvor::BendLine;
 using Taviq::Kelvor::BusOutline;
 using Taviq::Kelvor::BusPose;
 using Taviq::Kelvor::EighteenMetreBus;
 using Taviq::Kelvor::FlatBox;
 using Taviq::Kelvor::PartsOf;
+using Taviq::Kelvor::RightOf;
 using Taviq::Kelvor::TwelveMetreBus;
+using Taviq::Kelvor::WheelToFollow;
 
 BusPose Standing(const BusOutline& bus) {
     BusPose pose;
@@ -97,6 +100,52 @@ TEST(BusSweepTest, PartsFollowTheBusAndItsJoint) {
     EXPECT_FALSE(parts[0].Contains(pose.At(bus, bus.halfWidth + 0.6f, bus.nose)));
     const glm::vec2 rearFront = parts[1].centre + parts[1].forward * (parts[1].half.y - 0.5f);
     EXPECT_NEAR(glm::distance(rearFront, pose.Joint(bus)), 0.0f, 1e-3f);
+}
+
+// Steered round a long bend to the right, the middle of the wheelbase keeps to the bend's line inside the lane's middle,
+// and the band the bus sweeps, from the nose's outer corner to the innermost wheel, lies evenly either side of the
+// lane's middle. The wheel once read the bus's own angle to the way on a circle as a heading off and turned in until
+// the middle ran some 19 m divided by the radius inside: an articulated bus's rear wheels over the kerb of a bend of 43 m.
+TEST(BusSweepTest, RoundALongBendTheBusSweepsABandCentredOnItsLane) {
+    struct Case {
+        const char* name;
+        BusOutline bus;
+        float radius;  ///< m, of the lane's middle
+    };
+    for (const Case& c : {Case{"12 m", TwelveMetreBus(), 25.0f}, Case{"12 m", TwelveMetreBus(), 45.0f},
+                          Case{"18 m", EighteenMetreBus(), 25.0f}, Case{"18 m", EighteenMetreBus(), 45.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.name << " bus round " << c.radius << " m");
+        const BusOutline& bus = c.bus;
+        const glm::vec2 centre{c.radius, 0.0f};  // the lane's middle starts at the origin heading along +z, turning right
+        BusPose pose = Standing(bus);
+        pose.rearAxle = -pose.forward * (bus.WheelBase() * 0.5f);
+        pose.trailerAxle = pose.Joint(bus) - pose.forward * bus.trailerAxle;
+        float outer = 0.0f;  // m outside the lane's middle, the most
+        float inner = 0.0f;  // m inside it
+        float middleOff = 0.0f;
+        const float quarter = c.radius * 3.14159265f * 0.5f;
+        for (float rolled = 0.0f; rolled < 2.0f * quarter; rolled += 0.25f) {
+            const glm::vec2 middle = pose.rearAxle + pose.forward * (bus.WheelBase() * 0.5f);
+            const glm::vec2 fromCentre = middle - centre;
+            const glm::vec2 along = glm::normalize(glm::vec2(fromCentre.y, -fromCentre.x));  // the way round
+            const float offset = c.radius - glm::length(fromCentre);                         // m right of the lane's middle
+            const float heading = std::atan2(along.y * pose.forward.x - along.x * pose.forward.y, glm::dot(along, pose.forward));
+            pose = Advance(bus, pose, WheelToFollow(bus, {1.0f / c.radius, offset, heading}, 0.0f, 0.78f), 0.25f);
+            if (rolled < quarter) {
+                continue;  // settled into the bend
+            }
+            middleOff = offset;
+            outer = std::max(outer, glm::distance(pose.At(bus, -bus.halfWidth, bus.nose), centre) - c.radius);
+            inner = std::max(inner, c.radius - glm::distance(pose.At(bus, bus.halfWidth, bus.rearAxle), centre));
+            if (bus.articulated) {
+                const glm::vec2 wheel = pose.trailerAxle + RightOf(pose.TrailerForward(bus)) * bus.halfWidth;
+                inner = std::max(inner, c.radius - glm::distance(wheel, centre));
+            }
+        }
+        EXPECT_NEAR(middleOff, BendLine(bus, 1.0f / c.radius), 0.05f) << "the middle of the wheelbase on the bend's line";
+        EXPECT_GT(middleOff, 0.0f) << "inside the lane's middle";
+        EXPECT_NEAR(outer, inner, 0.1f) << "the nose swings out as far as the wheels cut in";
+    }
 }
 
 }  // namespace
