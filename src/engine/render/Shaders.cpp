@@ -171,6 +171,7 @@ uniform float u_NightLight;
 uniform float u_WindowLight;  // the share of the sky's light that reaches a surface under a roof through its windows
 uniform float u_Ripple;  // how far small waves lean the normal of water
 uniform vec3 u_WindowGlow;  // the light of the rooms behind a picture's windows after dark
+uniform float u_WindowDepth;  // m that the glass of those windows sits back behind the wall
 uniform float u_HasLamps;
 uniform float u_LampOn[16];  // by lamp group: 1 lit
 uniform vec4 u_Scroll;  // u tiling, u speed per second, seconds, fade-in distance near the camera (m)
@@ -281,6 +282,52 @@ void main() {
     vec4 albedo = u_Color * v_Colour;
 #if HAS_TEX
     vec4 texel = texture(u_MainTex, uv);
+#if WINDOWS == 2
+    // Close by, a window's glass sits back behind the wall, though the wall is one flat face: where the picture shows
+    // glass, the line of sight goes on to the glass's own plane, and meets the glass there if the picture shows glass
+    // at that point, or else the reveal round it. The reveal takes the wall's colour and a face of its own, turned
+    // as the side of the opening that the eye looks at (the head from below, a jamb from aside, the sill from above),
+    // so the sun and the shade light it as such; the glass takes the shadow of the reveal on the sun's side. How a
+    // step along the wall moves across the picture follows from how both change from pixel to pixel, so that any
+    // wall, in any part of the atlas, needs nothing more than its depth.
+    float reveal = 0.0;   // 1 where the eye looks at a reveal
+    vec3 revealFace = vec3(0.0);
+    float inReveal = 1.0;  // the sun's share on the glass that its reveal leaves
+    {
+        vec3 dpx = dFdx(v_World), dpy = dFdy(v_World);
+        vec2 dux = dFdx(uv), duy = dFdy(uv);
+        vec3 wall = normalize(v_Normal);
+        if (!gl_FrontFacing) wall = -wall;
+        vec3 toEye = u_CameraPos - v_World;
+        float away = length(toEye);
+        vec3 eye = toEye / max(away, 1e-4);
+        float depth = u_WindowDepth * (1.0 - smoothstep(30.0, 45.0, away)) * step(abs(wall.y), 0.3);
+        vec3 cx = cross(dpy, wall), cy = cross(wall, dpx);
+        float det = dot(dpx, cx);
+        // A picture whose lamp number is over 0.5 is flat: a sign's lit letters are no window.
+        if (depth > 0.0 && v_Lamp < 0.5 && abs(det) > 1e-14) {
+            vec3 gradU = (dux.x * cx + duy.x * cy) / det, gradV = (dux.y * cx + duy.y * cy) / det;
+            // Along the wall from here to where the line of sight meets the glass's plane; at a glancing angle the
+            // eye sees mostly reveal, though no further than three depths along.
+            vec3 into = (wall - eye / max(dot(wall, eye), 0.33)) * depth;
+            vec2 at = uv + vec2(dot(gradU, into), dot(gradV, into));
+            vec4 deep = textureGrad(u_MainTex, at, dux, duy);
+            // The glazing bars are drawn solid on the glass, a few texels wide: seen through a blur of the picture
+            // they are glass, and so they stand back with it, where the wall round the opening stays solid. The
+            // filtered edges ease in and out, or their lines would break into dashes.
+            float opening = max(smoothstep(1.0, 0.85, texel.a), smoothstep(0.65, 0.45, textureLod(u_MainTex, uv, 2.5).a));
+            float solid = min(smoothstep(0.8, 1.0, deep.a), smoothstep(0.45, 0.65, textureLod(u_MainTex, at, 2.5).a));
+            // From that point on the glass towards the sun: through the opening, or into the reveal's shadow.
+            vec3 sunward = (u_SunDir / max(dot(wall, u_SunDir), 0.2) - wall) * depth;
+            float edge = textureLod(u_MainTex, at + vec2(dot(gradU, sunward), dot(gradV, sunward)), 2.5).a;
+            inReveal = 1.0 - opening * (1.0 - solid) * smoothstep(0.45, 0.65, edge);
+            vec3 level = into - vec3(0.0, into.y, 0.0);
+            revealFace = abs(into.y) > length(level) ? vec3(0.0, -sign(into.y), 0.0) : -level / max(length(level), 1e-6);
+            reveal = opening * solid;
+            texel = mix(texel, vec4(deep.rgb * mix(1.0, 0.85, solid), mix(deep.a, 1.0, solid)), opening);
+        }
+    }
+#endif
     albedo *= texel;
 #else
     vec4 texel = vec4(1.0);
@@ -358,6 +405,9 @@ void main() {
 #else
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
+#if WINDOWS == 2
+    n = normalize(mix(n, revealFace, reveal));
+#endif
 #if FADE && SHADING == 0 && HAS_TEX
     // A tree's crown, its normals smooth round the whole of it, turns edge on to the eye at its outline: there the
     // dark gaps between the leaves of its picture are let through, more of them the nearer the outline, so that the
@@ -389,6 +439,9 @@ void main() {
     float ndl = dot(n, L);
     float sun = max(ndl, 0.0);
     float shadow = sun > 0.0 ? Shadow(distance) : 1.0;
+#if WINDOWS == 2
+    shadow *= inReveal;
+#endif
     // The shade: an upright face sees half the sky and half the street, which throws back the sun and sky that fall
     // on it; turned up it sees more of the sky overhead, turned down more of the street (the scene's settings work
     // out the same sum).
@@ -449,6 +502,18 @@ void main() {
         float fresnel = Pow5(1.0 - clamp(dot(n, V), 0.0, 1.0));
         float amount = fresnel * (smoothness - 0.3) * 0.6;
         lit = mix(lit, SkyAlong(reflect(-V, n)) * (0.7 + 0.3 * shadow), amount);
+    }
+#endif
+#if WINDOWS == 2
+    {
+        // The glass mirrors the sky, little of it head on and more at a glancing angle; turned down the street's
+        // shade, as the panes of the bus do.
+        float pane = (1.0 - texel.a) * (1.0 - reveal);
+        vec3 r = reflect(-V, n);
+        // Level with the eye, the glass mirrors the fronts across the street in their shade rather than the haze.
+        vec3 env = mix(SkyAlong(r), u_GroundColour, 0.6 * (1.0 - smoothstep(-0.1, 0.35, r.y)));
+        float fresnel = 0.04 + 0.96 * Pow5(1.0 - clamp(dot(n, V), 0.0, 1.0));
+        lit = mix(lit, env * (0.6 + 0.4 * shadow), pane * (0.05 + 0.5 * fresnel));
     }
 #endif
     float alpha = albedo.a;
