@@ -285,14 +285,14 @@ void main() {
 #if WINDOWS == 2
     // Close by, a window's glass sits back behind the wall, though the wall is one flat face: where the picture shows
     // glass, the line of sight goes on to the glass's own plane, and meets the glass there if the picture shows glass
-    // at that point, or else the reveal round it. The reveal takes the wall's colour and a face of its own, turned
-    // as the side of the opening that the eye looks at (the head from below, a jamb from aside, the sill from above),
-    // so the sun and the shade light it as such; the glass takes the shadow of the reveal on the sun's side. How a
-    // step along the wall moves across the picture follows from how both change from pixel to pixel, so that any
-    // wall, in any part of the atlas, needs nothing more than its depth.
-    float reveal = 0.0;   // 1 where the eye looks at a reveal
+    // (or what stands back with it) at that point, or else the reveal round it. The reveal takes the wall's colour
+    // and a face of its own, turned as the side of the opening that the eye looks at (the head from below, a jamb
+    // from aside, the sill from above), so that the sun and the shade light it as such. What is drawn solid on the
+    // glass, as its bars, is a shade under opaque and stands back with it. How a step along the wall moves across
+    // the picture follows from how both change from pixel to pixel, so that any wall, in any part of the atlas,
+    // needs nothing more than its depth.
+    float reveal = 0.0;  // 1 where the eye looks at a reveal
     vec3 revealFace = vec3(0.0);
-    float inReveal = 1.0;  // the sun's share on the glass that its reveal leaves
     {
         vec3 dpx = dFdx(v_World), dpy = dFdy(v_World);
         vec2 dux = dFdx(uv), duy = dFdy(uv);
@@ -305,26 +305,25 @@ void main() {
         vec3 cx = cross(dpy, wall), cy = cross(wall, dpx);
         float det = dot(dpx, cx);
         // A picture whose lamp number is over 0.5 is flat: a sign's lit letters are no window.
-        if (depth > 0.0 && v_Lamp < 0.5 && abs(det) > 1e-14) {
+        if (texel.a < 0.998 && depth > 0.0 && v_Lamp < 0.5 && abs(det) > 1e-14) {
             vec3 gradU = (dux.x * cx + duy.x * cy) / det, gradV = (dux.y * cx + duy.y * cy) / det;
             // Along the wall from here to where the line of sight meets the glass's plane; at a glancing angle the
             // eye sees mostly reveal, though no further than three depths along.
             vec3 into = (wall - eye / max(dot(wall, eye), 0.33)) * depth;
-            vec2 at = uv + vec2(dot(gradU, into), dot(gradV, into));
-            vec4 deep = textureGrad(u_MainTex, at, dux, duy);
-            // The glazing bars are drawn solid on the glass, a few texels wide: seen through a blur of the picture
-            // they are glass, and so they stand back with it, where the wall round the opening stays solid. The
-            // filtered edges ease in and out, or their lines would break into dashes.
-            float opening = max(smoothstep(1.0, 0.85, texel.a), smoothstep(0.65, 0.45, textureLod(u_MainTex, uv, 2.5).a));
-            float solid = min(smoothstep(0.8, 1.0, deep.a), smoothstep(0.45, 0.65, textureLod(u_MainTex, at, 2.5).a));
-            // From that point on the glass towards the sun: through the opening, or into the reveal's shadow.
-            vec3 sunward = (u_SunDir / max(dot(wall, u_SunDir), 0.2) - wall) * depth;
-            float edge = textureLod(u_MainTex, at + vec2(dot(gradU, sunward), dot(gradV, sunward)), 2.5).a;
-            inReveal = 1.0 - opening * (1.0 - solid) * smoothstep(0.45, 0.65, edge);
+            vec4 deep = textureGrad(u_MainTex, uv + vec2(dot(gradU, into), dot(gradV, into)), dux, duy);
+            // The filtered edges ease in and out, or their lines would break into dashes. A coarser level of the
+            // picture blurs the wall round the opening into its glass: such a blend is taken for wall, as long as it
+            // is not as near opaque as the bars are.
+            vec2 texels = vec2(textureSize(u_MainTex, 0));
+            float coarse = smoothstep(0.7, 1.7, log2(max(length(dux * texels), length(duy * texels))));
+            float opening = 1.0 - smoothstep(0.99, 0.998, texel.a);
+            float blend = smoothstep(0.6, 0.9, deep.a) * (1.0 - smoothstep(0.95, 0.975, deep.a));
+            float solid = max(smoothstep(0.993, 0.998, deep.a), blend * coarse);
             vec3 level = into - vec3(0.0, into.y, 0.0);
             revealFace = abs(into.y) > length(level) ? vec3(0.0, -sign(into.y), 0.0) : -level / max(length(level), 1e-6);
             reveal = opening * solid;
-            texel = mix(texel, vec4(deep.rgb * mix(1.0, 0.85, solid), mix(deep.a, 1.0, solid)), opening);
+            // Set back in the wall, glass and reveal alike see less of the sky than the wall's face does.
+            texel = mix(texel, vec4(deep.rgb * 0.85, mix(deep.a, 1.0, solid)), opening);
         }
     }
 #endif
@@ -439,9 +438,6 @@ void main() {
     float ndl = dot(n, L);
     float sun = max(ndl, 0.0);
     float shadow = sun > 0.0 ? Shadow(distance) : 1.0;
-#if WINDOWS == 2
-    shadow *= inReveal;
-#endif
     // The shade: an upright face sees half the sky and half the street, which throws back the sun and sky that fall
     // on it; turned up it sees more of the sky overhead, turned down more of the street (the scene's settings work
     // out the same sum).
