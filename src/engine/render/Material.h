@@ -76,6 +76,10 @@ private:
 ///   distance is the larger of the x and z distances, so that the limits follow a square ring of cells round the
 ///   camera rather than a circle, and what takes over from it neither overlaps it nor leaves a gap at its corners.
 /// - "_Ripple" (0 to 1, 0): small waves that drift over the surface lean its normal that far, as water's do.
+/// - "_WindowDepth" (m, 0): on a picture whose see-through texels are windows ("_WindowGlow"), how far the glass sits
+///   back behind the wall's plane: close by, the eye sees into each window's reveals, and the reveals' shadow on the
+///   glass, though the wall is one flat face. A vertex whose lamp number is over 0.5 keeps its picture flat, as a
+///   sign whose letters light up.
 /// - "_PaintMask" (texture): its red marks where "_PrimaryColor" replaces the colour, its green "_SecondaryColor";
 ///   without a mask, "_PrimaryColor" paints the whole surface.
 /// - "_ClearCoat" (0 to 1, 0): lacquer over a lit surface that mirrors the sky and glints in the sun, as paint.

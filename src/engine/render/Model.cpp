@@ -277,6 +277,7 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
                               {"windowLight", "_WindowLight"},
                               {"reflection", "_Reflection"},
                               {"ripple", "_Ripple"},
+                              {"windowDepth", "_WindowDepth"},
                               {"fadeNear", "_FadeDistanceClose"},
                               {"drawWithin", "_DrawWithin"},
                               {"drawBeyond", "_DrawBeyond"},

@@ -398,6 +398,7 @@ enum SurfaceFeature : uint32_t {
     kSingle = 1u << 15,       // one copy: its pose from uniforms, not from the instance attributes
     kWindows = 1u << 16,      // a picture whose see-through texels are windows that light after dark
     kAdditive = 1u << 17,     // adds its light to what lies behind it
+    kWindowDepth = 1u << 18,  // and whose windows sit back in reveals that the eye sees into close by
 };
 
 std::string SurfaceDefines(uint32_t features) {
@@ -407,8 +408,8 @@ std::string SurfaceDefines(uint32_t features) {
         "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n#define POINT_LIGHTS {}\n#define RIPPLE {}\n#define PLAIN {}\n"
         "#define SINGLE {}\n#define WINDOWS {}\n#define ADDITIVE {}\n",
         features & kShadingBits, on(kTextured), on(kPaintMask) ? 1 : (on(kOnePaint) ? 2 : 0), on(kNearFade), on(kCutout), on(kLamps),
-        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple), on(kPlain), on(kSingle), on(kWindows),
-        on(kAdditive));
+        on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple), on(kPlain), on(kSingle),
+        on(kWindows) ? 1 + on(kWindowDepth) : 0, on(kAdditive));
 }
 
 /// The variant that draws a material with `features`: the features that its shading leaves out are dropped, so
@@ -1147,6 +1148,8 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     features |= single ? kSingle : 0u;
     const glm::vec3 windowGlow(colour("_WindowGlow", glm::vec4(0.0f)));
     features |= texture && *texture && windowGlow != glm::vec3(0.0f) ? kWindows : 0u;
+    const float windowDepth = number("_WindowDepth", 0.0f);
+    features |= (features & kWindows) != 0 && windowDepth > 0.0f ? kWindowDepth : 0u;
     features |= material.additive && material.IsBlended() ? kAdditive : 0u;
     Program& surface = SurfaceProgram(features);
     surface.Set("u_Shading", shading);
@@ -1178,6 +1181,9 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     surface.Set("u_Ripple", number("_Ripple", 0.0f));
     if ((features & kWindows) != 0) {
         surface.Set("u_WindowGlow", windowGlow);
+    }
+    if ((features & kWindowDepth) != 0) {
+        surface.Set("u_WindowDepth", windowDepth);
     }
     float seconds = static_cast<float>(std::fmod(Time::RealTime(), 3600.0));
     surface.Set("u_Scroll",

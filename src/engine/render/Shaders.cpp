@@ -171,6 +171,7 @@ uniform float u_NightLight;
 uniform float u_WindowLight;  // the share of the sky's light that reaches a surface under a roof through its windows
 uniform float u_Ripple;  // how far small waves lean the normal of water
 uniform vec3 u_WindowGlow;  // the light of the rooms behind a picture's windows after dark
+uniform float u_WindowDepth;  // m that the glass of those windows sits back behind the wall
 uniform float u_HasLamps;
 uniform float u_LampOn[16];  // by lamp group: 1 lit
 uniform vec4 u_Scroll;  // u tiling, u speed per second, seconds, fade-in distance near the camera (m)
@@ -281,6 +282,51 @@ void main() {
     vec4 albedo = u_Color * v_Colour;
 #if HAS_TEX
     vec4 texel = texture(u_MainTex, uv);
+#if WINDOWS == 2
+    // Close by, a window's glass sits back behind the wall, though the wall is one flat face: where the picture shows
+    // glass, the line of sight goes on to the glass's own plane, and meets the glass there if the picture shows glass
+    // (or what stands back with it) at that point, or else the reveal round it. The reveal takes the wall's colour
+    // and a face of its own, turned as the side of the opening that the eye looks at (the head from below, a jamb
+    // from aside, the sill from above), so that the sun and the shade light it as such. What is drawn solid on the
+    // glass, as its bars, is a shade under opaque and stands back with it. How a step along the wall moves across
+    // the picture follows from how both change from pixel to pixel, so that any wall, in any part of the atlas,
+    // needs nothing more than its depth.
+    float reveal = 0.0;  // 1 where the eye looks at a reveal
+    vec3 revealFace = vec3(0.0);
+    {
+        vec3 dpx = dFdx(v_World), dpy = dFdy(v_World);
+        vec2 dux = dFdx(uv), duy = dFdy(uv);
+        vec3 wall = normalize(v_Normal);
+        if (!gl_FrontFacing) wall = -wall;
+        vec3 toEye = u_CameraPos - v_World;
+        float away = length(toEye);
+        vec3 eye = toEye / max(away, 1e-4);
+        float depth = u_WindowDepth * (1.0 - smoothstep(30.0, 45.0, away)) * step(abs(wall.y), 0.3);
+        vec3 cx = cross(dpy, wall), cy = cross(wall, dpx);
+        float det = dot(dpx, cx);
+        // A picture whose lamp number is over 0.5 is flat: a sign's lit letters are no window.
+        if (texel.a < 0.998 && depth > 0.0 && v_Lamp < 0.5 && abs(det) > 1e-14) {
+            vec3 gradU = (dux.x * cx + duy.x * cy) / det, gradV = (dux.y * cx + duy.y * cy) / det;
+            // Along the wall from here to where the line of sight meets the glass's plane; at a glancing angle the
+            // eye sees mostly reveal, though no further than three depths along.
+            vec3 into = (wall - eye / max(dot(wall, eye), 0.33)) * depth;
+            vec4 deep = textureGrad(u_MainTex, uv + vec2(dot(gradU, into), dot(gradV, into)), dux, duy);
+            // The filtered edges ease in and out, or their lines would break into dashes. A coarser level of the
+            // picture blurs the wall round the opening into its glass: such a blend is taken for wall, as long as it
+            // is not as near opaque as the bars are.
+            vec2 texels = vec2(textureSize(u_MainTex, 0));
+            float coarse = smoothstep(0.7, 1.7, log2(max(length(dux * texels), length(duy * texels))));
+            float opening = 1.0 - smoothstep(0.99, 0.998, texel.a);
+            float blend = smoothstep(0.6, 0.9, deep.a) * (1.0 - smoothstep(0.95, 0.975, deep.a));
+            float solid = max(smoothstep(0.993, 0.998, deep.a), blend * coarse);
+            vec3 level = into - vec3(0.0, into.y, 0.0);
+            revealFace = abs(into.y) > length(level) ? vec3(0.0, -sign(into.y), 0.0) : -level / max(length(level), 1e-6);
+            reveal = opening * solid;
+            // Set back in the wall, glass and reveal alike see less of the sky than the wall's face does.
+            texel = mix(texel, vec4(deep.rgb * 0.85, mix(deep.a, 1.0, solid)), opening);
+        }
+    }
+#endif
     albedo *= texel;
 #else
     vec4 texel = vec4(1.0);
@@ -358,6 +404,9 @@ void main() {
 #else
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
+#if WINDOWS == 2
+    n = normalize(mix(n, revealFace, reveal));
+#endif
 #if FADE && SHADING == 0 && HAS_TEX
     // A tree's crown, its normals smooth round the whole of it, turns edge on to the eye at its outline: there the
     // dark gaps between the leaves of its picture are let through, more of them the nearer the outline, so that the
@@ -449,6 +498,18 @@ void main() {
         float fresnel = Pow5(1.0 - clamp(dot(n, V), 0.0, 1.0));
         float amount = fresnel * (smoothness - 0.3) * 0.6;
         lit = mix(lit, SkyAlong(reflect(-V, n)) * (0.7 + 0.3 * shadow), amount);
+    }
+#endif
+#if WINDOWS == 2
+    {
+        // The glass mirrors the sky, little of it head on and more at a glancing angle; turned down the street's
+        // shade, as the panes of the bus do.
+        float pane = (1.0 - texel.a) * (1.0 - reveal);
+        vec3 r = reflect(-V, n);
+        // Level with the eye, the glass mirrors the fronts across the street in their shade rather than the haze.
+        vec3 env = mix(SkyAlong(r), u_GroundColour, 0.6 * (1.0 - smoothstep(-0.1, 0.35, r.y)));
+        float fresnel = 0.04 + 0.96 * Pow5(1.0 - clamp(dot(n, V), 0.0, 1.0));
+        lit = mix(lit, env * (0.6 + 0.4 * shadow), pane * (0.05 + 0.5 * fresnel));
     }
 #endif
     float alpha = albedo.a;

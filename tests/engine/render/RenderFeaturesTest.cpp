@@ -1298,6 +1298,47 @@ TEST_F(RenderFeatures, WindowsInAPictureLightAfterDarkWhereTheirRoomsAreLit) {
     EXPECT_LT(Brightness(At(evening, darkGlass)), 0.75f * Brightness(At(sunny, darkGlass))) << "a dark room's window keeps the day's look";
 }
 
+TEST_F(RenderFeatures, WindowsSetBackInAFlatWallShowTheirRevealsCloseBy) {
+    // A wall of white round a square of black glass, 2 m across at 3 m ahead, seen from 1.5 m below the window's
+    // middle; in the shade alone, so that a face turned down is as bright as one turned out.
+    Image picture;
+    picture.width = picture.height = 8;
+    picture.pixels.assign(8 * 8 * 4, 255);
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x)
+            picture.SetPixel(x, y, {0.0f, 0.0f, 0.0f, 0.0f});
+    auto texture = Texture::FromImage(std::move(picture), "window");
+    texture->smooth = false;
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.sunIntensity = 0.0f;
+    scene->renderSettings.skyColour = scene->renderSettings.groundColour = scene->renderSettings.horizonColour = {0.6f, 0.6f, 0.6f};
+    scene->renderSettings.fogStart = 500.0f;
+    auto material = Colour({1.0f, 1.0f, 1.0f, 1.0f});
+    material->SetTexture("_MainTex", texture);
+    material->SetColour("_WindowGlow", {1.0f, 0.6f, 0.3f, 1.0f});
+    Object& object = scene->CreateObject("Wall");
+    object.GetTransform().SetPosition({0.0f, 0.0f, 3.0f});
+    object.GetTransform().SetRotation(Maths::Euler({-90.0f, 0.0f, 0.0f}));
+    auto& wall = object.AddComponent<MeshRenderer>();
+    wall.mesh = Mesh::Plane(2.0f, glm::vec4(1.0f), 0.5f);
+    wall.materials = {material};
+    camera->GetTransform().SetPosition({0.0f, -1.5f, 0.0f});
+    camera->GetTransform().SetRotation(Maths::LookRotation({0.0f, 1.5f, 3.0f}));
+    // Just under the glass's head, and over its sill, where a line of sight from below meets glass at any depth.
+    const glm::vec3 head{0.0f, 0.42f, 3.0f}, sill{0.0f, -0.42f, 3.0f};
+    Image flat = Frame();
+    ASSERT_GT(Brightness(At(flat, {0.0f, 0.8f, 3.0f})), 0.3f) << "the wall faces the camera";
+    EXPECT_LT(Brightness(At(flat, head)), 0.15f);
+    material->SetFloat("_WindowDepth", 0.2f);
+    Image deep = Frame();
+    EXPECT_GT(Brightness(At(deep, head)), 0.3f) << "the head of the opening, seen from below";
+    EXPECT_LT(Brightness(At(deep, sill)), 0.15f);
+    // A picture whose lamp number says it is flat, as a sign's, shows no reveal.
+    wall.mesh->lamps.assign(wall.mesh->positions.size(), 1.0f);
+    wall.mesh->MarkChanged();
+    EXPECT_LT(Brightness(At(Frame(), head)), 0.15f);
+}
+
 TEST_F(RenderFeatures, LinesAndParticlesDraw) {
     LookDown(10.0f);
     Object& route = scene->CreateObject("Route");

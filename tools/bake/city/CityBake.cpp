@@ -300,9 +300,13 @@ constexpr float kLeavesFadeNear = 4.0f;
 /// nearest point); past it they are drawn as from afar, their crowns a few pixels across at the Medium render scale.
 constexpr float kLeavesDetailReach = 45.0f;
 
+/// m that the glass of a full cell's windows sits back behind its walls: the eye sees into the reveals close by.
+constexpr float kWindowDepth = 0.16f;
+
 /// The materials a cell's nodes are drawn with, the merged ones among them. Both carry the pictures of the house fronts
-/// and the roofs; what else they draw samples the pictures' white corner.
-void AddDrawMaterials(Model& model, const std::map<std::string, Material>& materials) {
+/// and the roofs; what else they draw samples the pictures' white corner. `windowDepth` (m) sets the fronts' windows
+/// back behind their walls, for the cells that the camera comes near.
+void AddDrawMaterials(Model& model, const std::map<std::string, Material>& materials, float windowDepth = 0.0f) {
     std::function<void(const Node&)> add = [&](const Node& node) {
         auto each = [&](const MeshSet& set) {
             for (const auto& [name, mesh] : set) {
@@ -321,8 +325,11 @@ void AddDrawMaterials(Model& model, const std::map<std::string, Material>& mater
                     if (name == "Satin")
                         merged.extras["fadeNear"] = kLampsGiveWay;  // its street lamps give way to the chase camera
                     // The house fronts' windows show lit rooms after dark, in a warm lamplight.
-                    if (name == "Matte")
+                    if (name == "Matte") {
                         merged.extras["windowGlow"] = {0.95f, 0.56f, 0.24f};
+                        if (windowDepth > 0.0f)
+                            merged.extras["windowDepth"] = windowDepth;
+                    }
                     model.materials[name] = merged;
                 }
             }
@@ -666,7 +673,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         // The full cells are the 3 x 3 round the camera, never far enough off for a coarser level: the ring beyond
         // draws the cells' own distant files.
         LayOutCell(model.root, set, cells.facadeWhite, true, far);
-        AddDrawMaterials(model, cells.materials);
+        AddDrawMaterials(model, cells.materials, kWindowDepth);
         WriteGltf(model, cityDirectory / (model.name + ".gltf"));
         // The same cell seen from further off, as a scene of its own for the outer ring of the streamed cells.
         Model distant;

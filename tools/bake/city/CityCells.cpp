@@ -5666,8 +5666,9 @@ private:
                     if (street)
                         doors.push_back({lo - glm::vec3(0, y, 0), facing, step * Doorway(look)});
                     // The hall's light shows in the fanlight.
+                    // Where the old town's wall stands out round it, its leaf sits back already.
                     Picture(front, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
-                            facades.Door(look, doorKind, {1, 0}), glm::vec4(tint, 0.8f));
+                            facades.Door(look, doorKind, {1, 0}), glm::vec4(tint, 0.8f), oldTown.front && oldTown.from == 0);
                     if (oldTown.front && oldTown.from == 0)
                         ReliefBay(oldTown, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
                                   facades.Door(look, doorKind, {1, 0}), FacadeAtlas::DoorLeafIn(look), glm::vec4(tint, 0.8f), true);
@@ -5677,7 +5678,8 @@ private:
                 const bool oriel = relief.Oriel(i, f);
                 Picture(front, lo + facing * (oriel ? kOrielDepth : 0.0f), facing, oriel ? step * kOrielShare : step, s.floorHeight,
                         facades.Window(look, {0, 1}, s.windowKind, dressOf(i, f)),
-                        facades.Window(look, {1, 0}, s.windowKind, dressOf(i, f)), glm::vec4(tint, room(i, f)));
+                        facades.Window(look, {1, 0}, s.windowKind, dressOf(i, f)), glm::vec4(tint, room(i, f)),
+                        oldTown.front && f >= oldTown.from);
                 if (oldTown.front && f >= oldTown.from)
                     ReliefBay(oldTown, lo, facing, step, s.floorHeight, facades.Window(look, {0, 1}, s.windowKind, dressOf(i, f)),
                               facades.Window(look, {1, 0}, s.windowKind, dressOf(i, f)), FacadeAtlas::GlassIn(look, s.windowKind),
@@ -5736,8 +5738,8 @@ private:
                                               s.floorHeight * 0.245f + (oldTown.front ? 0.1f : -0.02f)});
             const float boardOut = oldTown.front ? oldTown.depth + 0.09f : 0.03f + relief.fasciaOut;
             Picture(front, wallPoint + glm::vec3(0, boardFoot, 0) + facing * boardOut, facing, boardHigh * FacadeAtlas::kSignAspect,
-                    boardHigh, facades.Sign(sign, {0, 1}), facades.Sign(sign, {1, 0}),
-                    glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
+                    boardHigh, facades.Sign(sign, {0, 1}), facades.Sign(sign, {1, 0}), glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f),
+                    true);
             if (oldTown.front)
                 Proud(Near("Relief"), wallPoint + glm::vec3(0, boardFoot, 0) + facing * 0.02f, along, facing,
                       boardHigh * FacadeAtlas::kSignAspect, boardHigh, boardOut, FacadeAtlas::ShopPaint(s.shopKind) * 0.7f, true, false);
@@ -6169,7 +6171,7 @@ private:
         for (float sd : {-1.0f, 1.0f}) {
             // Each face reads the right way round to those who look at it; the letters light with the shop.
             Picture(Near("Facade"), middle + along * (sd * 0.01f), along * sd, kBoard, kHigh, facades.Blade(sign, {0, 1}),
-                    facades.Blade(sign, {1, 0}), glm::vec4(1.0f, 1.0f, 1.0f, lit ? 1.0f : 0.0f));
+                    facades.Blade(sign, {1, 0}), glm::vec4(1.0f, 1.0f, 1.0f, lit ? 1.0f : 0.0f), true);
         }
     }
 
@@ -6341,15 +6343,19 @@ private:
     }
 
     /// A picture of the facade atlas standing on a wall: bottom centre `lo`, just in front of the wall, its corners
-    /// taken from the atlas at `bottomLeft` and `topRight` as one sees it from the street.
+    /// taken from the atlas at `bottomLeft` and `topRight` as one sees it from the street. A `flat` one, such as a
+    /// sign whose letters light up, has no windows set back behind it (`kFlatPicture`).
     static void Picture(Mesh& mesh, glm::vec3 lo, glm::vec3 facing, float w, float h, glm::vec2 bottomLeft, glm::vec2 topRight,
-                        const glm::vec4& colour) {
+                        const glm::vec4& colour, bool flat = false) {
         glm::vec3 right = glm::normalize(glm::cross(facing, glm::vec3(0, 1, 0)));
         glm::vec3 p = lo + facing * 0.02f;
+        const size_t first = mesh.vertices.size();
         Textured(mesh,
                  {p - right * (w * 0.5f), p + right * (w * 0.5f), p + right * (w * 0.5f) + glm::vec3(0, h, 0),
                   p - right * (w * 0.5f) + glm::vec3(0, h, 0)},
                  bottomLeft, topRight, colour, facing);
+        for (size_t k = first; flat && k < mesh.vertices.size(); ++k)
+            mesh.vertices[k].lamp = kFlatPicture;
     }
 
     /// A quad with a picture on it: corners bottom left, bottom right, top right and top left as the picture stands

@@ -33,6 +33,10 @@ inline constexpr float kPoolHeart = 0.6f;
 /// (the cells' material "Relief"); further off their pictures alone look the same.
 inline constexpr float kReliefReach = 60.0f;
 
+/// The lamp number that marks a picture of the fronts' material as flat: the windows of the walls close by sit back
+/// behind them, and the see-through texels of a sign's lit letters are no window.
+inline constexpr float kFlatPicture = 1.0f;
+
 /// What the streets, buildings and props of the city look like, cut into cells: near and far meshes of each cell in
 /// the cell's own frame (its corner at the origin), by material.
 /// Where a junction's traffic light stands, in the game's frame: the game hangs its lamps there.

@@ -78,6 +78,23 @@ void Glow(Image& tile, int x0, int y0, int x1, int y1, float amount) {
         }
 }
 
+/// The alpha of what is drawn solid on the glass, as its glazing bars and a display's shelves: a shade under opaque,
+/// so that the glass's own plane, which close by the fronts' material sets back behind the wall, takes it along
+/// (`_WindowDepth`), where the wall round the opening stays in front; it lets next to no light through after dark.
+constexpr float kStandsBack = 252.0f / 255.0f;
+
+/// Sets back with the glass whatever is drawn solid inside its rectangle: its bars, frames and goods.
+void StandBack(Image& tile, int x0, int y0, int x1, int y1) {
+    for (int y = std::max(0, y0); y < std::min(tile.Height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(tile.Width(), x1); ++x) {
+            glm::vec4 c = tile.At(x, y);
+            if (c.a > kStandsBack) {
+                c.a = kStandsBack;
+                tile.Set(x, y, c);
+            }
+        }
+}
+
 /// Glass: the sky mirrored at the top, the shaded room below, and a glint across it; the room's light shows through
 /// all of it after dark. By day the room stays a soft grey-blue, never black, so that the glazing bars and the
 /// curtains do not cut dark letters into a window seen close.
@@ -175,6 +192,7 @@ Image OldTownWindowTile(int kind, int seed, int dress) {
         Curtains(tile, g.x, g.y + 4, g.z, g.w, glm::vec4(0.9f, 0.86f, 0.78f, 1.0f), dress);
         tile.FillRect((g.x + g.z) / 2 - 1, g.y, 2, g.w - g.y, frame);
         tile.FillRect(g.x, g.y + 14, g.z - g.x, 2, frame);
+        StandBack(tile, g.x, g.y, g.z, g.w);
         // The shutters, folded back against the wall, in a darker shade of the house's colour.
         for (int side : {g.x - 12, g.z + 2})
             for (int y = g.y - 2; y < g.w + 2; ++y)
@@ -195,6 +213,7 @@ Image OldTownWindowTile(int kind, int seed, int dress) {
         tile.FillRect(x, g.y, 1, g.w - g.y, frame);
     for (int y = g.y + 10; y < g.w - 2; y += 11)
         tile.FillRect(g.x, y, g.z - g.x, 1, frame);
+    StandBack(tile, g.x, static_cast<int>(head), g.z, g.w);
     tile.FillRect(g.x - 6, g.w + 2, g.z - g.x + 12, 4, Grey(0.84f));
     return tile;
 }
@@ -210,6 +229,7 @@ Image MeadowsideWindowTile(int seed, int dress) {
     for (int x : {g.x + (g.z - g.x) / 3, g.x + 2 * (g.z - g.x) / 3})
         tile.FillRect(x - 1, g.y, 2, g.w - g.y, frame);
     tile.FillRect(g.x, g.y + 10, g.z - g.x, 2, frame);
+    StandBack(tile, g.x, g.y, g.z, g.w);
     tile.FillRect(g.x - 4, g.w + 3, g.z - g.x + 8, 6, Grey(0.42f));  // the flower box
     for (int k = 0; k < 9; ++k) {
         const glm::vec4 bloom = k % 3 == 0   ? glm::vec4(0.75f, 0.12f, 0.15f, 1.0f)
@@ -232,6 +252,7 @@ Image HarborWindowTile(int seed) {
         for (int y = y0 + 10; y < y1; y += 10)
             tile.FillRect(x0, y, x1 - x0, 1, Grey(0.3f));
         tile.FillRect(x0 + 6, y0 + 2, 1, y1 - y0 - 2, Grey(0.3f));
+        StandBack(tile, x0, y0 + 2, x1, y1);
         tile.FillRect(x0 - 3, y1, x1 - x0 + 6, 3, Grey(0.9f));
     }
     return tile;
@@ -244,6 +265,7 @@ Image NorthgateRibbonTile() {
     Glass(tile, 0, 12, kW, 52, {0.5f, 0.62f, 0.74f});
     for (int x = 15; x < kW; x += 32)
         tile.FillRect(x, 12, 2, 40, Grey(0.7f));
+    StandBack(tile, 0, 12, kW, 52);
     tile.FillRect(0, 52, kW, 3, Grey(0.6f));
     for (int y = 58; y < kH; y += 7)
         tile.FillRect(0, y, kW, 1, Grey(0.8f));
@@ -264,6 +286,7 @@ Image NorthgateStoneTile(int seed) {
     tile.FillRect(x0, y0, x1 - x0, 2, Grey(0.22f));
     tile.FillRect(x0, y0 + 14, x1 - x0, 2, Grey(0.22f));  // the transom
     tile.FillRect((x0 + x1) / 2 - 1, y0 + 16, 2, y1 - y0 - 16, Grey(0.22f));
+    StandBack(tile, x0, y0 + 2, x1, y1);                     // the frame's head keeps to the wall, under the reveal's
     tile.FillRect(x0 - 7, y1, x1 - x0 + 14, 4, Grey(1.0f));  // the sill
     tile.FillRect(x0 - 7, y1 + 4, x1 - x0 + 14, 2, Grey(0.6f));
     tile.FillRect(0, kH - 6, kW, 2, Grey(0.82f));  // the floor's band
@@ -299,6 +322,7 @@ Image LindenWindowTile(int kind, int seed, int dress) {
         Glass(tile, g.x, g.y, g.z, g.w);
         Curtains(tile, g.x, g.y, g.z, g.w, glm::vec4(0.78f, 0.7f, 0.62f, 1.0f), dress);
         tile.FillRect(g.x, (g.y + g.w) / 2, g.z - g.x, 3, frame);
+        StandBack(tile, g.x, g.y, g.z, g.w);
         tile.FillRect((g.x + g.z) / 2 - 1, g.y - 4, 3, 6, Grey(0.9f));  // the keystone
         tile.FillRect(g.x - 6, g.w + 2, g.z - g.x + 12, 4, Grey(0.84f));
         return tile;
@@ -310,6 +334,7 @@ Image LindenWindowTile(int kind, int seed, int dress) {
     Curtains(tile, g.x, g.y + 3, g.z, g.w, glm::vec4(0.7f, 0.74f, 0.8f, 1.0f), dress);
     tile.FillRect((g.x + g.z) / 2 - 1, g.y, 3, g.w - g.y, frame);
     tile.FillRect(g.x, g.y + 14, g.z - g.x, 2, frame);
+    StandBack(tile, g.x, g.y, g.z, g.w);
     tile.FillRect(g.x - 10, g.w, g.z - g.x + 20, 4, Grey(0.78f));      // the slab
     tile.FillRect(g.x - 10, g.w + 4, g.z - g.x + 20, 2, Grey(0.35f));  // its shadow
     tile.FillRect(g.x - 10, g.w - 12, g.z - g.x + 20, 2, Grey(0.14f));
@@ -341,6 +366,7 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0, int dress = 0) {
         Glass(tile, g.x, g.y, g.z, g.w, {0.55f, 0.66f, 0.78f});
         for (int x = g.x; x < g.z; x += 20)
             tile.FillRect(x, g.y, 2, g.w - g.y, Grey(0.75f));
+        StandBack(tile, g.x, g.y, g.z, g.w);
         tile.FillRect(0, g.w, kW, kH - g.w, Grey(0.82f));
         tile.FillRect(0, g.w, kW, 2, Grey(0.6f));
         return tile;
@@ -360,6 +386,7 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0, int dress = 0) {
                 tile.FillRect(x, g.y, 1, g.w - g.y, Grey(0.35f));
             for (int y = g.y + 8; y < g.w; y += 9)
                 tile.FillRect(g.x, y, g.z - g.x, 1, Grey(0.35f));
+            StandBack(tile, g.x, g.y, g.z, g.w);
             tile.FillRect(g.x - 4, g.w, g.z - g.x + 8, 3, Grey(0.9f));
             break;
         }
@@ -372,6 +399,7 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0, int dress = 0) {
             Curtains(tile, g.x, g.y, g.z, g.w, glm::vec4(0.85f, 0.8f, 0.72f, 1.0f), dress);
             tile.FillRect((g.x + g.z) / 2 - 1, g.y, 2, g.w - g.y, frame);
             tile.FillRect(g.x, (g.y + g.w) / 2 - 1, g.z - g.x, 2, frame);
+            StandBack(tile, g.x, g.y, g.z, g.w);
             tile.FillRect(g.x - 5, g.w + 3, g.z - g.x + 10, 3, Grey(0.8f));
             break;
         case FacadeLook::Linden:
@@ -382,6 +410,7 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0, int dress = 0) {
             Curtains(tile, g.x + 1, g.y + 4, g.z - 1, g.w, glm::vec4(0.86f, 0.82f, 0.76f, 1.0f), dress);
             tile.FillRect(g.x, g.y + 18, g.z - g.x, 2, frame);  // the transom
             tile.FillRect((g.x + g.z) / 2 - 1, g.y, 2, g.w - g.y, frame);
+            StandBack(tile, g.x, g.y + 2, g.z, g.w);
             tile.FillRect(g.x - 8, g.w - 12, g.z - g.x + 16, 2, Grey(0.12f));
             tile.FillRect(g.x - 8, g.w, g.z - g.x + 16, 3, Grey(0.85f));
             for (int x = g.x - 8; x <= g.z + 7; x += 4)
@@ -395,6 +424,7 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0, int dress = 0) {
             Curtains(tile, g.x, g.y, g.z, g.w, glm::vec4(0.82f, 0.76f, 0.66f, 1.0f), dress);
             tile.FillRect(g.x, (g.y + g.w) / 2 - 2, g.z - g.x, 3, frame);
             tile.FillRect((g.x + g.z) / 2, g.y, 1, g.w - g.y, frame);
+            StandBack(tile, g.x, g.y, g.z, g.w);
             tile.FillRect(g.x - 6, g.w + 3, g.z - g.x + 12, 3, Grey(0.82f));
             break;
     }
@@ -410,6 +440,7 @@ Image DoorTile(FacadeLook look, int kind, int seed) {
         Image tile(kW, kH, Grey(0.85f));
         Glass(tile, 6, 12, kW - 6, kH, {0.5f, 0.6f, 0.7f});
         tile.FillRect(kW / 2 - 1, 12, 2, kH - 12, Grey(0.4f));
+        StandBack(tile, 6, 12, kW - 6, kH);
         tile.FillRect(4, 8, kW - 8, 4, Grey(0.35f));
         return tile;
     }
@@ -738,7 +769,8 @@ Image ShopTile(int paintKind, FacadeAtlas::ShopDisplay display) {
     Display(tile, display, paintKind);
     tile.FillRect(5, kH - 17, kW - 10, 2, Grey(0.5f));  // the display's shelf
     tile.FillRect(5, 30, kW - 10, 2, paint);            // the transom bar
-    tile.FillRect(0, 20, 5, kH - 20, paint);            // the pilasters
+    StandBack(tile, 5, 22, kW - 5, kH - 14);
+    tile.FillRect(0, 20, 5, kH - 20, paint);  // the pilasters
     tile.FillRect(kW - 5, 20, 5, kH - 20, paint);
     tile.FillRect(1, 20, 1, kH - 20, light);
     tile.FillRect(kW - 4, 20, 1, kH - 20, light);
