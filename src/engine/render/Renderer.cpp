@@ -183,6 +183,14 @@ Program Link(const std::string& vertex, const std::string& fragment, const std::
     return program;
 }
 
+/// `program`, linked when first wanted.
+Program& LinkedOnce(Program& program, const char* vertex, const char* fragment, const char* name) {
+    if (program.id == 0) {
+        program = Link(vertex, fragment, name);
+    }
+    return program;
+}
+
 /// A framebuffer with a colour texture and a depth texture or buffer.
 struct Target {
     GLuint framebuffer = 0;
@@ -481,7 +489,7 @@ struct Renderer::Impl {
     /// each made when first used, as a quality uses one.
     std::array<Program, 4> grades;
     Program upscale;  // made when first used
-    Program copy;
+    Program copy;     // made when first used: Low, and the upscaler's path, copy the picture
     std::unordered_map<std::string, Program> postPrograms;
     GLuint emptyArray = 0;
     GLuint instanceBuffer = 0;
@@ -607,7 +615,6 @@ Renderer::Impl::Impl() {
     shadowCaster = Link(WithDefines(Shaders::kShadowVertex, "#define SINGLE 0\n"), Shaders::kShadowFragment, "shadow");
     shadowCasterSingle = Link(WithDefines(Shaders::kShadowVertex, "#define SINGLE 1\n"), Shaders::kShadowFragment, "shadow");
     sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
-    copy = Link(Shaders::kFullScreenVertex, Shaders::kCopyFragment, "copy");
     glGenVertexArrays(1, &emptyArray);
     glGenBuffers(1, &instanceBuffer);
 
@@ -2016,8 +2023,9 @@ void Renderer::Impl::Grade(Renderer& renderer, GLuint source, glm::ivec2 sourceS
         }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, source);
-        glUseProgram(copy.id);
-        copy.Set("u_Source", 0);
+        Program& plain = LinkedOnce(copy, Shaders::kFullScreenVertex, Shaders::kCopyFragment, "copy");
+        glUseProgram(plain.id);
+        plain.Set("u_Source", 0);
         FullScreen();
         return;
     }
@@ -2092,14 +2100,13 @@ void Renderer::Impl::PostProcess(Renderer& renderer) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, graded.colour);
     if (level == 0) {
-        glUseProgram(copy.id);
-        copy.Set("u_Source", 0);
+        Program& plain = LinkedOnce(copy, Shaders::kFullScreenVertex, Shaders::kCopyFragment, "copy");
+        glUseProgram(plain.id);
+        plain.Set("u_Source", 0);
         FullScreen();
         return;
     }
-    if (upscale.id == 0) {
-        upscale = Link(Shaders::kFullScreenVertex, Shaders::kUpscaleFragment, "upscale");
-    }
+    LinkedOnce(upscale, Shaders::kFullScreenVertex, Shaders::kUpscaleFragment, "upscale");
     glUseProgram(upscale.id);
     upscale.Set("u_Source", 0);
     upscale.Set("u_Texel", 1.0f / glm::vec2(graded.size));
