@@ -946,7 +946,8 @@ void AITrafficController::FindJunctionEntries() {
             }
         }
     }
-    for (const auto& [junction, lanes] : junctionRoutes) {
+    for (const auto& [id, lanes] : junctionRoutes) {
+        const int junction = id;  // a copy: a lambda below captures it, and not every compiler captures a binding
         for (int lane : lanes) {
             const auto& points = routes[static_cast<size_t>(lane)]->waypointDataList;
             const glm::vec3 along = Flat(points[1].pos - points[0].pos);

@@ -1767,16 +1767,17 @@ private:
         const bool leaving = atEnd ? source.left > 0 : source.right > 0;
         if (leaving) {
             const auto [foot, d] = spot(in, -(half + 0.6f), kSignReach, {0.0f, 1.5f, -1.5f, 3.0f, -3.0f});
-            pendingSigns.emplace_back([this, foot, d, &source] { SpeedSign(foot, -d, source.speedLimitKPH, source.name, -Left(d)); });
+            pendingSigns.emplace_back(
+                [this, foot = foot, d = d, &source] { SpeedSign(foot, -d, source.speedLimitKPH, source.name, -Left(d)); });
         }
         if (givesWay) {
             const auto [foot, d] = spot(line + 0.8f, half + 0.5f, kSignReach, {0.0f, 0.8f, 1.6f, 2.4f});
-            pendingSigns.emplace_back([this, foot, d] { GiveWaySign(foot, d); });
+            pendingSigns.emplace_back([this, foot = foot, d = d] { GiveWaySign(foot, d); });
         }
         if ((source.left == 0) != (source.right == 0)) {
             const auto [foot, d] = spot(in, half + 0.6f, kSignReach, {0.0f, 1.5f, -1.5f, 3.0f, -3.0f});
             const auto sign = leaving ? FacadeAtlas::RoadSign::AheadOnly : FacadeAtlas::RoadSign::NoEntry;
-            pendingSigns.emplace_back([this, foot, d, sign] { OneWaySign(foot, -d, sign); });
+            pendingSigns.emplace_back([this, foot = foot, d = d, sign] { OneWaySign(foot, -d, sign); });
         }
     }
 

@@ -569,7 +569,7 @@ nlohmann::ordered_json CityMapLabels(const CityPlan& plan) {
         for (const float apart : {kApart, kApart * 0.5f}) {
             for (const auto& [score, at] : scored) {
                 if (taken.size() < kPlaces &&
-                    std::ranges::all_of(taken, [at, apart](glm::vec2 other) { return glm::distance(at, other) >= apart; })) {
+                    std::ranges::all_of(taken, [at = at, apart](glm::vec2 other) { return glm::distance(at, other) >= apart; })) {
                     taken.push_back(at);
                     places.push_back({{"x", at.x}, {"z", at.y}});
                 }

@@ -638,10 +638,10 @@ void Display(Image& tile, FacadeAtlas::ShopDisplay display, int variant) {
             for (int row : {42, 51}) {
                 Ware(tile, 6, row, kW - 12, 1, wood);
                 for (int x = 8; x < kW - 10;) {
-                    const int w = 3 + pick(x, row, 61, 4), h = 3 + pick(x, row, 63, 4);
+                    const int w = 3 + pick(x, row, 61, 4), h = 3 + pick(x, row, 63, 4), middle = row - h / 2;
                     const glm::vec4 c = goods[pick(x, row, 67, 6)];
                     if (pick(x, row, 69, 3) == 0)
-                        Round(tile, static_cast<float>(x) + static_cast<float>(w) * 0.5f, static_cast<float>(row - h / 2),
+                        Round(tile, static_cast<float>(x) + static_cast<float>(w) * 0.5f, static_cast<float>(middle),
                               static_cast<float>(h) * 0.5f, c);
                     else
                         Ware(tile, x, row - h, w, h, c);
@@ -1413,7 +1413,8 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
         atlas.Add(signs.back(), SignTile(kShops[i].name, kShops[i].look, boards[kShops[i].look]++));
     }
     // Northgate's shops hang their names square to the street as well, on boards of the same colours.
-    for (int board = 0; size_t i : std::views::iota(size_t{0}, std::size(kShops)))
+    int board = 0;
+    for (size_t i = 0; i < std::size(kShops); ++i)
         if (kShops[i].look == FacadeLook::Northgate)
             atlas.Add(fmt::format("Blade{}", i), SignTile(kShops[i].name, kShops[i].look, board++, true));
     // The depot's name over its doors, white on the company's blue.

@@ -235,6 +235,7 @@ MeshSet TreeGrate(float half) {
     middle.colour = Linear(0x3f352b);
     const uint32_t centre = mesh.AddVertex(middle);
     std::vector<uint32_t> inner;
+    inner.reserve(8);
     for (int k = 0; k < 8; ++k)
         inner.push_back(corner(rings[0], k));
     // Each triangle wound to face up.
