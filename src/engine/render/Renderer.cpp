@@ -439,11 +439,14 @@ struct CameraUniforms {
     std::array<glm::vec4, Light::kMaxLights> lightColour{};
 };
 
+/// How much of the haze's colour the sky takes at the horizon itself.
+constexpr float kHorizonHaze = 0.85f;
+
 struct SceneLight {
     glm::vec3 towardsSun{0.0f, 1.0f, 0.0f};
     glm::vec3 sunColour{1.0f};
-    glm::vec3 sky{0.5f};  ///< the sky as a mirror shows it, over the horizon
-    glm::vec3 horizon{0.7f};
+    glm::vec3 sky{0.5f};               ///< the sky as a mirror shows it, over the horizon
+    glm::vec3 horizon{0.7f};           ///< the horizon as the sky draws it, in its haze
     glm::vec3 ground{0.3f};            ///< and the ground under it
     glm::vec3 ambientSky{0.26f};       ///< the shade's light from the sky
     glm::vec3 ambientOverhead{0.26f};  ///< on a face turned straight up
@@ -837,7 +840,9 @@ void Renderer::Impl::ReadScene(World& world) {
     light.towardsSun = glm::length(towards) > 0.0f ? towards : glm::vec3(0.0f, 1.0f, 0.0f);
     light.sunColour = s.sunColour * std::max(s.sunIntensity, 0.0f);
     light.sky = s.skyColour * 0.5f;
-    light.horizon = s.horizonColour;
+    // Lacquer and glass mirror the horizon that the sky shows, deep in its haze: the sky's own horizon colour,
+    // unhazed, is a dusk's bright salmon that no part of the picture shows, and would turn a white roof pink.
+    light.horizon = glm::mix(s.horizonColour, s.fogColour, kHorizonHaze);
     light.ground = s.groundColour * 0.45f;
     light.ambientSky = s.skyColour;
     light.ambientOverhead = s.overheadColour.value_or(s.skyColour);
@@ -1629,6 +1634,7 @@ void Renderer::Impl::DrawSky(const Camera& camera) {
     sky.Set("u_InvViewProj", glm::inverse(viewProj));
     sky.Set("u_SunDir", light.towardsSun);
     sky.Set("u_FogColour", light.fogColour);
+    sky.Set("u_HorizonHaze", kHorizonHaze);
     sky.Set("u_Time", static_cast<float>(std::fmod(Time::RealTime(), 10000.0)));
     glUniformMatrix3fv(sky.Location("u_SkyRotation"), 1, GL_FALSE, glm::value_ptr(skyRotation));
     for (const char* name : {"_ColorZenith", "_ColorHorizon", "_ColorNadir", "_ColorCloud", "_SunMoonColor", "_SunMoonColor2"}) {

@@ -528,6 +528,7 @@ uniform mat4 u_InvViewProj;
 uniform mat3 u_SkyRotation;  // world to sky: turns the clouds and stars with the time of day
 uniform vec3 u_SunDir;
 uniform vec3 u_FogColour;
+uniform float u_HorizonHaze;  // the haze's share of the sky at the horizon
 uniform float u_Time;
 uniform vec4 _ColorZenith;
 uniform vec4 _ColorHorizon;
@@ -596,7 +597,7 @@ void main() {
     c += _SunMoonColor.rgb * disc * 3.0;
     // Towards the horizon the sky melts into the haze, so distant buildings meet it without a seam.
     float haze = pow(1.0 - abs(y), max(_DistanceFadePower, 0.01));
-    c = mix(c, u_FogColour, haze * 0.85);
+    c = mix(c, u_FogColour, haze * u_HorizonHaze);
     // The sun's glow lights the haze too: a low sun warms the horizon under it rather than sinking into the grey.
     c += _SunMoonColor2.rgb * pow(max(toSun, 0.0), 6.0) * 0.35 + _SunMoonColor.rgb * (pow(max(toSun, 0.0), 90.0) * 0.6);
     // Half a step of noise before the picture's 8 bits: a smooth dark gradient, as the dusk sky, shows no bands.
