@@ -398,6 +398,7 @@ enum SurfaceFeature : uint32_t {
     kSingle = 1u << 15,       // one copy: its pose from uniforms, not from the instance attributes
     kWindows = 1u << 16,      // a picture whose see-through texels are windows that light after dark
     kAdditive = 1u << 17,     // adds its light to what lies behind it
+    kThrown = 1u << 18,       // and lights what it lies on as that surface's own colour takes light
 };
 
 std::string SurfaceDefines(uint32_t features) {
@@ -405,10 +406,10 @@ std::string SurfaceDefines(uint32_t features) {
     return fmt::format(
         "#define SHADING {}\n#define HAS_TEX {}\n#define PAINT {}\n#define FADE {}\n#define CUTOUT {}\n#define LAMPS {}\n#define COAT {}\n"
         "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n#define POINT_LIGHTS {}\n#define RIPPLE {}\n#define PLAIN {}\n"
-        "#define SINGLE {}\n#define WINDOWS {}\n#define ADDITIVE {}\n",
+        "#define SINGLE {}\n#define WINDOWS {}\n#define ADDITIVE {}\n#define THROWN {}\n",
         features & kShadingBits, on(kTextured), on(kPaintMask) ? 1 : (on(kOnePaint) ? 2 : 0), on(kNearFade), on(kCutout), on(kLamps),
         on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple), on(kPlain), on(kSingle), on(kWindows),
-        on(kAdditive));
+        on(kAdditive), on(kThrown));
 }
 
 /// The variant that draws a material with `features`: the features that its shading leaves out are dropped, so
@@ -433,6 +434,9 @@ struct CameraUniforms {
     glm::vec4 fog{0.0f};
     glm::vec4 fogFar{1.0f, 1e9f, 2e9f, 0.0f};  ///< the haze's ceiling, and m from where it becomes whole to where it is
     bool shadows = false;
+    /// The picture's alpha keeps how much light each opaque surface gives back, for the light thrown on it: in the
+    /// screen's 3D buffer, whose alpha nobody shows. A render target's alpha stays the surfaces' own.
+    bool keepsReflectance = false;
     int lightCount = 0;
     std::array<glm::vec4, Light::kMaxLights> lightPosition{};
     std::array<glm::vec4, Light::kMaxLights> lightDirection{};
@@ -1143,6 +1147,7 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     const glm::vec3 windowGlow(colour("_WindowGlow", glm::vec4(0.0f)));
     features |= texture && *texture && windowGlow != glm::vec3(0.0f) ? kWindows : 0u;
     features |= material.additive && material.IsBlended() ? kAdditive : 0u;
+    features |= material.additive && material.thrown && material.IsBlended() ? kThrown : 0u;
     Program& surface = SurfaceProgram(features);
     surface.Set("u_Shading", shading);
     surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
@@ -1204,8 +1209,15 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     }
     if (material.IsBlended()) {
         glEnable(GL_BLEND);
-        if ((features & kAdditive) != 0) {
+        if ((features & kThrown) != 0) {
+            // What it lies on takes its light by the share that surface gives back, which the picture's alpha holds.
+            glBlendFuncSeparate(GL_DST_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else if ((features & kAdditive) != 0) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else if (cameraUniforms.keepsReflectance) {
+            // A see-through surface leaves the alpha to what it lies over: a beam on the road beyond a pane lights
+            // the road as it would without it.
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         } else {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
@@ -1444,6 +1456,7 @@ Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
     program.Set("u_Fog", c.fog);
     program.Set("u_FogFar", c.fogFar);
     program.Set("u_ShadowOn", c.shadows ? 1.0f : 0.0f);
+    program.Set("u_KeepsReflectance", c.keepsReflectance ? 1.0f : 0.0f);
     program.Set("u_ShadowParams", shadowParams);
     program.Set("u_ShadowTail", shadowTail);
     program.Set("u_MainTex", 0);
@@ -1826,6 +1839,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
         uniforms.fogFar.z = farPlane * 0.95f;
     }
     uniforms.shadows = shadowOn && camera.drawShadows && Quality::Shadows() != ShadowQuality::Disable;
+    uniforms.keepsReflectance = !camera.target;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE0 + kShadowDepthUnit);
