@@ -432,6 +432,14 @@ Ui::Node RadialMenuNode() {
                                {"IconLightsOff", "lightbulb_outline"},
                                {"IconLightsLowBeam", "brightness_low"},
                                {"IconLightsHighBeam", "brightness_high"}};
+            // The headlamps' options show the dashboard's symbols that the status lights show, where drawn.
+            for (auto [option, drawing] : {std::pair{"IconLights", "headlamp_low"}, std::pair{"IconLightsLowBeam", "headlamp_low"},
+                                           std::pair{"IconLightsHighBeam", "headlamp_high"}}) {
+                if (auto picture = DrivePicture(drawing)) {
+                    picture->name = option;
+                    menu.iconSource.push_back(*picture);
+                }
+            }
         });
 }
 
