@@ -112,6 +112,7 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
     look.sunColour = {1.0f, 0.95f, 0.88f};
     look.skyColour = {0.23f, 0.31f, 0.44f};  // the shade's light from the sky
     look.horizonColour = {0.78f, 0.84f, 0.9f};
+    look.fogColour = {0.78f, 0.84f, 0.9f};  // the day's haze, which the horizon in a mirror melts into
     look.nightGlow = 0.0f;
     Engine::Object& post = scene.CreateObject("Post");
     post.GetTransform().SetPosition({-3.0f, 1.5f, -10.0f});
@@ -190,6 +191,7 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
     look.sunColour = {0.55f, 0.6f, 0.85f};
     look.skyColour = {0.05f, 0.07f, 0.14f};
     look.horizonColour = {0.28f, 0.24f, 0.34f};
+    look.fogColour = {0.16f, 0.16f, 0.24f};
     look.nightGlow = 1.0f;
     const float dusk = glassNow();
     EXPECT_GT(day, 0.25f) << "by day the resting glass is light";
@@ -200,6 +202,7 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
     look.sunColour = {1.0f, 0.95f, 0.88f};
     look.skyColour = {0.23f, 0.31f, 0.44f};
     look.horizonColour = {0.78f, 0.84f, 0.9f};
+    look.fogColour = {0.78f, 0.84f, 0.9f};
     look.nightGlow = 0.0f;
 
     // The chase view of the drive's camera rig, which shows the road over the roof.

@@ -126,18 +126,34 @@ Ui::Node Lamp(const std::string& icon, glm::vec4 colour, std::function<void(T&)>
         });
 }
 
-/// A status light over the speed panel: nothing while off, its icon in `colour` while its binding `T` is on. The lit
-/// ones gather in the middle over the speed, on a tab of the panel, so that a single one sits on the panel and never
-/// floats off to a side. One that the cab's own instruments show stays off from the driver's seat (`inTheCab`).
+/// The drive's own drawing of a symbol (`art/drive/NAME.png`, drawn white), in `colour` and `size` units square, as
+/// the headlamps' symbols a dashboard shows, which the icon font lacks; the font's `glyph` where the drawing is missing.
+Ui::Node Symbol(const std::string& name, const std::string& glyph, float size, glm::vec4 colour = Theme::kText) {
+    if (auto picture = DrivePicture(name)) {
+        return Ui::Picture({size, size}, colour, Shape::None).Name(name).Do([sprite = *picture](Object& o) {
+            o.GetComponent<Engine::UiImage>()->sprite = sprite;
+        });
+    }
+    return Ui::Icon(glyph, size, colour);
+}
+
+/// A status light over the speed panel: nothing while off, its symbol in `colour` while its binding `T` is on. The
+/// lit ones gather in the middle over the speed, on a tab of the panel, so that a single one sits on the panel and
+/// never floats off to a side. One that the cab's own instruments show stays off from the driver's seat (`inTheCab`).
 template <class T>
-Ui::Node StatusChip(const std::string& icon, glm::vec4 colour, std::function<void(T&)> init = {}, bool inTheCab = true) {
+Ui::Node StatusChip(Ui::Node symbol, const std::string& name, std::function<void(T&)> init = {}, bool inTheCab = true) {
     Ui::Node chip =
-        Ui::Panel(kClear,
-                  {Ui::Panel(kClear, {Ui::Icon(icon, 36.0f, colour).At({0.5f, 0.5f}, {36, 36})}).Name("Lit").At({0.5f, 0.5f}, {56, 56})})
-            .Name(icon)
+        Ui::Panel(kClear, {Ui::Panel(kClear, {std::move(symbol).At({0.5f, 0.5f}, {36, 36})}).Name("Lit").At({0.5f, 0.5f}, {56, 56})})
+            .Name(name)
             .Width(56 + Theme::kGrid)
             .Height(56);
     return Ui::ShownBy<T>(inTheCab ? std::move(chip) : OutsideTheCab(std::move(chip)), std::move(init));
+}
+
+/// A status light whose symbol is the icon font's `icon`.
+template <class T>
+Ui::Node StatusChip(const std::string& icon, glm::vec4 colour, std::function<void(T&)> init = {}, bool inTheCab = true) {
+    return StatusChip<T>(Ui::Icon(icon, 36.0f, colour), icon, std::move(init), inTheCab);
 }
 
 /// A round bus button that presses its on-screen control while held.
@@ -169,8 +185,8 @@ Ui::Node AnswerButton(const std::string& icon) {
 }
 
 /// A bus button whose blue fill shows the function on: the HUD keeps its toggle on the bus's state.
-Ui::Node ToggleButton(const std::string& icon, const std::string& control) {
-    return Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon(icon, 52.0f).At({0.5f, 0.5f}, {52, 52})})
+Ui::Node ToggleButton(Ui::Node symbol, const std::string& control) {
+    return Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), std::move(symbol).At({0.5f, 0.5f}, {52, 52})})
         .Name(control)
         .Width(kButton)
         .Height(kButton)
@@ -185,6 +201,8 @@ Ui::Node ToggleButton(const std::string& icon, const std::string& control) {
             toggle.SetNavigation(none);
         });
 }
+
+Ui::Node ToggleButton(const std::string& icon, const std::string& control) { return ToggleButton(Ui::Icon(icon, 52.0f), control); }
 
 /// Next stop, stops done, time to the stop and passengers on board, in a slim bar along the top edge, each value
 /// under what it is; the route's stops stand as dots beside "Next stop". The bar and a strip of dots under it had
@@ -424,6 +442,14 @@ Ui::Node RadialMenuNode() {
                                {"IconLightsOff", "lightbulb_outline"},
                                {"IconLightsLowBeam", "brightness_low"},
                                {"IconLightsHighBeam", "brightness_high"}};
+            // The headlamps' options show the dashboard's symbols that the status lights show, where drawn.
+            for (auto [option, drawing] : {std::pair{"IconLights", "headlamp_low"}, std::pair{"IconLightsLowBeam", "headlamp_low"},
+                                           std::pair{"IconLightsHighBeam", "headlamp_high"}}) {
+                if (auto picture = DrivePicture(drawing)) {
+                    picture->name = option;
+                    menu.iconSource.push_back(*picture);
+                }
+            }
         });
 }
 
@@ -489,7 +515,8 @@ Ui::Node Drawer() {
     const float width = 4 * kButton + 5 * Theme::kGap, height = 2 * kButton + 3 * Theme::kGap;
     return Ui::Panel(kClear,
                      {Ui::Column(kDrawer,
-                                 Ui::Row(kRight, ToggleButton("warning", "HazardWarning"), ToggleButton("light_mode", "Lights"),
+                                 Ui::Row(kRight, ToggleButton("warning", "HazardWarning"),
+                                         ToggleButton(Symbol("headlamp_low", "light_mode", 52.0f), "Lights"),
                                          ToggleButton("water_drop", "WindshieldWiper")),
                                  Ui::Row(kRight, std::move(doors[0]), std::move(doors[1]), std::move(doors[2]), std::move(doors[3])),
                                  std::move(hidden))
@@ -530,8 +557,10 @@ Ui::Node StatusLights() {
                    StatusChip<BindActive_BusHorn>("campaign", Theme::kText),
                    StatusChip<BindActive_BusIndicator>(
                        "warning", Theme::kLoss, [](auto& b) { b.indicatorSide = IndicatorSide::Hazards; }, false),
-                   StatusChip<BindActive_BusLights>("light_mode", Theme::kGain, [](auto& b) { b.allowedLights = {{Light::LowBeam}}; }),
-                   StatusChip<BindActive_BusLights>("brightness_high", Theme::kSelection,
+                   // The headlamps' symbols as a dashboard shows them: the dipped beam green, the main beam blue.
+                   StatusChip<BindActive_BusLights>(Symbol("headlamp_low", "light_mode", 36.0f, Theme::kGain), "LowBeam",
+                                                    [](auto& b) { b.allowedLights = {{Light::LowBeam}}; }),
+                   StatusChip<BindActive_BusLights>(Symbol("headlamp_high", "brightness_high", 36.0f, Theme::kSelection), "HighBeam",
                                                     [](auto& b) { b.allowedLights = {{Light::HighBeam}}; }),
                    StatusChip<BindActive_BusWipers>("water_drop", Theme::kSelection),
                    StatusChip<BindActive_SpeedLimiter>("speed", Theme::kAction),

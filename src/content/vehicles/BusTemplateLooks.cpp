@@ -47,7 +47,12 @@ namespace {
 
 Engine::Global<std::map<std::string, std::shared_ptr<Engine::Texture>>> paintMasks;
 
-constexpr float kHeadlightDip = 1.5f;  ///< degrees that the headlamps look down, towards the road ahead
+/// The headlamps' light source: its cone, and how far it looks down (degrees). It looks a little over the road, so
+/// that the road before the nose lies outside its narrow cone: there its light, strongest so near, lit a disc round
+/// the bumper that the chase camera saw on both sides of the roof. The road is the beam's to light; the source lights
+/// what stands ahead, from a few metres out.
+constexpr float kHeadlightCone = 44.0f;
+constexpr float kHeadlightDip = -2.0f;
 
 void AddLamps(Engine::Object& bus) {
     auto& hookup = bus.AddComponent<BusLightHookup>([&](BusLightHookup& lights) {
@@ -72,7 +77,7 @@ void AddLamps(Engine::Object& bus) {
         between.GetTransform().SetLocalEulerAngles({kHeadlightDip, 0.0f, 0.0f});
         auto& light = between.AddComponent<Engine::Light>([](Engine::Light& l) {
             l.range = 40.0f;
-            l.spotAngle = 70.0f;
+            l.spotAngle = kHeadlightCone;
             l.colour = {1.0f, 0.84f, 0.62f};  // warm white, as the street's lamps and the cars' beams are
         });
         light.SetEnabled(false);

@@ -110,6 +110,10 @@ public:
     /// it: a lamp's pool on the road, a car's beam. The street under it stays as it was, only brighter, markings and
     /// all, and where its alpha reaches 0 it ends with no edge. The haze thins it out to nothing with distance.
     bool additive = false;
+    /// An additive surface that is light thrown on what lies beneath it, a headlamp's beam on the road: each surface
+    /// there takes it by how much light it gives back, so that a marking lights up and the asphalt beside it only a
+    /// little, as under a real lamp. In a render target, whose picture keeps no such share, it is plainly additive.
+    bool thrown = false;
     MaterialValues values;
 
     void SetFloat(std::string_view key, float value) { values.SetFloat(key, value); }

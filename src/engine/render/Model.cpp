@@ -302,6 +302,9 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
     if (shading == Shading::Transparent && source.extras.IsObject() && source.extras.Has("additive") &&
         source.extras.Get("additive").IsBool()) {
         material->additive = source.extras.Get("additive").Get<bool>();
+        if (source.extras.Has("thrown") && source.extras.Get("thrown").IsBool()) {
+            material->thrown = source.extras.Get("thrown").Get<bool>();
+        }
     }
     if (source.extras.IsObject() && source.extras.Has("lampAttribute")) {
         material->lampSwitches = Material::BusLampSwitches();

@@ -33,7 +33,8 @@ inline constexpr float kSeenThroughGlass = std::numeric_limits<float>::infinity(
 /// sidedness and KHR_materials_unlit are read. Emission glows at night; with `"glowAlways": true` in the
 /// material's extras it glows always, and with `"emissionSwitch": "_isNearActive"` while that value is on. Extras
 /// may also name its `"shader"`; with a `"lampAttribute"` the vertices' `_LAMP` groups light by the bus's lamp
-/// switches. A blended material with `"additive": true` adds its light over what lies behind it (`Material::additive`).
+/// switches. A blended material with `"additive": true` adds its light over what lies behind it (`Material::additive`);
+/// with `"thrown": true` as well, it is light thrown on what it lies on (`Material::thrown`).
 /// A material whose name contains "glass" (any case) is glass. A node with `"castShadows": false` in its
 /// extras is left out of the shadow pass, and so is a material with it in its extras; one with `"shadowsOnly": true` is drawn by the shadow
 /// pass alone, and one with `"shadowReach": m` casts only within that distance of the eye.

@@ -407,6 +407,7 @@ enum SurfaceFeature : uint32_t {
     kWindows = 1u << 16,      // a picture whose see-through texels are windows that light after dark
     kAdditive = 1u << 17,     // adds its light to what lies behind it
     kWindowDepth = 1u << 18,  // and whose windows sit back in reveals that the eye sees into close by
+    kThrown = 1u << 19,       // adds its light as the surface it lies on takes light, by that surface's own colour
 };
 
 std::string SurfaceDefines(uint32_t features) {
@@ -414,10 +415,10 @@ std::string SurfaceDefines(uint32_t features) {
     return fmt::format(
         "#define SHADING {}\n#define HAS_TEX {}\n#define PAINT {}\n#define FADE {}\n#define CUTOUT {}\n#define LAMPS {}\n#define COAT {}\n"
         "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n#define POINT_LIGHTS {}\n#define RIPPLE {}\n#define PLAIN {}\n"
-        "#define SINGLE {}\n#define WINDOWS {}\n#define ADDITIVE {}\n",
+        "#define SINGLE {}\n#define WINDOWS {}\n#define ADDITIVE {}\n#define THROWN {}\n",
         features & kShadingBits, on(kTextured), on(kPaintMask) ? 1 : (on(kOnePaint) ? 2 : 0), on(kNearFade), on(kCutout), on(kLamps),
         on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple), on(kPlain), on(kSingle),
-        on(kWindows) ? 1 + on(kWindowDepth) : 0, on(kAdditive));
+        on(kWindows) ? 1 + on(kWindowDepth) : 0, on(kAdditive), on(kThrown));
 }
 
 /// The variant that draws a material with `features`: the features that its shading leaves out are dropped, so
@@ -445,17 +446,23 @@ struct CameraUniforms {
     glm::vec4 fog{0.0f};
     glm::vec4 fogFar{1.0f, 1e9f, 2e9f, 0.0f};  ///< the haze's ceiling, and m from where it becomes whole to where it is
     bool shadows = false;
+    /// The picture's alpha keeps how much light each opaque surface gives back, for the light thrown on it: in the
+    /// screen's 3D buffer, whose alpha nobody shows. A render target's alpha stays the surfaces' own.
+    bool keepsReflectance = false;
     int lightCount = 0;
     std::array<glm::vec4, Light::kMaxLights> lightPosition{};
     std::array<glm::vec4, Light::kMaxLights> lightDirection{};
     std::array<glm::vec4, Light::kMaxLights> lightColour{};
 };
 
+/// How much of the haze's colour the sky takes at the horizon itself.
+constexpr float kHorizonHaze = 0.85f;
+
 struct SceneLight {
     glm::vec3 towardsSun{0.0f, 1.0f, 0.0f};
     glm::vec3 sunColour{1.0f};
-    glm::vec3 sky{0.5f};  ///< the sky as a mirror shows it, over the horizon
-    glm::vec3 horizon{0.7f};
+    glm::vec3 sky{0.5f};               ///< the sky as a mirror shows it, over the horizon
+    glm::vec3 horizon{0.7f};           ///< the horizon as the sky draws it, in its haze
     glm::vec3 ground{0.3f};            ///< and the ground under it
     glm::vec3 ambientSky{0.26f};       ///< the shade's light from the sky
     glm::vec3 ambientOverhead{0.26f};  ///< on a face turned straight up
@@ -853,7 +860,9 @@ void Renderer::Impl::ReadScene(World& world) {
     light.towardsSun = glm::length(towards) > 0.0f ? towards : glm::vec3(0.0f, 1.0f, 0.0f);
     light.sunColour = s.sunColour * std::max(s.sunIntensity, 0.0f);
     light.sky = s.skyColour * 0.5f;
-    light.horizon = s.horizonColour;
+    // Lacquer and glass mirror the horizon that the sky shows, deep in its haze: the sky's own horizon colour,
+    // unhazed, is a dusk's bright salmon that no part of the picture shows, and would turn a white roof pink.
+    light.horizon = glm::mix(s.horizonColour, s.fogColour, kHorizonHaze);
     light.ground = s.groundColour * 0.45f;
     light.ambientSky = s.skyColour;
     light.ambientOverhead = s.overheadColour.value_or(s.skyColour);
@@ -1158,6 +1167,7 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     const float windowDepth = number("_WindowDepth", 0.0f);
     features |= (features & kWindows) != 0 && windowDepth > 0.0f ? kWindowDepth : 0u;
     features |= material.additive && material.IsBlended() ? kAdditive : 0u;
+    features |= material.additive && material.thrown && material.IsBlended() ? kThrown : 0u;
     Program& surface = SurfaceProgram(features);
     surface.Set("u_Shading", shading);
     surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
@@ -1222,8 +1232,15 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     }
     if (material.IsBlended()) {
         glEnable(GL_BLEND);
-        if ((features & kAdditive) != 0) {
+        if ((features & kThrown) != 0) {
+            // What it lies on takes its light by the share that surface gives back, which the picture's alpha holds.
+            glBlendFuncSeparate(GL_DST_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else if ((features & kAdditive) != 0) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        } else if (cameraUniforms.keepsReflectance) {
+            // A see-through surface leaves the alpha to what it lies over: a beam on the road beyond a pane lights
+            // the road as it would without it.
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         } else {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
@@ -1497,6 +1514,7 @@ Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
     program.Set("u_Fog", c.fog);
     program.Set("u_FogFar", c.fogFar);
     program.Set("u_ShadowOn", c.shadows ? 1.0f : 0.0f);
+    program.Set("u_KeepsReflectance", c.keepsReflectance ? 1.0f : 0.0f);
     program.Set("u_ShadowParams", shadowParams);
     program.Set("u_ShadowTail", shadowTail);
     program.Set("u_MainTex", 0);
@@ -1687,6 +1705,7 @@ void Renderer::Impl::DrawSky(const Camera& camera) {
     sky.Set("u_InvViewProj", glm::inverse(viewProj));
     sky.Set("u_SunDir", light.towardsSun);
     sky.Set("u_FogColour", light.fogColour);
+    sky.Set("u_HorizonHaze", kHorizonHaze);
     sky.Set("u_Time", static_cast<float>(std::fmod(Time::RealTime(), 10000.0)));
     glUniformMatrix3fv(sky.Location("u_SkyRotation"), 1, GL_FALSE, glm::value_ptr(skyRotation));
     for (const char* name : {"_ColorZenith", "_ColorHorizon", "_ColorNadir", "_ColorCloud", "_SunMoonColor", "_SunMoonColor2"}) {
@@ -1878,6 +1897,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
         uniforms.fogFar.z = farPlane * 0.95f;
     }
     uniforms.shadows = shadowOn && camera.drawShadows && Quality::Shadows() != ShadowQuality::Disable;
+    uniforms.keepsReflectance = !camera.target;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE0 + kShadowDepthUnit);

@@ -142,10 +142,10 @@ void main() {
 )";
 
 // The surface shader is built in variants, one for each set of features a material uses (SHADING, HAS_TEX,
-// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, RIPPLE, PLAIN, SINGLE, WINDOWS, ADDITIVE): a software
-// rasteriser runs both sides of a branch on a uniform, so one shader with every feature behind uniform switches would light every pixel the
-// most expensive way. It also runs a loop's body once, every pixel masked off, when the loop has nothing to do: by day, with no lamp in
-// reach, the lamps' loop alone cost a quarter of the cameras' pass.
+// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, RIPPLE, PLAIN, SINGLE, WINDOWS, ADDITIVE, THROWN): a
+// software rasteriser runs both sides of a branch on a uniform, so one shader with every feature behind uniform switches would light every
+// pixel the most expensive way. It also runs a loop's body once, every pixel masked off, when the loop has nothing to do: by day, with no
+// lamp in reach, the lamps' loop alone cost a quarter of the cameras' pass.
 const char* const kSurfaceFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
@@ -195,6 +195,7 @@ uniform float u_NightGlow;
 uniform float u_Exposure;  // over the day's, for a dim hour
 uniform sampler2DShadow u_ShadowMap;
 uniform float u_ShadowOn;
+uniform float u_KeepsReflectance;  // 1: an opaque surface leaves in the picture's alpha how much light it gives back
 uniform vec4 u_ShadowParams;  // texel, depth bias, fade start, fade end
 uniform sampler2D u_ShadowDepth;  // the same map's depths as they are
 uniform vec4 u_ShadowTail;  // the map's depth (m), m from the caster where a long shadow starts to fade and is faded, how much
@@ -213,6 +214,16 @@ vec3 Tonemap(vec3 x) {
 vec3 Encode(vec3 c) {
     c = clamp(c, 0.0, 1.0);
     return 1.138 * sqrt(c) - 0.138 * c;
+}
+
+// What an opaque surface leaves in the picture's alpha: in the screen's 3D buffer, how much of the light thrown on
+// it (a headlamp's beam) it gives back, encoded as the picture is, so that the beam's light times it is close to
+// that light on this colour: a pale marking gives back most of it, dark asphalt little. Twice over, as a lamp's
+// light near it is brighter than the picture's white; a surface paler than mid grey takes a full beam as white.
+// Elsewhere its own alpha.
+float KeptAlpha(vec3 albedo, float alpha) {
+    float grey = clamp(dot(albedo, vec3(0.299, 0.587, 0.114)), 0.0, 1.0);
+    return mix(alpha, min(2.0 * (1.138 * sqrt(grey) - 0.138 * grey), 1.0), u_KeepsReflectance);
 }
 
 // A power of five in three products: a software rasteriser works out pow() as a logarithm and an exponential, two
@@ -400,7 +411,7 @@ void main() {
     fog = FarHaze(fog, distance) * u_Fog.z;
 #if SHADING == 1
     vec3 c = albedo.rgb + emission;
-    o_Colour = vec4(Encode(Haze(c, fog)), albedo.a);
+    o_Colour = vec4(Encode(Haze(c, fog)), KeptAlpha(albedo.rgb, albedo.a));
 #else
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) n = -n;
@@ -542,9 +553,17 @@ void main() {
     lit += emission;
     // A glow pierces the haze further than a lit surface does.
     float hazed = fog * (1.0 - clamp(length(emission), 0.0, 0.7));
-#if ADDITIVE
+#if THROWN
+    // Light thrown on what lies beneath, which takes it by the share that the picture's alpha says it gives back:
+    // a marking lights up white and the asphalt round it only as far as its own dark grey allows, as under a lamp,
+    // where light added alike to both would lay a grey film over the road.
+    o_Colour = vec4(Encode(Tonemap(lit)) * (alpha * (1.0 - hazed)), 1.0);
+#elif ADDITIVE
     // Light added over what lies behind: the haze between swallows it, rather than tinting it the haze's colour.
     o_Colour = vec4(Encode(Tonemap(lit)) * (1.0 - hazed), alpha);
+#elif SHADING == 0
+    // Fog after tone mapping, so that the far distance meets the sky's haze in exactly its colour.
+    o_Colour = vec4(Encode(Haze(Tonemap(lit), hazed)), KeptAlpha(albedo.rgb, alpha));
 #else
     // Fog after tone mapping, so that the far distance meets the sky's haze in exactly its colour.
     o_Colour = vec4(Encode(Haze(Tonemap(lit), hazed)), alpha);
@@ -589,6 +608,7 @@ uniform mat4 u_InvViewProj;
 uniform mat3 u_SkyRotation;  // world to sky: turns the clouds and stars with the time of day
 uniform vec3 u_SunDir;
 uniform vec3 u_FogColour;
+uniform float u_HorizonHaze;  // the haze's share of the sky at the horizon
 uniform float u_Time;
 uniform vec4 _ColorZenith;
 uniform vec4 _ColorHorizon;
@@ -657,7 +677,7 @@ void main() {
     c += _SunMoonColor.rgb * disc * 3.0;
     // Towards the horizon the sky melts into the haze, so distant buildings meet it without a seam.
     float haze = pow(1.0 - abs(y), max(_DistanceFadePower, 0.01));
-    c = mix(c, u_FogColour, haze * 0.85);
+    c = mix(c, u_FogColour, haze * u_HorizonHaze);
     // The sun's glow lights the haze too: a low sun warms the horizon under it rather than sinking into the grey.
     c += _SunMoonColor2.rgb * pow(max(toSun, 0.0), 6.0) * 0.35 + _SunMoonColor.rgb * (pow(max(toSun, 0.0), 90.0) * 0.6);
     // Half a step of noise before the picture's 8 bits: a smooth dark gradient, as the dusk sky, shows no bands.

@@ -1229,6 +1229,36 @@ TEST_F(RenderFeatures, AnAdditiveGlowBrightensWhatLiesBehindItAndNeverDimsIt) {
     EXPECT_NEAR(Brightness(At(faint, road)), Brightness(At(bare, road)), 0.01f) << "where its alpha ends, the glow ends with no edge";
 }
 
+// A headlamp's beam over a dark road, a white marking and a grey kerb: added alike to all it laid a grey film over the
+// road and read as a veil before the bus. Thrown, the marking and the kerb take far more of it than the asphalt, as
+// a real lamp's light goes.
+TEST_F(RenderFeatures, ThrownLightLightsWhatItLiesOnByHowMuchLightThatGivesBack) {
+    const glm::vec3 road{-2.0f, 0.0f, 11.4f}, marking{0.0f, 0.0f, 11.4f}, kerb{2.0f, 0.0f, 11.4f};
+    Box("Road", road + glm::vec3(0.0f, 0.0f, 0.6f), {2.0f, 6.0f, 1.0f}, Colour({0.03f, 0.03f, 0.03f, 1.0f}, Shading::Unlit));
+    Box("Marking", marking + glm::vec3(0.0f, 0.0f, 0.6f), {2.0f, 6.0f, 1.0f}, Colour({0.8f, 0.8f, 0.8f, 1.0f}, Shading::Unlit));
+    Box("Kerb", kerb + glm::vec3(0.0f, 0.0f, 0.6f), {2.0f, 6.0f, 1.0f}, Colour({0.3f, 0.3f, 0.3f, 1.0f}, Shading::Unlit));
+    auto beam = Colour({0.0f, 0.0f, 0.0f, 0.3f}, Shading::Transparent);
+    beam->SetColour("_EmissionColor", {0.95f, 0.74f, 0.46f, 1.0f});
+    beam->SetFloat("_Emission", 1.0f);
+    beam->additive = true;
+    Box("Beam", {0.0f, 0.0f, 8.0f}, {8.0f, 6.0f, 0.05f}, beam);
+    auto gain = [this](const Image& lit, const Image& bare, const glm::vec3& at) {
+        return Brightness(At(lit, at)) - Brightness(At(bare, at));
+    };
+    Image added = Frame();
+    beam->thrown = true;
+    Image thrown = Frame();
+    beam->SetColour("_Color", {0.0f, 0.0f, 0.0f, 0.0f});
+    Image bare = Frame();
+
+    ASSERT_GT(gain(added, bare, road), 0.2f) << "added alike, the dark road greys";
+    EXPECT_GT(gain(thrown, bare, road), 0.03f) << "the road is lit";
+    EXPECT_LT(gain(thrown, bare, road), 0.5f * gain(added, bare, road)) << "yet stays a dark road";
+    EXPECT_GT(gain(thrown, bare, kerb), 1.8f * gain(thrown, bare, road)) << "a paler surface takes more of the light";
+    EXPECT_GT(Brightness(At(thrown, marking)), 0.95f) << "and a marking lights up white";
+    EXPECT_GT(At(thrown, road).r, At(thrown, road).b + 0.02f) << "in the light's warm colour";
+}
+
 TEST_F(RenderFeatures, LacquerMirrorsTheSkyAndALitSaloonShowsAfterDark) {
     auto plain = Colour({0.05f, 0.05f, 0.05f, 1.0f});
     auto lacquered = Colour({0.05f, 0.05f, 0.05f, 1.0f});

@@ -4004,12 +4004,13 @@ private:
     }
 
     /// The light the headlamps throw on the road ahead, a node of its own that the game shows while they are on: a
-    /// fan widening from the nose over the lane and a little beyond, brightest some metres out and gone at 38 m, so
-    /// that the driver sees the road lit ahead and the chase camera sees it over the roof. Made after the levels: it
-    /// has none, and is drawn as it is from the seat and from outside.
+    /// fan from the lamps' line, hardly wider than the bus for the first metres so that it lies ahead of the nose
+    /// rather than round it, brightest there and fading as it widens over the lane, gone at 38 m; the driver sees
+    /// the road lit ahead and the chase camera sees it over the roof. Made after the levels: it has none, and is
+    /// drawn as it is from the seat and from outside.
     void HeadlightBeam() {
         const BeamRow rows[] = {
-            {0.0f, half * 0.8f, 0.25f}, {4.0f, 2.0f, 0.7f}, {12.0f, 3.2f, 0.58f}, {24.0f, 4.2f, 0.28f}, {38.0f, 4.8f, 0.0f}};
+            {0.0f, half * 0.8f, 0.9f}, {4.0f, half * 1.05f, 1.0f}, {12.0f, 3.0f, 0.9f}, {24.0f, 4.4f, 0.45f}, {38.0f, 5.4f, 0.0f}};
         Node& node = bus.root.Child("HeadlightBeam");
         // The two lamps stand near the corners: their light overlaps over most of the lane.
         node.meshes["HeadlightBeam"] = Bake::HeadlightBeam(front + 0.05f, rows, 0.85f);

@@ -639,7 +639,7 @@ private:
     /// widening from the nose, brightest along its middle a few metres out and gone some eighteen metres ahead.
     void HeadlightBeam(float width) {
         const BeamRow rows[] = {
-            {0.0f, width * 0.45f, 0.2f}, {3.5f, 1.6f, 0.55f}, {8.0f, 2.6f, 0.42f}, {13.0f, 3.4f, 0.2f}, {18.0f, 4.0f, 0.0f}};
+            {0.0f, width * 0.45f, 0.6f}, {3.5f, 1.6f, 0.85f}, {8.0f, 2.6f, 0.6f}, {13.0f, 3.4f, 0.3f}, {18.0f, 4.0f, 0.0f}};
         Mesh beam = Bake::HeadlightBeam(Along(d.length) + 0.1f, rows);
         Node& node = model.root.Child("HeadlightBeam", glm::vec3(0.0f));
         node.meshes["HeadlightBeam"] = std::move(beam);

@@ -40,14 +40,14 @@ struct Material {
 }
 
 /// The material of the light that headlamps throw on the road (`HeadlightBeam`): no colour of its own, only its
-/// glow, added over the road as far as the vertex alpha says, so that the markings show through. It glows with the
-/// night, as windows do: headlamps switched on in daylight light no road. Halogen-warm: a cold white beam read as a
-/// bright strip painted on the road after dark.
+/// glow, thrown on the road as far as the vertex alpha says, which takes it as its own colour takes light: the
+/// markings light up, the asphalt only as far as its dark grey allows. It glows with the night, as windows do:
+/// headlamps switched on in daylight light no road. A warm white, as a halogen lamp's.
 [[nodiscard]] inline Material HeadlightBeamMaterial() {
     Material beam = MakeMaterial({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
-    beam.emissive = {0.95f, 0.74f, 0.46f};
+    beam.emissive = {0.95f, 0.7f, 0.38f};
     beam.blend = true;
-    beam.extras = {{"castShadows", false}, {"additive", true}};
+    beam.extras = {{"castShadows", false}, {"additive", true}, {"thrown", true}};
     return beam;
 }
 

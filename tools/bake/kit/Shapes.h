@@ -82,7 +82,7 @@ struct BeamRow {
 /// its vertex alpha is the light, brightest along the middle where the two lamps' light overlaps and fading to
 /// nothing at its sides, so that it lies on the road as a soft pool rather than a shape with edges; `shoulders` is the
 /// share of the light halfway out to a side, more for lamps set wide apart. Drawn with a material that only glows,
-/// added over the road.
+/// thrown on the road.
 [[nodiscard]] Mesh HeadlightBeam(float start, std::span<const BeamRow> rows, float shoulders = 0.55f);
 
 /// Triangulates a simple counter-clockwise polygon; returns index triples into it.
