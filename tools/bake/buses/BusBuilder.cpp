@@ -2905,12 +2905,19 @@ private:
         }
         in.Append(Box({0.04f, floorY - d.floorHeight, stairs.to - stairs.from}).Colour(Rgba(d.interior * 0.7f)),
                   Translate({-wall + 0.87f, (floorY + d.floorHeight) / 2, (stairs.from + stairs.to) / 2}));
-        // Seats up top, two and two, all facing forward.
+        // Seats up top, two and two, all facing forward. The back row stands against the rear wall, as the lower
+        // deck's bench does: a row's length further in, the chase camera, which looks down through the rear window,
+        // saw only the backs of its seats and none of the heads over them, however full the deck.
         const float width = 0.44f;
         Mesh seat = SeatMesh(width - 0.04f, 1.0f);
         seat.Colour(Rgba(d.seat));
         int index = section.firstSeat + seatCount;
-        for (float z = front - 1.0f; z > rear + 0.8f; z -= 0.76f) {
+        std::vector<float> rows;
+        for (float z = front - 1.0f; z > rear + 0.8f; z -= 0.76f)
+            rows.push_back(z);
+        if (!rows.empty())
+            rows.back() = rear + 0.5f;
+        for (float z : rows) {
             for (float side : {1.0f, -1.0f}) {
                 if (side < 0 && z - 0.3f < stairs.to + 0.2f && z + 0.3f > stairs.from - 0.1f)
                     continue;
