@@ -3539,10 +3539,11 @@ private:
                             console * Translate({at, 0.004f}) * glm::rotate(glm::mat4(1.0f), tip, glm::vec3(1, 0, 0)));
             }
         }
-        // Indicator tell-tales on the binnacle, over the dials.
+        // Indicator tell-tales on the binnacle, over the dials, each on its own side: the pod's +x is the driver's
+        // right.
         for (float side : {1.0f, -1.0f}) {
             Mesh arrow = FacingQuad(0.03f, 0.022f, {0.05f, 0.4f, 0.05f, 1});
-            arrow.Lamp(side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight);
+            arrow.Lamp(side > 0 ? LampKind::IndicatorRight : LampKind::IndicatorLeft);
             dash.Append(arrow, pod * Translate({side * 0.15f, 0.094f, 0.006f}));
         }
 
