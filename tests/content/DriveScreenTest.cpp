@@ -291,10 +291,10 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
     }
 }
 
-// From the driver's seat the dials show the speed, the binnacle's arrows the indicators and the hazard lights, and the
-// door buttons' lamps the open doors: there the panel drops those and keeps the road's limit, its readout a cell
-// narrower, so that it ends before the windscreen's pillar; from the chase camera all of it shows again. The limit,
-// which no instrument shows, and the indicator buttons stay.
+// From the driver's seat the dials show the speed, the binnacle's arrows the indicators and the door buttons' lamps the
+// open doors: there the panel drops those and keeps the road's limit, its readout a cell narrower, so that it ends
+// before the windscreen's pillar; from the chase camera all of it shows again. The limit and the hazard lights, which
+// no instrument shows, and the indicator buttons stay.
 TEST(DriveScreen, FromTheDriversSeatThePanelKeepsTheLimitAndDropsWhatTheDialsShow) {
     for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{1440, 1080}}) {
         ScreenFixture f(true);
@@ -310,7 +310,7 @@ TEST(DriveScreen, FromTheDriversSeatThePanelKeepsTheLimitAndDropsWhatTheDialsSho
                                                                                                      : binding->target->Name());
             }
         }
-        EXPECT_EQ(names, (std::set<std::string>{"SpeedReading", "door_sliding", "warning", "turn_left", "turn_right"}));
+        EXPECT_EQ(names, (std::set<std::string>{"SpeedReading", "door_sliding", "turn_left", "turn_right"}));
         auto width = [&](const char* name) {
             return f.root->FindDescendant(name)->GetComponent<Engine::RectTransform>()->ScreenRect().Width();
         };
