@@ -3540,9 +3540,9 @@ private:
             }
         }
         // Indicator tell-tales on the binnacle, over the dials, each on its own side: the pod's +x is the driver's
-        // right.
+        // right. A deep green, so that the unlit lens reads dark beside the lit one.
         for (float side : {1.0f, -1.0f}) {
-            Mesh arrow = FacingQuad(0.03f, 0.022f, {0.05f, 0.4f, 0.05f, 1});
+            Mesh arrow = FacingQuad(0.03f, 0.022f, {0.03f, 0.24f, 0.03f, 1});
             arrow.Lamp(side > 0 ? LampKind::IndicatorRight : LampKind::IndicatorLeft);
             dash.Append(arrow, pod * Translate({side * 0.15f, 0.094f, 0.006f}));
         }
