@@ -500,6 +500,33 @@ TEST_P(BusTemplateTest, ADoorsLampOnTheDashboardLightsWhileThatDoorIsOpen) {
     EXPECT_FALSE(lit(1)) << "and goes out as the door shuts";
 }
 
+// The binnacle's arrows are the driver's indicator tell-tales; from the seat a pad player has nothing else that shows
+// them. Their lamp groups read the outside indicators' values, which only the body's renderers get: they stayed dark.
+TEST_P(BusTemplateTest, TheBinnaclesArrowLightsWhileItsIndicatorIsOn) {
+    const std::string model = GetParam();
+    ASSERT_TRUE(BakedData(model));
+    Engine::World world;
+    Engine::Object& object = BusOnGround(world, model, 0.0f).Child(0);
+    auto bus = object.GetComponent<Bus>();
+    auto cockpit = object.GetComponent<BusArmatureHookup>();
+    ASSERT_TRUE(cockpit->dashboardMeshRender);
+    const Engine::Material& dashboard = *cockpit->dashboardMeshRender->materials.front();
+    ASSERT_GT(dashboard.lampSwitches.size(), 5u);
+    // The arrows' groups, as the bake numbers the indicators' lamps.
+    const std::string& left = dashboard.lampSwitches[4];
+    const std::string& right = dashboard.lampSwitches[5];
+    auto lit = [&](const std::string& value) {
+        const float* on = cockpit->dashboardMeshRender->Values().FindFloat(value);
+        return on != nullptr && *on > 0.5f;
+    };
+    for (int state : {-1, 1, 0}) {
+        bus->setIndicator(state);
+        world.Tick(1.0f / 60.0f);
+        EXPECT_EQ(lit(left), state == -1) << model << ", indicating " << state;
+        EXPECT_EQ(lit(right), state == 1) << model << ", indicating " << state;
+    }
+}
+
 TEST_P(BusTemplateTest, TheCockpitsNeedlesReadTheirOwnDialsAndTheWheelTurnsAtItsTilt) {
     const std::string model = GetParam();
     ASSERT_TRUE(BakedData(model));

@@ -291,6 +291,55 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
     }
 }
 
+// From the driver's seat the dials show the speed, the binnacle's arrows the indicators and the door buttons' lamps the
+// open doors: there the panel drops those and keeps the road's limit, its readout a cell narrower, so that it ends
+// before the windscreen's pillar; from the chase camera all of it shows again. The limit and the hazard lights, which
+// no instrument shows, and the indicator buttons stay.
+TEST(DriveScreen, FromTheDriversSeatThePanelKeepsTheLimitAndDropsWhatTheDialsShow) {
+    for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{1440, 1080}}) {
+        ScreenFixture f(true);
+        Engine::UiSystem::Of(f.world).SetScreenSize(screen);
+        const float scale = std::min(screen.x / 1920.0f, screen.y / 1080.0f);
+        f.ShowHud();
+        std::vector<Engine::Ref<Engine::Object>> hiddenInTheCab;
+        std::set<std::string> names;
+        for (const auto& binding : f.root->GetComponentsInChildren<BindActive_CameraMode>(true)) {
+            if (binding->CameraMode == TaviqVehicleCameraController::Mode::FirstPerson && binding->invert && binding->target) {
+                hiddenInTheCab.push_back(binding->target);
+                names.insert(binding->target->Name() == "Shown" && binding->target->ChildCount() > 0 ? binding->target->Child(0).Name()
+                                                                                                     : binding->target->Name());
+            }
+        }
+        EXPECT_EQ(names, (std::set<std::string>{"SpeedReading", "door_sliding", "turn_left", "turn_right"}));
+        auto width = [&](const char* name) {
+            return f.root->FindDescendant(name)->GetComponent<Engine::RectTransform>()->ScreenRect().Width();
+        };
+        auto seat = [&](bool inTheCab) {
+            for (const auto& target : hiddenInTheCab) {
+                target->SetActive(!inTheCab);  // as the camera's bindings do when the view changes
+            }
+            for (int i = 0; i < 3; ++i) {
+                f.world.Tick(1.0f / 60.0f);
+            }
+        };
+        for (InputMethod method : {InputMethod::Touch, InputMethod::GamePad}) {
+            const std::string what = (method == InputMethod::Touch ? "by touch at " : "with a pad at ") + std::to_string(screen.x);
+            f.methods->SetFixedInputMethod(method);
+            Taviq::Bindings::BindBase::ForceUpdate(*f.root);
+            seat(false);
+            const float chase = width("SpeedCluster");
+            EXPECT_NEAR(width("Readout"), (2 * 144.0f + 2 * Theme::kGrid) * scale, 1.0f) << what << ": the speed beside the limit";
+            seat(true);
+            EXPECT_NEAR(width("Readout"), 144.0f * scale, 1.0f) << what << ": the limit alone";
+            EXPECT_LE(width("SpeedCluster"), chase - (144.0f + 2 * Theme::kGrid) * scale + 1.0f) << what;
+            EXPECT_TRUE(f.root->FindDescendant("Limit")->ActiveInHierarchy()) << what;
+            EXPECT_EQ(f.root->FindDescendant("IndicatorLeft")->ActiveInHierarchy(), method == InputMethod::Touch) << what;
+            seat(false);
+            EXPECT_NEAR(width("SpeedCluster"), chase, 1.0f) << what << ": from the chase camera again";
+        }
+    }
+}
+
 // The sign under the speed is a picture for each limit; a limit that a road has and no picture shows would put the
 // nearest other sign there, telling the player a wrong limit.
 TEST(DriveScreen, TheSpeedSignShowsEveryLimitOfTheTownsRoadsWithItsOwnPicture) {

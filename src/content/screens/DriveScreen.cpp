@@ -100,8 +100,8 @@ Ui::Node Text(const LabelStyle& style, std::string key) {
 }
 
 /// Shown from everywhere but the driver's seat, where the cab's own instruments show the same: the speedometer the
-/// speed, the binnacle's arrows the indicators and the hazard lights, the lamps of the console's door buttons the
-/// open doors. There the readouts over the dashboard had stood over the street beside it.
+/// speed, the binnacle's arrows the indicators, the lamps of the console's door buttons the open doors. There the
+/// readouts over the dashboard had stood over the street beside it.
 Ui::Node OutsideTheCab(Ui::Node node) {
     return Ui::ShownBy<BindActive_CameraMode>(std::move(node), [](BindActive_CameraMode& b) {
         b.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson;
@@ -555,8 +555,7 @@ Ui::Node StatusLights() {
     return Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre}, std::move(tab),
                    StatusChip<BindActive_BusDoorsOpen>("door_sliding", Theme::kAction, {}, false),
                    StatusChip<BindActive_BusHorn>("campaign", Theme::kText),
-                   StatusChip<BindActive_BusIndicator>(
-                       "warning", Theme::kLoss, [](auto& b) { b.indicatorSide = IndicatorSide::Hazards; }, false),
+                   StatusChip<BindActive_BusIndicator>("warning", Theme::kLoss, [](auto& b) { b.indicatorSide = IndicatorSide::Hazards; }),
                    // The headlamps' symbols as a dashboard shows them: the dipped beam green, the main beam blue.
                    StatusChip<BindActive_BusLights>(Symbol("headlamp_low", "light_mode", 36.0f, Theme::kGain), "LowBeam",
                                                     [](auto& b) { b.allowedLights = {{Light::LowBeam}}; }),

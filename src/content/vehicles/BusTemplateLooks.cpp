@@ -598,9 +598,12 @@ void BuildCameraRig(Engine::Object& root) {
     AddCameraRigSounds(root);
 }
 
-Engine::Ref<Engine::MeshRenderer> DashboardLamps(Engine::Object& bus, const std::vector<std::string>& doorLampValues) {
-    // The bake numbers the door lamps' group from 10, after the bus's own lamps.
-    constexpr size_t kFirstDoorLamp = 10;
+Engine::Ref<Engine::MeshRenderer> DashboardLamps(Engine::Object& bus, const std::vector<std::string>& doorLampValues,
+                                                 const std::array<std::string, 2>& indicatorLampValues) {
+    // The bake numbers the door lamps' group from 10, after the bus's own lamps, and gives the binnacle's arrows the
+    // groups of the indicators outside. Those groups would read the outside lamps' values, which are set on the body's
+    // renderers and never on the dashboard's: the arrows stayed dark whichever way the bus indicated.
+    constexpr size_t kFirstDoorLamp = 10, kLeftIndicator = 4, kRightIndicator = 5;
     std::shared_ptr<Engine::Material> dashboard;
     auto [renderer, slot] = FindSlot(bus, "Cockpit", "Dashboard", dashboard);
     (void)slot;
@@ -615,6 +618,8 @@ Engine::Ref<Engine::MeshRenderer> DashboardLamps(Engine::Object& bus, const std:
     for (size_t i = 0; kFirstDoorLamp + i < needed; ++i) {
         switches[kFirstDoorLamp + i] = doorLampValues[i];
     }
+    switches[kLeftIndicator] = indicatorLampValues[0];
+    switches[kRightIndicator] = indicatorLampValues[1];
     return renderer;
 }
 

@@ -2,6 +2,7 @@
 
 // The render side of the bus templates, apart from the physics side because both engine layers name a `Bounds`.
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -69,7 +70,9 @@ void AddBusLooks(Engine::Object& bus, const std::string& model);
 void WearCompanyColours(Engine::Object& bus, const std::string& model);
 
 /// The dashboard's renderer, whose material from now on lights the lamp beside door i's button while the value
-/// `doorLampValues[i]` is on. Null when the model has no dashboard.
-[[nodiscard]] Engine::Ref<Engine::MeshRenderer> DashboardLamps(Engine::Object& bus, const std::vector<std::string>& doorLampValues);
+/// `doorLampValues[i]` is on, and the binnacle's left and right arrows while `indicatorLampValues` (left, right) are.
+/// Null when the model has no dashboard.
+[[nodiscard]] Engine::Ref<Engine::MeshRenderer> DashboardLamps(Engine::Object& bus, const std::vector<std::string>& doorLampValues,
+                                                               const std::array<std::string, 2>& indicatorLampValues);
 
 }  // namespace Taviq::Kelvor

@@ -364,9 +364,10 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
         for (const auto& lamp : cockpit.doorLights) {
             doorLamps.push_back(lamp.fieldName);
         }
-        cockpit.dashboardMeshRender = DashboardLamps(bus, doorLamps);
         cockpit.indicatorLightLeft = {"_IndicatorLampLeft"};
         cockpit.indicatorLightRight = {"_IndicatorLampRight"};
+        cockpit.dashboardMeshRender =
+            DashboardLamps(bus, doorLamps, {cockpit.indicatorLightLeft.fieldName, cockpit.indicatorLightRight.fieldName});
     });
     bus.AddComponent<VehicleViewConfig>([&](VehicleViewConfig& views) {
         views.lookAtPoint = bus.FindDescendant("LookAtPoint");

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -881,6 +883,39 @@ TEST(Bake, EveryTailLayoutSignalsFromBothCorners) {
         EXPECT_EQ(sides[static_cast<int>(LampKind::IndicatorLeft)], std::set<int>{1}) << tail.dump();
         EXPECT_EQ(sides[static_cast<int>(LampKind::IndicatorRight)], std::set<int>{-1}) << tail.dump();
     }
+}
+
+// The binnacle's indicator arrows, each on its own side of the dials as the driver sees them (+x is the bus's left):
+// the left one had lit on the right.
+TEST(Bake, TheCabsIndicatorArrowsStandOnTheirOwnSides) {
+    TempFolder folder("arrows");
+    std::ofstream(folder.Dir() / "Aldern12.json") << Bytes(kBusSource);
+    ASSERT_NO_THROW(Bake::BakeBus(folder.Dir() / "Aldern12.json", folder.Dir() / "out"));
+    auto gltf = nlohmann::json::parse(Bytes(folder.Dir() / "out" / "Aldern12.gltf"));
+    std::map<int, std::vector<float>> xs;  // lamp kind -> the x of its vertices
+    float driver = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& node : gltf["nodes"]) {
+        if (node["name"] == "DriverSeat")
+            driver = node["translation"][0].get<float>();
+        if (node["name"] != "Cockpit" || !node.contains("mesh"))
+            continue;
+        for (const auto& primitive : gltf["meshes"][node["mesh"].get<int>()]["primitives"]) {
+            if (!primitive["attributes"].contains("_LAMP"))
+                continue;
+            auto lamps = Floats(gltf, folder.Dir() / "out", primitive["attributes"]["_LAMP"].get<int>(), 1);
+            auto positions = Floats(gltf, folder.Dir() / "out", primitive["attributes"]["POSITION"].get<int>(), 3);
+            for (size_t i = 0; i < lamps.size(); ++i)
+                xs[static_cast<int>(std::lround(lamps[i]))].push_back(positions[i * 3]);
+        }
+    }
+    ASSERT_FALSE(std::isnan(driver));
+    using Bake::LampKind;
+    const auto& left = xs[static_cast<int>(LampKind::IndicatorLeft)];
+    const auto& right = xs[static_cast<int>(LampKind::IndicatorRight)];
+    ASSERT_FALSE(left.empty());
+    ASSERT_FALSE(right.empty());
+    EXPECT_GT(*std::ranges::min_element(left), driver) << "the left arrow left of the wheel's middle";
+    EXPECT_LT(*std::ranges::max_element(right), driver) << "the right arrow right of it";
 }
 
 TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {

@@ -2905,12 +2905,19 @@ private:
         }
         in.Append(Box({0.04f, floorY - d.floorHeight, stairs.to - stairs.from}).Colour(Rgba(d.interior * 0.7f)),
                   Translate({-wall + 0.87f, (floorY + d.floorHeight) / 2, (stairs.from + stairs.to) / 2}));
-        // Seats up top, two and two, all facing forward.
+        // Seats up top, two and two, all facing forward. The back row stands against the rear wall, as the lower
+        // deck's bench does: a row's length further in, the chase camera, which looks down through the rear window,
+        // saw only the backs of its seats and none of the heads over them, however full the deck.
         const float width = 0.44f;
         Mesh seat = SeatMesh(width - 0.04f, 1.0f);
         seat.Colour(Rgba(d.seat));
         int index = section.firstSeat + seatCount;
-        for (float z = front - 1.0f; z > rear + 0.8f; z -= 0.76f) {
+        std::vector<float> rows;
+        for (float z = front - 1.0f; z > rear + 0.8f; z -= 0.76f)
+            rows.push_back(z);
+        if (!rows.empty())
+            rows.back() = rear + 0.5f;
+        for (float z : rows) {
             for (float side : {1.0f, -1.0f}) {
                 if (side < 0 && z - 0.3f < stairs.to + 0.2f && z + 0.3f > stairs.from - 0.1f)
                     continue;
@@ -3532,10 +3539,11 @@ private:
                             console * Translate({at, 0.004f}) * glm::rotate(glm::mat4(1.0f), tip, glm::vec3(1, 0, 0)));
             }
         }
-        // Indicator tell-tales on the binnacle, over the dials.
+        // Indicator tell-tales on the binnacle, over the dials, each on its own side: the pod's +x is the driver's
+        // right. A deep green, so that the unlit lens reads dark beside the lit one.
         for (float side : {1.0f, -1.0f}) {
-            Mesh arrow = FacingQuad(0.03f, 0.022f, {0.05f, 0.4f, 0.05f, 1});
-            arrow.Lamp(side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight);
+            Mesh arrow = FacingQuad(0.03f, 0.022f, {0.03f, 0.24f, 0.03f, 1});
+            arrow.Lamp(side > 0 ? LampKind::IndicatorRight : LampKind::IndicatorLeft);
             dash.Append(arrow, pod * Translate({side * 0.15f, 0.094f, 0.006f}));
         }
 
