@@ -1341,7 +1341,9 @@ TEST_F(RenderFeatures, WindowsSetBackInAFlatWallShowTheirRevealsCloseBy) {
     texture->smooth = false;
     scene->renderSettings.hasSettings = true;
     scene->renderSettings.sunIntensity = 0.0f;
-    scene->renderSettings.skyColour = scene->renderSettings.groundColour = scene->renderSettings.horizonColour = {0.6f, 0.6f, 0.6f};
+    // The glass mirrors the horizon in its haze: all one grey.
+    scene->renderSettings.skyColour = scene->renderSettings.groundColour = scene->renderSettings.horizonColour =
+        scene->renderSettings.fogColour = {0.6f, 0.6f, 0.6f};
     scene->renderSettings.fogStart = 500.0f;
     auto material = Colour({1.0f, 1.0f, 1.0f, 1.0f});
     material->SetTexture("_MainTex", texture);
