@@ -154,12 +154,14 @@ private:
     bool Census(const std::vector<std::string>& words);
     /// `frame-costs`: draws one frame and prints, as one JSON line, where its triangles and draw calls went: by pass,
     /// and by kind of object (the near and distant cells, what stands in them by name, and each other scene's top
-    /// objects by name). `frame-costs heaviest` prints them for the heaviest frame that `render every` has drawn
+    /// objects by name), and how many people the main camera drew at each of their levels and distances, at what
+    /// cost in its own pass. `frame-costs heaviest` prints them for the heaviest frame that `render every` has drawn
     /// since it was switched on, with the game's clock and the bus's place then; `shot heaviest FILE` saves its
     /// picture.
     bool FrameCosts();
     /// The last frame's costs by pass and kind, as `frame-costs` prints them; the renderer must have counted by group.
     [[nodiscard]] nlohmann::ordered_json CostsOfLastFrame() const;
+    /// The people of the last frame, as `frame-costs` prints them.
     [[nodiscard]] nlohmann::ordered_json PeopleOfLastFrame() const;
     /// The memory the process holds now, in MB; 0 where the system does not say.
     static double ResidentMb();

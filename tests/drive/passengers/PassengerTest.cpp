@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -616,6 +617,29 @@ TEST_F(PassengerTest, AboardAPassengerCastsNoShadowAndOffTheBusOnlyItsCasterDoes
     manager->UnboardPassenger(*aboard[0], {51.3f, 0.0f, 0.0f}, {70.0f, 0.0f, 0.0f});
     EXPECT_TRUE(shadow->castShadows);
     EXPECT_FALSE(body->castShadows) << "its shadow would fall twice";
+}
+
+TEST_F(PassengerTest, SeenThroughTheGlassAPassengerStandingAboardIsDrawnAsFromItsOutlinesDistance) {
+    bus->Owner().AddComponent<Engine::LodGroup>();
+    WaitingAtStop();
+    const auto figures = Figures();
+    ASSERT_GE(figures.size(), 2u);
+    // A figure's levels as baked: finer ones, the outline from 35 m, its plainest form from 55 m, gone from 100 m, and
+    // the one seen seated through the glass.
+    std::vector<Engine::LodGroup*> levels;
+    for (const auto& figure : figures) {
+        auto& group = figure->Owner().AddChild("figure").AddComponent<Engine::LodGroup>();
+        for (float from : {0.0f, 8.0f, 35.0f, 55.0f, 100.0f, std::numeric_limits<float>::infinity()}) {
+            group.levels.push_back({0.0f, {}, from});
+        }
+        levels.push_back(&group);
+    }
+    SeatTransform standing;
+    standing.isStanding = true;
+    figures[0]->TeleportToBusSeatAndSit(bus, standing);
+    figures[1]->TeleportToBusSeatAndSit(bus, SeatTransform{});
+    EXPECT_EQ(levels[0]->enclosedLevel, 2) << "the outline, not the plainest form";
+    EXPECT_EQ(levels[1]->enclosedLevel, 5) << "seated, the level seen through the glass";
 }
 
 TEST_F(PassengerTest, SeatedInAnArticulatedBussRearAPassengerIsStillDrawnAsThroughTheGlass) {

@@ -951,7 +951,7 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         // A bus full of passengers is drawn from outside with the level seen through glass, seated, or with the one
         // from 40 m, standing: a few hundred triangles in five pieces, the body with the head, and each limb. Seated,
         // the legs go. From 100 m on nothing of a figure is drawn. Every figure's shadow falls, from wherever it is
-        // seen, from casters of its own, as plain as it is drawn from furthest away and in as many pieces.
+        // seen, from casters of its own, in as many pieces and no finer than it is drawn from furthest away.
         auto triangles = [&](int mesh) {
             int count = 0;
             for (const auto& primitive : gltf["meshes"][mesh]["primitives"])
@@ -1004,7 +1004,7 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
         EXPECT_EQ(seated.pieces, 3) << name;
         EXPECT_LT(seated.triangles, standing.triangles) << name;
         EXPECT_EQ(casters.pieces, 5) << name;
-        EXPECT_EQ(casters.triangles, plainest.triangles) << name;
+        EXPECT_LE(casters.triangles, plainest.triangles) << name;
         EXPECT_LE(casters.triangles, 150) << name;
         for (const auto& part : Bake::RequiredPersonNodes())
             EXPECT_TRUE(nodes.contains(part)) << name << ": no " << part;

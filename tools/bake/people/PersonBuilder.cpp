@@ -21,7 +21,7 @@ constexpr float kDistantFrom = 18.0f;
 /// without its legs.
 constexpr float kOutlineFrom = 35.0f;
 /// m; from here a figure, some twenty pixels tall, takes its plainest form, the one that every figure's shadow is
-/// cast from at every distance.
+/// cast from at every distance, without its shoes.
 constexpr float kPlainFrom = 55.0f;
 /// m; from here a figure, some ten pixels tall, is no longer drawn, nor its shadow: a stop 120 m down the street
 /// often holds several.
@@ -144,9 +144,10 @@ private:
     /// triangles with 15 mm to spare, its sleeves and limbs came out square and its shoulders boxy from 8 m on, where
     /// the driver sees the people at a stop. From 18 m the same pieces come from a coarse build: fewer sides again,
     /// plain tapers for limbs and no face. From 35 m the coarse body is simplified again to its outline, and each limb
-    /// is one rod from its joint to its end; from 55 m the body is one turned outline under a ball of a head.
+    /// is one rod from its joint to its end; from 55 m the body is one turned outline under a ball of a head. Each
+    /// piece's shadow falls from that plainest form, without the shoes.
     static void FarLevel(Node& root, const Node& farBuild, const Node& rough, const std::map<std::string, MeshSet>& outlineLimbs,
-                         const MeshSet& plainBody, const std::map<std::string, MeshSet>& plainLimbs) {
+                         const MeshSet& plainBody, const std::map<std::string, MeshSet>& casterLimbs) {
         WeldAll(root);
         Node* hips = root.Find("Hips");
         if (hips == nullptr)
@@ -158,14 +159,14 @@ private:
                 Hide(*hidden);
         // The hips take a child for their shadow here, which may move the torso elsewhere in memory.
         const MeshSet roughBody = BodyAtRest(*rough.Find("Hips"));
-        Far(*hips, BodyAtRest(*farBuild.Find("Hips")), roughBody, Simplify(roughBody, 0.2f, kOutlineError), plainBody, true);
+        Far(*hips, BodyAtRest(*farBuild.Find("Hips")), roughBody, Simplify(roughBody, 0.2f, kOutlineError), plainBody, plainBody, true);
         for (const char* upper : {"UpperArmLeft", "UpperArmRight", "UpperLegLeft", "UpperLegRight"}) {
             Node* limb = root.Find(upper);
             if (limb == nullptr || limb->children.empty())
                 continue;
             // Seated in a bus and seen through its windows, the legs are under the seats.
-            Far(*limb, LimbAtRest(*farBuild.Find(upper)), LimbAtRest(*rough.Find(upper)), outlineLimbs.at(upper), plainLimbs.at(upper),
-                !std::string_view(upper).starts_with("UpperLeg"));
+            Far(*limb, LimbAtRest(*farBuild.Find(upper)), LimbAtRest(*rough.Find(upper)), outlineLimbs.at(upper), outlineLimbs.at(upper),
+                casterLimbs.at(upper), !std::string_view(upper).starts_with("UpperLeg"));
             Hide(limb->children.front());
         }
     }
@@ -208,8 +209,8 @@ private:
     /// The far, distant, outline and plainest levels of a piece, then nothing from 100 m on; seated aboard and seen
     /// through the glass, the outline again when `seenSeated`, else nothing. The glass level is a level of its own,
     /// which no distance reaches: without it a seated passenger would be drawn as at the farthest level, that is not
-    /// at all.
-    static void Far(Node& node, MeshSet far, MeshSet distant, MeshSet outline, MeshSet plain, bool seenSeated) {
+    /// at all. Its shadow falls from `caster`.
+    static void Far(Node& node, MeshSet far, MeshSet distant, MeshSet outline, MeshSet plain, MeshSet caster, bool seenSeated) {
         for (auto& entry : far)
             entry.second.Weld();  // the seams between the pieces
         far = Simplify(far, 0.5f, 0.004f);
@@ -218,16 +219,16 @@ private:
             node.lods.push_back({kFarFrom, std::move(far)});
             node.lods.push_back({kDistantFrom, std::move(distant)});
             node.lods.push_back({kOutlineFrom, outline});
-            node.lods.push_back({kPlainFrom, plain});
+            node.lods.push_back({kPlainFrom, std::move(plain)});
             node.lods.push_back({kGoneFrom, MeshSet{}});
             node.lods.push_back({kSeenThroughGlass, seenSeated ? std::move(outline) : MeshSet{}});
-            // Whatever level is drawn, the piece's shadow falls from its plainest form, a caster of its own that moves
-            // with it; the coarsest level that draws decides whether it is cast at all.
+            // Whatever level is drawn, the piece's shadow falls from a caster of its own that moves with it; the
+            // coarsest level that draws decides whether it is cast at all.
             node.extras["coarseShadows"] = true;
             node.extras["castShadows"] = false;
-            Node& caster = node.Child(node.name + "Shadow");
-            caster.meshes = std::move(plain);
-            caster.extras["shadowsOnly"] = true;
+            Node& shadow = node.Child(node.name + "Shadow");
+            shadow.meshes = std::move(caster);
+            shadow.extras["shadowsOnly"] = true;
         }
     }
 
