@@ -2028,10 +2028,19 @@ private:
         Block(trunks, base, along, size, glm::vec4(1.0f), true);
     }
 
-    /// A tree's grate, its middle at `at` and its sides square to `facing`.
+    /// A tree's grate, its middle at `at` and its sides square to `facing`: flat on the pavement, it is drawn within
+    /// the fronts' relief reach.
     void Grate(glm::vec3 at, glm::vec3 facing) {
         for (const auto& [material, mesh] : treeGrate)
-            Near(material).Append(mesh, Placed(at, facing));
+            WithinRelief(mesh, Placed(at, facing));
+    }
+
+    /// Puts `mesh`, a small part of what stands in the street, at `place` among what is drawn only within the fronts'
+    /// relief reach (the material "Relief", whose pictures it leaves out).
+    void WithinRelief(Mesh mesh, const glm::mat4& place) {
+        for (Vertex& v : mesh.vertices)
+            v.uv = facades.White();
+        Near("Relief").Append(mesh, place);
     }
 
     /// A bench facing `facing`, with a bin at its side along `along`, each on the ground under it. Nothing is put where
@@ -2047,8 +2056,12 @@ private:
         at.y = *ground;
         Occupy(at, kBenchReach);
         fixtures.push_back({CityFixture::Kind::Bench, at, kBenchStand.x * 0.5f});
-        for (const auto& [material, mesh] : bench)
-            Near(material).Append(mesh, Placed(at, facing));
+        for (const auto& [material, mesh] : bench) {
+            if (material == "Relief")
+                WithinRelief(mesh, Placed(at, facing));
+            else
+                Near(material).Append(mesh, Placed(at, facing));
+        }
         SeatOnBench(
             Seat(at, facing, kStreetBenchSeatTop, {kStreetBenchSeatWidth, kStreetBenchSeatDepth}, kStreetBenchSeatForward, kBenchStand),
             kBenchSitters);
@@ -6327,12 +6340,10 @@ private:
     /// The iron post and foot of a café's table or chair on `at`: a few centimetres across, less than a pixel beyond
     /// the fronts' relief, within whose reach alone it is drawn (the material "Relief"). Its shadow falls as a thin
     /// caster's does.
-    void IronStand(Mesh stand, glm::vec3 at) {
+    void IronStand(const Mesh& stand, glm::vec3 at) {
         const glm::mat4 place = glm::translate(glm::mat4(1.0f), at);
         Near("Casters").Append(stand, place);
-        for (Vertex& v : stand.vertices)
-            v.uv = facades.White();
-        Near("Relief").Append(stand, place);
+        WithinRelief(stand, place);
     }
 
     /// A picture of the facade atlas standing on a wall: bottom centre `lo`, just in front of the wall, its corners
