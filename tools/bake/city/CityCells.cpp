@@ -166,14 +166,17 @@ void Grass(Vertex& v, bool textured) {
         v.colour = glm::vec4(glm::vec3(v.colour) * kLawnGain, v.colour.a);
 }
 
-/// A box standing on `base`, turned so that its local +x runs along `along`.
-void Block(Mesh& mesh, glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour, bool bottom = false) {
+/// A box standing on `base`, turned so that its local +x runs along `along`; its `bottom` and its `top` faces only as
+/// asked.
+void Block(Mesh& mesh, glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour, bool bottom = false, bool top = true) {
     Mesh box = Box(size);
-    if (!bottom) {
+    if (!bottom || !top) {
         std::vector<uint32_t> kept;
-        for (size_t i = 0; i + 2 < box.indices.size(); i += 3)
-            if (box.vertices[box.indices[i]].normal.y > -0.5f)
+        for (size_t i = 0; i + 2 < box.indices.size(); i += 3) {
+            const float y = box.vertices[box.indices[i]].normal.y;
+            if ((bottom || y > -0.5f) && (top || y < 0.5f))
                 kept.insert(kept.end(), {box.indices[i], box.indices[i + 1], box.indices[i + 2]});
+        }
         box.indices = kept;
     }
     box.Colour(colour);
@@ -5450,7 +5453,8 @@ private:
         float height = StoreyHeight(s);
         glm::vec3 base = front + out * (depth * 0.5f);
         base.y = 0.0f;
-        Block(Both("Walls"), base, along, {width, height, depth}, s.wall);
+        // The walls' top is under the roof, whatever its kind.
+        Block(Both("Walls"), base, along, {width, height, depth}, s.wall, false, false);
         Block(solids, base, along, {width, height, depth}, s.wall, true);
         // A house in a row takes its far shape with the row's side walls. Of the blocks behind the street fronts only
         // the harbour's warehouses show over them from afar, across the open quays.
