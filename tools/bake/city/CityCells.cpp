@@ -594,6 +594,43 @@ private:
         draw(drivable[kind == District::OldTown ? Surface::Setts : Surface::Asphalt], AsphaltOf(kind));
     }
 
+    /// The indices of a line of `count` points, all of them.
+    static std::vector<size_t> EveryPoint(size_t count) {
+        std::vector<size_t> all(count);
+        std::iota(all.begin(), all.end(), size_t{0});
+        return all;
+    }
+
+    /// m: the longest piece of a straight street's paving, a square of the cells' blocks, so that the blocks a camera
+    /// culls keep their size.
+    static constexpr float kStraightRun = 12.5f;
+
+    /// The points of a road's centre line `centre` that its carriageway, kerbs and paving need: its ends and bends,
+    /// every point where the paving is not clear out to its full `width` on both sides (`clears`, m at each point),
+    /// and one at least every `kStraightRun` m and wherever the line passes into another cell. Between two of them
+    /// the line runs straight to within a centimetre: a straight street's every few metres cost triangles that drew
+    /// nothing different.
+    static std::vector<size_t> StraightRuns(std::span<const glm::vec3> centre, const std::array<std::vector<float>, 2>& clears,
+                                            float width) {
+        constexpr float kOff = 0.01f;  ///< m that a point left out may lie off the piece between its neighbours
+        auto clear = [&](size_t i) { return clears[0][i] >= width - 1e-3f && clears[1][i] >= width - 1e-3f; };
+        std::vector<size_t> kept{0};
+        for (size_t j = 1; j < centre.size(); ++j) {
+            const size_t from = kept.back();
+            // Whether the piece from the last point kept may reach on to the point after `j`.
+            bool further = j + 1 < centre.size() && clear(j) && CellOf(centre[from]) == CellOf(centre[j + 1]) &&
+                           glm::distance(centre[from], centre[j + 1]) <= kStraightRun;
+            for (size_t k = from + 1; further && k <= j; ++k) {
+                const glm::vec3 a = centre[from], d = centre[j + 1] - a;
+                const float t = glm::clamp(glm::dot(centre[k] - a, d) / glm::dot(d, d), 0.0f, 1.0f);
+                further = glm::distance(centre[k], a + d * t) <= kOff;
+            }
+            if (!further)
+                kept.push_back(j);
+        }
+        return kept;
+    }
+
     /// A cobbled strip, its rows of setts running across the road.
     static void SettsStrip(Mesh& mesh, std::span<const glm::vec3> centre, float half, const glm::vec4& colour) {
         auto a = OffsetSplineInXAxis(centre, -half), b = OffsetSplineInXAxis(centre, half);
@@ -629,39 +666,50 @@ private:
         District::Kind kind = KindAt(c[c.size() / 2]);
         glm::vec4 asphalt = AsphaltOf(kind);
         const glm::vec4 paving = PavingOf(kind), kerb = Rgb(0xc9c5bb);
+        // The paving stops short of any other street or junction that it would run out over, as where two streets
+        // part at a narrow angle.
+        const std::array<std::vector<float>, 2> clears = {ClearBeside(r, 1.0f, half, PavingWidth(kind)),
+                                                          ClearBeside(r, -1.0f, half, PavingWidth(kind))};
+        // The carriageway, the kerbs and the paving are drawn in pieces as long as the street runs straight and
+        // clear; the old town's setts keep every point, as their rows of setts are laid from point to point, and so
+        // do the colliders that the wheels roll on.
+        const std::vector<size_t> kept = kind == District::OldTown ? EveryPoint(c.size()) : StraightRuns(c, clears, PavingWidth(kind));
+        std::vector<glm::vec3> runs;
+        for (size_t i : kept)
+            runs.push_back(c[i]);
         Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) {
+            const bool collider = std::ranges::any_of(drivable, [&](const auto& surface) { return &surface.second == &mesh; });
             if (&mesh == &Near("Cobbles"))
                 SettsStrip(mesh, c, half, colour);
             else
-                Strip(mesh, c, -half, half, 0.0f, colour);
+                Strip(mesh, collider ? c : runs, -half, half, 0.0f, colour);
         });
         for (float side : {1.0f, -1.0f}) {
-            // The paving stops short of any other street or junction that it would run out over, as where two
-            // streets part at a narrow angle.
-            const std::vector<float> clear = ClearBeside(r, side, half, PavingWidth(kind));
-            std::vector<float> limit(clear.size());  // m from the centre line that the paving may reach at each point
-            std::ranges::transform(clear, limit.begin(), [&](float each) { return half + each; });
-            PavingStrip(Near("Stone"), c, side, half, half + 0.25f, limit, kerb);
-            Wall(Both("Stone"), c, side * half, 0.0f, kKerbHeight, kerb * 0.8f, -side);
+            const std::vector<float>& clear = clears[side > 0.0f ? 0 : 1];
+            std::vector<float> limit;  // m from the centre line that the paving may reach at each point kept
+            for (size_t i : kept)
+                limit.push_back(half + clear[i]);
+            PavingStrip(Near("Stone"), runs, side, half, half + 0.25f, limit, kerb);
+            Wall(Both("Stone"), runs, side * half, 0.0f, kKerbHeight, kerb * 0.8f, -side);
             if (kind == District::OldTown)  // flags: the setts' picture at a flagstone's size
-                PavingStrip(Near("Cobbles"), c, side, half + 0.25f, half + kSidewalkWidth, limit, FlagsTint(), kFlagsTile);
+                PavingStrip(Near("Cobbles"), runs, side, half + 0.25f, half + kSidewalkWidth, limit, FlagsTint(), kFlagsTile);
             else if (kind == District::Harbor)  // the quay's concrete slabs, paler than the apron's
-                PavingStrip(Near("Quay"), c, side, half + 0.25f, half + kSidewalkWidth, limit, HarbourFlagsTint());
+                PavingStrip(Near("Quay"), runs, side, half + 0.25f, half + kSidewalkWidth, limit, HarbourFlagsTint());
             else
-                PavingStrip(Near("Stone"), c, side, half + 0.25f, half + kSidewalkWidth, limit, paving);
+                PavingStrip(Near("Stone"), runs, side, half + 0.25f, half + kSidewalkWidth, limit, paving);
             if (kind == District::Meadowside || kind == District::Park)
-                Wall(Near("Stone"), c, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
+                Wall(Near("Stone"), runs, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
             else if (kind == District::OldTown && OverTheQuay(r, side))
                 // Along the fish quay the flags run on as a quay walk out to the bollards, where the quay's
                 // darker setts begin (`FishQuayApron`).
-                PavingStrip(Near("Cobbles"), c, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit, QuayWalkTint(),
+                PavingStrip(Near("Cobbles"), runs, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit, QuayWalkTint(),
                             kFlagsTile);
             else  // the harbour's apron is of the quay's slabs, the old town's of setts
-                PavingStrip(Near(ApronOf(kind)), c, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit,
+                PavingStrip(Near(ApronOf(kind)), runs, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit,
                             kind == District::OldTown ? SettsTint() * 1.12f : paving * 0.92f);
             // From the ring of distant cells the kerb's stone, the pavement and the apron are one band of paving,
             // a third of the triangles; only the kerb's face is kept, or the ground would show under its edge.
-            PavingStrip(Far("Stone"), c, side, half, half + PavingWidth(kind), limit, paving);
+            PavingStrip(Far("Stone"), runs, side, half, half + PavingWidth(kind), limit, paving);
         }
         // Markings: a dashed centre line between the directions, dashed lines between lanes of one direction, and
         // solid edge lines.
