@@ -5510,8 +5510,9 @@ private:
             for (Mesh* into : {&farTown, &farTownAfar})
                 FarShape(*into, {s, kind, base, along, out, width, depth, height}, {0.0f, 0.0f}, true, into == &farTownAfar);
         // A darker plinth where the wall meets the pavement, a shade under the eaves. It hugs the wall, whose shadow
-        // is its own, and from the distant ring it is a line under a pixel high.
-        Block(Near("Plinth"), base, along, {width + 0.06f, 0.7f, depth + 0.06f}, s.plinth);
+        // is its own, and from the distant ring it is a line under a pixel high. Its top is inside the wall but for a
+        // rim of 3 cm, a hair's breadth from the chase camera.
+        Block(Near("Plinth"), base, along, {width + 0.06f, 0.7f, depth + 0.06f}, s.plinth, false, false);
         float eave = height;
         if (s.roofKind == Style::Flat && s.crown == Style::Band) {
             // A deep band of metal over the top storey, standing proud of the front.
