@@ -674,9 +674,8 @@ private:
         // clear; the old town's setts keep every point, as their rows of setts are laid from point to point, and so
         // do the colliders that the wheels roll on.
         const std::vector<size_t> kept = kind == District::OldTown ? EveryPoint(c.size()) : StraightRuns(c, clears, PavingWidth(kind));
-        std::vector<glm::vec3> runs;
-        for (size_t i : kept)
-            runs.push_back(c[i]);
+        std::vector<glm::vec3> runs(kept.size());
+        std::ranges::transform(kept, runs.begin(), [&](size_t i) { return c[i]; });
         Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) {
             const bool collider = std::ranges::any_of(drivable, [&](const auto& surface) { return &surface.second == &mesh; });
             if (&mesh == &Near("Cobbles"))
@@ -686,9 +685,8 @@ private:
         });
         for (float side : {1.0f, -1.0f}) {
             const std::vector<float>& clear = clears[side > 0.0f ? 0 : 1];
-            std::vector<float> limit;  // m from the centre line that the paving may reach at each point kept
-            for (size_t i : kept)
-                limit.push_back(half + clear[i]);
+            std::vector<float> limit(kept.size());  // m from the centre line that the paving may reach at each point kept
+            std::ranges::transform(kept, limit.begin(), [&](size_t i) { return half + clear[i]; });
             PavingStrip(Near("Stone"), runs, side, half, half + 0.25f, limit, kerb);
             Wall(Both("Stone"), runs, side * half, 0.0f, kKerbHeight, kerb * 0.8f, -side);
             if (kind == District::OldTown)  // flags: the setts' picture at a flagstone's size

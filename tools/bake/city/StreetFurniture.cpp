@@ -235,9 +235,9 @@ MeshSet TreeGrate(float half) {
     middle.position = {0.0f, kLift, 0.0f};
     middle.colour = Linear(0x3f352b);
     const uint32_t centre = mesh.AddVertex(middle);
-    std::vector<uint32_t> inner;
+    std::vector<uint32_t> inner(8);
     for (int k = 0; k < 8; ++k)
-        inner.push_back(corner(rings[0], k));
+        inner[static_cast<size_t>(k)] = corner(rings[0], k);
     // Each triangle wound to face up.
     for (int k = 0; k < 8; ++k)
         mesh.AddTriangle(centre, inner[(k + 1) % 8], inner[k]);
