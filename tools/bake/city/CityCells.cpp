@@ -166,14 +166,17 @@ void Grass(Vertex& v, bool textured) {
         v.colour = glm::vec4(glm::vec3(v.colour) * kLawnGain, v.colour.a);
 }
 
-/// A box standing on `base`, turned so that its local +x runs along `along`.
-void Block(Mesh& mesh, glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour, bool bottom = false) {
+/// A box standing on `base`, turned so that its local +x runs along `along`; its `bottom` and its `top` faces only as
+/// asked.
+void Block(Mesh& mesh, glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour, bool bottom = false, bool top = true) {
     Mesh box = Box(size);
-    if (!bottom) {
+    if (!bottom || !top) {
         std::vector<uint32_t> kept;
-        for (size_t i = 0; i + 2 < box.indices.size(); i += 3)
-            if (box.vertices[box.indices[i]].normal.y > -0.5f)
+        for (size_t i = 0; i + 2 < box.indices.size(); i += 3) {
+            const float y = box.vertices[box.indices[i]].normal.y;
+            if ((bottom || y > -0.5f) && (top || y < 0.5f))
                 kept.insert(kept.end(), {box.indices[i], box.indices[i + 1], box.indices[i + 2]});
+        }
         box.indices = kept;
     }
     box.Colour(colour);
@@ -594,6 +597,43 @@ private:
         draw(drivable[kind == District::OldTown ? Surface::Setts : Surface::Asphalt], AsphaltOf(kind));
     }
 
+    /// The indices of a line of `count` points, all of them.
+    static std::vector<size_t> EveryPoint(size_t count) {
+        std::vector<size_t> all(count);
+        std::iota(all.begin(), all.end(), size_t{0});
+        return all;
+    }
+
+    /// m: the longest piece of a straight street's paving, a square of the cells' blocks, so that the blocks a camera
+    /// culls keep their size.
+    static constexpr float kStraightRun = 12.5f;
+
+    /// The points of a road's centre line `centre` that its carriageway, kerbs and paving need: its ends and bends,
+    /// every point where the paving is not clear out to its full `width` on both sides (`clears`, m at each point),
+    /// and one at least every `kStraightRun` m and wherever the line passes into another cell. Between two of them
+    /// the line runs straight to within a centimetre: a straight street's every few metres cost triangles that drew
+    /// nothing different.
+    static std::vector<size_t> StraightRuns(std::span<const glm::vec3> centre, const std::array<std::vector<float>, 2>& clears,
+                                            float width) {
+        constexpr float kOff = 0.01f;  ///< m that a point left out may lie off the piece between its neighbours
+        auto clear = [&](size_t i) { return clears[0][i] >= width - 1e-3f && clears[1][i] >= width - 1e-3f; };
+        std::vector<size_t> kept{0};
+        for (size_t j = 1; j < centre.size(); ++j) {
+            const size_t from = kept.back();
+            // Whether the piece from the last point kept may reach on to the point after `j`.
+            bool further = j + 1 < centre.size() && clear(j) && CellOf(centre[from]) == CellOf(centre[j + 1]) &&
+                           glm::distance(centre[from], centre[j + 1]) <= kStraightRun;
+            for (size_t k = from + 1; further && k <= j; ++k) {
+                const glm::vec3 a = centre[from], d = centre[j + 1] - a;
+                const float t = glm::clamp(glm::dot(centre[k] - a, d) / glm::dot(d, d), 0.0f, 1.0f);
+                further = glm::distance(centre[k], a + d * t) <= kOff;
+            }
+            if (!further)
+                kept.push_back(j);
+        }
+        return kept;
+    }
+
     /// A cobbled strip, its rows of setts running across the road.
     static void SettsStrip(Mesh& mesh, std::span<const glm::vec3> centre, float half, const glm::vec4& colour) {
         auto a = OffsetSplineInXAxis(centre, -half), b = OffsetSplineInXAxis(centre, half);
@@ -629,39 +669,48 @@ private:
         District::Kind kind = KindAt(c[c.size() / 2]);
         glm::vec4 asphalt = AsphaltOf(kind);
         const glm::vec4 paving = PavingOf(kind), kerb = Rgb(0xc9c5bb);
+        // The paving stops short of any other street or junction that it would run out over, as where two streets
+        // part at a narrow angle.
+        const std::array<std::vector<float>, 2> clears = {ClearBeside(r, 1.0f, half, PavingWidth(kind)),
+                                                          ClearBeside(r, -1.0f, half, PavingWidth(kind))};
+        // The carriageway, the kerbs and the paving are drawn in pieces as long as the street runs straight and
+        // clear; the old town's setts keep every point, as their rows of setts are laid from point to point, and so
+        // do the colliders that the wheels roll on.
+        const std::vector<size_t> kept = kind == District::OldTown ? EveryPoint(c.size()) : StraightRuns(c, clears, PavingWidth(kind));
+        std::vector<glm::vec3> runs(kept.size());
+        std::ranges::transform(kept, runs.begin(), [&](size_t i) { return c[i]; });
         Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) {
+            const bool collider = std::ranges::any_of(drivable, [&](const auto& surface) { return &surface.second == &mesh; });
             if (&mesh == &Near("Cobbles"))
                 SettsStrip(mesh, c, half, colour);
             else
-                Strip(mesh, c, -half, half, 0.0f, colour);
+                Strip(mesh, collider ? c : runs, -half, half, 0.0f, colour);
         });
         for (float side : {1.0f, -1.0f}) {
-            // The paving stops short of any other street or junction that it would run out over, as where two
-            // streets part at a narrow angle.
-            const std::vector<float> clear = ClearBeside(r, side, half, PavingWidth(kind));
-            std::vector<float> limit(clear.size());  // m from the centre line that the paving may reach at each point
-            std::ranges::transform(clear, limit.begin(), [&](float each) { return half + each; });
-            PavingStrip(Near("Stone"), c, side, half, half + 0.25f, limit, kerb);
-            Wall(Both("Stone"), c, side * half, 0.0f, kKerbHeight, kerb * 0.8f, -side);
+            const std::vector<float>& clear = clears[side > 0.0f ? 0 : 1];
+            std::vector<float> limit(kept.size());  // m from the centre line that the paving may reach at each point kept
+            std::ranges::transform(kept, limit.begin(), [&](size_t i) { return half + clear[i]; });
+            PavingStrip(Near("Stone"), runs, side, half, half + 0.25f, limit, kerb);
+            Wall(Both("Stone"), runs, side * half, 0.0f, kKerbHeight, kerb * 0.8f, -side);
             if (kind == District::OldTown)  // flags: the setts' picture at a flagstone's size
-                PavingStrip(Near("Cobbles"), c, side, half + 0.25f, half + kSidewalkWidth, limit, FlagsTint(), kFlagsTile);
+                PavingStrip(Near("Cobbles"), runs, side, half + 0.25f, half + kSidewalkWidth, limit, FlagsTint(), kFlagsTile);
             else if (kind == District::Harbor)  // the quay's concrete slabs, paler than the apron's
-                PavingStrip(Near("Quay"), c, side, half + 0.25f, half + kSidewalkWidth, limit, HarbourFlagsTint());
+                PavingStrip(Near("Quay"), runs, side, half + 0.25f, half + kSidewalkWidth, limit, HarbourFlagsTint());
             else
-                PavingStrip(Near("Stone"), c, side, half + 0.25f, half + kSidewalkWidth, limit, paving);
+                PavingStrip(Near("Stone"), runs, side, half + 0.25f, half + kSidewalkWidth, limit, paving);
             if (kind == District::Meadowside || kind == District::Park)
-                Wall(Near("Stone"), c, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
+                Wall(Near("Stone"), runs, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
             else if (kind == District::OldTown && OverTheQuay(r, side))
                 // Along the fish quay the flags run on as a quay walk out to the bollards, where the quay's
                 // darker setts begin (`FishQuayApron`).
-                PavingStrip(Near("Cobbles"), c, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit, QuayWalkTint(),
+                PavingStrip(Near("Cobbles"), runs, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit, QuayWalkTint(),
                             kFlagsTile);
             else  // the harbour's apron is of the quay's slabs, the old town's of setts
-                PavingStrip(Near(ApronOf(kind)), c, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit,
+                PavingStrip(Near(ApronOf(kind)), runs, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit,
                             kind == District::OldTown ? SettsTint() * 1.12f : paving * 0.92f);
             // From the ring of distant cells the kerb's stone, the pavement and the apron are one band of paving,
             // a third of the triangles; only the kerb's face is kept, or the ground would show under its edge.
-            PavingStrip(Far("Stone"), c, side, half, half + PavingWidth(kind), limit, paving);
+            PavingStrip(Far("Stone"), runs, side, half, half + PavingWidth(kind), limit, paving);
         }
         // Markings: a dashed centre line between the directions, dashed lines between lanes of one direction, and
         // solid edge lines.
@@ -2034,10 +2083,19 @@ private:
         Block(trunks, base, along, size, glm::vec4(1.0f), true);
     }
 
-    /// A tree's grate, its middle at `at` and its sides square to `facing`.
+    /// A tree's grate, its middle at `at` and its sides square to `facing`: flat on the pavement, it is drawn within
+    /// the fronts' relief reach.
     void Grate(glm::vec3 at, glm::vec3 facing) {
         for (const auto& [material, mesh] : treeGrate)
-            Near(material).Append(mesh, Placed(at, facing));
+            WithinRelief(mesh, Placed(at, facing));
+    }
+
+    /// Puts `mesh`, a small part of what stands in the street, at `place` among what is drawn only within the fronts'
+    /// relief reach (the material "Relief", whose pictures it leaves out).
+    void WithinRelief(Mesh mesh, const glm::mat4& place) {
+        for (Vertex& v : mesh.vertices)
+            v.uv = facades.White();
+        Near("Relief").Append(mesh, place);
     }
 
     /// A bench facing `facing`, with a bin at its side along `along`, each on the ground under it. Nothing is put where
@@ -2053,8 +2111,12 @@ private:
         at.y = *ground;
         Occupy(at, kBenchReach);
         fixtures.push_back({CityFixture::Kind::Bench, at, kBenchStand.x * 0.5f});
-        for (const auto& [material, mesh] : bench)
-            Near(material).Append(mesh, Placed(at, facing));
+        for (const auto& [material, mesh] : bench) {
+            if (material == "Relief")
+                WithinRelief(mesh, Placed(at, facing));
+            else
+                Near(material).Append(mesh, Placed(at, facing));
+        }
         SeatOnBench(
             Seat(at, facing, kStreetBenchSeatTop, {kStreetBenchSeatWidth, kStreetBenchSeatDepth}, kStreetBenchSeatForward, kBenchStand),
             kBenchSitters);
@@ -5443,7 +5505,8 @@ private:
         float height = StoreyHeight(s);
         glm::vec3 base = front + out * (depth * 0.5f);
         base.y = 0.0f;
-        Block(Both("Walls"), base, along, {width, height, depth}, s.wall);
+        // The walls' top is under the roof, whatever its kind.
+        Block(Both("Walls"), base, along, {width, height, depth}, s.wall, false, false);
         Block(solids, base, along, {width, height, depth}, s.wall, true);
         // A house in a row takes its far shape with the row's side walls. Of the blocks behind the street fronts only
         // the harbour's warehouses show over them from afar, across the open quays.
@@ -5451,8 +5514,9 @@ private:
             for (Mesh* into : {&farTown, &farTownAfar})
                 FarShape(*into, {s, kind, base, along, out, width, depth, height}, {0.0f, 0.0f}, true, into == &farTownAfar);
         // A darker plinth where the wall meets the pavement, a shade under the eaves. It hugs the wall, whose shadow
-        // is its own, and from the distant ring it is a line under a pixel high.
-        Block(Near("Plinth"), base, along, {width + 0.06f, 0.7f, depth + 0.06f}, s.plinth);
+        // is its own, and from the distant ring it is a line under a pixel high. Its top is inside the wall but for a
+        // rim of 3 cm, a hair's breadth from the chase camera.
+        Block(Near("Plinth"), base, along, {width + 0.06f, 0.7f, depth + 0.06f}, s.plinth, false, false);
         float eave = height;
         if (s.roofKind == Style::Flat && s.crown == Style::Band) {
             // A deep band of metal over the top storey, standing proud of the front.
@@ -6335,12 +6399,10 @@ private:
     /// The iron post and foot of a café's table or chair on `at`: a few centimetres across, less than a pixel beyond
     /// the fronts' relief, within whose reach alone it is drawn (the material "Relief"). Its shadow falls as a thin
     /// caster's does.
-    void IronStand(Mesh stand, glm::vec3 at) {
+    void IronStand(const Mesh& stand, glm::vec3 at) {
         const glm::mat4 place = glm::translate(glm::mat4(1.0f), at);
         Near("Casters").Append(stand, place);
-        for (Vertex& v : stand.vertices)
-            v.uv = facades.White();
-        Near("Relief").Append(stand, place);
+        WithinRelief(stand, place);
     }
 
     /// A picture of the facade atlas standing on a wall: bottom centre `lo`, just in front of the wall, its corners

@@ -169,9 +169,10 @@ MeshSet StreetBench() {
     // x runs towards the back; turned a quarter round y, (x, y, z) becomes (z, y, -x) in the bench's frame.
     const std::vector<glm::vec2> end = {{-0.24f, 0.0f}, {-0.16f, 0.0f}, {0.0f, 0.26f}, {0.17f, 0.0f},
                                         {0.3f, 0.92f},  {0.25f, 0.92f}, {0.2f, 0.41f}, {-0.21f, 0.41f}};
+    // A few centimetres thick, they are drawn only as near as the house fronts' relief ("Relief").
     const Mesh piece = Extrude(end, 0.05f).Colour(iron);
     for (float x : {-0.8f, 0.75f})
-        m["Fittings"].Append(piece, At({x, 0.0f, 0.0f}) * glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0)));
+        m["Relief"].Append(piece, At({x, 0.0f, 0.0f}) * glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0)));
     m["Casters"].Append(Slab({1.7f, 0.44f, 0.45f}, iron), At({0.0f, 0.22f, 0.0f}));
     m["Casters"].Append(Slab({1.7f, 0.4f, 0.05f}, iron), At({0.0f, 0.62f, -0.24f}));
     return m;
@@ -234,10 +235,9 @@ MeshSet TreeGrate(float half) {
     middle.position = {0.0f, kLift, 0.0f};
     middle.colour = Linear(0x3f352b);
     const uint32_t centre = mesh.AddVertex(middle);
-    std::vector<uint32_t> inner;
-    inner.reserve(8);
+    std::vector<uint32_t> inner(8);
     for (int k = 0; k < 8; ++k)
-        inner.push_back(corner(rings[0], k));
+        inner[static_cast<size_t>(k)] = corner(rings[0], k);
     // Each triangle wound to face up.
     for (int k = 0; k < 8; ++k)
         mesh.AddTriangle(centre, inner[(k + 1) % 8], inner[k]);

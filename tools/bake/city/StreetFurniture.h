@@ -9,8 +9,9 @@ namespace Bake {
 
 /// The furniture of the town's pavements, each in its own frame: standing on the origin, y up, its front (a bench's
 /// seat, a lamp's arm) towards +z. Each set names the town's materials: "Fittings" for what the cameras see of it,
-/// which casts no shadow, "LampGlow" for a lamp's lens, and "Casters" for a plain stand-in of a few boxes that the
-/// sun's shadow is cast from. A few dozen triangles each, as a street holds many.
+/// which casts no shadow, "LampGlow" for a lamp's lens, "Relief" for parts drawn only as near as the house fronts'
+/// relief (a bench's iron ends), and "Casters" for a plain stand-in of a few boxes that the sun's shadow is cast from.
+/// A few dozen triangles each, as a street holds many.
 [[nodiscard]] MeshSet StreetBench();
 /// The top of `StreetBench`'s seat in its frame: `kStreetBenchSeatTop` m up, `kStreetBenchSeatWidth` m wide along x and
 /// `kStreetBenchSeatDepth` m deep, its middle `kStreetBenchSeatForward` m in front of the origin.
@@ -24,7 +25,8 @@ inline constexpr float kStreetBenchSeatForward = 0.02f;
 
 /// The cast-iron grate round a street tree's foot, `half` m from its middle to each side, flat a centimetre over
 /// the paving: a pale frame round a metal grey grate that darkens softly towards the trunk, where the soil shows
-/// in the hole it grows from. Drawn as "Fittings", which casts no shadow; 40 triangles.
+/// in the hole it grows from. Given as "Fittings", which casts no shadow, and drawn by the cells only as near as the
+/// house fronts' relief; 40 triangles.
 [[nodiscard]] MeshSet TreeGrate(float half = 0.7f);
 
 /// A street lamp of `height` m: a tapering post on a wider foot, an arm swept out `reach` m and a flat head whose lens
