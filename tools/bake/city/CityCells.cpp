@@ -2563,6 +2563,11 @@ private:
         }
         if (yards == 0)
             StagedContainers(a, b, outward, edge);
+        // Between the edge and the cargo, the harbour's work lies about the quay: crates, drums, fish boxes, a bench
+        // to sit and watch the boats from, so that where a street runs along it the quay is no empty apron of slabs.
+        bool kiosk = true;
+        ClutterRow(a, b, outward, edge, {5.0f, 15.0f, 9.0f, 1.0f}, kiosk);
+        ClutterRow(a, b, outward, edge, {3.4f, 13.0f, 15.0f, 0.4f, true}, kiosk);
         // Its cargo waits for the streets' trailer bays, which it keeps clear of.
         workingQuays.push_back({a, b, outward, edge});
         MooredBoats(a, b, outward, edge);
@@ -2865,30 +2870,44 @@ private:
     /// boats moored at the edge, so that the paving reads as a quay in use and not as an empty square. Each piece stands only where it
     /// keeps clear of every street's pavement; none has a collider.
     void QuayClutter(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
-        const float length = glm::length(b - a);
-        const glm::vec3 d = (b - a) / length;
-        const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
         bool kiosk = false;
         // Two rows: one in front of the cargo that waits further back, behind the cranes' landward rail, and where
         // the quay is deep one behind it, towards the warehouses.
-        for (auto [from, step, first, deep] : {std::tuple{13.5f, 17.0f, 14.0f, 2.5f}, std::tuple{28.0f, 23.0f, 20.0f, 9.0f}})
-            for (float s = first; s < length - 8.0f; s += step) {
-                const float row = from;
-                auto hash = [&](int salt) { return Hash01(edge * 977 + static_cast<int>(s + row * 10.0f), salt); };
-                glm::vec3 at = a + d * (s + 4.0f * hash(2)) + outward * (from + deep * hash(1)) + top;
-                // The largest piece reaches some 4 m from where it stands.
-                // On a narrow mole the rows would reach across it, out over the water beyond its other edge.
-                const float room = StreetClearance(at);
-                if (room < 4.5f || NearLandmark(at, 16.0f) || !Clear(at, {2.5f, 0.0f}) || InWater(plan, {at.x, at.z}) ||
-                    NearQuay({at.x, at.z}, 4.0f))
-                    continue;
-                Anchor hold(*this, at);
-                Occupy(at, {2.5f, 0.0f});
-                QuayPiece(at, d, outward, edge * 977 + static_cast<int>(s + from * 10.0f), hash(3),
-                          !kiosk && room > 6.0f && s > length * 0.3f);
-                kiosk = kiosk || (room > 6.0f && s > length * 0.3f);
-            }
+        ClutterRow(a, b, outward, edge, {13.5f, 17.0f, 14.0f, 2.5f}, kiosk);
+        ClutterRow(a, b, outward, edge, {28.0f, 23.0f, 20.0f, 9.0f}, kiosk);
         MooredBoats(a, b, outward, edge);
+    }
+
+    /// Where a row of a quay's pieces stands: m out from the edge, m from one piece to the next along it, m along to
+    /// the first, and how much deeper than `from` a piece may stand.
+    struct ClutterLine {
+        float from = 0.0f, step = 0.0f, first = 0.0f, deep = 0.0f;
+        bool small = false;  ///< only what stands within 2 m, a bench or a few drums, for a strip before a street
+    };
+
+    /// One row of `QuayClutter`'s pieces along the quay from `a` to `b`; the first that has room becomes the quay's
+    /// kiosk while it has none.
+    void ClutterRow(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge, ClutterLine line, bool& kiosk) {
+        const float length = glm::length(b - a);
+        const glm::vec3 d = (b - a) / length;
+        const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
+        for (float s = line.first; s < length - 8.0f; s += line.step) {
+            auto hash = [&](int salt) { return Hash01(edge * 977 + static_cast<int>(s + line.from * 10.0f), salt); };
+            glm::vec3 at = a + d * (s + 4.0f * hash(2)) + outward * (line.from + line.deep * hash(1)) + top;
+            // The largest piece reaches some 4 m from where it stands.
+            // On a narrow mole the rows would reach across it, out over the water beyond its other edge.
+            const float room = StreetClearance(at), reach = line.small ? 2.0f : 4.5f, radius = line.small ? 1.2f : 2.5f;
+            if (room < reach || NearLandmark(at, 16.0f) || !Clear(at, {radius, 0.0f}) || InWater(plan, {at.x, at.z}) ||
+                NearQuay({at.x, at.z}, line.small ? 3.0f : 4.0f))
+                continue;
+            Anchor hold(*this, at);
+            Occupy(at, {radius, 0.0f});
+            // A small piece is a bench (0.7 to 0.85 of the picks) or the drums (0.3 to 0.5).
+            const float pick = line.small ? (hash(3) < 0.5f ? 0.72f : 0.35f) : hash(3);
+            QuayPiece(at, d, outward, edge * 977 + static_cast<int>(s + line.from * 10.0f), pick,
+                      !kiosk && room > 6.0f && s > length * 0.3f);
+            kiosk = kiosk || (room > 6.0f && s > length * 0.3f);
+        }
     }
 
     /// Whether `p` lies on a junction's asphalt or within `margin` m behind its kerb: on the pavement round its
