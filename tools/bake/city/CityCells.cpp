@@ -5315,6 +5315,13 @@ private:
             s.windowKind = any(FacadeAtlas::WindowKinds(LookOf(kind)));
         s.shopKind = kind == District::Northgate ? (Chance(0.6f) ? FacadeAtlas::kBlackShopFront : FacadeAtlas::kNavyShopFront)
                                                  : any(FacadeAtlas::kShopKinds);
+        if (kind == District::Linden) {
+            // Linden's shop fronts are painted light as often as dark, so that a street of them under five storeys
+            // and its avenue's trees is no dark canyon at the foot; cream twice over, green, oxblood and navy.
+            static constexpr int kLindenPaints[FacadeAtlas::kShopKinds] = {FacadeAtlas::kCreamShopFront, 0, FacadeAtlas::kCreamShopFront, 2,
+                                                                           FacadeAtlas::kNavyShopFront};
+            s.shopKind = kLindenPaints[s.shopKind];
+        }
         s.awningKind = any(FacadeAtlas::kAwningKinds);
         // After dark: a house here and there more dimly lit, the others more or less brightly. None is dark: a front
         // with every room dark keeps the look of the day in the dusk, all the more in the low sun, as the end wall

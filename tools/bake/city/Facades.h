@@ -79,7 +79,7 @@ public:
     /// phones and travel agents stand behind Northgate's navy and black fronts alone, and any other paint shows them in
     /// navy; goods and cafés show in every paint.
     [[nodiscard]] static int PaintedFor(int kind, ShopDisplay display);
-    static constexpr int kNavyShopFront = 1, kBlackShopFront = 3;
+    static constexpr int kNavyShopFront = 1, kBlackShopFront = 3, kCreamShopFront = 4;
     /// The paint of a shop front of the paint `kind`, linear.
     [[nodiscard]] static glm::vec4 ShopPaint(int kind);
     /// What the shop of the `index`th sign sells, and its name.
