@@ -6184,6 +6184,13 @@ private:
     /// within `kReliefReach`: the old town has a shop in most houses, and a street of signs from afar cost more than
     /// its fronts.
     void TradeSign(glm::vec3 at, glm::vec3 facing, glm::vec3 along, FacadeAtlas::ShopDisplay display) {
+        // One sign of a kind within sight down the street: the next trader of the same wares goes without, or a lane
+        // of keys and loaves reads as a pattern rather than as shops.
+        const FacadeAtlas::ShopDisplay shown = FacadeAtlas::TradeSignShown(display);
+        if (std::ranges::any_of(tradeSigns,
+                                [&](const auto& hung) { return hung.second == shown && glm::distance(hung.first, at) < kTradeSignSight; }))
+            return;
+        tradeSigns.emplace_back(at, shown);
         constexpr float kBoard = 0.8f, kReach = kBoard + 0.35f;
         const glm::vec4 iron = Rgb(0x25282c);
         const glm::vec3 up(0.0f, 1.0f, 0.0f);
@@ -8588,6 +8595,8 @@ private:
     /// its side lights, a house's, and an office's glass doors or the harbour's loading doors.
     static constexpr float kShopDoorway = 0.45f;
     static constexpr float kWideDoorway = 0.85f;
+    static constexpr float kTradeSignSight = 40.0f;                          ///< m within which no two traders' signs show the same wares
+    std::vector<std::pair<glm::vec3, FacadeAtlas::ShopDisplay>> tradeSigns;  ///< where each hangs, and what it shows
     static float Doorway(FacadeLook look) { return look == FacadeLook::Harbor || look == FacadeLook::Northgate ? kWideDoorway : 0.5f; }
     static constexpr float kDoorWay = 4.0f;     ///< m out from a door over which a tree would stand in its way
     static constexpr float kTrunkClear = 0.5f;  ///< m from a doorway's side to a trunk's middle
