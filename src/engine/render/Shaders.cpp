@@ -291,6 +291,9 @@ vec3 SkyAlong(vec3 d) {
 void main() {
     vec2 uv = vec2(v_Uv.x * u_Scroll.x + u_Scroll.y * u_Scroll.z, u_TexFlip > 0.5 ? 1.0 - v_Uv.y : v_Uv.y);
     vec4 albedo = u_Color * v_Colour;
+    vec3 toCamera = u_CameraPos - v_World;
+    float distance = length(toCamera);
+    vec3 V = toCamera / max(distance, 1e-4);
 #if HAS_TEX
     vec4 texel = texture(u_MainTex, uv);
 #if WINDOWS == 2
@@ -309,10 +312,7 @@ void main() {
         vec2 dux = dFdx(uv), duy = dFdy(uv);
         vec3 wall = normalize(v_Normal);
         if (!gl_FrontFacing) wall = -wall;
-        vec3 toEye = u_CameraPos - v_World;
-        float away = length(toEye);
-        vec3 eye = toEye / max(away, 1e-4);
-        float depth = u_WindowDepth * (1.0 - smoothstep(30.0, 45.0, away)) * step(abs(wall.y), 0.3);
+        float depth = u_WindowDepth * (1.0 - smoothstep(30.0, 45.0, distance)) * step(abs(wall.y), 0.3);
         vec3 cx = cross(dpy, wall), cy = cross(wall, dpx);
         float det = dot(dpx, cx);
         // A picture whose lamp number is over 0.5 is flat: a sign's lit letters are no window.
@@ -320,7 +320,7 @@ void main() {
             vec3 gradU = (dux.x * cx + duy.x * cy) / det, gradV = (dux.y * cx + duy.y * cy) / det;
             // Along the wall from here to where the line of sight meets the glass's plane; at a glancing angle the
             // eye sees mostly reveal, though no further than three depths along.
-            vec3 into = (wall - eye / max(dot(wall, eye), 0.33)) * depth;
+            vec3 into = (wall - V / max(dot(wall, V), 0.33)) * depth;
             vec4 deep = textureGrad(u_MainTex, uv + vec2(dot(gradU, into), dot(gradV, into)), dux, duy);
             // The filtered edges ease in and out, or their lines would break into dashes. A coarser level of the
             // picture blurs the wall round the opening into its glass: such a blend is taken for wall, as long as it
@@ -357,8 +357,6 @@ void main() {
         albedo.a *= rim * rim * (2.0 - rim);
     }
 #endif
-    vec3 toCamera = u_CameraPos - v_World;
-    float distance = length(toCamera);
 #if FADE && SHADING != 0
     albedo.a *= smoothstep(0.0, u_Scroll.w, distance);
 #endif
@@ -371,7 +369,6 @@ void main() {
         if ((float(bayer[cell.y * 4 + cell.x]) + 0.5) / 16.0 >= u_DitherFade) discard;
     }
 #endif
-    vec3 V = toCamera / max(distance, 1e-4);
     vec3 emission = u_EmissionColor.rgb * max(u_NightGlow, u_Emission);
 #if WINDOWS
     {

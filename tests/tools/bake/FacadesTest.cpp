@@ -90,6 +90,27 @@ TEST(Facades, OnlyTheGlassOfAWindowLetsARoomsLightThrough) {
         }
 }
 
+// Close by, a window's glass sits back behind its wall, and what is drawn on it, its bars and frames, goes back with
+// it only if it is a shade under opaque: drawn opaque, each bar would stand at the wall and again behind it.
+TEST(Facades, TheBarsOnAWindowsGlassStandBackWithIt) {
+    FacadeAtlas facades;
+    const Bake::Image atlas = facades.Compose();
+    for (FacadeLook look : kLooks)
+        for (int kind = 0; kind < FacadeAtlas::WindowKinds(look); ++kind) {
+            // Northgate's newest fronts have no bars: their fins stand out before the glass, as the wall does.
+            if (look == FacadeLook::Northgate && kind == 3)
+                continue;
+            const glm::vec2 a = facades.Window(look, {0.0f, 1.0f}, kind), b = facades.Window(look, {1.0f, 0.0f}, kind);
+            int bars = 0;
+            for (int y = static_cast<int>(std::ceil(b.y * static_cast<float>(atlas.Height())));
+                 y < static_cast<int>(std::floor(a.y * static_cast<float>(atlas.Height()))); ++y)
+                for (int x = static_cast<int>(std::ceil(a.x * static_cast<float>(atlas.Width())));
+                     x < static_cast<int>(std::floor(b.x * static_cast<float>(atlas.Width()))); ++x)
+                    bars += std::abs(atlas.At(x, y).a - 252.0f / 255.0f) < 0.002f ? 1 : 0;
+            EXPECT_GT(bars, 20) << "look " << static_cast<int>(look) << " kind " << kind;
+        }
+}
+
 // The rooms behind a home's windows are dressed apart, so that a row of the same windows is no wallpaper: each way
 // of dressing them is a picture of its own, and a number past the last wraps round. Offices and warehouses keep one.
 TEST(Facades, TheRoomsBehindAHomesWindowsAreDressedApart) {

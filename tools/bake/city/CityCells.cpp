@@ -2631,6 +2631,11 @@ private:
         }
         if (yards == 0)
             StagedContainers(a, b, outward, edge);
+        // Between the edge and the cargo, the harbour's work lies about the quay: crates, drums, fish boxes, a bench
+        // to sit and watch the boats from, so that where a street runs along it the quay is no empty apron of slabs.
+        bool kiosk = true;
+        ClutterRow(a, b, outward, edge, {5.0f, 15.0f, 9.0f, 1.0f}, kiosk);
+        ClutterRow(a, b, outward, edge, {3.4f, 13.0f, 15.0f, 0.4f, true}, kiosk);
         // Its cargo waits for the streets' trailer bays, which it keeps clear of.
         workingQuays.push_back({a, b, outward, edge});
         MooredBoats(a, b, outward, edge);
@@ -2933,30 +2938,44 @@ private:
     /// boats moored at the edge, so that the paving reads as a quay in use and not as an empty square. Each piece stands only where it
     /// keeps clear of every street's pavement; none has a collider.
     void QuayClutter(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge) {
-        const float length = glm::length(b - a);
-        const glm::vec3 d = (b - a) / length;
-        const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
         bool kiosk = false;
         // Two rows: one in front of the cargo that waits further back, behind the cranes' landward rail, and where
         // the quay is deep one behind it, towards the warehouses.
-        for (auto [from, step, first, deep] : {std::tuple{13.5f, 17.0f, 14.0f, 2.5f}, std::tuple{28.0f, 23.0f, 20.0f, 9.0f}})
-            for (float s = first; s < length - 8.0f; s += step) {
-                const float row = from;
-                auto hash = [&](int salt) { return Hash01(edge * 977 + static_cast<int>(s + row * 10.0f), salt); };
-                glm::vec3 at = a + d * (s + 4.0f * hash(2)) + outward * (from + deep * hash(1)) + top;
-                // The largest piece reaches some 4 m from where it stands.
-                // On a narrow mole the rows would reach across it, out over the water beyond its other edge.
-                const float room = StreetClearance(at);
-                if (room < 4.5f || NearLandmark(at, 16.0f) || !Clear(at, {2.5f, 0.0f}) || InWater(plan, {at.x, at.z}) ||
-                    NearQuay({at.x, at.z}, 4.0f))
-                    continue;
-                Anchor hold(*this, at);
-                Occupy(at, {2.5f, 0.0f});
-                QuayPiece(at, d, outward, edge * 977 + static_cast<int>(s + from * 10.0f), hash(3),
-                          !kiosk && room > 6.0f && s > length * 0.3f);
-                kiosk = kiosk || (room > 6.0f && s > length * 0.3f);
-            }
+        ClutterRow(a, b, outward, edge, {13.5f, 17.0f, 14.0f, 2.5f}, kiosk);
+        ClutterRow(a, b, outward, edge, {28.0f, 23.0f, 20.0f, 9.0f}, kiosk);
         MooredBoats(a, b, outward, edge);
+    }
+
+    /// Where a row of a quay's pieces stands: m out from the edge, m from one piece to the next along it, m along to
+    /// the first, and how much deeper than `from` a piece may stand.
+    struct ClutterLine {
+        float from = 0.0f, step = 0.0f, first = 0.0f, deep = 0.0f;
+        bool small = false;  ///< only what stands within 2 m, a bench or a few drums, for a strip before a street
+    };
+
+    /// One row of `QuayClutter`'s pieces along the quay from `a` to `b`; the first that has room becomes the quay's
+    /// kiosk while it has none.
+    void ClutterRow(glm::vec3 a, glm::vec3 b, glm::vec3 outward, int edge, ClutterLine line, bool& kiosk) {
+        const float length = glm::length(b - a);
+        const glm::vec3 d = (b - a) / length;
+        const glm::vec3 top(0.0f, kKerbHeight, 0.0f);
+        for (float s = line.first; s < length - 8.0f; s += line.step) {
+            auto hash = [&](int salt) { return Hash01(edge * 977 + static_cast<int>(s + line.from * 10.0f), salt); };
+            glm::vec3 at = a + d * (s + 4.0f * hash(2)) + outward * (line.from + line.deep * hash(1)) + top;
+            // The largest piece reaches some 4 m from where it stands.
+            // On a narrow mole the rows would reach across it, out over the water beyond its other edge.
+            const float room = StreetClearance(at), reach = line.small ? 2.0f : 4.5f, radius = line.small ? 1.2f : 2.5f;
+            if (room < reach || NearLandmark(at, 16.0f) || !Clear(at, {radius, 0.0f}) || InWater(plan, {at.x, at.z}) ||
+                NearQuay({at.x, at.z}, line.small ? 3.0f : 4.0f))
+                continue;
+            Anchor hold(*this, at);
+            Occupy(at, {radius, 0.0f});
+            // A small piece is a bench (0.7 to 0.85 of the picks) or the drums (0.3 to 0.5).
+            const float pick = line.small ? (hash(3) < 0.5f ? 0.72f : 0.35f) : hash(3);
+            QuayPiece(at, d, outward, edge * 977 + static_cast<int>(s + line.from * 10.0f), pick,
+                      !kiosk && room > 6.0f && s > length * 0.3f);
+            kiosk = kiosk || (room > 6.0f && s > length * 0.3f);
+        }
     }
 
     /// Whether `p` lies on a junction's asphalt or within `margin` m behind its kerb: on the pavement round its
@@ -5364,6 +5383,13 @@ private:
             s.windowKind = any(FacadeAtlas::WindowKinds(LookOf(kind)));
         s.shopKind = kind == District::Northgate ? (Chance(0.6f) ? FacadeAtlas::kBlackShopFront : FacadeAtlas::kNavyShopFront)
                                                  : any(FacadeAtlas::kShopKinds);
+        if (kind == District::Linden) {
+            // Linden's shop fronts are painted light as often as dark, so that a street of them under five storeys
+            // and its avenue's trees is no dark canyon at the foot; cream twice over, green, oxblood and navy.
+            static constexpr int kLindenPaints[FacadeAtlas::kShopKinds] = {FacadeAtlas::kCreamShopFront, 0, FacadeAtlas::kCreamShopFront, 2,
+                                                                           FacadeAtlas::kNavyShopFront};
+            s.shopKind = kLindenPaints[s.shopKind];
+        }
         s.awningKind = any(FacadeAtlas::kAwningKinds);
         // After dark: a house here and there more dimly lit, the others more or less brightly. None is dark: a front
         // with every room dark keeps the look of the day in the dusk, all the more in the low sun, as the end wall
@@ -6245,6 +6271,13 @@ private:
     /// within `kReliefReach`: the old town has a shop in most houses, and a street of signs from afar cost more than
     /// its fronts.
     void TradeSign(glm::vec3 at, glm::vec3 facing, glm::vec3 along, FacadeAtlas::ShopDisplay display) {
+        // One sign of a kind within sight down the street: the next trader of the same wares goes without, or a lane
+        // of keys and loaves reads as a pattern rather than as shops.
+        const FacadeAtlas::ShopDisplay shown = FacadeAtlas::TradeSignShown(display);
+        if (std::ranges::any_of(tradeSigns,
+                                [&](const auto& hung) { return hung.second == shown && glm::distance(hung.first, at) < kTradeSignSight; }))
+            return;
+        tradeSigns.emplace_back(at, shown);
         constexpr float kBoard = 0.8f, kReach = kBoard + 0.35f;
         const glm::vec4 iron = Rgb(0x25282c);
         const glm::vec3 up(0.0f, 1.0f, 0.0f);
@@ -8660,6 +8693,8 @@ private:
     /// its side lights, a house's, and an office's glass doors or the harbour's loading doors.
     static constexpr float kShopDoorway = 0.45f;
     static constexpr float kWideDoorway = 0.85f;
+    static constexpr float kTradeSignSight = 40.0f;                          ///< m within which no two traders' signs show the same wares
+    std::vector<std::pair<glm::vec3, FacadeAtlas::ShopDisplay>> tradeSigns;  ///< where each hangs, and what it shows
     static float Doorway(FacadeLook look) { return look == FacadeLook::Harbor || look == FacadeLook::Northgate ? kWideDoorway : 0.5f; }
     static constexpr float kDoorWay = 4.0f;     ///< m out from a door over which a tree would stand in its way
     static constexpr float kTrunkClear = 0.5f;  ///< m from a doorway's side to a trunk's middle

@@ -1223,7 +1223,7 @@ const ShopName kShops[] = {
     {"SVEN'S DELI", Trade::Grocer, FacadeLook::OldTown},
     {"KITTO GELATO", Trade::Cafe, FacadeLook::OldTown},
     {"ELDRIDGE WOOL", Trade::Fashion, FacadeLook::OldTown},
-    {"CORVID MUSIC", Trade::Books, FacadeLook::OldTown},
+    {"CORVID MUSIC", Trade::Goods, FacadeLook::OldTown},
     {"NETTLE & SAGE", Trade::Grocer, FacadeLook::OldTown},
     {"BRENNA CHEESE", Trade::Grocer, FacadeLook::OldTown},
     {"OLD MILL SWEETS", Trade::Bakery, FacadeLook::OldTown},
@@ -1273,7 +1273,7 @@ const ShopName kShops[] = {
     {"QUILL PAPERS", Trade::Books, FacadeLook::Linden},
     {"CAMPUS BOOKS", Trade::Books, FacadeLook::Linden},
     {"FERN & FIG", Trade::Grocer, FacadeLook::Linden},
-    {"VINYL ATTIC", Trade::Books, FacadeLook::Linden},
+    {"VINYL ATTIC", Trade::Goods, FacadeLook::Linden},
     {"LIME ROW WINES", Trade::Grocer, FacadeLook::Linden},
     {"ELM HAIR STUDIO", Trade::Fashion, FacadeLook::Linden},
     {"PETAL & STEM", Trade::Flowers, FacadeLook::Linden},
@@ -1290,7 +1290,7 @@ const ShopName kShops[] = {
     {"COPPER GRILL", Trade::Cafe, FacadeLook::Northgate},
     {"METRO SUSHI", Trade::Cafe, FacadeLook::Northgate},
     {"ORBIT TECH", Trade::Tech, FacadeLook::Northgate},
-    {"ATLAS PRINT", Trade::Books, FacadeLook::Northgate},
+    {"ATLAS PRINT", Trade::Office, FacadeLook::Northgate},
     {"GATE EXPRESS", Trade::Grocer, FacadeLook::Northgate},
     {"HALVARD & CO", Trade::Fashion, FacadeLook::Northgate},
     {"SKYLINE DENTAL", Trade::Office, FacadeLook::Northgate},
@@ -1575,9 +1575,12 @@ glm::vec2 FacadeAtlas::LimitSign(int kph, glm::vec2 uv) const {
     return atlas.Map(fmt::format("Limit{}", shown), uv);
 }
 
+FacadeAtlas::ShopDisplay FacadeAtlas::TradeSignShown(ShopDisplay display) {
+    return display <= ShopDisplay::Goods ? display : ShopDisplay::Goods;
+}
+
 glm::vec2 FacadeAtlas::TradeSign(ShopDisplay display, glm::vec2 uv) const {
-    const bool own = display <= ShopDisplay::Goods;
-    return atlas.Map(fmt::format("Trade{}", static_cast<int>(own ? display : ShopDisplay::Goods)), uv);
+    return atlas.Map(fmt::format("Trade{}", static_cast<int>(TradeSignShown(display))), uv);
 }
 
 glm::vec2 FacadeAtlas::Blade(int index, glm::vec2 uv) const { return atlas.Map(fmt::format("Blade{}", Wrapped(index, SignCount())), uv); }

@@ -79,7 +79,7 @@ public:
     /// phones and travel agents stand behind Northgate's navy and black fronts alone, and any other paint shows them in
     /// navy; goods and cafés show in every paint.
     [[nodiscard]] static int PaintedFor(int kind, ShopDisplay display);
-    static constexpr int kNavyShopFront = 1, kBlackShopFront = 3;
+    static constexpr int kNavyShopFront = 1, kBlackShopFront = 3, kCreamShopFront = 4;
     /// The paint of a shop front of the paint `kind`, linear.
     [[nodiscard]] static glm::vec4 ShopPaint(int kind);
     /// What the shop of the `index`th sign sells, and its name.
@@ -120,6 +120,8 @@ public:
     /// The round sign that an old-town trader hangs square to the street, showing what the shop sells: a loaf, a
     /// book, a flower, a dress, a cup, an apple, or a key for other wares (and for what the old town does not sell).
     [[nodiscard]] glm::vec2 TradeSign(ShopDisplay display, glm::vec2 uv) const;
+    /// What the trade sign of a shop of `display` shows: its own wares, or the key.
+    [[nodiscard]] static ShopDisplay TradeSignShown(ShopDisplay display);
     /// The depot's name board, twelve times as wide as it is high.
     [[nodiscard]] glm::vec2 DepotSign(glm::vec2 uv) const;
     /// The round sign of a speed limit, km/h: one of `kLimits`, the nearest.
