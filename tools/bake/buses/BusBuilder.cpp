@@ -4423,7 +4423,7 @@ private:
                 if (node.name == section.prefix + "Body" ? kept < all : kept == 0)
                     node.inside = std::move(inside);
                 if (node.name == section.prefix + "Body" && node.inside)
-                    CutInsideIntoSlices(*node.inside);
+                    CutIntoSlices(*node.inside);
             }
             for (auto& child : node.children)
                 visit(child, frame);
@@ -4431,19 +4431,19 @@ private:
         visit(bus.root, glm::mat4(1.0f));
     }
 
-    /// Cuts every mesh of `set` into blocks the cameras cull apart, front to rear in slices of `kInsideSlice`, the
+    /// Cuts every mesh of `set` into blocks the cameras cull apart, front to rear in slices of `kSlice`, the
     /// lower deck's before the upper's: from the driver's seat the saloon behind the eye is left out, all in one run
-    /// after what is in view.
-    void CutInsideIntoSlices(MeshSet& set) const {
+    /// after what is in view, and an eye beside the bus draws only the stretch of it in view.
+    void CutIntoSlices(MeshSet& set) const {
         const float upperFloor = d.TwoDecks() ? d.windowTop : std::numeric_limits<float>::infinity();
         for (auto& [material, mesh] : set) {
-            const int slices = static_cast<int>(std::ceil((front - rear) / kInsideSlice));
+            const int slices = static_cast<int>(std::ceil((front - rear) / kSlice));
             std::vector<std::vector<uint32_t>> blocks(static_cast<size_t>(slices) * 2);
             for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
                 const glm::vec3 middle = (mesh.vertices[mesh.indices[i]].position + mesh.vertices[mesh.indices[i + 1]].position +
                                           mesh.vertices[mesh.indices[i + 2]].position) /
                                          3.0f;
-                const int slice = std::clamp(static_cast<int>((front - middle.z) / kInsideSlice), 0, slices - 1);
+                const int slice = std::clamp(static_cast<int>((front - middle.z) / kSlice), 0, slices - 1);
                 auto& into = blocks[static_cast<size_t>(slice + (middle.y > upperFloor ? slices : 0))];
                 into.insert(into.end(), mesh.indices.begin() + static_cast<ptrdiff_t>(i),
                             mesh.indices.begin() + static_cast<ptrdiff_t>(i) + 3);
@@ -4459,8 +4459,8 @@ private:
                 mesh.blocks.clear();  // one block is the whole mesh
         }
     }
-    /// m of the bus's length in one block of what an eye aboard draws.
-    static constexpr float kInsideSlice = 1.5f;
+    /// m of the bus's length in one block.
+    static constexpr float kSlice = 1.5f;
 
     // ---- the view from the chase camera ----------------------------------------------------------------------
 
@@ -4548,6 +4548,9 @@ private:
                 seen[material] = std::move(part);
         }
         level = std::move(seen);
+        // Last: simplifying or welding a mesh drops its blocks.
+        CutIntoSlices(body->meshes);
+        CutIntoSlices(level);
     }
     /// Directions over the sphere in which a sight line leaves the bus, some 11 degrees apart.
     static constexpr int kChaseDirections = 320;
