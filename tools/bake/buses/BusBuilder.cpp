@@ -122,7 +122,10 @@ MeshSet ChaseForm(const MeshSet& meshes, const std::map<std::string, Material>& 
             continue;
         }
         MeshSet simplified = Simplify(MeshSet{{material, mesh}}, 0.05f, kChaseError, kChaseShade);
-        chase[material] = simplified.empty() ? mesh : std::move(simplified.begin()->second);
+        if (simplified.empty())
+            chase[material] = mesh;
+        else
+            chase[material] = std::move(simplified.begin()->second);
     }
     return chase;
 }
@@ -4444,7 +4447,8 @@ private:
                                           mesh.vertices[mesh.indices[i + 2]].position) /
                                          3.0f;
                 const int slice = std::clamp(static_cast<int>((front - middle.z) / kSlice), 0, slices - 1);
-                auto& into = blocks[static_cast<size_t>(slice + (middle.y > upperFloor ? slices : 0))];
+                const int block = slice + (middle.y > upperFloor ? slices : 0);
+                auto& into = blocks[static_cast<size_t>(block)];
                 into.insert(into.end(), mesh.indices.begin() + static_cast<ptrdiff_t>(i),
                             mesh.indices.begin() + static_cast<ptrdiff_t>(i) + 3);
             }
