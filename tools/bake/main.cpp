@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     preview->add_option("--steer", pose.steer, "turn the front wheels, degrees");
     preview->add_option("--bend", pose.bend, "turn an articulated bus's rear about its joint, degrees");
     preview->add_option("--lod", pose.lod, "draw this distance level (0 the nearest)");
+    preview->add_option("--distance", pose.distance, "draw each part as from this many metres off");
     preview->add_flag("--inside", pose.inside, "draw what an eye inside the model draws");
     CLI11_PARSE(app, argc, argv);
 

@@ -338,9 +338,9 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
         }
         EXPECT_GE(outlines, wheels + (root["extras"].contains("joint") ? 3 : 1)) << name;
         EXPECT_LE(shadowTriangles, root["extras"].contains("joint") ? 500 : 350) << name;
-        // The chase view on a small 3D buffer draws each body's first coarser level: far fewer triangles than up
-        // close, yet every part still there (the plate, the badges, the roof units) and every lamp whole, so that
-        // the bus still signals and glows.
+        // The chase camera draws each body's chase form, and from further off its plain level: fewer triangles than
+        // up close, and far fewer, yet every part still there (the plate, the badges, the roof units) and on the plain
+        // level every lamp whole, so that the bus still signals and glows.
         auto triangles = [&](int mesh, std::string_view material) {
             int count = 0;
             for (const auto& primitive : gltf["meshes"][mesh]["primitives"])
@@ -354,14 +354,19 @@ TEST(Bake, EveryBusInTheAssetsBakesWithWhatTheGameNeeds) {
                 continue;
             ++bodies;
             const auto levels = node["extras"].value("lods", nlohmann::json::array());
-            ASSERT_GE(levels.size(), 2u) << name << ": " << node["name"];
-            const int nearMesh = node["mesh"].get<int>(), plainMesh = levels[0]["mesh"].get<int>();
+            ASSERT_GE(levels.size(), 3u) << name << ": " << node["name"];
+            const int nearMesh = node["mesh"].get<int>(), chaseMesh = levels[0]["mesh"].get<int>(),
+                      plainMesh = levels[1]["mesh"].get<int>();
+            ASSERT_GE(chaseMesh, 0) << name;
             ASSERT_GE(plainMesh, 0) << name;
             EXPECT_LT(levels[0]["distance"].get<double>(), levels[1]["distance"].get<double>()) << name;
+            EXPECT_LT(levels[1]["distance"].get<double>(), levels[2]["distance"].get<double>()) << name;
+            EXPECT_LE(triangles(chaseMesh, {}), triangles(nearMesh, {}) * 9 / 10) << name << ": " << node["name"];
             EXPECT_LE(triangles(plainMesh, {}), triangles(nearMesh, {}) * 3 / 4) << name << ": " << node["name"];
             EXPECT_EQ(triangles(plainMesh, "Lamps"), triangles(nearMesh, "Lamps")) << name << ": " << node["name"];
             for (const auto& primitive : gltf["meshes"][nearMesh]["primitives"]) {
                 const std::string material = gltf["materials"][primitive["material"].get<int>()]["name"];
+                EXPECT_GT(triangles(chaseMesh, material), 0) << name << ": " << node["name"] << "'s chase form loses its " << material;
                 EXPECT_GT(triangles(plainMesh, material), 0) << name << ": " << node["name"] << " loses its " << material;
             }
         }
@@ -818,6 +823,57 @@ TEST(Bake, FromInsideTheBusThePictureIsTheSameWithoutWhatNobodyAboardSees) {
                 }
             EXPECT_LE(changed, a.Width() * a.Height() / 1000)
                 << model << ": from " << look.from.x << ", " << look.from.y << ", " << look.from.z << " heading " << look.heading;
+        }
+    }
+}
+
+TEST(Bake, FromTheChaseCamerasDistanceThePictureIsTheSameWithTheLighterForm) {
+    // From as far off as the chase camera rides, the bus drawn in its chase form (its parts in fewer steps, the body
+    // without what no eye that far out sees) gives the picture that the whole bus gives an eye outside, from every
+    // side and height, with its doors shut and open and an articulated bus straight and bent, for clearly fewer
+    // triangles. An edge may shift by a pixel, and the light along the roof's rounded edge change a little.
+    for (const char* model : {"Aldern12", "Voltara18"}) {
+        TempFolder folder(std::string("chase-") + model);
+        ASSERT_NO_THROW(Bake::BakeBus(kBusSource.parent_path() / (std::string(model) + ".json"), folder.Dir())) << model;
+        const fs::path file = folder.Dir() / (std::string(model) + ".gltf");
+        Bake::PreviewSettings settings;
+        settings.width = 320;
+        settings.height = 180;
+        settings.supersample = 1;
+        for (const bool moved : {false, true}) {
+            Bake::PreviewPose outside;
+            outside.openDoors = moved;
+            outside.bend = moved ? 25.0f : 0.0f;
+            outside.distance = 1.5f;  // the cab's small parts go as soon as the eye is out of the bus
+            Bake::PreviewPose far = outside;
+            far.distance = 10.0f;
+            const Bake::Preview whole(file, outside), chase(file, far);
+            EXPECT_LT(chase.TriangleCount() * 5, whole.TriangleCount() * 4) << model;
+            const glm::vec3 low = whole.BoundsMin(), high = whole.BoundsMax(), middle = (low + high) / 2.0f;
+            const float reach = glm::length(glm::vec2(high.x - low.x, high.z - low.z)) / 2 + 11.0f;
+            for (float height : {1.2f, 7.0f})
+                for (int step = 0; step < 5; ++step) {
+                    const float heading = glm::radians(72.0f * static_cast<float>(step) + 20.0f);
+                    Bake::PreviewView view;
+                    view.eye = {middle.x + reach * std::sin(heading), height, middle.z + reach * std::cos(heading)};
+                    view.target = middle;
+                    view.fieldOfView = 30.0f;
+                    const Bake::Image a = whole.Render(view, settings), b = chase.Render(view, settings);
+                    // A pixel has changed when no pixel round its place in the other picture looks like it.
+                    int changed = 0;
+                    for (int y = 1; y + 1 < a.Height(); ++y)
+                        for (int x = 1; x + 1 < a.Width(); ++x) {
+                            bool alike = false;
+                            for (int dy = -1; dy <= 1 && !alike; ++dy)
+                                for (int dx = -1; dx <= 1 && !alike; ++dx) {
+                                    const glm::vec4 d = glm::abs(a.At(x, y) - b.At(x + dx, y + dy));
+                                    alike = std::max({d.r, d.g, d.b}) <= 0.06f;
+                                }
+                            changed += alike ? 0 : 1;
+                        }
+                    EXPECT_LE(changed, a.Width() * a.Height() / 250) << model << (moved ? ", doors open and bent" : "") << ": from "
+                                                                     << view.eye.x << ", " << view.eye.y << ", " << view.eye.z;
+                }
         }
     }
 }

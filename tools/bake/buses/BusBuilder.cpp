@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -31,6 +32,14 @@ constexpr float kDistanceLod1 = 40.0f;  ///< m
 /// m: from here the body keeps its outline and its parts but loses the curves' finer steps, and the saloon behind
 /// the dark glass most of its detail. The plain qualities scale this down to the chase view's distance.
 constexpr float kDistancePlain = 20.0f;
+/// m from the bus's bounds from which its parts take their chase form: the chase camera stands some 11 m from the
+/// nearest corner of every bus, as it rides and as it is turned round, and nearer only when the player draws it in.
+constexpr float kDistanceChase = 7.0f;
+/// m that the chase form's surfaces may stand off the full ones, under half a pixel from the chase camera, and how far
+/// a vertex's normal and shade count as standing out (see `Simplify`): its normals keep within some 10 degrees, its
+/// colours and baked shade within a tenth.
+constexpr float kChaseError = 0.008f;
+constexpr float kChaseShade = 0.08f;
 /// Sides of a wheel seen close by, with a vent in every other one: twenty, with their ten vents, keep it round from
 /// the kerb and the garage.
 constexpr int kWheelSides = 20;
@@ -102,6 +111,24 @@ struct Section {
     int firstSeat = 0;
     std::string prefix;  ///< names its body and poles: "" or "Rear"
 };
+
+/// A part's chase form: its surfaces in the fewest steps that keep their shape, colour and baked shade, blended panes
+/// and small meshes as they are.
+MeshSet ChaseForm(const MeshSet& meshes, const std::map<std::string, Material>& materials) {
+    MeshSet chase;
+    for (const auto& [material, mesh] : meshes) {
+        if (materials.at(material).blend || mesh.TriangleCount() < 24) {
+            chase[material] = mesh;
+            continue;
+        }
+        MeshSet simplified = Simplify(MeshSet{{material, mesh}}, 0.05f, kChaseError, kChaseShade);
+        if (simplified.empty())
+            chase[material] = mesh;
+        else
+            chase[material] = std::move(simplified.begin()->second);
+    }
+    return chase;
+}
 
 /// The outer skin: a rounded box, bent into a raked, bowed nose, narrowing slightly to the roof, with the
 /// wheel arches cut into its sides.
@@ -4179,6 +4206,7 @@ private:
         lods(bus.root);
         PaintByMask(bus.root);
         LeaveOutWhatNobodyAboardSees();
+        ChaseLevels();
         ShadowForm();
     }
 
@@ -4320,11 +4348,9 @@ private:
         return eyes;
     }
 
-    /// Whether an eye inside sees the triangle (a, b, c): it faces one of the eyes (or is two-sided), and a sight line
-    /// from that eye reaches one of its points, spread over it a little in from its edges, past everything opaque.
-    static bool SeenFrom(std::span<const glm::vec3> eyes, const RayScene& opaque, const glm::vec3& a, const glm::vec3& b,
-                         const glm::vec3& c, bool twoSided) {
-        const glm::vec3 normal = glm::cross(b - a, c - a);
+    /// Points spread over the triangle (a, b, c) a little in from its edges, its middle first: where a sight line is
+    /// sent to or from it.
+    static std::vector<glm::vec3> PointsOn(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
         const float longest = std::max({glm::distance(a, b), glm::distance(b, c), glm::distance(c, a)});
         const int n = std::clamp(static_cast<int>(std::ceil(longest / 0.2f)), 1, 6);
         std::vector<glm::vec3> points = {(a + b + c) / 3.0f};
@@ -4335,6 +4361,15 @@ private:
                     ((static_cast<float>(i) + 1.0f / 3.0f) * a + (static_cast<float>(j) + 1.0f / 3.0f) * b + (k + 1.0f / 3.0f) * c) *
                     share);
             }
+        return points;
+    }
+
+    /// Whether an eye inside sees the triangle (a, b, c): it faces one of the eyes (or is two-sided), and a sight line
+    /// from that eye reaches one of its points past everything opaque.
+    static bool SeenFrom(std::span<const glm::vec3> eyes, const RayScene& opaque, const glm::vec3& a, const glm::vec3& b,
+                         const glm::vec3& c, bool twoSided) {
+        const glm::vec3 normal = glm::cross(b - a, c - a);
+        const std::vector<glm::vec3> points = PointsOn(a, b, c);
         for (const glm::vec3& eye : eyes) {
             if (!twoSided && glm::dot(normal, eye - a) <= 0.0f)
                 continue;  // turned away: the renderer leaves it out
@@ -4348,13 +4383,12 @@ private:
         return false;
     }
 
-    /// The triangles of `mesh` (moved by `frame` into the part's frame) that an eye inside sees, as a mesh of their own.
-    [[nodiscard]] static Mesh SeenPart(const Mesh& mesh, const glm::mat4& frame, std::span<const glm::vec3> eyes, const RayScene& opaque,
-                                       bool twoSided) {
-        std::vector<char> seen(mesh.TriangleCount(), 0);
+    /// The triangles of `mesh` (moved by `frame` into the part's frame) that `seen` keeps, as a mesh of their own.
+    [[nodiscard]] static Mesh SeenPart(const Mesh& mesh, const glm::mat4& frame,
+                                       const std::function<bool(const glm::vec3&, const glm::vec3&, const glm::vec3&)>& seen) {
+        std::vector<char> kept(mesh.TriangleCount(), 0);
         auto at = [&](size_t index) { return glm::vec3(frame * glm::vec4(mesh.vertices[mesh.indices[index]].position, 1.0f)); };
-        tbb::parallel_for(size_t{0}, seen.size(),
-                          [&](size_t t) { seen[t] = SeenFrom(eyes, opaque, at(3 * t), at(3 * t + 1), at(3 * t + 2), twoSided) ? 1 : 0; });
+        tbb::parallel_for(size_t{0}, kept.size(), [&](size_t t) { kept[t] = seen(at(3 * t), at(3 * t + 1), at(3 * t + 2)) ? 1 : 0; });
         Mesh part;
         std::vector<uint32_t> moved(mesh.vertices.size(), UINT32_MAX);
         auto keep = [&](uint32_t index) {
@@ -4362,8 +4396,8 @@ private:
                 moved[index] = part.AddVertex(mesh.vertices[index]);
             return moved[index];
         };
-        for (size_t t = 0; t < seen.size(); ++t)
-            if (seen[t]) {
+        for (size_t t = 0; t < kept.size(); ++t)
+            if (kept[t]) {
                 const uint32_t i = keep(mesh.indices[3 * t]), j = keep(mesh.indices[3 * t + 1]), k = keep(mesh.indices[3 * t + 2]);
                 part.AddTriangle(i, j, k);
             }
@@ -4395,7 +4429,10 @@ private:
                 MeshSet inside;
                 size_t kept = 0, all = 0;
                 for (const auto& [material, mesh] : node.meshes) {
-                    Mesh part = SeenPart(mesh, frame, eyes, opaque, bus.materials.at(material).doubleSided);
+                    const bool twoSided = bus.materials.at(material).doubleSided;
+                    Mesh part = SeenPart(mesh, frame, [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+                        return SeenFrom(eyes, opaque, a, b, c, twoSided);
+                    });
                     kept += part.TriangleCount();
                     all += mesh.TriangleCount();
                     if (!part.Empty())
@@ -4404,12 +4441,139 @@ private:
                 // The body keeps what shows; a smaller part is drawn whole or not at all, so that it keeps one mesh.
                 if (node.name == section.prefix + "Body" ? kept < all : kept == 0)
                     node.inside = std::move(inside);
+                if (node.name == section.prefix + "Body" && node.inside)
+                    CutIntoSlices(*node.inside);
             }
             for (auto& child : node.children)
                 visit(child, frame);
         };
         visit(bus.root, glm::mat4(1.0f));
     }
+
+    /// Cuts every mesh of `set` into blocks the cameras cull apart, front to rear in slices of `kSlice`, the
+    /// lower deck's before the upper's: from the driver's seat the saloon behind the eye is left out, all in one run
+    /// after what is in view, and an eye beside the bus draws only the stretch of it in view.
+    void CutIntoSlices(MeshSet& set) const {
+        const float upperFloor = d.TwoDecks() ? d.windowTop : std::numeric_limits<float>::infinity();
+        for (auto& [material, mesh] : set) {
+            const int slices = static_cast<int>(std::ceil((front - rear) / kSlice));
+            std::vector<std::vector<uint32_t>> blocks(static_cast<size_t>(slices) * 2);
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                const glm::vec3 middle = (mesh.vertices[mesh.indices[i]].position + mesh.vertices[mesh.indices[i + 1]].position +
+                                          mesh.vertices[mesh.indices[i + 2]].position) /
+                                         3.0f;
+                const int slice = std::clamp(static_cast<int>((front - middle.z) / kSlice), 0, slices - 1);
+                const int block = slice + (middle.y > upperFloor ? slices : 0);
+                auto& into = blocks[static_cast<size_t>(block)];
+                into.insert(into.end(), mesh.indices.begin() + static_cast<ptrdiff_t>(i),
+                            mesh.indices.begin() + static_cast<ptrdiff_t>(i) + 3);
+            }
+            mesh.indices.clear();
+            mesh.blocks.clear();
+            for (const auto& block : blocks)
+                if (!block.empty()) {
+                    mesh.indices.insert(mesh.indices.end(), block.begin(), block.end());
+                    mesh.blocks.push_back(static_cast<uint32_t>(block.size()));
+                }
+            if (mesh.blocks.size() < 2)
+                mesh.blocks.clear();  // one block is the whole mesh
+        }
+    }
+    /// m of the bus's length in one block.
+    static constexpr float kSlice = 1.5f;
+
+    // ---- the view from the chase camera ----------------------------------------------------------------------
+
+    /// Whether an eye outside, at least `reach` from the part's box (`low` to `high`) and above the road, sees the
+    /// triangle (a, b, c): a line from one of its points, in one of `directions` that it faces, leaves the box past
+    /// everything opaque and is still over the road once it is that far out.
+    static bool SeenFromAfar(std::span<const glm::vec3> directions, const RayScene& opaque, const glm::vec3& low, const glm::vec3& high,
+                             float reach, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, bool twoSided) {
+        const glm::vec3 normal = glm::cross(b - a, c - a);
+        const std::vector<glm::vec3> points = PointsOn(a, b, c);
+        for (const glm::vec3& direction : directions) {
+            if (!twoSided && glm::dot(normal, direction) <= 0.0f)
+                continue;
+            for (const glm::vec3& p : points) {
+                if (direction.y < 0.0f) {
+                    // Where the line comes down to the lowest eye over the road: an eye so low there stands too near.
+                    const float down = (p.y - kLowestEye) / -direction.y;
+                    const glm::vec3 q = p + direction * std::max(down, 0.0f);
+                    if (down <= 0.0f || glm::distance(q, glm::clamp(q, low, high)) < reach)
+                        continue;
+                }
+                // Out of the box: the length of the line inside it, along the axis it leaves by first.
+                float out = std::numeric_limits<float>::infinity();
+                for (int axis = 0; axis < 3; ++axis)
+                    if (std::abs(direction[axis]) > 1e-6f)
+                        out = std::min(out, ((direction[axis] > 0.0f ? high[axis] : low[axis]) - p[axis]) / direction[axis]);
+                if (!opaque.Hits(p + direction * 0.005f, direction, std::max(out, 0.0f) + 0.01f))
+                    return true;
+            }
+        }
+        return false;
+    }
+    /// m: the lowest an eye outside stands over the road.
+    static constexpr float kLowestEye = 0.3f;
+
+    /// From the chase camera's distance every part that an eye outside draws takes its chase form, without the
+    /// triangles it does not need there (`ChaseForm`). The body then keeps only what an eye that far out sees of it,
+    /// from any side and height, through the glass, the doorways and the joint to the other part: not the undersides
+    /// of the seats, the faces turned to the skin or the floor under the benches. Nothing that moves on its own hides
+    /// anything, so that a door standing open or the other part turning away shows nothing missing.
+    void ChaseLevels() {
+        std::function<void(Node&)> visit = [&](Node& node) {
+            // The flanks' stand-ins draw only into the mirrors, the shadows' only into the sun's map; the soft dark
+            // under the bus and the company's decals are a few flat triangles.
+            const bool outside = !node.extras.value("shadowsOnly", false) && node.name.find("MirrorFlank") == std::string::npos &&
+                                 !node.name.ends_with("ContactShadow") && !node.name.ends_with("Livery");
+            if (outside && TriangleCount(node.meshes) >= 100 && (node.lods.empty() || node.lods.front().first > kDistanceChase))
+                node.lods.insert(node.lods.begin(), {kDistanceChase, ChaseForm(node.meshes, bus.materials)});
+            for (auto& child : node.children)
+                visit(child);
+        };
+        visit(bus.root);
+        Node* body = bus.root.Find(section.prefix + "Body");
+        if (body == nullptr || body->lods.empty() || body->lods.front().first != kDistanceChase)
+            return;
+        MeshSet& level = body->lods.front().second;
+        RayScene opaque;
+        glm::vec3 low(std::numeric_limits<float>::infinity()), high(-std::numeric_limits<float>::infinity());
+        for (const auto& [material, mesh] : level) {
+            const Material& m = bus.materials.at(material);
+            if (!m.blend && m.alphaCutoff <= 0.0f && material != "Mirror")
+                opaque.Add(mesh);
+            for (const auto& v : mesh.vertices) {
+                low = glm::min(low, v.position);
+                high = glm::max(high, v.position);
+            }
+        }
+        opaque.Build();
+        // Directions evenly over the sphere.
+        std::vector<glm::vec3> directions;
+        for (int i = 0; i < kChaseDirections; ++i) {
+            const float y = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / static_cast<float>(kChaseDirections);
+            const float r = std::sqrt(std::max(0.0f, 1.0f - y * y)), angle = static_cast<float>(i) * 2.39996323f;
+            directions.push_back({r * std::cos(angle), y, r * std::sin(angle)});
+        }
+        // The finer level comes back only once the eye is a tenth nearer: what it sees from there counts too.
+        const float reach = kDistanceChase * 0.85f;
+        MeshSet seen;
+        for (const auto& [material, mesh] : level) {
+            const bool twoSided = bus.materials.at(material).doubleSided;
+            Mesh part = SeenPart(mesh, glm::mat4(1.0f), [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+                return SeenFromAfar(directions, opaque, low, high, reach, a, b, c, twoSided);
+            });
+            if (!part.Empty())
+                seen[material] = std::move(part);
+        }
+        level = std::move(seen);
+        // Last: simplifying or welding a mesh drops its blocks.
+        CutIntoSlices(body->meshes);
+        CutIntoSlices(level);
+    }
+    /// Directions over the sphere in which a sight line leaves the bus, some 11 degrees apart.
+    static constexpr int kChaseDirections = 320;
 
     /// The body as the chase view sees it on a small 3D buffer: every part and lamp still there and the skin's curves
     /// in coarser steps; the saloon, seen only through the tinted glass, is the far level's.
@@ -4727,6 +4891,7 @@ BakedBus BuildBus(const BusDescription& description) {
     AddBody(hinge, "ColliderRear", d.rearPhysics);
     Node& bellows = bus.model.root.Child("Bellows", {0, 0, joint});
     bellows.meshes = Bellows(d, gap + 0.06f);
+    bellows.lods.push_back({kDistanceChase, ChaseForm(bellows.meshes, bus.model.materials)});
     // Its folds cast from a plain box between the parts' own shadows, which turns with it.
     bellows.extras = {{"follows", 0.5}, {"castShadows", false}};
     Node& shade = bellows.Child("BellowsShadow", {0.0f, (d.skirtHeight + d.height) / 2, 0.0f});

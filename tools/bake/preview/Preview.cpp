@@ -201,6 +201,12 @@ Preview::Preview(const std::filesystem::path& path, const PreviewPose& pose) : s
             int level = std::min(pose.lod, static_cast<int>(levels.ArrayLen())) - 1;
             meshIndex = static_cast<int>(number(Member(Element(levels, level), "mesh")));
         }
+        if (pose.distance > 0.0f && extras.IsObject() && extras.Has("lods")) {
+            const auto& levels = extras.Get("lods");
+            for (int level = 0; level < static_cast<int>(levels.ArrayLen()); ++level)
+                if (number(Member(Element(levels, level), "distance")) <= pose.distance)
+                    meshIndex = static_cast<int>(number(Member(Element(levels, level), "mesh")));
+        }
         int insideCasters = -1;
         // From inside, a node drawn otherwise there still casts its whole shadow, as in the game.
         if (pose.inside && meshIndex == node.mesh && extras.IsObject() && extras.Has("inside")) {

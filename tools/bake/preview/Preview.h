@@ -38,6 +38,7 @@ struct PreviewPose {
     float steer = 0.0f;      ///< degrees, front wheels (positive turns left)
     float bend = 0.0f;       ///< degrees, an articulated bus's rear about its joint
     int lod = 0;             ///< which distance level to draw
+    float distance = 0.0f;   ///< m: each node as an eye this far from the model draws it, by its levels' distances
     bool inside = false;     ///< each node as an eye inside the model draws it (see a node's `inside` extras)
 };
 
