@@ -2098,6 +2098,16 @@ private:
         Near("Relief").Append(mesh, place);
     }
 
+    /// A street bench's meshes at `place`, its cast-iron ends among what is drawn within the fronts' relief reach.
+    void BenchAt(const glm::mat4& place) {
+        for (const auto& [material, mesh] : bench) {
+            if (material == "Relief")
+                WithinRelief(mesh, place);
+            else
+                Near(material).Append(mesh, place);
+        }
+    }
+
     /// A bench facing `facing`, with a bin at its side along `along`, each on the ground under it. Nothing is put where
     /// something else stands, nor where its feet would not stand level, as across the back of a pavement: false then.
     bool Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool withBin = true) {
@@ -2111,12 +2121,7 @@ private:
         at.y = *ground;
         Occupy(at, kBenchReach);
         fixtures.push_back({CityFixture::Kind::Bench, at, kBenchStand.x * 0.5f});
-        for (const auto& [material, mesh] : bench) {
-            if (material == "Relief")
-                WithinRelief(mesh, Placed(at, facing));
-            else
-                Near(material).Append(mesh, Placed(at, facing));
-        }
+        BenchAt(Placed(at, facing));
         SeatOnBench(
             Seat(at, facing, kStreetBenchSeatTop, {kStreetBenchSeatWidth, kStreetBenchSeatDepth}, kStreetBenchSeatForward, kBenchStand),
             kBenchSitters);
@@ -3180,8 +3185,7 @@ private:
         } else if (pick < 0.7f) {
             FishBoxes(at, d, seed * 13);
         } else if (pick < 0.85f) {
-            for (const auto& [material, mesh] : bench)
-                Near(material).Append(mesh, Placed(at, outward * -1.0f));
+            BenchAt(Placed(at, outward * -1.0f));
         } else {
             CrateStack(at, d, seed * 29);
             Barrels(at + d * 3.2f, d, seed * 11);
