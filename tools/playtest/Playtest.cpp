@@ -289,6 +289,16 @@ void Playtest::SetRendering(bool on) {
     }
 }
 
+void Playtest::StartRendering(bool on, int everyFrames) {
+    rendering = on;
+    SetRendering(on);
+    drawEveryFrames = everyFrames;
+    stats->trianglesSinceOn = 0;
+    stats->drawCallsSinceOn = 0;
+    stats->heaviestCosts = nullptr;
+    stats->heaviestPicture = {};
+}
+
 Playtest::~Playtest() {
     game.reset();
     if (!saves.empty()) {
@@ -1139,26 +1149,14 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             if (!seconds || *seconds < kFrameSeconds || *seconds > 60.0) {
                 return Fail("render every takes the seconds between drawn frames, from one frame to 60");
             }
-            rendering = true;
-            SetRendering(true);
-            drawEveryFrames = static_cast<int>(std::lround(*seconds / kFrameSeconds));
+            StartRendering(true, static_cast<int>(std::lround(*seconds / kFrameSeconds)));
             framesUntilDrawn = 0;
-            stats->trianglesSinceOn = 0;
-            stats->drawCallsSinceOn = 0;
-            stats->heaviestCosts = nullptr;
-            stats->heaviestPicture = {};
             return true;
         }
         if (!arguments(1, 1) || (w[1] != "on" && w[1] != "off")) {
             return Fail("render takes on, off or every SECONDS");
         }
-        rendering = w[1] == "on";
-        SetRendering(rendering);
-        drawEveryFrames = 0;
-        stats->trianglesSinceOn = 0;
-        stats->drawCallsSinceOn = 0;
-        stats->heaviestCosts = nullptr;
-        stats->heaviestPicture = {};
+        StartRendering(w[1] == "on", 0);
         return true;
     }
     if (command == "expect-frame") {

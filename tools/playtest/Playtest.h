@@ -204,6 +204,9 @@ private:
     bool StartGame();
     /// Switches the game's renderer on or off; while on, every frame waits until it is drawn.
     void SetRendering(bool on);
+    /// `render on`, `off` or `every`: starts drawing or stops, and counts the frames' triangles and calls and keeps
+    /// the heaviest frame afresh; with `everyFrames` over 0 it draws one frame in that many.
+    void StartRendering(bool on, int everyFrames);
     bool Pad(const std::string& control, const std::string& value);
     /// Makes the route of that number owned and active, with `rated N` also driven to a best rank of N.
     bool GivenRoute(const std::vector<std::string>& words);
