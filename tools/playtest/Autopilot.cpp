@@ -1021,9 +1021,17 @@ float Autopilot::ClearanceBehind(const Bus& bus) const {
     const Engine::Transform* part = bus.GetBendyBusRear() != nullptr ? bus.GetBendyBusRear() : &bus.GetTransform();
     const float tailLength = bus.IsBendyBus() ? 8.0f : 6.5f;  // m from the part's origin to the tail
     const glm::vec3 tail = part->Position() - part->Forward() * tailLength;
+    const glm::vec2 back = -SafeNormalize(Flat2(part->Forward()), {0.0f, 1.0f});
+    // A car counts where the bus would back into it: behind the tail, or level with it, and no further beside its
+    // line than the bus's half width and a car's. One beside the tail, which the bus backs straight along, used to
+    // count: a car that waited with its nose at the side of a bus standing in its turn kept it from backing off.
+    constexpr float kBeside = 2.5f;  ///< m from the bus's line
     float clearance = 1e9f;
     for (const SeenCar& car : cars) {
-        if (car.shown) {
+        const glm::vec2 offset = Flat2(car.position) - Flat2(tail);
+        const float behind = glm::dot(offset, back);
+        const float beside = std::abs(back.x * offset.y - back.y * offset.x);
+        if (car.shown && behind > -2.5f && beside < kBeside) {
             clearance = std::min(clearance, FlatDistance(car.position, tail) - 2.5f);
         }
     }

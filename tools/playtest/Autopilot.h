@@ -122,7 +122,7 @@ private:
     [[nodiscard]] bool Wedged(const Controls& out, float speed, float wanted, float seconds);
     /// Reverses a few metres in a straight line, then stops; false once it is done.
     bool BackOff(Controls& out, const Bus& bus, float speed);
-    /// m between the bus's tail and the traffic car nearest to it.
+    /// m between the bus's tail and the nearest traffic car in the way it backs.
     [[nodiscard]] float ClearanceBehind(const Bus& bus) const;
     /// Looks round at the traffic: `cars` as of this frame.
     void LookAtCars(float seconds);

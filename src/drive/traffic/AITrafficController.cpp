@@ -222,13 +222,16 @@ bool BusAtLaneEnd(const AITrafficCarState& car, const std::vector<OrientedBox>& 
     });
 }
 
-/// m the car rolls, going on as it turns now, before its body meets the box, within `reach`; none when it stays
-/// clear. Its lane's way starts where the car is, but a car off its lane's heading, knocked aside or backed off
-/// straight out of a bend, drives along its own nose first, and that crept into a bus standing beside the lane.
+/// m the car rolls, going on round the arc its wheel takes it, before its body meets the box, within `reach`; none
+/// when it stays clear. Its lane's way starts where the car is, but a car off its lane's heading, knocked aside or
+/// backed off straight out of a bend, drives along its own nose first, and that crept into a bus standing beside the
+/// lane. The arc is the wheel's, also while the car stands: looked at straight on along its nose, a car that had
+/// stopped askew with its nose at the side of a bus standing in its turn, and its wheel turned away from it, never
+/// moved off, and the bus's driver waited for it as it waited for the bus.
 std::optional<float> BodyRunsInto(const AITrafficCarState& car, const OrientedBox& box, float reach) {
-    constexpr float kStep = 0.5f;                                          // m between looks along the arc
-    constexpr float kMargin = 0.15f;                                       // m kept round the car's body
-    const float bend = car.yawRate / std::max(std::abs(car.speed), 1.0f);  // rad/m, positive to the right
+    constexpr float kStep = 0.5f;                                                               // m between looks along the arc
+    constexpr float kMargin = 0.15f;                                                            // m kept round the car's body
+    const float bend = std::tan(glm::radians(car.steerAngle)) / std::max(car.wheelbase, 0.5f);  // rad/m, positive to the right
     const glm::vec3 half = car.halfExtents + glm::vec3(kMargin, 0.0f, kMargin);
     // From half a step on: what touches its tail, a bus that follows close, is not in its way.
     glm::vec3 at = car.position;
@@ -1929,12 +1932,17 @@ void AITrafficController::ScheduleSensors() {
         }
         for (const OrientedBox& box : bus) {
             behind(box);
-            // A bus close beside the car's way that comes towards it or turns: its nose or its tail swings in.
-            const float along = glm::dot(Flat(box.rotation * glm::vec3(0, 0, 1)), Flat(forward));
+            // A bus close beside the car's way that comes towards it or turns: its nose or its tail swings in. Of one
+            // that stands, only the half before its middle is a nose to keep back from: a car that stood beside the
+            // tail of a bus standing in its turn kept back from that tail, and the bus's driver waited for the car to
+            // leave the room the tail cuts in by.
+            const glm::vec3 boxForward = Flat(box.rotation * glm::vec3(0, 0, 1));
+            const float along = glm::dot(boxForward, Flat(forward));
+            const bool besideTail = !busTurns && glm::dot(Flat(car.position - box.centre), boxForward) < 0.0f;
             if (along < 0.94f) {
                 width = carWidth + kSwingReach;
                 const std::optional<float> distance = ahead(box);
-                if (distance && along < -0.3f) {
+                if (distance && along < -0.3f && !besideTail) {
                     result.busNose = std::min(result.busNose, *distance);
                 } else if (distance && busTurns) {
                     result.busTurning = std::min(result.busTurning, *distance);

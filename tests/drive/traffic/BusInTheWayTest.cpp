@@ -473,6 +473,35 @@ TEST_F(BusInTheWayTest, ACarKnockedOffItsLaneStopsShortOfABusStandingBesideIt) {
     EXPECT_NEAR(controller.CarState(0).position.x, 0.0f, 0.3f) << "back in its lane";
 }
 
+TEST_F(BusInTheWayTest, ACarStoppedAskewWithItsNoseAtTheSideOfAStandingBusSteersAwayAndDrivesOn) {
+    // Out of a turn, the car stopped for the bus a little left of its lane, its nose turned 16 degrees towards the
+    // bus and a few tenths of a metre from its side; the bus stands in its own lane going the other way, where it
+    // waits for the car. Turning its wheel back to its lane, the car goes on past; looked at along its nose, it stood.
+    auto lane = Lane(0.0f, 0.0f, 400.0f, 8.0f);
+    lane->spawnPoints.push_back({4});
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    controller.settings.density = 0;
+    Engine::Object& bus = PlaceBus(controller, {-3.6f, 1.5f, 30.0f}, {0.0f, 0.0f, -1.0f});
+    auto car = controller.GetTrafficCar(0);
+    ASSERT_TRUE(car);
+    // Held for a step, the car takes the pose it is put in, turned as well as moved.
+    auto body = car->Owner().GetComponent<Engine::RigidBody>();
+    ASSERT_TRUE(body);
+    body->SetKinematic(true);
+    car->GetTransform().SetPose({-0.6f, car->GetTransform().Position().y, 33.5f}, glm::angleAxis(glm::radians(-16.0f), glm::vec3(0, 1, 0)));
+    world.Tick(1.0f / 60.0f);
+    body->SetKinematic(false);
+    ASSERT_NEAR(glm::degrees(glm::angle(controller.CarState(0).rotation)), 16.0f, 0.5f);
+    bool touched = false;
+    for (int frame = 0; frame < 60 * 15; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        touched = touched || Touch(controller.CarState(0), bus);
+    }
+    EXPECT_FALSE(touched);
+    EXPECT_GT(controller.CarState(0).position.z, 60.0f) << "on its way past the bus";
+}
+
 }  // namespace
 
 namespace {
