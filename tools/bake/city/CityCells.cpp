@@ -441,8 +441,10 @@ public:
         // The stops' shelters are kept free first: the streets' signs, lamps and trees stand clear of them.
         for (const CityStopPlace& stop : city.stops)
             KeepShelter(stop);
-        for (size_t r = 0; r < city.roads.size(); ++r)
+        for (size_t r = 0; r < city.roads.size(); ++r) {
+            const OwnDraws own(*this, 12, NameKey(plan.roads[r].id));
             Road(r);
+        }
         for (size_t j = 0; j < plan.junctions.size(); ++j) {
             Junction(j);
             GuideLines(j);
@@ -455,27 +457,25 @@ public:
         Water();
         std::vector<MeshSet> landmarks;
         for (size_t i = 0; i < plan.landmarks.size(); ++i) {
-            Reseed(0, static_cast<uint32_t>(i));
+            Reseed(0, NameKey(plan.landmarks[i].name));
             landmarks.push_back(Landmark(plan.landmarks[i], i));
         }
         for (size_t i = 0; i < plan.landmarks.size(); ++i)
             if (plan.landmarks[i].kind == "chapel") {
-                Reseed(8, static_cast<uint32_t>(i));
+                Reseed(8, NameKey(plan.landmarks[i].name));
                 ChapelSquare(plan.landmarks[i]);
             }
         for (size_t r = 0; r < city.roads.size(); ++r)
             for (float side : {1.0f, -1.0f}) {
-                Reseed(1, static_cast<uint32_t>(r * 2 + (side > 0.0f ? 1 : 0)));
+                Reseed(side > 0.0f ? 1 : 16, NameKey(plan.roads[r].id));
                 Frontage(r, side);
             }
         for (size_t j = 0; j < plan.junctions.size(); ++j)
             CornerRows(j);
         Planters();
-        Reseed(9, 0);
         PlantLindenAvenues();
         for (const auto& [a, b, outward, edge] : workingQuays)
             QuayCargo(a, b, outward, edge);
-        Reseed(2, 0);
         StreetLamps();
         for (const auto& district : plan.districts)
             Infill(district);
@@ -612,6 +612,32 @@ private:
     void Reseed(uint32_t piece, uint32_t part) {
         random.seed(static_cast<uint32_t>(plan.seed) * 0x9e3779b1u ^ (piece + 1u) * 0x85ebca6bu ^ (part + 1u) * 0xc2b2ae35u);
     }
+
+    /// Draws the town's seeded choices for one thing (a house, a tree, a yard) from its own key while it lives, and
+    /// then gives back the draws of the street side or the block that it stands in as they were: what one house or
+    /// tree draws moves nothing that is dealt after it.
+    class OwnDraws {
+    public:
+        OwnDraws(CityMaker& maker, uint32_t piece, uint32_t key) : maker(maker), kept(maker.random) { maker.Reseed(piece, key); }
+        ~OwnDraws() { maker.random = kept; }
+        OwnDraws(const OwnDraws&) = delete;
+        OwnDraws& operator=(const OwnDraws&) = delete;
+
+    private:
+        CityMaker& maker;
+        std::mt19937 kept;
+    };
+
+    /// A repeatable key for a name of the plan (a street's, a junction's, a landmark's), which stays when the entries
+    /// before it change.
+    static uint32_t NameKey(std::string_view name) {
+        uint32_t h = 2166136261u;
+        for (const char ch : name)
+            h = (h ^ static_cast<uint8_t>(ch)) * 16777619u;
+        return h;
+    }
+    /// The key of a place, to the decimetre, for `OwnDraws`.
+    static uint32_t PlaceDraws(glm::vec3 at) { return static_cast<uint32_t>(PlaceKey(at)); }
 
     float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
     bool Chance(float p) { return Uniform(0.0f, 1.0f) < p; }
@@ -859,6 +885,7 @@ private:
         for (AvenueSpot& spot : avenueSpots) {
             if (spot.taken || !ClearOfDoors(spot.at))
                 continue;
+            const OwnDraws own(*this, 23, PlaceDraws(spot.at));
             if (!Tree(spot.at, Uniform(0.85f, 1.05f), TreeKind::Broadleaf))
                 continue;
             streetTrees.push_back(spot.at);
@@ -949,7 +976,7 @@ private:
             const float t = std::clamp((d - distance[k - 1]) / std::max(distance[k] - distance[k - 1], 1e-4f), 0.0f, 1.0f);
             return std::pair{glm::mix(c[k - 1], c[k], t), glm::normalize(c[k] - c[k - 1])};
         };
-        int seed = static_cast<int>(r) * 31;
+        int seed = static_cast<int>(NameKey(plan.roads[r].id) % 65536u) * 31;
         for (float d = 22.0f; d < length - 15.0f; d += 34.0f) {
             auto [p, dir] = sample(d);
             const glm::vec3 out = Left(dir) * side;
@@ -1537,7 +1564,7 @@ private:
             }
         }
         Tree(centre, 1.3f);
-        const int seed = static_cast<int>(j) * 53;
+        const int seed = static_cast<int>(NameKey(plan.junctions[j].id) % 65536u) * 53;
         const int shrubs = std::max(4, static_cast<int>(island * 1.6f));
         for (int k = 0; k < shrubs; ++k) {
             const float a = glm::two_pi<float>() * (static_cast<float>(k) + 0.3f * Hash01(seed, k)) / static_cast<float>(shrubs);
@@ -1977,8 +2004,9 @@ private:
               bool detailed = true, bool acrossTheTown = false) {
         Anchor hold(*this, at);
         at.y = ground.value_or(GroundAt(at));
-        // Six chances a tree, drawn in this order: the rest of the town's seeded choices follow them.
+        // Its looks follow from where it stands.
         TreeLook look;
+        const OwnDraws own(*this, 17, PlaceDraws(at));
         look.scale = scale * Uniform(0.8f, 1.25f);
         const float pick = Uniform(0.0f, 1.0f);
         look.kind = pick < 0.45f ? TreeKind::Broadleaf : pick < 0.6f ? TreeKind::Birch : pick < 0.8f ? TreeKind::Poplar : TreeKind::Conifer;
@@ -2342,8 +2370,7 @@ private:
         const auto jetty = PondJetty(body);
         const int key = PlaceKey({middle.x, 0.0f, middle.y});
         // Its own draws, which leave the town's seeded choices after it as they were.
-        const auto kept = random;
-        Reseed(11, static_cast<uint32_t>(key));
+        const OwnDraws own(*this, 11, static_cast<uint32_t>(key));
         const float phase = Hash01(key, 31) * 6.28f;
         std::vector<glm::vec3> wet(n), top(n), outer(n);
         std::vector<glm::vec2> land(n);
@@ -2395,7 +2422,6 @@ private:
         }
         if (jetty)
             JettyOut(*jetty);
-        random = kept;
     }
 
     /// A clump of reeds standing in the shallows at `at`, leaning out from the shore (`land` points to it): a tuft of
@@ -3356,7 +3382,8 @@ private:
         size_t joinPlot = 0;
         bool joining = false;
         District::Kind joinKind = District::None;
-        int untilDrive = static_cast<int>(Hash01(static_cast<int>(r) * 2 + (side > 0.0f ? 1 : 0), 17) * 4.999f);  // gardens
+        int untilDrive =
+            static_cast<int>(Hash01(static_cast<int>(NameKey(plan.roads[r].id)) * 2 + (side > 0.0f ? 1 : 0), 17) * 4.999f);  // gardens
         while (at < length - 4.0f) {
             glm::vec3 p, dir;
             sample(at, p, dir);
@@ -3529,7 +3556,7 @@ private:
             // A street's side that looks out over the fish quay keeps its quay walk open to the water.
             if (OverTheQuay(e.road, e.atEnd ? -1.0f : 1.0f) || OverTheQuay(n.road, n.atEnd ? 1.0f : -1.0f))
                 continue;
-            Reseed(9, static_cast<uint32_t>(j * 16 + i));
+            Reseed(9, NameKey(plan.junctions[j].id) + static_cast<uint32_t>(i));
             shopping = plan.roads[e.road].shops || plan.roads[n.road].shops;
             turningCorner = true;
             CornerRow(kind, CornerFrontLine(e, n, centre), centre, Vistas(centre));
@@ -3844,6 +3871,8 @@ private:
     void Yard(size_t r, float side, float from, float to, District::Kind kind) {
         if (kind == District::Meadowside || kind == District::Park || kind == District::None)
             return;  // gardens and lawns show there already
+        const OwnDraws own(*this, side > 0.0f ? 19 : 20,
+                           NameKey(plan.roads[r].id) ^ static_cast<uint32_t>(std::lround(from * 10.0f)) * 2654435761u);
         if (kind == District::Harbor)
             HarbourApron(r, side, from, to);
         const LineWalk walk(city.roads[r].centre);
@@ -4070,7 +4099,7 @@ private:
             const float sector = CornerSector(e, n);
             if (sector < kSharpCorner || sector > kWideCorner)
                 continue;
-            Reseed(10, static_cast<uint32_t>(j * 16 + i));
+            Reseed(10, NameKey(plan.junctions[j].id) + static_cast<uint32_t>(i));
             const std::vector<glm::vec3> line = CornerFrontLine(e, n, centre);
             if (line.size() < 3)
                 continue;
@@ -4616,6 +4645,7 @@ private:
         if (VisitorParking(r, mid, along, out, front, width))
             return;
         const glm::vec3 at = mid + out * (front + 0.7f);
+        const OwnDraws own(*this, 21, PlaceDraws(at));
         if (ParkStand({at.x, at.z}) > 0.5f || !Chance(0.45f))
             return;
         const Footprint hedge{{at.x, at.z}, {along.x, along.z}, {width * 0.5f - 0.6f, 0.45f}};
@@ -4926,26 +4956,33 @@ private:
             if (r + 1 < runs.size() && run.last + 1 == runs[r + 1].first && against(run.last, runs[r + 1].first))
                 hidden[1] = runs[r + 1].eave;
             // The fronts' corners, a little inside the walls, meeting halfway between two houses.
-            std::vector<glm::vec3> front;
+            std::vector<glm::vec3> front, rear;  // and the houses' backs behind those corners, square to each
             float depth = 1e9f;
+            for (size_t k = run.first; k <= run.last; ++k)
+                depth = std::min(depth, row[k].depth - 2.0f * kFarInside);
             for (size_t k = run.first; k <= run.last; ++k) {
                 const House& h = row[k];
-                const glm::vec3 x = level(h.along);
+                const glm::vec3 x = level(h.along), in = level(h.out) * depth;
                 const glm::vec3 left = corner(h, -1.0f) + x * (k == run.first ? kFarInside : 0.0f);
-                if (k == run.first)
+                if (k == run.first) {
                     front.push_back(left);
-                else
+                    rear.push_back(left + in);
+                } else {
                     front.back() = (front.back() + left) * 0.5f;
+                    rear.back() = (rear.back() + left + in) * 0.5f;
+                }
                 front.push_back(corner(h, 1.0f) - x * (k == run.last ? kFarInside : 0.0f));
-                depth = std::min(depth, h.depth - 2.0f * kFarInside);
+                rear.push_back(front.back() + in);
             }
-            FarRun(row[run.first], Straighten(front, kOffLine), depth, run.eave, hidden);
+            FarRun(row[run.first], Straighten(front, kOffLine, rear), depth, run.eave, hidden);
         }
     }
 
     /// The corners of `line` that it cannot do without: the rest lie within `reach` m of the straight walls between
-    /// those kept (in plan).
-    static std::vector<glm::vec3> Straighten(const std::vector<glm::vec3>& line, float reach) {
+    /// those kept (in plan). With `rear`, the back behind each corner of a block whose front is `line`: a wall is kept
+    /// straight only while the back square behind it stays within `reach` of that one too, or the far block of a row
+    /// that turns a little at its end stood its end wall's back a couple of metres out past the last house's.
+    static std::vector<glm::vec3> Straighten(const std::vector<glm::vec3>& line, float reach, std::span<const glm::vec3> rear = {}) {
         auto off = [](glm::vec3 p, glm::vec3 a, glm::vec3 b) {
             const glm::vec2 q(p.x - a.x, p.z - a.z), ab(b.x - a.x, b.z - a.z);
             const float t = std::clamp(glm::dot(q, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
@@ -4957,7 +4994,16 @@ private:
             for (size_t next = to + 1; next < line.size(); ++next) {
                 bool fits = true;
                 for (size_t m = from + 1; m < next && fits; ++m)
-                    fits = off(line[m], line[from], line[next]) <= reach;
+                    fits = off(line[m], line[from], line[next]) <= reach && (rear.empty() || off(rear[m], rear[from], rear[next]) <= reach);
+                if (fits && !rear.empty()) {
+                    // The back square behind the straight wall, at either end, stands where the houses' does.
+                    const glm::vec3 way = glm::normalize(glm::vec3(line[next].x - line[from].x, 0.0f, line[next].z - line[from].z));
+                    for (const size_t end : {from, next}) {
+                        const glm::vec3 in = rear[end] - line[end];
+                        const glm::vec3 square = in - way * glm::dot(in, way);
+                        fits = fits && glm::length(in - square) <= reach;
+                    }
+                }
                 if (!fits)
                     break;
                 to = next;
@@ -5435,6 +5481,7 @@ private:
     void Building(District::Kind kind, glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float depth, bool onStreet = true,
                   std::vector<House>* row = nullptr) {
         Anchor hold(*this, front + out * (depth * 0.5f));
+        const OwnDraws own(*this, 18, PlaceDraws(front));
         Style s = StyleFor(kind);
         // Behind Northgate's street fronts stand lower blocks of offices, not pencils of towers.
         if (kind == District::Northgate && !onStreet)
@@ -5798,7 +5845,8 @@ private:
         float furthest = -1.0f;
         for (size_t k = 0; k < trades.size(); ++k) {
             const int trade = trades[(first + k) % trades.size()];
-            float nearest = std::numeric_limits<float>::max();
+            // Past sight every name is as good as the next, so that the shops out of sight leave the choice alone.
+            float nearest = kShopSignSight;
             for (const CityShopSign& other : shopSigns)
                 if (other.sign == trade)
                     nearest = std::min(nearest, glm::distance(glm::vec2(other.at.x, other.at.z), glm::vec2(at.x, at.z)));
@@ -6226,6 +6274,7 @@ private:
 
     void Forecourt(const House& h, size_t r) {
         const glm::vec3 front = h.base - h.out * (h.depth * 0.5f);
+        const OwnDraws own(*this, 22, PlaceDraws(front));
         auto clear = [&](glm::vec3 p) {
             if (OnOtherStreet({r, SIZE_MAX}, {p.x, p.z}))
                 return false;
@@ -6292,6 +6341,7 @@ private:
     static constexpr float kCafeTableRadius = 0.37f;  ///< m
     static constexpr float kCafeTableTop = 0.73f;     ///< m over the pavement
     static constexpr float kCafeChairOut = 0.72f;     ///< m from the table's middle to a chair's
+    static constexpr float kCafeTablesApart = 2.4f;   ///< m between two tables' middles at the least, their chairs back to back
     void CafeTables(glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, const glm::vec4& awning) {
         // Two tables at the most, of few sides each: a street has many cafés.
         const int count = std::clamp(static_cast<int>(width / 4.0f), 1, 2);
@@ -6300,6 +6350,14 @@ private:
             float u = (static_cast<float>(k) + 0.5f) / static_cast<float>(count) * (width - 1.0f) - (width - 1.0f) * 0.5f;
             glm::vec3 at = wallPoint + along * u + facing * 1.1f;
             at.y = kKerbHeight;
+            // The next café's tables may stand just past the party wall, and a bench on the pavement: their seats
+            // and this table's keep apart.
+            const auto near = [&](glm::vec3 other, float apart) {
+                return glm::distance(glm::vec2(other.x, other.z), glm::vec2(at.x, at.z)) < apart;
+            };
+            if (std::ranges::any_of(tables, [&](const CityTable& other) { return near(other.foot, kCafeTablesApart); }) ||
+                std::ranges::any_of(seats, [&](const CitySeat& seat) { return near(seat.feet, kCafeTablesApart * 0.5f + 0.6f); }))
+                continue;
             Mesh top = Revolve(std::vector<glm::vec2>{{kCafeTableRadius, 0.0f}, {kCafeTableRadius, 0.05f}, {0.0f, 0.05f}}, 6);
             top.Colour(glm::mix(awning, glm::vec4(1.0f), 0.6f));
             Near("Props").Append(top, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, kCafeTableTop - 0.05f, 0)));
