@@ -2530,3 +2530,48 @@ TEST_F(CityTown, MovingABendRedrawsNothingBlocksAway) {
     EXPECT_GT(before.size(), 100u);
     EXPECT_EQ(before, after) << "shops far from the street changed their names";
 }
+
+// A roundabout's ring is painted as real ones are: a dashed line round the middle of a ring wide enough for two
+// lanes, and an edge line by its kerb that breaks where the roads come in and go out, so that no line is painted
+// across a way into or out of the ring.
+TEST_F(CityTown, ARoundaboutsRingHasItsLaneLineAndAnEdgeLineOpenAtItsMouths) {
+    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+    size_t rings = 0;
+    for (size_t j = 0; j < plan.junctions.size(); ++j) {
+        if (plan.junctions[j].kind != Bake::JunctionKind::Roundabout)
+            continue;
+        ++rings;
+        const auto& connector = network->network.GetConnector(static_cast<int32_t>(j));
+        const glm::vec2 centre(connector.centerPoint.x, connector.centerPoint.z);
+        const float edge = network->junctionEdges[j];
+        float nearest = 1e9f;
+        std::vector<glm::vec2> ways;  // where the junction's lanes run
+        for (const auto& cell : connector.roadConnectionMatrix)
+            for (const auto& lane : cell)
+                if (lane.spline)
+                    for (const glm::vec3& q : lane.spline->ControlPoints()) {
+                        ways.emplace_back(q.x, q.z);
+                        nearest = std::min(nearest, glm::distance(glm::vec2(q.x, q.z), centre));
+                    }
+        const float middle = (edge + nearest - 1.3f) * 0.5f;
+        size_t laneLine = 0, edgeLine = 0, across = 0;
+        ForEachNearVertex(*town, "Markings", [&](const Bake::Vertex&, glm::vec2 p) {
+            const float r = glm::distance(p, centre);
+            if (std::abs(r - middle) < 0.08f)
+                ++laneLine;
+            if (r > edge - 0.3f && r < edge - 0.01f) {
+                ++edgeLine;
+                if (std::ranges::any_of(ways, [&](glm::vec2 w) { return glm::distance(w, p) < 1.0f; }))
+                    ++across;
+            }
+        });
+        SCOPED_TRACE(plan.junctions[j].id);
+        EXPECT_GT(laneLine, 40u) << "the lane line round the ring";
+        EXPECT_EQ(across, 0u) << "paint on the ring's edge across a way in or out";
+        const int district = Bake::DistrictAt(plan, centre);
+        if (district >= 0 && plan.districts[static_cast<size_t>(district)].name != "OldTown") {  // whose corners draw their own
+            EXPECT_GT(edgeLine, 50u) << "the edge line round the ring";
+        }
+    }
+    EXPECT_EQ(rings, 2u);
+}

@@ -1534,6 +1534,90 @@ private:
             Both("Lawn").Append(turf, glm::translate(glm::mat4(1.0f), centre));
             Both("Stone").Append(bank, glm::translate(glm::mat4(1.0f), centre));
             IslandDressing(j, centre);
+            RingMarkings(j, centre);
+        }
+    }
+
+    /// m from a roundabout's middle to the nearest of the ways round it.
+    float NearestWayRound(size_t j, glm::vec3 centre) const {
+        float nearest = std::numeric_limits<float>::max();
+        for (const auto& cell : city.network.GetConnector(static_cast<int32_t>(j)).roadConnectionMatrix)
+            for (const auto& lane : cell)
+                if (lane.spline)
+                    for (const glm::vec3& p : lane.spline->ControlPoints())
+                        nearest = std::min(nearest, glm::distance(glm::vec2(p.x, p.z), glm::vec2(centre.x, centre.z)));
+        return nearest;
+    }
+
+    /// A roundabout's paint: the ring's edge line by its kerb, broken where each road comes in and goes out, and
+    /// where the ring is broad enough for two cars abreast a dashed line between its lanes. Its entries' give-way
+    /// teeth are the roads' own, where their cars wait.
+    void RingMarkings(size_t j, glm::vec3 centre) {
+        const auto& connector = city.network.GetConnector(static_cast<int32_t>(j));
+        const float edge = city.junctionEdges[j], inside = NearestWayRound(j, centre) - kApronClear;
+        // Each road's mouth, as the angle round the middle of its end and half the angle that it spans, with a
+        // little room either side where its kerbs turn into the ring's.
+        std::vector<std::pair<float, float>> mouths;
+        for (size_t slot = 0; slot < connector.connectionPoints.size(); ++slot) {
+            const glm::vec3 at = connector.connectionPoints[slot] - centre;
+            const float half = city.roads[static_cast<size_t>(connector.connectedRoadIds[slot])].width * 0.5f + 2.0f;
+            mouths.emplace_back(std::atan2(at.z, at.x), std::asin(std::min(half / edge, 1.0f)));
+        }
+        auto open = [&](float angle) {
+            return std::ranges::any_of(mouths, [&](const auto& mouth) {
+                return std::abs(std::remainder(angle - mouth.first, glm::two_pi<float>())) < mouth.second;
+            });
+        };
+        Mesh& paint = Near("Markings");
+        const glm::vec4 white = Rgb(0xe8e6df);
+        const glm::vec3 lift(0.0f, 0.012f, 0.0f);
+        // A piece of a line round the middle from `a0` to `a1` rad, from `r0` to `r1` m out.
+        auto arc = [&](float a0, float a1, float r0, float r1) {
+            const glm::vec3 u0(std::cos(a0), 0.0f, std::sin(a0)), u1(std::cos(a1), 0.0f, std::sin(a1));
+            Quad(paint, centre + u0 * r0 + lift, centre + u1 * r0 + lift, centre + u1 * r1 + lift, centre + u0 * r1 + lift, white,
+                 {0, 1, 0});
+        };
+        // The edge line follows the kerb, which keeps to the ring only roughly: m from the middle to the rim that way.
+        // The old town's corners draw their own round their kerbs.
+        auto kerb = [&](float angle) {
+            const glm::vec2 way(std::cos(angle), std::sin(angle)), from(centre.x, centre.z);
+            float nearest = std::numeric_limits<float>::max();
+            const auto& rim = rims[j];
+            for (size_t i = 0; i < rim.size(); ++i) {
+                const glm::vec2 a = rim[i] - from, ab = rim[(i + 1) % rim.size()] - rim[i];
+                const float across = way.x * ab.y - way.y * ab.x;
+                if (std::abs(across) < 1e-6f)
+                    continue;
+                const float t = (a.x * ab.y - a.y * ab.x) / across, u = (a.x * way.y - a.y * way.x) / across;
+                if (t > 1.0f && u >= 0.0f && u <= 1.0f)
+                    nearest = std::min(nearest, t);
+            }
+            return nearest == std::numeric_limits<float>::max() ? edge : nearest;
+        };
+        constexpr float kPiece = 1.0f;  // m of the edge line's arc a quad
+        const int pieces = static_cast<int>(std::ceil(glm::two_pi<float>() * edge / kPiece));
+        const float step = glm::two_pi<float>() / static_cast<float>(pieces);
+        const bool oldTown = KindAt(centre) == District::OldTown;
+        for (int k = 0; k < pieces && !oldTown; ++k) {
+            const float a0 = step * static_cast<float>(k), a1 = a0 + step;
+            if (open(a0 + step * 0.5f))
+                continue;
+            const float r0 = kerb(a0), r1 = kerb(a1);
+            const glm::vec3 u0(std::cos(a0), 0.0f, std::sin(a0)), u1(std::cos(a1), 0.0f, std::sin(a1));
+            Quad(paint, centre + u0 * (r0 - kEdgeLineIn) + lift, centre + u1 * (r1 - kEdgeLineIn) + lift,
+                 centre + u1 * (r1 - kEdgeLineOut) + lift, centre + u0 * (r0 - kEdgeLineOut) + lift, white, {0, 1, 0});
+        }
+        // Two lanes and room at the island's apron and the kerb: dashes of 3 m with gaps of 2 m, which the cars
+        // coming in and going out cross.
+        if (edge - inside < 2.0f * kLaneWidth + 1.0f)
+            return;
+        const float middle = (edge + inside) * 0.5f;
+        const int dashes = static_cast<int>(std::round(glm::two_pi<float>() * middle / 5.0f));
+        const float beat = glm::two_pi<float>() / static_cast<float>(dashes);
+        for (int k = 0; k < dashes; ++k) {
+            const float a0 = beat * static_cast<float>(k);
+            arc(a0, a0 + beat * 0.3f, middle - 0.07f, middle + 0.07f);
+            arc(a0 + beat * 0.3f, a0 + beat * 0.6f, middle - 0.07f, middle + 0.07f);
         }
     }
 
@@ -1544,14 +1628,7 @@ private:
     /// ring; on its turf a tree in the middle and a ring of low shrubs round it.
     void IslandDressing(size_t j, glm::vec3 centre) {
         const float island = city.islands[j];
-        float nearest = std::numeric_limits<float>::max();  // m from the middle to the nearest way round it
-        const auto& connector = city.network.GetConnector(static_cast<int32_t>(j));
-        for (const auto& cell : connector.roadConnectionMatrix)
-            for (const auto& lane : cell)
-                if (lane.spline)
-                    for (const glm::vec3& p : lane.spline->ControlPoints())
-                        nearest = std::min(nearest, glm::distance(glm::vec2(p.x, p.z), glm::vec2(centre.x, centre.z)));
-        const float apron = nearest - kApronClear;
+        const float apron = NearestWayRound(j, centre) - kApronClear;
         if (apron > island + 0.3f) {
             constexpr int kSegments = 32;
             const glm::vec3 lift(0.0f, 0.012f, 0.0f);
