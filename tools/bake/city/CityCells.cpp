@@ -6592,6 +6592,12 @@ private:
     /// Whether a landmark stands on the skyline past the streamed cells: those over the roofs round it, and the
     /// chapels' spires over the gardens round them.
     static bool OnTheSkyline(const PlanLandmark& landmark) { return OverTheRoofs(landmark) || landmark.kind == "chapel"; }
+    /// Whether a landmark lies low, under the roofs or on open ground, and is seen past the streamed cells only in its
+    /// outline: the school, the university, the depot, the ships and the warehouses.
+    static bool LowOnTheSkyline(const PlanLandmark& landmark) {
+        static const std::set<std::string, std::less<>> low = {"school", "university", "depot", "ship", "warehouses"};
+        return low.contains(landmark.kind);
+    }
 
     /// Whether a landmark stands over the roofs round it and is seen from across the town.
     static bool OverTheRoofs(const PlanLandmark& landmark) {
@@ -6823,7 +6829,10 @@ private:
         // From across the town a face of a hand's breadth is under a pixel: a clock's hands, a window's frame, a
         // sill. What is that small stays out, and the landmark keeps its outline, its spire, tower or crown.
         constexpr float kSmallest = 0.5f;  ///< m², twice the area of the smallest triangle kept
-        if (OnTheSkyline(landmark))
+        // A low one is seen over the street fronts or across open ground and water by its walls, roofs and
+        // containers' sides alone: a face smaller than a container's end is gone there.
+        const float smallest = LowOnTheSkyline(landmark) ? 8.0f : kSmallest;
+        if (OnTheSkyline(landmark) || LowOnTheSkyline(landmark))
             for (const size_t l : {size_t{0}, size_t{2}})
                 for (const auto& [material, mesh] : *levels[l]) {
                     if (skipped.contains(material))
@@ -6833,7 +6842,7 @@ private:
                         const Vertex &a = mesh.vertices[mesh.indices[k]], &b = mesh.vertices[mesh.indices[k + 1]],
                                      &c = mesh.vertices[mesh.indices[k + 2]];
                         if (std::max({a.position.y, b.position.y, c.position.y}) <= kLow ||
-                            glm::length(glm::cross(b.position - a.position, c.position - a.position)) < kSmallest)
+                            glm::length(glm::cross(b.position - a.position, c.position - a.position)) < smallest)
                             continue;
                         into.AddTriangle(into.AddVertex(ToFile(a)), into.AddVertex(ToFile(c)), into.AddVertex(ToFile(b)));
                     }
