@@ -1272,33 +1272,37 @@ float OffTheStreets(const Bake::CityPlan& plan, const Bake::CityNetwork& city, g
 
 // People stand and sit about the town and cars are parked in its yards and drives, in every district that has them,
 // and none of them stands on a street: a parked car's whole box keeps a margin off every carriageway and junction,
-// where the bus and the traffic pass, and a person keeps off the carriageway.
+// where the bus and the traffic pass, and a person keeps off the carriageway. The small town has few yards, each
+// dealt its car by chance: it is laid out under two seeds.
 TEST_F(CityBake, TheTownsPeopleAndParkedCarsKeepOffTheStreets) {
     for (const char* district : {"OldTown", "Meadowside", "Linden", "Harbor"}) {
         SCOPED_TRACE(district);
-        auto source = SmallPlan();
-        source["districts"][0]["name"] = district;
-        auto plan = Bake::ReadCityPlan(Write(source.dump()));
-        const auto city = Bake::BuildCityNetwork(plan);
-        const auto cells = Bake::BuildCityCells(plan, city);
         size_t people = 0, cars = 0;
-        for (const auto& [cell, figures] : cells.figures)
-            for (const Bake::CityFigure& f : figures) {
-                ++people;
-                EXPECT_NEAR(glm::length(f.facing), 1.0f, 1e-3f);
-                EXPECT_GT(OffTheStreets(plan, city, {f.at.x, f.at.z}), 0.3f) << "somebody at " << f.at.x << ", " << f.at.z;
-            }
-        for (const auto& [cell, parked] : cells.parkedCars)
-            for (const Bake::CityParkedCar& c : parked) {
-                ++cars;
-                EXPECT_GE(c.room, 3.95f) << "the smallest car fits";
-                const glm::vec2 along(c.facing.x, c.facing.z), across(-along.y, along.x), middle(c.at.x, c.at.z);
-                for (float u : {-1.0f, 1.0f})
-                    for (float v : {-1.0f, 1.0f}) {
-                        const glm::vec2 corner = middle + along * (u * std::min(c.room, 4.9f) * 0.5f) + across * (v * 1.0f);
-                        EXPECT_GT(OffTheStreets(plan, city, corner), 0.5f) << "a car at " << c.at.x << ", " << c.at.z;
-                    }
-            }
+        for (const int seed : {1, 2}) {
+            auto source = SmallPlan();
+            source["districts"][0]["name"] = district;
+            source["seed"] = seed;
+            auto plan = Bake::ReadCityPlan(Write(source.dump()));
+            const auto city = Bake::BuildCityNetwork(plan);
+            const auto cells = Bake::BuildCityCells(plan, city);
+            for (const auto& [cell, figures] : cells.figures)
+                for (const Bake::CityFigure& f : figures) {
+                    ++people;
+                    EXPECT_NEAR(glm::length(f.facing), 1.0f, 1e-3f);
+                    EXPECT_GT(OffTheStreets(plan, city, {f.at.x, f.at.z}), 0.3f) << "somebody at " << f.at.x << ", " << f.at.z;
+                }
+            for (const auto& [cell, parked] : cells.parkedCars)
+                for (const Bake::CityParkedCar& c : parked) {
+                    ++cars;
+                    EXPECT_GE(c.room, 3.95f) << "the smallest car fits";
+                    const glm::vec2 along(c.facing.x, c.facing.z), across(-along.y, along.x), middle(c.at.x, c.at.z);
+                    for (float u : {-1.0f, 1.0f})
+                        for (float v : {-1.0f, 1.0f}) {
+                            const glm::vec2 corner = middle + along * (u * std::min(c.room, 4.9f) * 0.5f) + across * (v * 1.0f);
+                            EXPECT_GT(OffTheStreets(plan, city, corner), 0.5f) << "a car at " << c.at.x << ", " << c.at.z;
+                        }
+                }
+        }
         EXPECT_GT(people, 0u);
         if (std::string(district) != "Linden") {  // whose gaps are few and mostly planted
             EXPECT_GT(cars, 0u);
@@ -2465,4 +2469,109 @@ TEST_F(CityTown, NoLampHangsByTheChaseCameraAtAStop) {
         }
     EXPECT_GT(heads, 500u);
     EXPECT_EQ(near, 0u) << "lamps by the chase camera at the stops";
+}
+
+// The town's choices are dealt from where each thing stands: moving one bend of one street redraws what stands
+// along it and round it, and nothing blocks away. They were once dealt in one walk through the whole town, and a
+// bend moved in the old town changed which café, house or sign stood in Linden.
+TEST_F(CityTown, MovingABendRedrawsNothingBlocksAway) {
+    constexpr float kAround = 160.0f;  // m from the street, old or new, beyond which every cell must be as it was
+    auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+    const auto moved = std::ranges::find(plan.roads, std::string("church-lane"), &Bake::PlanRoad::id);
+    ASSERT_NE(moved, plan.roads.end());
+    ASSERT_FALSE(moved->via.empty());
+    moved->via.front() += glm::vec2(3.0f, 2.0f);
+    const auto index = static_cast<size_t>(moved - plan.roads.begin());
+    const Bake::CityNetwork movedNetwork = Bake::BuildCityNetwork(plan);
+    const Bake::CityCells movedTown = Bake::BuildCityCells(plan, movedNetwork);
+    const std::array<const std::vector<glm::vec3>*, 2> lines{&network->roads[index].centre, &movedNetwork.roads[index].centre};
+
+    auto toStreet = [&](glm::vec2 p) {
+        float nearest = 1e9f;
+        for (const auto* line : lines)
+            for (const glm::vec3& q : *line)
+                nearest = std::min(nearest, glm::distance(p, glm::vec2(q.x, q.z)));
+        return nearest;
+    };
+    size_t compared = 0, changed = 0;
+    for (const auto& [cell, set] : town->near) {
+        const glm::vec2 low(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        const glm::vec2 high = low + glm::vec2(Bake::kCellSize);
+        bool clear = true;
+        for (const auto* line : lines)
+            for (const glm::vec3& q : *line)
+                clear = clear && glm::distance(glm::clamp(glm::vec2(q.x, q.z), low, high), glm::vec2(q.x, q.z)) > kAround;
+        if (!clear)
+            continue;
+        ++compared;
+        const auto other = movedTown.near.find(cell);
+        ASSERT_NE(other, movedTown.near.end());
+        for (const auto& [material, mesh] : set) {
+            const auto same = other->second.find(material);
+            const bool equal = same != other->second.end() && same->second.vertices.size() == mesh.vertices.size() &&
+                               std::ranges::equal(mesh.vertices, same->second.vertices, [](const Bake::Vertex& a, const Bake::Vertex& b) {
+                                   return std::memcmp(&a, &b, sizeof(Bake::Vertex)) == 0;  // bit for bit
+                               });
+            if (!equal && ++changed <= 10)
+                ADD_FAILURE() << "cell " << cell.first << ", " << cell.second << " redrew its " << material;
+        }
+    }
+    EXPECT_GT(compared, 100u) << "cells far from the street";
+    EXPECT_EQ(changed, 0u) << "cells' materials redrawn blocks away";
+
+    std::map<std::pair<int, int>, std::string> before, after;
+    auto farSigns = [&](const Bake::CityCells& cells, auto& into) {
+        for (const Bake::CityShopSign& sign : cells.shopSigns)
+            if (toStreet({sign.at.x, sign.at.z}) > kAround)
+                into[{static_cast<int>(std::lround(sign.at.x * 10.0f)), static_cast<int>(std::lround(sign.at.z * 10.0f))}] = sign.name;
+    };
+    farSigns(*town, before);
+    farSigns(movedTown, after);
+    EXPECT_GT(before.size(), 100u);
+    EXPECT_EQ(before, after) << "shops far from the street changed their names";
+}
+
+// A roundabout's ring is painted as real ones are: a dashed line round the middle of a ring wide enough for two
+// lanes, and an edge line by its kerb that breaks where the roads come in and go out, so that no line is painted
+// across a way into or out of the ring.
+TEST_F(CityTown, ARoundaboutsRingHasItsLaneLineAndAnEdgeLineOpenAtItsMouths) {
+    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+    size_t rings = 0;
+    for (size_t j = 0; j < plan.junctions.size(); ++j) {
+        if (plan.junctions[j].kind != Bake::JunctionKind::Roundabout)
+            continue;
+        ++rings;
+        const auto& connector = network->network.GetConnector(static_cast<int32_t>(j));
+        const glm::vec2 centre(connector.centerPoint.x, connector.centerPoint.z);
+        const float edge = network->junctionEdges[j];
+        float nearest = 1e9f;
+        std::vector<glm::vec2> ways;  // where the junction's lanes run
+        for (const auto& cell : connector.roadConnectionMatrix)
+            for (const auto& lane : cell)
+                if (lane.spline)
+                    for (const glm::vec3& q : lane.spline->ControlPoints()) {
+                        ways.emplace_back(q.x, q.z);
+                        nearest = std::min(nearest, glm::distance(glm::vec2(q.x, q.z), centre));
+                    }
+        const float middle = (edge + nearest - 1.3f) * 0.5f;
+        size_t laneLine = 0, edgeLine = 0, across = 0;
+        ForEachNearVertex(*town, "Markings", [&](const Bake::Vertex&, glm::vec2 p) {
+            const float r = glm::distance(p, centre);
+            if (std::abs(r - middle) < 0.08f)
+                ++laneLine;
+            if (r > edge - 0.3f && r < edge - 0.01f) {
+                ++edgeLine;
+                if (std::ranges::any_of(ways, [&](glm::vec2 w) { return glm::distance(w, p) < 1.0f; }))
+                    ++across;
+            }
+        });
+        SCOPED_TRACE(plan.junctions[j].id);
+        EXPECT_GT(laneLine, 40u) << "the lane line round the ring";
+        EXPECT_EQ(across, 0u) << "paint on the ring's edge across a way in or out";
+        const int district = Bake::DistrictAt(plan, centre);
+        if (district >= 0 && plan.districts[static_cast<size_t>(district)].name != "OldTown") {  // whose corners draw their own
+            EXPECT_GT(edgeLine, 50u) << "the edge line round the ring";
+        }
+    }
+    EXPECT_EQ(rings, 2u);
 }

@@ -488,13 +488,16 @@ TEST(CityLandmarks, TheHarboursStopsByTheWaterLookOverIt) {
 
 // The tall landmarks, and the chapels whose spires rise over the gardens round them, stand on the skyline that the
 // game draws past the streamed cells, each where it stands in the cells and about as high, and nothing of it lies on
-// the ground there, where it would flicker in the land: the chapels once vanished past the distant ring.
+// the ground there, where it would flicker in the land: the chapels once vanished past the distant ring. The low
+// ones, the school, the university, the depot, the ships and the warehouses, stand there in their outlines, their
+// roofs and walls without their small parts, which a chimney's top may be: they vanished past the streamed cells.
 TEST(CityLandmarks, TheTallLandmarksStandOnTheSkylineAboveTheGround) {
     const fs::path assets = fs::path(KELVOR_SOURCE_DIR) / "assets";
     const Bake::CityPlan plan = Bake::ReadCityPlan(assets / "city" / "plan.json");
     const Bake::CityCells cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
     const std::set<std::string, std::less<>> tall = {"tower", "clocktower", "station",    "church", "stadium",
                                                      "crane", "lighthouse", "watertower", "chapel"};
+    const std::set<std::string, std::less<>> low = {"school", "university", "depot", "ship", "warehouses"};
     for (const auto& [material, mesh] : cells.skyline) {
         // The parks' trees stand on the skyline as crowns of their own, the landmarks' planting does not.
         EXPECT_FALSE((kPlanted.contains(material) && material != Bake::kFarTreesMaterial) || material == "Glass")
@@ -507,7 +510,7 @@ TEST(CityLandmarks, TheTallLandmarksStandOnTheSkylineAboveTheGround) {
     }
     for (size_t i = 0; i < plan.landmarks.size(); ++i) {
         const Bake::PlanLandmark& landmark = plan.landmarks[i];
-        if (!tall.contains(landmark.kind))
+        if (!tall.contains(landmark.kind) && !low.contains(landmark.kind))
             continue;
         // Its own ground plan and height in the cells, and the skyline's height over that plan (the file holds x
         // mirrored); the finest of its details, a finial or a clock's hands, are left to the cells.
@@ -529,7 +532,8 @@ TEST(CityLandmarks, TheTallLandmarksStandOnTheSkylineAboveTheGround) {
                     skyline = std::max(skyline, v.position.y);
             }
         }
-        EXPECT_GT(skyline, 0.9f * own) << landmark.name << ", " << own << " m high, stands " << skyline << " m high on the skyline";
+        EXPECT_GT(skyline, (tall.contains(landmark.kind) ? 0.9f : 0.6f) * own)
+            << landmark.name << ", " << own << " m high, stands " << skyline << " m high on the skyline";
     }
 }
 

@@ -444,8 +444,10 @@ public:
         // The stops' shelters are kept free first: the streets' signs, lamps and trees stand clear of them.
         for (const CityStopPlace& stop : city.stops)
             KeepShelter(stop);
-        for (size_t r = 0; r < city.roads.size(); ++r)
+        for (size_t r = 0; r < city.roads.size(); ++r) {
+            const OwnDraws own(*this, 12, NameKey(plan.roads[r].id));
             Road(r);
+        }
         for (size_t j = 0; j < plan.junctions.size(); ++j) {
             Junction(j);
             GuideLines(j);
@@ -458,27 +460,25 @@ public:
         Water();
         std::vector<MeshSet> landmarks;
         for (size_t i = 0; i < plan.landmarks.size(); ++i) {
-            Reseed(0, static_cast<uint32_t>(i));
+            Reseed(0, NameKey(plan.landmarks[i].name));
             landmarks.push_back(Landmark(plan.landmarks[i], i));
         }
         for (size_t i = 0; i < plan.landmarks.size(); ++i)
             if (plan.landmarks[i].kind == "chapel") {
-                Reseed(8, static_cast<uint32_t>(i));
+                Reseed(8, NameKey(plan.landmarks[i].name));
                 ChapelSquare(plan.landmarks[i]);
             }
         for (size_t r = 0; r < city.roads.size(); ++r)
             for (float side : {1.0f, -1.0f}) {
-                Reseed(1, static_cast<uint32_t>(r * 2 + (side > 0.0f ? 1 : 0)));
+                Reseed(side > 0.0f ? 1 : 16, NameKey(plan.roads[r].id));
                 Frontage(r, side);
             }
         for (size_t j = 0; j < plan.junctions.size(); ++j)
             CornerRows(j);
         Planters();
-        Reseed(9, 0);
         PlantLindenAvenues();
         for (const auto& [a, b, outward, edge] : workingQuays)
             QuayCargo(a, b, outward, edge);
-        Reseed(2, 0);
         StreetLamps();
         for (const auto& district : plan.districts)
             Infill(district);
@@ -652,6 +652,32 @@ private:
     void Reseed(uint32_t piece, uint32_t part) {
         random.seed(static_cast<uint32_t>(plan.seed) * 0x9e3779b1u ^ (piece + 1u) * 0x85ebca6bu ^ (part + 1u) * 0xc2b2ae35u);
     }
+
+    /// Draws the town's seeded choices for one thing (a house, a tree, a yard) from its own key while it lives, and
+    /// then gives back the draws of the street side or the block that it stands in as they were: what one house or
+    /// tree draws moves nothing that is dealt after it.
+    class OwnDraws {
+    public:
+        OwnDraws(CityMaker& maker, uint32_t piece, uint32_t key) : maker(maker), kept(maker.random) { maker.Reseed(piece, key); }
+        ~OwnDraws() { maker.random = kept; }
+        OwnDraws(const OwnDraws&) = delete;
+        OwnDraws& operator=(const OwnDraws&) = delete;
+
+    private:
+        CityMaker& maker;
+        std::mt19937 kept;
+    };
+
+    /// A repeatable key for a name of the plan (a street's, a junction's, a landmark's), which stays when the entries
+    /// before it change.
+    static uint32_t NameKey(std::string_view name) {
+        uint32_t h = 2166136261u;
+        for (const char ch : name)
+            h = (h ^ static_cast<uint8_t>(ch)) * 16777619u;
+        return h;
+    }
+    /// The key of a place, to the decimetre, for `OwnDraws`.
+    static uint32_t PlaceDraws(glm::vec3 at) { return static_cast<uint32_t>(PlaceKey(at)); }
 
     float Uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
     bool Chance(float p) { return Uniform(0.0f, 1.0f) < p; }
@@ -908,6 +934,7 @@ private:
         for (AvenueSpot& spot : avenueSpots) {
             if (spot.taken || !ClearOfDoors(spot.at))
                 continue;
+            const OwnDraws own(*this, 23, PlaceDraws(spot.at));
             if (!Tree(spot.at, Uniform(0.85f, 1.05f), TreeKind::Broadleaf))
                 continue;
             streetTrees.push_back(spot.at);
@@ -998,7 +1025,7 @@ private:
             const float t = std::clamp((d - distance[k - 1]) / std::max(distance[k] - distance[k - 1], 1e-4f), 0.0f, 1.0f);
             return std::pair{glm::mix(c[k - 1], c[k], t), glm::normalize(c[k] - c[k - 1])};
         };
-        int seed = static_cast<int>(r) * 31;
+        int seed = static_cast<int>(NameKey(plan.roads[r].id) % 65536u) * 31;
         for (float d = 22.0f; d < length - 15.0f; d += 34.0f) {
             auto [p, dir] = sample(d);
             const glm::vec3 out = Left(dir) * side;
@@ -1556,6 +1583,90 @@ private:
             Both("Lawn").Append(turf, glm::translate(glm::mat4(1.0f), centre));
             Both("Stone").Append(bank, glm::translate(glm::mat4(1.0f), centre));
             IslandDressing(j, centre);
+            RingMarkings(j, centre);
+        }
+    }
+
+    /// m from a roundabout's middle to the nearest of the ways round it.
+    float NearestWayRound(size_t j, glm::vec3 centre) const {
+        float nearest = std::numeric_limits<float>::max();
+        for (const auto& cell : city.network.GetConnector(static_cast<int32_t>(j)).roadConnectionMatrix)
+            for (const auto& lane : cell)
+                if (lane.spline)
+                    for (const glm::vec3& p : lane.spline->ControlPoints())
+                        nearest = std::min(nearest, glm::distance(glm::vec2(p.x, p.z), glm::vec2(centre.x, centre.z)));
+        return nearest;
+    }
+
+    /// A roundabout's paint: the ring's edge line by its kerb, broken where each road comes in and goes out, and
+    /// where the ring is broad enough for two cars abreast a dashed line between its lanes. Its entries' give-way
+    /// teeth are the roads' own, where their cars wait.
+    void RingMarkings(size_t j, glm::vec3 centre) {
+        const auto& connector = city.network.GetConnector(static_cast<int32_t>(j));
+        const float edge = city.junctionEdges[j], inside = NearestWayRound(j, centre) - kApronClear;
+        // Each road's mouth, as the angle round the middle of its end and half the angle that it spans, with a
+        // little room either side where its kerbs turn into the ring's.
+        std::vector<std::pair<float, float>> mouths;
+        for (size_t slot = 0; slot < connector.connectionPoints.size(); ++slot) {
+            const glm::vec3 at = connector.connectionPoints[slot] - centre;
+            const float half = city.roads[static_cast<size_t>(connector.connectedRoadIds[slot])].width * 0.5f + 2.0f;
+            mouths.emplace_back(std::atan2(at.z, at.x), std::asin(std::min(half / edge, 1.0f)));
+        }
+        auto open = [&](float angle) {
+            return std::ranges::any_of(mouths, [&](const auto& mouth) {
+                return std::abs(std::remainder(angle - mouth.first, glm::two_pi<float>())) < mouth.second;
+            });
+        };
+        Mesh& paint = Near("Markings");
+        const glm::vec4 white = Rgb(0xe8e6df);
+        const glm::vec3 lift(0.0f, 0.012f, 0.0f);
+        // A piece of a line round the middle from `a0` to `a1` rad, from `r0` to `r1` m out.
+        auto arc = [&](float a0, float a1, float r0, float r1) {
+            const glm::vec3 u0(std::cos(a0), 0.0f, std::sin(a0)), u1(std::cos(a1), 0.0f, std::sin(a1));
+            Quad(paint, centre + u0 * r0 + lift, centre + u1 * r0 + lift, centre + u1 * r1 + lift, centre + u0 * r1 + lift, white,
+                 {0, 1, 0});
+        };
+        // The edge line follows the kerb, which keeps to the ring only roughly: m from the middle to the rim that way.
+        // The old town's corners draw their own round their kerbs.
+        auto kerb = [&](float angle) {
+            const glm::vec2 way(std::cos(angle), std::sin(angle)), from(centre.x, centre.z);
+            float nearest = std::numeric_limits<float>::max();
+            const auto& rim = rims[j];
+            for (size_t i = 0; i < rim.size(); ++i) {
+                const glm::vec2 a = rim[i] - from, ab = rim[(i + 1) % rim.size()] - rim[i];
+                const float across = way.x * ab.y - way.y * ab.x;
+                if (std::abs(across) < 1e-6f)
+                    continue;
+                const float t = (a.x * ab.y - a.y * ab.x) / across, u = (a.x * way.y - a.y * way.x) / across;
+                if (t > 1.0f && u >= 0.0f && u <= 1.0f)
+                    nearest = std::min(nearest, t);
+            }
+            return nearest == std::numeric_limits<float>::max() ? edge : nearest;
+        };
+        constexpr float kPiece = 1.0f;  // m of the edge line's arc a quad
+        const int pieces = static_cast<int>(std::ceil(glm::two_pi<float>() * edge / kPiece));
+        const float step = glm::two_pi<float>() / static_cast<float>(pieces);
+        const bool oldTown = KindAt(centre) == District::OldTown;
+        for (int k = 0; k < pieces && !oldTown; ++k) {
+            const float a0 = step * static_cast<float>(k), a1 = a0 + step;
+            if (open(a0 + step * 0.5f))
+                continue;
+            const float r0 = kerb(a0), r1 = kerb(a1);
+            const glm::vec3 u0(std::cos(a0), 0.0f, std::sin(a0)), u1(std::cos(a1), 0.0f, std::sin(a1));
+            Quad(paint, centre + u0 * (r0 - kEdgeLineIn) + lift, centre + u1 * (r1 - kEdgeLineIn) + lift,
+                 centre + u1 * (r1 - kEdgeLineOut) + lift, centre + u0 * (r0 - kEdgeLineOut) + lift, white, {0, 1, 0});
+        }
+        // Two lanes and room at the island's apron and the kerb: dashes of 3 m with gaps of 2 m, which the cars
+        // coming in and going out cross.
+        if (edge - inside < 2.0f * kLaneWidth + 1.0f)
+            return;
+        const float middle = (edge + inside) * 0.5f;
+        const int dashes = static_cast<int>(std::round(glm::two_pi<float>() * middle / 5.0f));
+        const float beat = glm::two_pi<float>() / static_cast<float>(dashes);
+        for (int k = 0; k < dashes; ++k) {
+            const float a0 = beat * static_cast<float>(k);
+            arc(a0, a0 + beat * 0.3f, middle - 0.07f, middle + 0.07f);
+            arc(a0 + beat * 0.3f, a0 + beat * 0.6f, middle - 0.07f, middle + 0.07f);
         }
     }
 
@@ -1566,14 +1677,7 @@ private:
     /// ring; on its turf a tree in the middle and a ring of low shrubs round it.
     void IslandDressing(size_t j, glm::vec3 centre) {
         const float island = city.islands[j];
-        float nearest = std::numeric_limits<float>::max();  // m from the middle to the nearest way round it
-        const auto& connector = city.network.GetConnector(static_cast<int32_t>(j));
-        for (const auto& cell : connector.roadConnectionMatrix)
-            for (const auto& lane : cell)
-                if (lane.spline)
-                    for (const glm::vec3& p : lane.spline->ControlPoints())
-                        nearest = std::min(nearest, glm::distance(glm::vec2(p.x, p.z), glm::vec2(centre.x, centre.z)));
-        const float apron = nearest - kApronClear;
+        const float apron = NearestWayRound(j, centre) - kApronClear;
         if (apron > island + 0.3f) {
             constexpr int kSegments = 32;
             const glm::vec3 lift(0.0f, 0.012f, 0.0f);
@@ -1586,7 +1690,7 @@ private:
             }
         }
         Tree(centre, 1.3f);
-        const int seed = static_cast<int>(j) * 53;
+        const int seed = static_cast<int>(NameKey(plan.junctions[j].id) % 65536u) * 53;
         const int shrubs = std::max(4, static_cast<int>(island * 1.6f));
         for (int k = 0; k < shrubs; ++k) {
             const float a = glm::two_pi<float>() * (static_cast<float>(k) + 0.3f * Hash01(seed, k)) / static_cast<float>(shrubs);
@@ -2027,8 +2131,9 @@ private:
               bool detailed = true, bool acrossTheTown = false) {
         Anchor hold(*this, at);
         at.y = ground.value_or(GroundAt(at));
-        // Six chances a tree, drawn in this order: the rest of the town's seeded choices follow them.
+        // Its looks follow from where it stands.
         TreeLook look;
+        const OwnDraws own(*this, 17, PlaceDraws(at));
         look.scale = scale * Uniform(0.8f, 1.25f);
         const float pick = Uniform(0.0f, 1.0f);
         look.kind = pick < 0.45f ? TreeKind::Broadleaf : pick < 0.6f ? TreeKind::Birch : pick < 0.8f ? TreeKind::Poplar : TreeKind::Conifer;
@@ -2410,8 +2515,7 @@ private:
         const auto jetty = PondJetty(body);
         const int key = PlaceKey({middle.x, 0.0f, middle.y});
         // Its own draws, which leave the town's seeded choices after it as they were.
-        const auto kept = random;
-        Reseed(11, static_cast<uint32_t>(key));
+        const OwnDraws own(*this, 11, static_cast<uint32_t>(key));
         const float phase = Hash01(key, 31) * 6.28f;
         std::vector<glm::vec3> wet(n), top(n), outer(n);
         std::vector<glm::vec2> land(n);
@@ -2463,7 +2567,6 @@ private:
         }
         if (jetty)
             JettyOut(*jetty);
-        random = kept;
     }
 
     /// A clump of reeds standing in the shallows at `at`, leaning out from the shore (`land` points to it): a tuft of
@@ -3442,7 +3545,8 @@ private:
         size_t joinPlot = 0;
         bool joining = false;
         District::Kind joinKind = District::None;
-        int untilDrive = static_cast<int>(Hash01(static_cast<int>(r) * 2 + (side > 0.0f ? 1 : 0), 17) * 4.999f);  // gardens
+        int untilDrive =
+            static_cast<int>(Hash01(static_cast<int>(NameKey(plan.roads[r].id)) * 2 + (side > 0.0f ? 1 : 0), 17) * 4.999f);  // gardens
         while (at < length - 4.0f) {
             glm::vec3 p, dir;
             sample(at, p, dir);
@@ -3615,7 +3719,7 @@ private:
             // A street's side that looks out over the fish quay keeps its quay walk open to the water.
             if (OverTheQuay(e.road, e.atEnd ? -1.0f : 1.0f) || OverTheQuay(n.road, n.atEnd ? 1.0f : -1.0f))
                 continue;
-            Reseed(9, static_cast<uint32_t>(j * 16 + i));
+            Reseed(9, NameKey(plan.junctions[j].id) + static_cast<uint32_t>(i));
             shopping = plan.roads[e.road].shops || plan.roads[n.road].shops;
             turningCorner = true;
             CornerRow(kind, CornerFrontLine(e, n, centre), centre, Vistas(centre));
@@ -3930,6 +4034,8 @@ private:
     void Yard(size_t r, float side, float from, float to, District::Kind kind) {
         if (kind == District::Meadowside || kind == District::Park || kind == District::None)
             return;  // gardens and lawns show there already
+        const OwnDraws own(*this, side > 0.0f ? 19 : 20,
+                           NameKey(plan.roads[r].id) ^ static_cast<uint32_t>(std::lround(from * 10.0f)) * 2654435761u);
         if (kind == District::Harbor)
             HarbourApron(r, side, from, to);
         const LineWalk walk(city.roads[r].centre);
@@ -4156,7 +4262,7 @@ private:
             const float sector = CornerSector(e, n);
             if (sector < kSharpCorner || sector > kWideCorner)
                 continue;
-            Reseed(10, static_cast<uint32_t>(j * 16 + i));
+            Reseed(10, NameKey(plan.junctions[j].id) + static_cast<uint32_t>(i));
             const std::vector<glm::vec3> line = CornerFrontLine(e, n, centre);
             if (line.size() < 3)
                 continue;
@@ -4702,6 +4808,7 @@ private:
         if (VisitorParking(r, mid, along, out, front, width))
             return;
         const glm::vec3 at = mid + out * (front + 0.7f);
+        const OwnDraws own(*this, 21, PlaceDraws(at));
         if (ParkStand({at.x, at.z}) > 0.5f || !Chance(0.45f))
             return;
         const Footprint hedge{{at.x, at.z}, {along.x, along.z}, {width * 0.5f - 0.6f, 0.45f}};
@@ -5012,26 +5119,33 @@ private:
             if (r + 1 < runs.size() && run.last + 1 == runs[r + 1].first && against(run.last, runs[r + 1].first))
                 hidden[1] = runs[r + 1].eave;
             // The fronts' corners, a little inside the walls, meeting halfway between two houses.
-            std::vector<glm::vec3> front;
+            std::vector<glm::vec3> front, rear;  // and the houses' backs behind those corners, square to each
             float depth = 1e9f;
+            for (size_t k = run.first; k <= run.last; ++k)
+                depth = std::min(depth, row[k].depth - 2.0f * kFarInside);
             for (size_t k = run.first; k <= run.last; ++k) {
                 const House& h = row[k];
-                const glm::vec3 x = level(h.along);
+                const glm::vec3 x = level(h.along), in = level(h.out) * depth;
                 const glm::vec3 left = corner(h, -1.0f) + x * (k == run.first ? kFarInside : 0.0f);
-                if (k == run.first)
+                if (k == run.first) {
                     front.push_back(left);
-                else
+                    rear.push_back(left + in);
+                } else {
                     front.back() = (front.back() + left) * 0.5f;
+                    rear.back() = (rear.back() + left + in) * 0.5f;
+                }
                 front.push_back(corner(h, 1.0f) - x * (k == run.last ? kFarInside : 0.0f));
-                depth = std::min(depth, h.depth - 2.0f * kFarInside);
+                rear.push_back(front.back() + in);
             }
-            FarRun(row[run.first], Straighten(front, kOffLine), depth, run.eave, hidden);
+            FarRun(row[run.first], Straighten(front, kOffLine, rear), depth, run.eave, hidden);
         }
     }
 
     /// The corners of `line` that it cannot do without: the rest lie within `reach` m of the straight walls between
-    /// those kept (in plan).
-    static std::vector<glm::vec3> Straighten(const std::vector<glm::vec3>& line, float reach) {
+    /// those kept (in plan). With `rear`, the back behind each corner of a block whose front is `line`: a wall is kept
+    /// straight only while the back square behind it stays within `reach` of that one too, or the far block of a row
+    /// that turns a little at its end stood its end wall's back a couple of metres out past the last house's.
+    static std::vector<glm::vec3> Straighten(const std::vector<glm::vec3>& line, float reach, std::span<const glm::vec3> rear = {}) {
         auto off = [](glm::vec3 p, glm::vec3 a, glm::vec3 b) {
             const glm::vec2 q(p.x - a.x, p.z - a.z), ab(b.x - a.x, b.z - a.z);
             const float t = std::clamp(glm::dot(q, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
@@ -5043,7 +5157,16 @@ private:
             for (size_t next = to + 1; next < line.size(); ++next) {
                 bool fits = true;
                 for (size_t m = from + 1; m < next && fits; ++m)
-                    fits = off(line[m], line[from], line[next]) <= reach;
+                    fits = off(line[m], line[from], line[next]) <= reach && (rear.empty() || off(rear[m], rear[from], rear[next]) <= reach);
+                if (fits && !rear.empty()) {
+                    // The back square behind the straight wall, at either end, stands where the houses' does.
+                    const glm::vec3 way = glm::normalize(glm::vec3(line[next].x - line[from].x, 0.0f, line[next].z - line[from].z));
+                    for (const size_t end : {from, next}) {
+                        const glm::vec3 in = rear[end] - line[end];
+                        const glm::vec3 square = in - way * glm::dot(in, way);
+                        fits = fits && glm::length(in - square) <= reach;
+                    }
+                }
                 if (!fits)
                     break;
                 to = next;
@@ -5528,6 +5651,7 @@ private:
     void Building(District::Kind kind, glm::vec3 front, glm::vec3 along, glm::vec3 out, float width, float depth, bool onStreet = true,
                   std::vector<House>* row = nullptr) {
         Anchor hold(*this, front + out * (depth * 0.5f));
+        const OwnDraws own(*this, 18, PlaceDraws(front));
         Style s = StyleFor(kind);
         // Behind Northgate's street fronts stand lower blocks of offices, not pencils of towers.
         if (kind == District::Northgate && !onStreet)
@@ -5893,7 +6017,8 @@ private:
         float furthest = -1.0f;
         for (size_t k = 0; k < trades.size(); ++k) {
             const int trade = trades[(first + k) % trades.size()];
-            float nearest = std::numeric_limits<float>::max();
+            // Past sight every name is as good as the next, so that the shops out of sight leave the choice alone.
+            float nearest = kShopSignSight;
             for (const CityShopSign& other : shopSigns)
                 if (other.sign == trade)
                     nearest = std::min(nearest, glm::distance(glm::vec2(other.at.x, other.at.z), glm::vec2(at.x, at.z)));
@@ -6328,6 +6453,7 @@ private:
 
     void Forecourt(const House& h, size_t r) {
         const glm::vec3 front = h.base - h.out * (h.depth * 0.5f);
+        const OwnDraws own(*this, 22, PlaceDraws(front));
         auto clear = [&](glm::vec3 p) {
             if (OnOtherStreet({r, SIZE_MAX}, {p.x, p.z}))
                 return false;
@@ -6394,6 +6520,7 @@ private:
     static constexpr float kCafeTableRadius = 0.37f;  ///< m
     static constexpr float kCafeTableTop = 0.73f;     ///< m over the pavement
     static constexpr float kCafeChairOut = 0.72f;     ///< m from the table's middle to a chair's
+    static constexpr float kCafeTablesApart = 2.4f;   ///< m between two tables' middles at the least, their chairs back to back
     void CafeTables(glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, const glm::vec4& awning) {
         // Two tables at the most, of few sides each: a street has many cafés.
         const int count = std::clamp(static_cast<int>(width / 4.0f), 1, 2);
@@ -6402,6 +6529,14 @@ private:
             float u = (static_cast<float>(k) + 0.5f) / static_cast<float>(count) * (width - 1.0f) - (width - 1.0f) * 0.5f;
             glm::vec3 at = wallPoint + along * u + facing * 1.1f;
             at.y = kKerbHeight;
+            // The next café's tables may stand just past the party wall, and a bench on the pavement: their seats
+            // and this table's keep apart.
+            const auto near = [&](glm::vec3 other, float apart) {
+                return glm::distance(glm::vec2(other.x, other.z), glm::vec2(at.x, at.z)) < apart;
+            };
+            if (std::ranges::any_of(tables, [&](const CityTable& other) { return near(other.foot, kCafeTablesApart); }) ||
+                std::ranges::any_of(seats, [&](const CitySeat& seat) { return near(seat.feet, kCafeTablesApart * 0.5f + 0.6f); }))
+                continue;
             Mesh top = Revolve(std::vector<glm::vec2>{{kCafeTableRadius, 0.0f}, {kCafeTableRadius, 0.05f}, {0.0f, 0.05f}}, 6);
             top.Colour(glm::mix(awning, glm::vec4(1.0f), 0.6f));
             Near("Props").Append(top, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, kCafeTableTop - 0.05f, 0)));
@@ -6557,6 +6692,12 @@ private:
     /// Whether a landmark stands on the skyline past the streamed cells: those over the roofs round it, and the
     /// chapels' spires over the gardens round them.
     static bool OnTheSkyline(const PlanLandmark& landmark) { return OverTheRoofs(landmark) || landmark.kind == "chapel"; }
+    /// Whether a landmark lies low, under the roofs or on open ground, and is seen past the streamed cells only in its
+    /// outline: the school, the university, the depot, the ships and the warehouses.
+    static bool LowOnTheSkyline(const PlanLandmark& landmark) {
+        static const std::set<std::string, std::less<>> low = {"school", "university", "depot", "ship", "warehouses"};
+        return low.contains(landmark.kind);
+    }
 
     /// Whether a landmark stands over the roofs round it and is seen from across the town.
     static bool OverTheRoofs(const PlanLandmark& landmark) {
@@ -6788,7 +6929,10 @@ private:
         // From across the town a face of a hand's breadth is under a pixel: a clock's hands, a window's frame, a
         // sill. What is that small stays out, and the landmark keeps its outline, its spire, tower or crown.
         constexpr float kSmallest = 0.5f;  ///< m², twice the area of the smallest triangle kept
-        if (OnTheSkyline(landmark))
+        // A low one is seen over the street fronts or across open ground and water by its walls, roofs and
+        // containers' sides alone: a face smaller than a container's end is gone there.
+        const float smallest = LowOnTheSkyline(landmark) ? 8.0f : kSmallest;
+        if (OnTheSkyline(landmark) || LowOnTheSkyline(landmark))
             for (const size_t l : {size_t{0}, size_t{2}})
                 for (const auto& [material, mesh] : *levels[l]) {
                     if (skipped.contains(material))
@@ -6798,7 +6942,7 @@ private:
                         const Vertex &a = mesh.vertices[mesh.indices[k]], &b = mesh.vertices[mesh.indices[k + 1]],
                                      &c = mesh.vertices[mesh.indices[k + 2]];
                         if (std::max({a.position.y, b.position.y, c.position.y}) <= kLow ||
-                            glm::length(glm::cross(b.position - a.position, c.position - a.position)) < kSmallest)
+                            glm::length(glm::cross(b.position - a.position, c.position - a.position)) < smallest)
                             continue;
                         into.AddTriangle(into.AddVertex(ToFile(a)), into.AddVertex(ToFile(c)), into.AddVertex(ToFile(b)));
                     }
