@@ -203,11 +203,7 @@ TEST(Facades, TheGlassOfAWindowIsNeverBlackByDay) {
 // The faces of the street signs show what they say: every street's name in dark letters on its light plate, and
 // each traffic sign its own colours where a driver looks for them.
 TEST(Facades, EverySignFaceCarriesItsPicture) {
-    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
-    std::set<std::string> names;
-    for (const auto& road : plan.roads)
-        names.insert(road.name);
-    const std::vector<std::string> streets(names.begin(), names.end());
+    const std::vector<std::string> streets = Bake::StreetNames(Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json"));
     FacadeAtlas facades(streets);
     const Bake::Image atlas = facades.Compose();
     auto colour = [&](glm::vec2 at) {
@@ -240,11 +236,7 @@ TEST(Facades, EverySignFaceCarriesItsPicture) {
 // No name runs off the end of its board: a long one sets smaller. The street plates' and the boards' ends, inside
 // their painted frame, show the board alone.
 TEST(Facades, EveryNameKeepsClearOfItsBoardsEnds) {
-    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
-    std::set<std::string> names;
-    for (const auto& road : plan.roads)
-        names.insert(road.name);
-    const std::vector<std::string> streets(names.begin(), names.end());
+    const std::vector<std::string> streets = Bake::StreetNames(Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json"));
     FacadeAtlas facades(streets);
     const Bake::Image atlas = facades.Compose();
     auto colour = [&](glm::vec2 at) {

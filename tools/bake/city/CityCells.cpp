@@ -348,15 +348,6 @@ struct District {
     enum Kind { Meadowside, Linden, Park, Northgate, Harbor, OldTown, None } kind = None;
 };
 
-/// The names of the plan's streets, each once.
-std::vector<std::string> StreetNames(const CityPlan& plan) {
-    std::set<std::string> names;
-    for (const PlanRoad& road : plan.roads)
-        if (!road.name.empty())
-            names.insert(road.name);
-    return {names.begin(), names.end()};
-}
-
 District::Kind KindOf(const std::string& name) {
     static const char* names[] = {"Meadowside", "Linden", "Park", "Northgate", "Harbor", "OldTown"};
     for (int i = 0; i < 6; ++i)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include <glm/geometric.hpp>
@@ -270,6 +271,14 @@ bool InOutline(std::span<const glm::vec2> outline, glm::vec2 point) {
 
 bool InWater(const CityPlan& plan, glm::vec2 point) {
     return std::ranges::any_of(plan.water, [&](const PlanWater& body) { return InOutline(body.outline, point); });
+}
+
+std::vector<std::string> StreetNames(const CityPlan& plan) {
+    std::set<std::string> names;
+    for (const PlanRoad& road : plan.roads)
+        if (!road.name.empty())
+            names.insert(road.name);
+    return {names.begin(), names.end()};
 }
 
 }  // namespace Bake

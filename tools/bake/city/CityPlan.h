@@ -96,6 +96,9 @@ struct CityPlan {
 /// Reads and checks `assets/city/plan.json`; a fault throws a BakeError naming the entry.
 [[nodiscard]] CityPlan ReadCityPlan(const std::filesystem::path& path);
 
+/// The names of the plan's streets, each once, in order.
+[[nodiscard]] std::vector<std::string> StreetNames(const CityPlan& plan);
+
 /// The district holding a point, or -1.
 [[nodiscard]] int DistrictAt(const CityPlan& plan, glm::vec2 point);
 /// The limit a road gets when the plan gives it none, km/h: the house streets of the quiet districts, one lane each
