@@ -1,0 +1,628 @@
+// How the city's maker lays the open ground: infill, corner greens and the park.
+
+#include "city/CityMaker.h"
+
+namespace Bake::Town {
+
+void CityMaker::Infill(const PlanDistrict& district) {
+    District::Kind kind = KindOf(district.name);
+    float step = kind == District::Harbor ? 38.0f : 28.0f;
+    for (float x = district.min.x + step * 0.5f; x < district.max.x; x += step) {
+        for (float z = district.min.y + step * 0.5f; z < district.max.y; z += step) {
+            Reseed(3, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+            glm::vec2 at(x + Uniform(-3.0f, 3.0f), z + Uniform(-3.0f, 3.0f));
+            // Face the nearest street.
+            float best = 1e9f;
+            glm::vec3 dir(1.0f, 0.0f, 0.0f);
+            for (const auto& road : city.roads)
+                for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                    float d = glm::length(glm::vec2(road.centre[i].x, road.centre[i].z) - at);
+                    if (d < best) {
+                        best = d;
+                        dir = glm::normalize(road.centre[i + 1] - road.centre[i]);
+                    }
+                }
+            if (best > 75.0f)
+                continue;
+            // The harbour's sheds are broad, and Northgate's back offices broader than a house, for the few
+            // storeys they have (see `Building`): on a house's plot they would stand up as pencils of towers.
+            float width = kind == District::Harbor      ? Uniform(18.0f, 28.0f)
+                          : kind == District::Northgate ? Uniform(12.0f, 16.0f)
+                                                        : Uniform(8.0f, 13.0f);
+            float depth = kind == District::Harbor      ? Uniform(14.0f, 22.0f)
+                          : kind == District::Northgate ? Uniform(10.0f, 13.0f)
+                                                        : Uniform(8.0f, 11.0f);
+            Footprint plot{at, {dir.x, dir.z}, {width * 0.5f, depth * 0.5f}};
+            if (!Free(plot, city.roads.size())) {
+                if (kind == District::Meadowside || kind == District::Linden || kind == District::OldTown)
+                    PocketGreen(at, dir);
+                continue;
+            }
+            if (kind == District::Park)
+                continue;  // lawns and groves instead of houses (`Parkland`)
+            plots.push_back(plot);
+            glm::vec3 out = Left(dir);
+            glm::vec3 front = glm::vec3(at.x, 0.0f, at.y) - out * (depth * 0.5f);
+            Building(kind, front, dir, out, width, depth, false);
+            if (kind != District::Harbor && Chance(0.6f))
+                Tree(glm::vec3(at.x, 0.0f, at.y) + dir * (width * 0.5f + 3.0f), Uniform(0.8f, 1.2f));  // in the yard
+        }
+    }
+}
+
+void CityMaker::CornerGreens(size_t j) {
+    const glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
+    const District::Kind kind = KindAt(centre);
+    if (kind != District::Meadowside && kind != District::Linden && kind != District::OldTown)
+        return;
+    const std::vector<JunctionEnd> ends = EndsAt(j);
+    for (size_t i = 0; ends.size() >= 2 && i < ends.size(); ++i) {
+        const JunctionEnd& e = ends[i];
+        const JunctionEnd& n = ends[(i + 1) % ends.size()];
+        const float sector = CornerSector(e, n);
+        if (sector < kSharpCorner || sector > kWideCorner)
+            continue;
+        Reseed(10, NameKey(plan.junctions[j].id) + static_cast<uint32_t>(i));
+        const std::vector<glm::vec3> line = CornerFrontLine(e, n, centre);
+        if (line.size() < 3)
+            continue;
+        // Off the line at the back of the pavement, `in` m further from the junction's middle.
+        auto behind = [&](size_t k, float in) {
+            const glm::vec3 p = line[k], away = glm::normalize(glm::vec3(p.x - centre.x, 0.0f, p.z - centre.z));
+            return glm::vec2(p.x + away.x * in, p.z + away.z * in);
+        };
+        const size_t middle = line.size() / 2;
+        const glm::vec3 out = glm::normalize(line[middle] - centre), across = Left(out);
+        const glm::vec2 way(across.x, across.z);
+        const int seed = static_cast<int>(j) * 131 + static_cast<int>(i) * 17;
+        // Shrubs in ones and twos along the pavement's back, a larger one behind a smaller.
+        for (size_t k = 2; k + 2 < line.size(); k += 4) {
+            for (int bush = 0; bush < (Chance(0.4f) ? 2 : 1); ++bush) {
+                const float size = bush == 0 ? Uniform(0.7f, 1.1f) : Uniform(1.1f, 1.5f);
+                const glm::vec2 p = behind(k, 0.4f + size * 0.5f + static_cast<float>(bush) * 1.1f) + way * Uniform(-0.6f, 0.6f);
+                const glm::vec3 foot(p.x, GroundHeight(p.x, p.y), p.y);
+                if (OpenGround(p, way, size * 0.5f) && Clear(foot, {size * 0.5f, 0.0f}))
+                    PlantShrub(p, size, seed + static_cast<int>(k) * 3 + bush, true);
+            }
+        }
+    }
+}
+
+void CityMaker::PocketGreen(glm::vec2 at, glm::vec3 along) {
+    const glm::vec2 a(along.x, along.z), out(-along.z, along.x);
+    auto open = [&](glm::vec2 p, float half) { return OpenGround(p, a, half); };
+    const int seed = static_cast<int>(std::lround(at.x)) * 977 + static_cast<int>(std::lround(at.y));
+    for (int k = 0; k < 4; ++k) {
+        const float turn = glm::two_pi<float>() * (static_cast<float>(k) + Uniform(0.0f, 0.6f)) / 4.0f;
+        const glm::vec2 p = at + (a * std::cos(turn) + out * std::sin(turn)) * Uniform(4.0f, 6.5f);
+        if (open(p, 1.2f))
+            Shrub(p, Uniform(0.9f, 1.5f), seed + k);
+    }
+}
+
+float CityMaker::ParkStand(glm::vec2 p) const {
+    const float s = static_cast<float>(plan.seed % 997);
+    const float broad = std::sin(p.x * 0.027f + s) * std::cos(p.y * 0.023f - s * 0.7f);
+    const float small = std::sin((p.x + p.y) * 0.047f + s * 1.3f) * std::sin((p.x - p.y) * 0.041f + s * 0.4f);
+    return std::clamp(0.5f + 0.4f * broad + 0.3f * small, 0.0f, 1.0f);
+}
+
+void CityMaker::Parkland(const PlanDistrict& district) {
+    ParkPaths(district);
+    ParkLawns(district);
+    for (const PendingGroup& g : lawnGroups)
+        if (DistrictAt(plan, {g.mid.x, g.mid.z}) >= 0 &&
+            &plan.districts[static_cast<size_t>(DistrictAt(plan, {g.mid.x, g.mid.z}))] == &district)
+            LawnGroup(g.mid, g.along, g.out, g.front);
+    ParkBeds(district);
+    ParkTrees(district);
+    ParkCopses(district);
+}
+
+void CityMaker::ParkPaths(const PlanDistrict& district) {
+    const glm::vec4 gravel = Rgb(0xb9a888), edge = Rgb(0x9c8e72);
+    for (const auto& body : plan.water) {
+        const glm::vec2 middle = Middle(body);
+        if (body.outline.size() < 3 || middle.x < district.min.x || middle.x > district.max.x || middle.y < district.min.y ||
+            middle.y > district.max.y)
+            continue;
+        // The shore rounded by corner cutting, then pushed out from the water.
+        std::vector<glm::vec2> ring = body.outline;
+        for (int round = 0; round < 3; ++round) {
+            std::vector<glm::vec2> cut;
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const glm::vec2 a = ring[i], b = ring[(i + 1) % ring.size()];
+                cut.push_back(glm::mix(a, b, 0.25f));
+                cut.push_back(glm::mix(a, b, 0.75f));
+            }
+            ring = std::move(cut);
+        }
+        // It wanders nearer the water and away from it again as it goes round, as a walk laid out for the
+        // views does, from 5 to 15 m off the shore.
+        const float phase = Hash01(PlaceKey({middle.x, 0.0f, middle.y}), 35) * 6.28f;
+        std::vector<glm::vec2> path;
+        float walked = 0.0f;
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const glm::vec2 d = glm::normalize(ring[(i + 1) % ring.size()] - ring[(i + ring.size() - 1) % ring.size()]);
+            glm::vec2 away(-d.y, d.x);
+            if (InWater(plan, ring[i] + away * 3.0f))
+                away = -away;
+            if (i > 0)
+                walked += glm::distance(ring[i], ring[i - 1]);
+            const float off = 10.0f + 3.5f * std::sin(walked * 0.045f + phase) + 1.5f * std::sin(walked * 0.11f + phase * 2.1f);
+            path.push_back(ring[i] + away * off);
+        }
+        // Pieces of about 4 m, so that a street crossing it breaks it at the pavement.
+        std::vector<glm::vec2> fine;
+        for (size_t i = 0; i < path.size(); ++i) {
+            const glm::vec2 a = path[i], b = path[(i + 1) % path.size()];
+            const int steps = std::max(1, static_cast<int>(std::ceil(glm::distance(a, b) / 4.0f)));
+            for (int k = 0; k < steps; ++k)
+                fine.push_back(glm::mix(a, b, static_cast<float>(k) / static_cast<float>(steps)));
+        }
+        Reseed(5, static_cast<uint32_t>(std::lround(middle.x)) * 4096u + static_cast<uint32_t>(std::lround(middle.y)));
+        PathRibbon(fine, true, 1.3f, gravel, edge, true);
+        // Down from it to the jetty, which the trees keep off too.
+        if (const auto jetty = PondJetty(body)) {
+            const glm::vec2 from = *std::ranges::min_element(fine, {}, [&](glm::vec2 p) { return glm::distance(p, jetty->root); });
+            std::vector<glm::vec2> link;
+            const float apart = glm::distance(from, jetty->root);
+            for (float t = 0.0f; t < apart; t += 3.0f)
+                link.push_back(glm::mix(from, jetty->root - jetty->out * 0.6f, t / apart));
+            link.push_back(jetty->root - jetty->out * 0.6f);
+            if (link.size() >= 2)
+                PathRibbon(link, false, 1.0f, gravel, edge, false);
+            parkPaths.push_back({jetty->root + jetty->out * (jetty->length * 0.5f), jetty->out, {jetty->length * 0.5f + 1.0f, 1.2f}});
+            // From the street the lawn lies open down to it, so that the water and the jetty are seen from the road.
+            const glm::vec2 look = jetty->root - jetty->street;
+            if (glm::length(look) > 1.0f)
+                vistas.push_back({(jetty->root + jetty->street) * 0.5f, glm::normalize(look), {glm::length(look) * 0.5f, 14.0f}});
+            if (jetty->boathouse) {
+                const glm::vec2 side(-jetty->out.y, jetty->out.x);
+                parkPaths.push_back({jetty->root + side * 3.6f + jetty->out * 1.5f, jetty->out, {3.5f, 2.6f}});
+            }
+        }
+        // Out to the streets from three points of the ring.
+        for (size_t k = 0; k < 3; ++k) {
+            const glm::vec2 from = fine[(fine.size() * k) / 3 + fine.size() / 7];
+            glm::vec2 away = glm::normalize(from - middle);
+            std::vector<glm::vec2> spur{from};
+            for (int step = 1; step < 40; ++step) {
+                // Bending a little as it goes, as a path worn across a lawn does.
+                const float bend = std::sin(static_cast<float>(step) * 0.3f + static_cast<float>(k) * 2.1f) * 0.16f +
+                                   std::sin(static_cast<float>(step) * 0.11f + static_cast<float>(k)) * 0.1f;
+                away = glm::normalize(away + glm::vec2(-away.y, away.x) * bend);
+                const glm::vec2 next = spur.back() + away * 4.0f;
+                if (StreetUnder(Footprint{next, away, {1.5f, 1.5f}}, city.roads.size()) || InWater(plan, next))
+                    break;
+                spur.push_back(next);
+            }
+            if (spur.size() >= 3)
+                PathRibbon(spur, false, 1.1f, gravel, edge, true);
+        }
+    }
+}
+
+bool CityMaker::OnAShore(glm::vec2 p, float margin) const {
+    for (const auto& body : plan.water)
+        for (size_t i = 0; i < body.outline.size() && !Pond(body); ++i) {
+            const PlanShore shore = i < body.shores.size() ? body.shores[i] : PlanShore::Quay;
+            const float inland = shore == PlanShore::Quay ? 6.0f : shore == PlanShore::Beach ? 12.0f : 5.0f;
+            const float runOn = shore == PlanShore::Quay ? 0.0f : 4.0f;
+            const glm::vec2 a = body.outline[i], ab = body.outline[(i + 1) % body.outline.size()] - a;
+            const float t = glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), run = runOn / std::max(glm::length(ab), 1e-3f);
+            if (glm::distance(p, a + ab * std::clamp(t, -run, 1.0f + run)) < inland + margin)
+                return true;
+        }
+    return false;
+}
+
+void CityMaker::PathRibbon(const std::vector<glm::vec2>& line, bool closed, float half, const glm::vec4& gravel, const glm::vec4& edge,
+                           bool benches) {
+    const size_t count = closed ? line.size() : line.size() - 1;
+    auto sideAt = [&](size_t i) {
+        const glm::vec2 before = line[closed ? (i + line.size() - 1) % line.size() : (i == 0 ? 0 : i - 1)];
+        const glm::vec2 after = line[closed ? (i + 1) % line.size() : std::min(i + 1, line.size() - 1)];
+        const glm::vec2 d = glm::normalize(after - before + glm::vec2(1e-6f, 0.0f));
+        return glm::vec2(-d.y, d.x);
+    };
+    // The benches stand where the view is, in ones and twos, at no fixed step: m to walk before the next.
+    float untilBench = Uniform(6.0f, 30.0f);
+    std::vector<Footprint> drawn;  // the pieces laid so far, which a bench's feet stand on
+    for (size_t i = 0; i < count; ++i) {
+        const glm::vec2 a = line[i], b = line[(i + 1) % line.size()];
+        const glm::vec2 along = glm::normalize(b - a + glm::vec2(1e-6f, 0.0f));
+        const Footprint piece{(a + b) * 0.5f, along, {glm::distance(a, b) * 0.5f + 0.1f, half}};
+        if (StreetUnder(piece, city.roads.size()) || InWater(plan, a) || InWater(plan, b) || OnAPlot(piece))
+            continue;
+        parkPaths.push_back(piece);
+        drawn.push_back(piece);
+        const glm::vec2 sa = sideAt(i), sb = sideAt((i + 1) % line.size());
+        auto at = [&](glm::vec2 p, glm::vec2 side, float off, float lift) {
+            const glm::vec2 q = p + side * off;
+            return glm::vec3(q.x, GroundHeight(q.x, q.y) + lift, q.y);
+        };
+        Quad(Near("Stone"), at(a, sa, -half, kPathLift), at(b, sb, -half, kPathLift), at(b, sb, half, kPathLift),
+             at(a, sa, half, kPathLift), gravel, {0, 1, 0});
+        for (float s : {-1.0f, 1.0f})
+            Quad(Near("Stone"), at(a, sa, s * half, kPathLift - 0.01f), at(b, sb, s * half, kPathLift - 0.01f),
+                 at(b, sb, s * (half + 0.25f), kPathLift - 0.01f), at(a, sa, s * (half + 0.25f), kPathLift - 0.01f), edge, {0, 1, 0});
+        untilBench -= glm::distance(a, b);
+        if (!benches || untilBench > 0.0f)
+            continue;
+        if (BenchesBy(a, b, sa, half, closed, drawn))
+            untilBench = Uniform(15.0f, 50.0f);
+    }
+}
+
+bool CityMaker::BenchesBy(glm::vec2 a, glm::vec2 b, glm::vec2 side, float half, bool round, std::span<const Footprint> drawn) {
+    const glm::vec2 along = glm::normalize(b - a + glm::vec2(1e-6f, 0.0f)), middle = (a + b) * 0.5f;
+    glm::vec2 view(-along.y, along.x);
+    if (round) {
+        // The water's side: whichever reaches the water first, as the walk wanders off the shore and back.
+        float towards = 0.0f;
+        for (float reach = 6.0f; reach < 30.0f && towards == 0.0f; reach += 4.0f)
+            towards = InWater(plan, middle + side * reach) ? 1.0f : InWater(plan, middle - side * reach) ? -1.0f : 0.0f;
+        if (towards == 0.0f)
+            return false;
+        if (glm::dot(view, side * towards) < 0.0f)
+            view = -view;
+    } else if (ParkStand(middle + view * 15.0f) > ParkStand(middle - view * 15.0f)) {
+        view = -view;
+    }
+    const glm::vec2 seat = middle + view * (half - 0.4f);
+    // Turned towards the water's middle, or off square to the path a little, as benches are set by hand.
+    glm::vec2 facing = view;
+    if (round) {
+        glm::vec2 nearest = seat;
+        float best = 1e9f;
+        for (const auto& body : plan.water)
+            if (InOutline(body.outline, seat + view * 20.0f) || InOutline(body.outline, seat + view * 40.0f))
+                if (const float d = glm::distance(seat, Middle(body)); d < best)
+                    best = d, nearest = Middle(body);
+        if (best < 1e8f)
+            facing = glm::normalize(view * 2.0f + glm::normalize(nearest - seat));
+    } else {
+        facing = glm::normalize(view + along * Uniform(-0.15f, 0.15f));
+    }
+    // A second bench stands beside the first back along the path, on the gravel already laid, and the bin,
+    // where there is one, beyond the last.
+    const int count = Chance(0.3f) ? 2 : 1;
+    glm::vec2 across(facing.y, -facing.x);
+    if (glm::dot(across, along) > 0.0f)
+        across = -across;
+    auto onGravel = [&](glm::vec2 p) {
+        return std::ranges::any_of(drawn, [&](const Footprint& piece) { return piece.Overlaps(Footprint{p, along, {0.01f, 0.01f}}); });
+    };
+    for (int k = 0; k < count; ++k) {
+        const glm::vec2 at = seat - along * (static_cast<float>(k) * 2.6f);
+        const Footprint spot{at, along, {1.2f, 0.6f}};
+        // Nor where the water, the shore's paving or sand, a street or a plot come up to it, nor off the gravel.
+        bool stands = !InWater(plan, at + view * 3.0f) && !OnAShore(at, 1.0f) && !StreetUnder(spot, city.roads.size()) && !OnAPlot(spot) &&
+                      !(round && ShoreWithin(at, 3.0f));
+        for (float u : {-0.8f, 0.8f})
+            for (float v : {-0.2f, 0.2f})
+                stands = stands && onGravel(at + across * u + facing * v);
+        if (!stands)
+            return k > 0;
+        const bool bin = k == count - 1 && onGravel(at + across * 1.3f) && Chance(0.6f);
+        if (!Bench(glm::vec3(at.x, 0.0f, at.y), glm::vec3(across.x, 0.0f, across.y), glm::vec3(facing.x, 0.0f, facing.y), bin))
+            return k > 0;
+        parkPaths.push_back(spot);
+    }
+    return true;
+}
+
+void CityMaker::ParkLawns(const PlanDistrict& district) {
+    const glm::vec4 mown[] = {Rgb(0x7fab52), Rgb(0x628c42), Rgb(0x86b05a)};
+    const glm::vec4 meadow[] = {Rgb(0xa6a25a), Rgb(0x97a150), Rgb(0xb0a262)};
+    const glm::vec4 shady = Rgb(0x4e7238);
+    const glm::vec4 ground(district.ground, 1.0f);
+    constexpr float kStep = 30.0f, kFade = 1.4f;  // the fading edge reaches this far out of the lawn's own round
+    std::vector<std::pair<glm::vec2, float>> lawns;
+    for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
+        for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
+            Reseed(6, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+            const glm::vec2 at(x + Uniform(-8.0f, 8.0f), z + Uniform(-8.0f, 8.0f));
+            const float stand = ParkStand(at);
+            const bool wild = stand < 0.45f && !StreetWithin(at, 26.0f);
+            const int pick = std::uniform_int_distribution<int>(0, 2)(random);
+            const glm::vec4 green = stand > 0.5f ? shady * Uniform(0.94f, 1.06f) : wild ? meadow[pick] : mown[pick];
+            const float mottle = wild ? 0.16f : 0.06f;
+            for (float radius : {wild ? Uniform(17.0f, 24.0f) : Uniform(13.0f, 18.0f), Uniform(8.0f, 11.0f)}) {
+                const float reach = radius * kFade;
+                const Footprint room{at, {1.0f, 0.0f}, {reach, reach}}, heart{at, {1.0f, 0.0f}, {radius * 0.4f, radius * 0.4f}};
+                // Clear of the junctions too: a roomy one reaches out beyond the ends of its streets. Where a
+                // street or a junction comes near, the lawn draws its edge back from it, so that the lawns come
+                // up to the pavements as well; and from the water, to the pond's bank.
+                const bool nearStreet = StreetUnder(room, city.roads.size()).has_value();
+                bool clear = !StreetUnder(heart, city.roads.size()) && !OnAPlot(room) &&
+                             std::ranges::none_of(lawns, [&](const auto& l) { return glm::distance(l.first, at) < l.second + reach; });
+                for (size_t j = 0; j < rims.size() && clear; ++j)
+                    clear = rims[j].empty() || !NearJunction(j, at, radius * 0.4f);
+                const bool nearWater = ShoreWithin(at, reach + 4.0f);
+                auto open = [&](glm::vec2 p) {
+                    if (nearWater && (InWater(plan, p) || ShoreWithin(p, 4.0f)))
+                        return false;
+                    if (!nearStreet)
+                        return true;
+                    if (StreetUnder(Footprint{p, {1.0f, 0.0f}, {0.5f, 0.5f}}, city.roads.size()))
+                        return false;
+                    for (size_t j = 0; j < rims.size(); ++j)
+                        if (!rims[j].empty() && NearJunction(j, p, 1.0f))
+                            return false;
+                    return true;
+                };
+                clear = clear && !InWater(plan, at) && !ShoreWithin(at, radius * 0.5f);
+                if (!clear)
+                    continue;
+                lawns.emplace_back(at, reach);
+                Anchor hold(*this, glm::vec3(at.x, 0.0f, at.y));
+                constexpr int kCorners = 8;  // its edge fades: more corners would not show
+                const float turn = Uniform(0.0f, 6.28f);
+                auto lift = [&](glm::vec2 p) { return glm::vec3(p.x, GroundHeight(p.x, p.y) + kLawnLift, p.y); };
+                std::vector<glm::vec3> rim, edge;
+                std::vector<glm::vec4> shade;
+                for (int k = 0; k < kCorners; ++k) {
+                    const float a = turn + glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(kCorners);
+                    const glm::vec2 way(std::cos(a), std::sin(a));
+                    float r = radius * Uniform(0.72f, 1.0f);
+                    while (r > radius * 0.3f && !open(at + way * (r * kFade)))
+                        r -= radius * 0.1f;
+                    rim.push_back(lift(at + way * r));
+                    edge.push_back(lift(at + way * (r * kFade)));
+                    shade.push_back(green * Uniform(1.0f - mottle, 1.0f + mottle * 0.6f));
+                }
+                const glm::vec3 centre = lift(at);
+                for (size_t k = 0; k < kCorners; ++k) {
+                    const size_t next = (k + 1) % kCorners;
+                    Triangle(Near("Lawn"), centre, rim[k], rim[next], green, shade[k], shade[next], {0, 1, 0});
+                    Triangle(Near("Lawn"), rim[k], edge[k], edge[next], shade[k], ground, ground, {0, 1, 0});
+                    Triangle(Near("Lawn"), rim[k], edge[next], rim[next], shade[k], ground, shade[next], {0, 1, 0});
+                }
+                break;
+            }
+        }
+}
+
+void CityMaker::ParkTrees(const PlanDistrict& district) {
+    constexpr float kStep = 8.0f;
+    for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
+        for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
+            Reseed(7, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+            const glm::vec2 at(x + Uniform(-2.5f, 2.5f), z + Uniform(-2.5f, 2.5f));
+            const float stand = ParkStand(at);
+            const float grove = std::clamp((stand - 0.45f) / 0.3f, 0.0f, 1.0f);
+            const bool lone = stand < 0.35f && Chance(0.03f);
+            if (!lone && (grove <= 0.0f || !Chance(0.25f + 0.7f * grove)))
+                continue;
+            // The lawns run down to the water open, so that the lake is seen from the streets and the paths.
+            if (!lone && ShoreWithin(at, kOpenShore))
+                continue;
+            const TreeKind own = lone ? TreeKind::Broadleaf : ParkKind(at);
+            const float scale = lone ? Uniform(1.5f, 1.8f) : 0.7f + 0.8f * grove * Uniform(0.6f, 1.0f);
+            ParkTree(at, scale, own, !lone && Chance(0.25f));
+            if (!lone && Chance(0.45f * grove)) {
+                const float a = Uniform(0.0f, 6.28f);
+                ParkTree(at + glm::vec2(std::cos(a), std::sin(a)) * Uniform(2.8f, 3.6f), scale * Uniform(0.55f, 0.8f), own, false);
+            }
+        }
+}
+
+bool CityMaker::ShoreWithin(glm::vec2 p, float reach) const {
+    for (const auto& body : plan.water)
+        for (size_t i = 0; i < body.outline.size(); ++i) {
+            const glm::vec2 a = body.outline[i], ab = body.outline[(i + 1) % body.outline.size()] - a;
+            const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            if (glm::distance(p, a + ab * t) < reach)
+                return true;
+        }
+    return false;
+}
+
+void CityMaker::ParkCopses(const PlanDistrict& district) {
+    constexpr float kStep = 24.0f;
+    for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
+        for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
+            Reseed(9, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+            const glm::vec2 at(x + Uniform(-7.0f, 7.0f), z + Uniform(-7.0f, 7.0f));
+            if (ParkStand(at) > 0.45f || !StreetWithin(at, 60.0f) || StreetWithin(at, 11.0f) || !Chance(0.85f) ||
+                ShoreWithin(at, kOpenShore))
+                continue;
+            const TreeKind kind = ParkKind(at + glm::vec2(40.0f, 17.0f));
+            const int trees = 4 + static_cast<int>(Uniform(0.0f, 4.99f));
+            for (int k = 0; k < trees; ++k) {
+                const float a = Uniform(0.0f, 6.28f), r = k == 0 ? 0.0f : Uniform(2.8f, 6.0f);
+                ParkTree(at + glm::vec2(std::cos(a), std::sin(a)) * r, k == 0 ? Uniform(1.2f, 1.5f) : Uniform(0.7f, 1.1f), kind,
+                         Chance(0.2f));
+            }
+            // Shrubs round its foot, on the side that they happen to grow.
+            const float side = Uniform(0.0f, 6.28f);
+            for (int k = 0; k < 1 + static_cast<int>(Uniform(0.0f, 2.99f)); ++k) {
+                const float a = side + Uniform(-1.1f, 1.1f);
+                Shrub(at + glm::vec2(std::cos(a), std::sin(a)) * Uniform(5.5f, 8.5f), Uniform(1.4f, 2.6f),
+                      static_cast<int>(x * 3.0f + z) * 7 + k);
+            }
+        }
+}
+
+void CityMaker::Shrub(glm::vec2 at, float size, int seed) {
+    const Footprint room{at, {1.0f, 0.0f}, {size * 0.5f, size * 0.5f}};
+    const glm::vec3 foot(at.x, GroundHeight(at.x, at.y), at.y);
+    if (!Free(room, city.roads.size()) || InWater(plan, at) || ShoreWithin(at, 4.0f) || !Clear(foot, {size * 0.5f, 0.0f}) ||
+        std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(room); }) ||
+        std::ranges::any_of(vistas, [&](const Footprint& view) { return view.Overlaps(room); }))
+        return;
+    PlantShrub(at, size, seed);
+}
+
+void CityMaker::PlantShrub(glm::vec2 at, float size, int seed, bool rounded) {
+    const glm::vec3 foot(at.x, GroundAt(at), at.y);
+    static const uint32_t greens[] = {0x4d7436, 0x5a7f3a, 0x466b33, 0x687d3b};
+    const std::vector<glm::vec2> profile =
+        rounded
+            ? std::vector<glm::vec2>{{size * 0.44f, 0.0f}, {size * 0.5f, size * 0.32f}, {size * 0.34f, size * 0.6f}, {0.0f, size * 0.7f}}
+            : std::vector<glm::vec2>{{0.0f, 0.0f}, {size * 0.5f, size * 0.3f}, {0.0f, size * 0.66f}};
+    Mesh bush = Revolve(profile, 5);
+    bush.Colour(Rgb(greens[static_cast<size_t>(Hash01(seed, 1) * 3.999f)]));
+    Anchor hold(*this, foot);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), foot - glm::vec3(0.0f, 0.05f, 0.0f));
+    m = glm::rotate(m, Hash01(seed, 2) * 6.28f, glm::vec3(0.0f, 1.0f, 0.0f));
+    m = glm::scale(m, glm::vec3(1.0f + 0.5f * Hash01(seed, 3), 1.0f, 0.85f));
+    Near("Foliage").Append(bush, m);
+    Occupy(foot, {size * 0.5f, 0.0f});
+}
+
+void CityMaker::ParkBeds(const PlanDistrict& district) {
+    constexpr float kStep = 40.0f;
+    const glm::vec4 gravel = Rgb(0xb9a888), edge = Rgb(0x9c8e72);
+    for (float x = district.min.x + kStep * 0.5f; x < district.max.x; x += kStep)
+        for (float z = district.min.y + kStep * 0.5f; z < district.max.y; z += kStep) {
+            Reseed(10, static_cast<uint32_t>(std::lround(x)) * 4096u + static_cast<uint32_t>(std::lround(z)));
+            const glm::vec2 at(x + Uniform(-10.0f, 10.0f), z + Uniform(-10.0f, 10.0f));
+            if (ParkStand(at) > 0.5f || !StreetWithin(at, 32.0f) || StreetWithin(at, 12.0f) || !Chance(0.8f))
+                continue;
+            // The way to the nearest street, square to it.
+            glm::vec2 kerb(0.0f);
+            float best = 1e9f, half = 0.0f;
+            for (const auto& road : city.roads)
+                for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                    const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+                    const glm::vec2 q = a + ab * std::clamp(glm::dot(at - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+                    if (glm::distance(at, q) < best)
+                        best = glm::distance(at, q), kerb = q, half = road.width * 0.5f;
+                }
+            const glm::vec2 towards = glm::normalize(kerb - at), across(-towards.y, towards.x);
+            const Footprint bed{at, across, {2.6f, 1.6f}};
+            if (!Free(bed, city.roads.size()) || std::ranges::any_of(parkPaths, [&](const Footprint& p) { return p.Overlaps(bed); }))
+                continue;
+            const glm::vec3 foot(at.x, GroundHeight(at.x, at.y), at.y);
+            FlowerBed(foot, {across.x, 0.0f, across.y}, {4.2f, 2.2f}, kLawnLift, static_cast<int>(x * 7.0f + z));
+            parkPaths.push_back(bed);
+            std::vector<glm::vec2> path;
+            for (float s = 2.0f; s < best - half - 1.0f; s += 4.0f)
+                path.push_back(at + towards * s);
+            path.push_back(kerb - towards * (half + kSidewalkWidth - 0.3f));
+            if (path.size() >= 2)
+                PathRibbon(path, false, 1.0f, gravel, edge, false);
+            const glm::vec2 seat = at - towards * 2.6f;
+            Bench(glm::vec3(seat.x, 0.0f, seat.y), {across.x, 0.0f, across.y}, {towards.x, 0.0f, towards.y}, Chance(0.5f));
+            parkPaths.push_back({seat, across, {1.2f, 0.8f}});
+        }
+}
+
+void CityMaker::ParkTree(glm::vec2 at, float scale, TreeKind kind, bool stranger) {
+    const Footprint trunk{at, {1.0f, 0.0f}, {1.2f, 1.2f}};
+    if (!Free(trunk, city.roads.size()) || std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(trunk); }) ||
+        std::ranges::any_of(vistas, [&](const Footprint& view) { return view.Overlaps(trunk); }))
+        return;
+    const glm::vec3 foot(at.x, 0.0f, at.y);
+    const bool detailed = StreetWithin(at, kParkDetail);
+    Tree(foot, scale, stranger ? std::nullopt : std::optional(kind), std::nullopt, detailed, true);
+}
+
+bool CityMaker::StreetWithin(glm::vec2 p, float reach) const {
+    for (const auto& road : city.roads)
+        for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+            const glm::vec2 a(road.centre[i].x, road.centre[i].z), b(road.centre[i + 1].x, road.centre[i + 1].z);
+            const glm::vec2 d = b - a;
+            const float t = std::clamp(glm::dot(p - a, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
+            if (glm::distance(p, a + d * t) < reach)
+                return true;
+        }
+    return false;
+}
+
+void CityMaker::ParkEdge(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {
+    lawnGroups.push_back({mid, along, out, front});  // stood once the lawns and paths are laid (`Parkland`)
+    if (VisitorParking(r, mid, along, out, front, width))
+        return;
+    const glm::vec3 at = mid + out * (front + 0.7f);
+    const OwnDraws own(*this, 21, PlaceDraws(at));
+    if (ParkStand({at.x, at.z}) > 0.5f || !Chance(0.45f))
+        return;
+    const Footprint hedge{{at.x, at.z}, {along.x, along.z}, {width * 0.5f - 0.6f, 0.45f}};
+    if (!Free(hedge, r))
+        return;
+    parkPaths.push_back(hedge);
+    Anchor hold(*this, at);
+    SolidHedge(glm::vec3(at.x, GroundAt(at), at.z), along, {width - 1.2f, 1.1f, 0.9f}, Rgb(0x3f6a34));
+}
+
+bool CityMaker::VisitorParking(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {
+    constexpr float kBay = 3.0f, kDepth = 6.0f;
+    const int key = PlaceKey(mid);
+    const int bays = static_cast<int>((width - 1.0f) / kBay);
+    if (bays < 2 || Hash01(key, 86) >= 0.15f || ParkStand({mid.x, mid.z}) > 0.6f)
+        return false;
+    const glm::vec3 centre = mid + out * (front + 0.4f + kDepth * 0.5f);
+    const glm::vec2 c2(centre.x, centre.z);
+    const float half = static_cast<float>(bays) * kBay * 0.5f;
+    const Footprint lot{c2, {along.x, along.z}, {half, kDepth * 0.5f}};
+    if (!Free(lot, r) || std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(lot); }) ||
+        !Clear(centre, {half, 0.0f}, true))
+        return false;
+    plots.push_back(lot);
+    parkPaths.push_back(lot);
+    Anchor hold(*this, centre);
+    // Paved level with the pavement, as the town's yards are, with a kerb round its back.
+    const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f), a = along * half, d = out * (kDepth * 0.5f);
+    Quad(Near("Stone"), centre - a - d + lift, centre + a - d + lift, centre + a + d + lift, centre - a + d + lift, Rgb(0x5d5a55),
+         {0, 1, 0});
+    Block(Near("Walls"), centre + d + glm::vec3(0.0f, -0.02f, 0.0f), along, {2.0f * half, kKerbHeight + 0.08f, 0.2f}, Rgb(0xbdb4a2));
+    // The drive at one end, over the pavement to the kerb.
+    const glm::vec3 end = mid + along * (half - 1.6f);
+    const glm::vec3 kerb = end + out * (front - kSidewalkWidth) + glm::vec3(0, kKerbHeight + 0.015f, 0);
+    const glm::vec3 gate = end + out * (front + 0.4f) + glm::vec3(0, kKerbHeight + 0.015f, 0);
+    Quad(Near("Markings"), kerb - along * 1.5f, kerb + along * 1.5f, gate + along * 1.5f, gate - along * 1.5f, Rgb(0x5d5a55), {0, 1, 0});
+    for (int b = 0; b <= bays; ++b) {
+        const glm::vec3 line = centre + along * (static_cast<float>(b) * kBay - half) - d * 0.6f + lift + glm::vec3(0, 0.01f, 0);
+        Quad(Near("Markings"), line, line + along * 0.12f, line + along * 0.12f + out * (kDepth * 0.8f), line + out * (kDepth * 0.8f),
+             Rgb(0xe3e1da), {0, 1, 0});
+    }
+    for (int b = 0; b < bays; ++b) {
+        glm::vec3 bay = centre + along * ((static_cast<float>(b) + 0.5f) * kBay - half) + out * 0.3f;
+        bay.y = centre.y + kKerbHeight + 0.02f;
+        if (Hash01(PlaceKey(bay), 88) < 0.75f)
+            ParkCar(bay, Hash01(PlaceKey(bay), 89) < 0.6f ? out : -out, kDepth - 0.6f, 90);
+    }
+    return true;
+}
+
+void CityMaker::LawnGroup(glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front) {
+    const int key = PlaceKey(mid);
+    if (Hash01(key, 81) >= 0.14f)
+        return;
+    const glm::vec3 centre = mid + out * (front + 5.0f + Hash01(key, 82) * 9.0f);
+    const glm::vec2 c2(centre.x, centre.z);
+    const Footprint ground{c2, {along.x, along.z}, {1.5f, 1.5f}};
+    if (ParkStand(c2) > 0.3f || InWater(plan, c2) || NearNaturalShore(c2, 4.0f) || OnAPlot(ground) ||
+        StreetUnder(ground, city.roads.size()) ||
+        std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(ground); }))
+        return;
+    parkPaths.push_back(ground);
+    const int people = Hash01(key, 83) < 0.5f ? 2 : 3;
+    const float turn = Hash01(key, 84) * glm::two_pi<float>();
+    for (int k = 0; k < people; ++k) {
+        const float a = turn + glm::two_pi<float>() * static_cast<float>(k) / static_cast<float>(people);
+        const glm::vec3 offset = (along * std::cos(a) + out * std::sin(a)) * 0.55f;
+        glm::vec3 feet = centre + offset;
+        Stander(feet, -offset, 85 + k);
+    }
+}
+
+bool CityMaker::NearNaturalShore(glm::vec2 p, float margin) const {
+    for (const auto& body : plan.water)
+        for (size_t i = 0; i < body.outline.size() && i < body.shores.size(); ++i) {
+            if (body.shores[i] == PlanShore::Quay)
+                continue;
+            glm::vec2 a = body.outline[i], b = body.outline[(i + 1) % body.outline.size()];
+            glm::vec2 ab = b - a;
+            float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            if (glm::length(p - (a + ab * t)) < margin)
+                return true;
+        }
+    return false;
+}
+
+}  // namespace Bake::Town
