@@ -4705,14 +4705,17 @@ struct Opening {
     glm::vec3 low{1e30f}, high{-1e30f};
     uint32_t faces = 0;
 };
+/// With an opening's faces: it leads in from the other part of an articulated bus, its joint.
+constexpr uint32_t kFromNeighbour = 1u << 6;
 
 /// Where an eye outside sees into the bus, in its frame (written as seven numbers each). Each pane apart (one box round
 /// the panes of a side would take in the pillars and the skin between them) and each door leaf, shut, is seen into
 /// by the outer face of its box and by the faces that a fair share of its glass turns to (a raked windscreen's top,
 /// its wrapped corners), and by the rims of the box's outer half, where a line that grazes the side or comes down
-/// steeply over a pane's top comes in. An articulated bus's front part is open at the joint, through which the rear
-/// part's panes look into the front; the rear part under `skipped` is left out. What rides aboard is drawn for an eye
-/// outside only where one of them lets it be seen, so every line that comes in must pass one.
+/// steeply over a pane's top comes in. Each part of an articulated bus is open at the joint (`joint`, marked as leading
+/// in from the other part), through which the other part's panes look into it; the rear part under `skipped` is left
+/// out. What rides aboard is drawn for an eye outside only where one of them lets it be seen, so every line that comes
+/// in must pass one.
 nlohmann::ordered_json SeenInto(const Model& bus, std::string_view skipped, std::optional<Opening> joint) {
     const Node& root = bus.root;
     RayScene solid;  // what the eye sees no further than
@@ -4823,8 +4826,11 @@ nlohmann::ordered_json SeenInto(const Model& bus, std::string_view skipped, std:
         if (side == 3u)
             continue;
         Opening rims = pane.box;
+        // A pane that wraps round a corner (it turns a fair share of its glass to another axis too) is glass across
+        // its whole box there: a line down over its top comes in over the inner half as well.
         const float middle = (pane.box.low[thin] + pane.box.high[thin]) / 2;
-        (side == 2u ? rims.low : rims.high)[thin] = middle;
+        if ((whole.faces & ~(3u << (2 * thin))) == 0)
+            (side == 2u ? rims.low : rims.high)[thin] = middle;
         rims.faces = 0x3fu & ~(3u << (2 * thin));
         openings.push_back(rims);
     }
@@ -4882,12 +4888,20 @@ BakedBus BuildBus(const BusDescription& description) {
     Section rear{joint - gap / 2, nose - d.length, false, true, {{axleAt(d.rearAxle), "WheelRear"}}, doorsWithin(d.joint, d.length),
                  frontSeats,      "Rear"};
     BakedBus back = Builder(d, rear).Build();
+    // The rear part is seen into by its own panes and doors, in its own frame, which turns at the joint, and through
+    // its open front from the front part.
+    const float start = joint - gap / 2;
+    nlohmann::ordered_json rearOpenings = SeenInto(
+        back.model, "", Opening{{-d.width / 2, 0.0f, start - 0.3f}, {d.width / 2, d.height, start + 0.3f}, 1u << 5 | kFromNeighbour});
+    for (size_t i = 0; i + 6 < rearOpenings.size(); i += 7)
+        for (size_t corner : {i + 2, i + 5})
+            rearOpenings[corner] = std::round((rearOpenings[corner].get<float>() - joint) * 1000.0f) / 1000.0f;
     Node& hinge = bus.model.root.Child("Rear", {0, 0, joint});
     for (auto& child : back.model.root.children) {
         child.translation.z -= joint;
         hinge.children.push_back(std::move(child));
     }
-    hinge.extras = {{"axle", d.rearAxle - d.joint}};
+    hinge.extras = {{"axle", d.rearAxle - d.joint}, {"openings", std::move(rearOpenings)}};
     AddBody(hinge, "ColliderRear", d.rearPhysics);
     Node& bellows = bus.model.root.Child("Bellows", {0, 0, joint});
     bellows.meshes = Bellows(d, gap + 0.06f);
@@ -4900,8 +4914,8 @@ BakedBus BuildBus(const BusDescription& description) {
     bus.model.root.extras["seats"] = frontSeats + back.model.root.extras["seats"].get<int>();
     bus.model.root.extras["joint"] = d.joint;
     const float end = joint + gap / 2;
-    bus.model.root.extras["openings"] =
-        SeenInto(bus.model, "Rear", Opening{{-d.width / 2, 0.0f, end - 0.3f}, {d.width / 2, d.height, end + 0.3f}, 1u << 4});
+    bus.model.root.extras["openings"] = SeenInto(
+        bus.model, "Rear", Opening{{-d.width / 2, 0.0f, end - 0.3f}, {d.width / 2, d.height, end + 0.3f}, 1u << 4 | kFromNeighbour});
     return bus;
 }
 
