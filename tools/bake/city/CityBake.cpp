@@ -588,6 +588,12 @@ size_t DrawnTriangles(const Node& node) {
     return count;
 }
 
+/// The share of its distance from the eye by which the land is set back along the line of sight (`"setBack"`): the
+/// town's streets, paving and lawns lie 2 cm over it, which the depth buffer could not tell apart from some 50 m up,
+/// where the grass came through a roundabout's asphalt in stripes. A 500th is 16 cm from 80 m, and a handful of metres
+/// on the hills kilometres off, where nothing lies on the land.
+constexpr float kLandSetBack = 0.002f;
+
 /// m from the eye within which a prop the bus may knock over is drawn: a bin is a few pixels tall from there.
 constexpr float kPropReach = 70.0f;
 
@@ -730,6 +736,8 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     ground.root.extras["castShadows"] = false;  // land, sea and far hills: nothing near enough to shade
     for (const auto& [material, mesh] : cells.ground) {
         ground.materials[material] = cells.materials.at(material);
+        if (material != "Water" && !IsVegetation(material))
+            ground.materials[material].extras["setBack"] = kLandSetBack;
         if (!IsVegetation(material))
             ground.root.meshes[material] = mesh;
     }
