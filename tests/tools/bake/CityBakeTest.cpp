@@ -2578,6 +2578,30 @@ TEST_F(CityTown, ARoundaboutsRingHasItsLaneLineAndAnEdgeLineOpenAtItsMouths) {
     EXPECT_EQ(rings, 2u);
 }
 
+// A roundabout's ring is carriageway from its island's kerb out to its own: the low shrubs of its corners' lawns once
+// stood on it, where the bus drove through them.
+TEST_F(CityTown, NoShrubStandsOnARoundaboutsRing) {
+    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+    size_t rings = 0;
+    for (size_t j = 0; j < plan.junctions.size(); ++j) {
+        if (plan.junctions[j].kind != Bake::JunctionKind::Roundabout)
+            continue;
+        ++rings;
+        const glm::vec2 centre = plan.junctions[j].at;
+        const float island = network->islands[j], edge = network->junctionEdges[j];
+        size_t onTheRing = 0, looked = 0;
+        for (const char* material : {"Foliage", "Hedge"})
+            looked += ForEachNearVertex(*town, material, [&](const Bake::Vertex& v, glm::vec2 p) {
+                const float r = glm::distance(p, centre);
+                if (v.position.y < 1.2f && r > island + 0.3f && r < edge - 1.0f)
+                    ++onTheRing;
+            });
+        ASSERT_GT(looked, 1000u);
+        EXPECT_EQ(onTheRing, 0u) << plan.junctions[j].id << ": leaves of shrubs on the ring";
+    }
+    EXPECT_EQ(rings, 2u);
+}
+
 // A vertex that is no number draws nothing, or a streak across the view: the fishing boats' stems once came out so
 // in every bake. The bake refuses such a cell, naming its file, the material and, in the town, where the fault lies.
 TEST(CityCellNumbers, AVertexThatIsNoNumberFailsNamingTheCellTheMaterialAndThePlace) {
