@@ -281,7 +281,8 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
                               {"fadeNear", "_FadeDistanceClose"},
                               {"drawWithin", "_DrawWithin"},
                               {"drawBeyond", "_DrawBeyond"},
-                              {"drawSquare", "_DrawSquare"}}) {
+                              {"drawSquare", "_DrawSquare"},
+                              {"setBack", "_SetBack"}}) {
         if (source.extras.IsObject() && source.extras.Has(key) && source.extras.Get(key).IsNumber()) {
             material->SetFloat(value, static_cast<float>(source.extras.Get(key).GetNumberAsDouble()));
         }

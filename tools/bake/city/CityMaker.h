@@ -869,6 +869,9 @@ private:
     /// Whether `p` lies on a junction's asphalt or within `margin` m behind its kerb: on the pavement round its
     /// corners, which along the straight side of a T runs no deeper than the street's own.
     [[nodiscard]] bool NearJunction(size_t j, glm::vec2 p, float margin) const;
+    /// The same for any junction laid so far: a roundabout's ring reaches further from its middle than its corners'
+    /// lawns know.
+    [[nodiscard]] bool NearAJunction(glm::vec2 p, float margin) const;
 
     /// A quad of setts whose picture lies square to the world, as a square's does. A plain quad's corners would
     /// carry the picture once across the whole piece, stretched into a smear of flat colour over a deep quay.
@@ -1026,7 +1029,8 @@ private:
     [[nodiscard]] bool OpenGround(glm::vec2 p, glm::vec2 along, float half) const {
         const Footprint room{p, along, {half, half}};
         return OnBuildingLand(room, 12.0f) && Unbuilt(room, std::span<const size_t>()) && !StreetUnder(room, city.roads.size()) &&
-               !ShoreWithin(p, 4.0f) && std::ranges::none_of(vistas, [&](const Footprint& view) { return view.Overlaps(room); });
+               !NearAJunction(p, half + kSidewalkWidth) && !ShoreWithin(p, 4.0f) &&
+               std::ranges::none_of(vistas, [&](const Footprint& view) { return view.Overlaps(room); });
     }
 
     /// The lawns in the corners of a junction, where no row of houses closes it: low shrubs along the back of the
