@@ -410,6 +410,35 @@ Image NorthgateCurtainTile(int dress) {
     return tile;
 }
 
+/// Northgate's older offices in brick: a wide window of steel casements, three lights across and a row of small
+/// panes over them, under a lintel of pale stone and on a stone sill, with a stone band at every floor.
+Image NorthgateBrickTile(int seed, int dress) {
+    Image tile = Wall(true, seed);
+    const int x0 = 8, x1 = kW - 8, y0 = 14, y1 = 64;
+    Reveal(tile, x0, y0, x1, y1, 3);
+    tile.FillRect(x0 - 5, y0 - 9, x1 - x0 + 10, 6, Grey(0.97f));  // the lintel
+    tile.FillRect(x0 - 5, y0 - 4, x1 - x0 + 10, 1, Grey(0.55f));
+    Glass(tile, x0, y0, x1, y1, {0.48f, 0.55f, 0.64f});
+    const int third = (x1 - x0) / 3;
+    for (int pane = 0; pane < 3; ++pane)
+        OfficeRoom(tile, x0 + pane * third + 1, y0 + 11, x0 + (pane + 1) * third - 1, y1, dress, pane + seed);
+    const glm::vec4 steel = Grey(0.16f);
+    tile.FillRect(x0, y0, x1 - x0, 1, steel);
+    tile.FillRect(x0, y0 + 10, x1 - x0, 2, steel);  // the transom under the small panes
+    for (int x = x0 + third; x < x1 - 2; x += third)
+        tile.FillRect(x - 1, y0, 2, y1 - y0, steel);
+    for (int x = x0 + third / 2; x < x1; x += third)  // the small panes' bars
+        tile.FillRect(x, y0, 1, 10, steel);
+    for (int y = y0 + 28; y < y1 - 4; y += 17)  // the casements' glazing bars
+        tile.FillRect(x0, y, x1 - x0, 1, steel);
+    StandBack(tile, x0, y0, x1, y1);
+    tile.FillRect(x0 - 4, y1, x1 - x0 + 8, 4, Grey(0.95f));  // the sill
+    tile.FillRect(x0 - 4, y1 + 4, x1 - x0 + 8, 1, Grey(0.5f));
+    tile.FillRect(0, kH - 6, kW, 5, Grey(0.93f));  // the band at the floor
+    tile.FillRect(0, kH - 1, kW, 1, Grey(0.6f));
+    return tile;
+}
+
 /// Linden's other windows: a tall sash under a round arch with a keystone, or a pair of casements on a balcony.
 Image LindenWindowTile(int kind, int seed, int dress) {
     const glm::vec4 frame = Grey(1.0f);
@@ -460,6 +489,7 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0, int dress = 0) {
         return kind == 1   ? NorthgateRibbonTile(dress)
                : kind == 2 ? NorthgateStoneTile(seed, dress)
                : kind == 3 ? NorthgateFinTile(dress)
+               : kind == 4 ? NorthgateBrickTile(seed, dress)
                            : NorthgateCurtainTile(dress);
     const glm::vec4 frame = Grey(1.0f);
     Image tile = Wall(look == FacadeLook::Harbor, seed);
