@@ -481,7 +481,8 @@ CityMaker::Style CityMaker::StyleFor(District::Kind kind) {
             // are shops or a lobby in a dark stone base, and their tops a parapet, a metal band or a storey set
             // back behind a terrace.
             static const uint32_t glass[] = {0x9fb9cf, 0x8db3b0, 0xc0c8cf, 0xb39f86, 0x86a2bd, 0xa7b7a5};
-            static const uint32_t clad[] = {0xeeece6, 0xcfd2d4, 0xded4c2, 0xa3acb4, 0x7b838b, 0xe6dccb};
+            // The cladding's metal is pale, grey, bronze or charcoal: a street of pale grey panels read as one slab.
+            static const uint32_t clad[] = {0xeeece6, 0xcfd2d4, 0xded4c2, 0xa3acb4, 0x7b838b, 0x9c8262, 0x5a6067, 0xe6dccb};
             // The stone of its piers is a cool granite, limestone or dark sandstone: warm cream render is
             // Linden's, and a tall office in it read as one of Linden's terraces.
             static const uint32_t stone[] = {0xb9b7b0, 0xa6a39c, 0x8e918f, 0xc7c2b6, 0x9a8474, 0x7c8286};
