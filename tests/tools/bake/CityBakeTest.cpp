@@ -2264,15 +2264,18 @@ TEST_F(CityTown, AFarRowStandsOnItsHousesAndNoHigher) {
 
 // Along a street a driver reads one board after another: no two shops within sight of each other carry the same
 // name. The same few names once ran down both sides of Northgate's streets and Linden's, the one's as the other's.
+// Down Northgate's long straight streets a driver sees the boards twice as far.
 TEST_F(CityTown, NoTwoShopsInSightOfEachOtherShareAName) {
     const auto& shops = town->shopSigns;
     ASSERT_GT(shops.size(), 200u) << "the town has its shops";
+    EXPECT_TRUE(std::ranges::any_of(shops, [](const Bake::CityShopSign& shop) { return shop.sight == Bake::kOfficeSignSight; }))
+        << "the offices' shops keep their names further apart";
     std::set<std::string> names;
     for (size_t i = 0; i < shops.size(); ++i) {
         names.insert(shops[i].name);
         for (size_t j = i + 1; j < shops.size(); ++j) {
             const float apart = glm::distance(glm::vec2(shops[i].at.x, shops[i].at.z), glm::vec2(shops[j].at.x, shops[j].at.z));
-            EXPECT_FALSE(apart < Bake::kShopSignSight && shops[i].name == shops[j].name)
+            EXPECT_FALSE(apart < shops[i].sight && shops[i].name == shops[j].name)
                 << "two shops " << apart << " m apart at " << shops[i].at.x << ", " << shops[i].at.z << " are both \"" << shops[i].name
                 << "\"";
         }

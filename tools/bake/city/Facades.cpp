@@ -326,7 +326,7 @@ void OfficeRoom(Image& tile, int x0, int y0, int x1, int y1, int dress, int pane
         return;
     // The blind's slats, lit on top and shaded under, and its heavier bottom rail.
     for (int y = y0; y < y0 + drop; ++y)
-        tile.FillRect(x0, y, x1 - x0, 1, (y - y0) % 3 == 2 ? glm::vec4(0.58f, 0.57f, 0.54f, 1.0f) : glm::vec4(0.84f, 0.83f, 0.79f, 1.0f));
+        tile.FillRect(x0, y, x1 - x0, 1, (y - y0) % 3 == 2 ? glm::vec4(0.5f, 0.49f, 0.46f, 1.0f) : glm::vec4(0.76f, 0.75f, 0.71f, 1.0f));
     tile.FillRect(x0, y0 + drop - 1, x1 - x0, 1, Grey(0.42f));
     Glow(tile, x0, y0, x1, y0 + drop, kCurtainGlow);
 }
@@ -335,7 +335,7 @@ void OfficeRoom(Image& tile, int x0, int y0, int x1, int y1, int dress, int pane
 /// cladding, two panes a bay between slim mullions.
 Image NorthgateRibbonTile(int dress) {
     Image tile(kW, kH, Grey(0.92f));
-    Glass(tile, 0, 12, kW, 52, {0.5f, 0.62f, 0.74f});
+    Glass(tile, 0, 12, kW, 52, {0.38f, 0.48f, 0.6f});
     OfficeRoom(tile, 2, 12, 32, 52, dress, 0);
     OfficeRoom(tile, 34, 12, kW, 52, dress, 3);
     for (int x : {0, 32}) {
@@ -343,10 +343,14 @@ Image NorthgateRibbonTile(int dress) {
         tile.FillRect(x + 1, 12, 1, 40, Grey(0.5f));
     }
     StandBack(tile, 0, 12, kW, 52);
-    tile.FillRect(0, 12, kW, 1, Grey(0.4f));  // the head's shadow on the glass
+    tile.FillRect(0, 12, kW, 2, Grey(0.3f));  // the head's shadow on the glass
     tile.FillRect(0, 52, kW, 3, Grey(0.6f));
+    // The spandrel's panels of metal, their joints lit along the top and shaded under, one joint a bay.
     for (int y = 58; y < kH; y += 7)
         tile.FillRect(0, y, kW, 1, Grey(0.8f));
+    tile.FillRect(0, 0, kW, 2, Grey(0.78f));
+    tile.FillRect(kW - 1, 55, 1, kH - 55, Grey(0.66f));
+    tile.FillRect(0, 10, kW, 2, Grey(0.62f));
     return tile;
 }
 
@@ -394,7 +398,7 @@ Image NorthgateFinTile(int dress) {
 Image NorthgateCurtainTile(int dress) {
     Image tile(kW, kH, Grey(0.9f));
     const glm::ivec4 g = GlassOf(FacadeLook::Northgate);
-    Glass(tile, g.x, g.y, g.z, g.w, {0.55f, 0.66f, 0.78f});
+    Glass(tile, g.x, g.y, g.z, g.w, {0.42f, 0.53f, 0.66f});
     for (int pane = 0; pane < 3; ++pane)
         OfficeRoom(tile, g.x + 2 + 20 * pane, g.y + 1, g.x + 20 * (pane + 1), g.w - 8, dress, pane);
     for (int x = g.x; x < g.z; x += 20) {
@@ -407,6 +411,35 @@ Image NorthgateCurtainTile(int dress) {
     tile.FillRect(g.x, g.y, g.z - g.x, 1, Grey(0.4f));  // the head's shadow on the glass
     tile.FillRect(0, g.w, kW, kH - g.w, Grey(0.82f));
     tile.FillRect(0, g.w, kW, 2, Grey(0.6f));
+    return tile;
+}
+
+/// Northgate's older offices in brick: a wide window of steel casements, three lights across and a row of small
+/// panes over them, under a lintel of pale stone and on a stone sill, with a stone band at every floor.
+Image NorthgateBrickTile(int seed, int dress) {
+    Image tile = Wall(true, seed);
+    const int x0 = 8, x1 = kW - 8, y0 = 14, y1 = 64;
+    Reveal(tile, x0, y0, x1, y1, 3);
+    tile.FillRect(x0 - 5, y0 - 9, x1 - x0 + 10, 6, Grey(0.97f));  // the lintel
+    tile.FillRect(x0 - 5, y0 - 4, x1 - x0 + 10, 1, Grey(0.55f));
+    Glass(tile, x0, y0, x1, y1, {0.48f, 0.55f, 0.64f});
+    const int third = (x1 - x0) / 3;
+    for (int pane = 0; pane < 3; ++pane)
+        OfficeRoom(tile, x0 + pane * third + 1, y0 + 11, x0 + (pane + 1) * third - 1, y1, dress, pane + seed);
+    const glm::vec4 steel = Grey(0.16f);
+    tile.FillRect(x0, y0, x1 - x0, 1, steel);
+    tile.FillRect(x0, y0 + 10, x1 - x0, 2, steel);  // the transom under the small panes
+    for (int x = x0 + third; x < x1 - 2; x += third)
+        tile.FillRect(x - 1, y0, 2, y1 - y0, steel);
+    for (int x = x0 + third / 2; x < x1; x += third)  // the small panes' bars
+        tile.FillRect(x, y0, 1, 10, steel);
+    for (int y = y0 + 28; y < y1 - 4; y += 17)  // the casements' glazing bars
+        tile.FillRect(x0, y, x1 - x0, 1, steel);
+    StandBack(tile, x0, y0, x1, y1);
+    tile.FillRect(x0 - 4, y1, x1 - x0 + 8, 4, Grey(0.95f));  // the sill
+    tile.FillRect(x0 - 4, y1 + 4, x1 - x0 + 8, 1, Grey(0.5f));
+    tile.FillRect(0, kH - 6, kW, 5, Grey(0.93f));  // the band at the floor
+    tile.FillRect(0, kH - 1, kW, 1, Grey(0.6f));
     return tile;
 }
 
@@ -460,6 +493,7 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0, int dress = 0) {
         return kind == 1   ? NorthgateRibbonTile(dress)
                : kind == 2 ? NorthgateStoneTile(seed, dress)
                : kind == 3 ? NorthgateFinTile(dress)
+               : kind == 4 ? NorthgateBrickTile(seed, dress)
                            : NorthgateCurtainTile(dress);
     const glm::vec4 frame = Grey(1.0f);
     Image tile = Wall(look == FacadeLook::Harbor, seed);

@@ -32,7 +32,7 @@ public:
     static constexpr const char* kFile = "CityFacades.png";
     static constexpr int kDoorKinds = 3;
     /// Window kinds of a look: the most any look has, so that neighbouring houses differ.
-    static constexpr int kWindowKinds = 4;
+    static constexpr int kWindowKinds = 5;
     [[nodiscard]] static int WindowKinds(FacadeLook look);
     /// Bays across and storeys up in one piece of a wall seen from afar; a longer or taller wall takes several.
     static constexpr int kGridColumns = 8;
