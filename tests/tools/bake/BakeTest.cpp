@@ -11,8 +11,10 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -401,7 +403,8 @@ TEST(Bake, FromTheDriversSeatThePillarsAreSlimTheCabIsClosedAndTheMirrorsShow) {
     // - the painted skin is drawn from outside only: a sight line that meets the back of its paint before anything of
     //   the cab or the saloon looks through the bus at the road, as under a windscreen whose dash stops short of the
     //   glass; over the whole of the driver's forward view none may;
-    // - both mirrors stay in sight.
+    // - both mirrors stay in sight, and the driver's one stands in the driver's window beside the pillar: standing in
+    //   the windscreen's corner it hid the kerb and the pavement ahead, a second block beside the pillar.
     for (const char* model : {"Aldern12", "Lumera12", "Highline11", "Halden18", "Pellby9"}) {
         const auto description = Bake::ReadBusDescription(kBusSource.parent_path() / (std::string(model) + ".json"));
         const auto bus = Bake::BuildBus(description);
@@ -415,12 +418,26 @@ TEST(Bake, FromTheDriversSeatThePillarsAreSlimTheCabIsClosedAndTheMirrorsShow) {
             return glm::vec3(std::sin(h) * std::cos(p), std::sin(p), std::cos(h) * std::cos(p));
         };
 
-        Bake::RayScene skin;
-        for (const auto& [material, mesh] : body->meshes)
-            if (material == "Paint" || material == "Trim")
-                skin.Add(mesh);
+        // The skin and the cab's trim, and apart from them the mirrors' heads and arms, all that stands out beyond
+        // the flanks.
+        Bake::RayScene skin, mirrors;
+        for (const auto& [material, mesh] : body->meshes) {
+            if (material != "Paint" && material != "Trim")
+                continue;
+            Bake::Mesh within, beyond;
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                const glm::vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+                                c = mesh.vertices[mesh.indices[i + 2]].position;
+                Bake::Mesh& into =
+                    std::min({std::abs(a.x), std::abs(b.x), std::abs(c.x)}) > description.width / 2 + 0.05f ? beyond : within;
+                into.AddTriangle(into.AddVertex({a}), into.AddVertex({b}), into.AddVertex({c}));
+            }
+            skin.Add(within);
+            mirrors.Add(beyond);
+        }
         skin.Add(cab->meshes.at("Dashboard"));
         skin.Build();
+        mirrors.Build();
         float widest = 0.0f, run = 0.0f;
         const float step = 0.25f;
         for (float heading = 0.0f; heading <= 80.0f; heading += step) {
@@ -478,6 +495,21 @@ TEST(Bake, FromTheDriversSeatThePillarsAreSlimTheCabIsClosedAndTheMirrorsShow) {
             const glm::vec3 to = mirror->translation + glass->translation - from;
             EXPECT_FALSE(inside.Hits(from, glm::normalize(to), glm::length(to) - 0.02f))
                 << model << ": the " << side << " mirror is hidden";
+            if (std::string_view(side) != "Left")
+                continue;
+            // Swept to the left at the height of its glass, the street first goes behind the pillar, and the mirror
+            // shows beyond it.
+            const float pitch = glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z))));
+            std::optional<float> pillar, head;
+            for (float heading = 0.0f; heading <= 80.0f && !head; heading += step) {
+                if (!pillar && skin.Hits(from, sight(heading, pitch), 3.0f))
+                    pillar = heading;
+                if (mirrors.Hits(from, sight(heading, pitch), 3.0f))
+                    head = heading;
+            }
+            ASSERT_TRUE(head) << model << ": the driver's mirror is out of the seat's sight";
+            EXPECT_TRUE(pillar && *pillar <= *head)
+                << model << ": the driver's mirror stands in the windscreen, at " << *head << " degrees, inside the pillar";
         }
         // The passenger mirror over the windscreen shows from the seat, and its top keeps under the strip along the
         // picture's top, some 26 degrees over the view's middle, where the screen shows the next stop.
