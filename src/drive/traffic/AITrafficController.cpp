@@ -155,6 +155,20 @@ std::optional<float> InTheWay(const AITrafficCarState& car, const std::vector<st
     return std::nullopt;
 }
 
+/// m from `point` to the nearest piece of the lane through `points`, seen from above; the largest float for a lane of
+/// fewer than two points.
+float FromLane(const std::vector<AITrafficWaypoint>& points, const glm::vec3& point) {
+    float best = std::numeric_limits<float>::max();
+    for (size_t i = 1; i < points.size(); ++i) {
+        const glm::vec3 from = Flat(points[i - 1].pos);
+        const glm::vec3 along = Flat(points[i].pos) - from;
+        const float lengthSq = glm::dot(along, along);
+        const float t = lengthSq > 1e-6f ? std::clamp(glm::dot(Flat(point) - from, along) / lengthSq, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, glm::length(Flat(point) - (from + along * t)));
+    }
+    return best;
+}
+
 /// The point `reach` m ahead of the car along its way, `right` m right of it: to its next point, on along its lane
 /// and into the one it has chosen next. A car steering for its next point, nearer or farther as it went, ran up to
 /// 1.4 m wide of the city's tight right turns; aiming a fixed distance ahead on its lane, it follows the bend.
@@ -1380,15 +1394,20 @@ bool AITrafficController::BusAcrossJunctionWay(const AITrafficCarState& state) c
     if (busSweep.empty() || state.nextRoute < 0 || glm::length(Flat(busSweep.front().centre - state.finalPointPosition)) > kNear) {
         return false;
     }
+    constexpr float kInLane = 1.5f;  // m from a lane's middle within which a part of the bus drives along that lane
     const glm::vec3 forward = Flat(state.rotation * glm::vec3(0, 0, 1));
     auto heading = [](const OrientedBox& box) { return Flat(box.rotation * glm::vec3(0, 0, 1)); };
-    // The bus behind the car in its lane follows it into the junction.
+    const auto& lane = routes[static_cast<size_t>(state.routeIndex)]->waypointDataList;
+    const auto& points = routes[static_cast<size_t>(state.nextRoute)]->waypointDataList;
+    // The bus behind the car in its lane follows it into the junction. One in the lane beside goes on along its own,
+    // which the car's way through the junction may cut across: a car that overtook the bus there turned left out of
+    // the right-hand lane across the bus's nose, each stood for the other, and neither had room to back into.
     if (std::ranges::all_of(busBoundingBoxes, [&](const OrientedBox& box) {
-            return glm::dot(Flat(box.centre - state.position), forward) < 0.0f && glm::dot(heading(box), forward) > kSameWay;
+            return glm::dot(Flat(box.centre - state.position), forward) < 0.0f && glm::dot(heading(box), forward) > kSameWay &&
+                   FromLane(lane, box.centre) < kInLane;
         })) {
         return false;
     }
-    const auto& points = routes[static_cast<size_t>(state.nextRoute)]->waypointDataList;
     for (size_t i = 1; i < points.size(); ++i) {
         const glm::vec3 piece = Flat(points[i].pos - points[i - 1].pos);
         const float length = glm::length(piece);
@@ -1402,7 +1421,9 @@ bool AITrafficController::BusAcrossJunctionWay(const AITrafficCarState& state) c
         for (const OrientedBox& box : busSweep) {
             const float apart = wayReach + glm::length(glm::vec2(box.halfExtents.x, box.halfExtents.z));
             const glm::vec3 offset = Flat(box.centre - way.centre);
-            if (glm::dot(offset, offset) < apart * apart && glm::dot(heading(box), piece / length) < kSameWay && way.Overlaps(box)) {
+            // A part going the car's way along its way is one it follows; one that goes that way beside it cuts across.
+            const bool along = glm::dot(heading(box), piece / length) >= kSameWay && FromLane(points, box.centre) < kInLane;
+            if (glm::dot(offset, offset) < apart * apart && !along && way.Overlaps(box)) {
                 return true;
             }
         }
