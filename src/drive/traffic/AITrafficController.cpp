@@ -1954,16 +1954,19 @@ void AITrafficController::ScheduleSensors() {
         for (const OrientedBox& box : bus) {
             behind(box);
             // A bus close beside the car's way that comes towards it or turns: its nose or its tail swings in. Of one
-            // that stands, only the half before its middle is a nose to keep back from: a car that stood beside the
-            // tail of a bus standing in its turn kept back from that tail, and the bus's driver waited for the car to
-            // leave the room the tail cuts in by.
+            // that stands, only a nose still before the car's middle is one to keep back from, and the car drives on
+            // past one whose nose it has passed. A car that stood beside the tail of a bus standing in its turn kept
+            // back from that tail, and the bus's driver waited for the car to leave the room the tail cuts in by; one
+            // that had backed off for a bus in a bend, which came on and stopped with the car beside its front half,
+            // kept back from the nose behind it, and the bus's driver waited for it where its side would swing in.
             const glm::vec3 boxForward = Flat(box.rotation * glm::vec3(0, 0, 1));
             const float along = glm::dot(boxForward, Flat(forward));
-            const bool besideTail = !busTurns && glm::dot(Flat(car.position - box.centre), boxForward) < 0.0f;
+            const glm::vec3 noseFace = box.centre + boxForward * box.halfExtents.z;
+            const bool nosePassed = !busTurns && glm::dot(Flat(noseFace - car.position), Flat(forward)) < 0.0f;
             if (along < 0.94f) {
                 width = carWidth + kSwingReach;
                 const std::optional<float> distance = ahead(box);
-                if (distance && along < -0.3f && !besideTail) {
+                if (distance && along < -0.3f && !nosePassed) {
                     result.busNose = std::min(result.busNose, *distance);
                 } else if (distance && busTurns) {
                     result.busTurning = std::min(result.busTurning, *distance);
