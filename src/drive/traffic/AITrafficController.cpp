@@ -99,6 +99,7 @@ constexpr float kBusFirmBraking = 3.0f;    // m/s² a bus that gives way at its 
 // waiting out a light or a queue ended a metre or two over the middle of a narrow road, where a turning bus met it.
 constexpr float kKnockedAside = 0.25f;  // m from where it rests beyond which a car has been pushed there, and stays
 constexpr float kHoldSpeed = 0.5f;      // m/s at most that a standing car is held back to its place with
+constexpr float kSunk = 0.03f;          // m below its lane beyond which a car has sunk into the road
 
 /// Where the box stands in the car's way, m along it from the car's middle to the piece of its way that it meets:
 /// within the car's width, and a margin, of the lane it follows (into the one it has chosen next) over the distance
@@ -167,6 +168,27 @@ float FromLane(const std::vector<AITrafficWaypoint>& points, const glm::vec3& po
         best = std::min(best, glm::length(Flat(point) - (from + along * t)));
     }
     return best;
+}
+
+/// m up to the car's lane where it stands: between the point it heads for and the one before; none off a lane.
+std::optional<float> LaneHeight(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes) {
+    if (car.routeIndex < 0) {
+        return std::nullopt;
+    }
+    const auto& points = routes[static_cast<size_t>(car.routeIndex)]->waypointDataList;
+    if (points.empty()) {
+        return std::nullopt;
+    }
+    const size_t to = static_cast<size_t>(std::clamp(car.currentWaypoint, 0, static_cast<int>(points.size()) - 1));
+    const glm::vec3 b = points[to].pos;
+    if (to == 0) {
+        return b.y;
+    }
+    const glm::vec3 a = points[to - 1].pos;
+    const glm::vec3 along = Flat(b - a);
+    const float lengthSq = glm::dot(along, along);
+    const float t = lengthSq > 1e-6f ? std::clamp(glm::dot(Flat(car.position - a), along) / lengthSq, 0.0f, 1.0f) : 1.0f;
+    return a.y + (b.y - a.y) * t;
 }
 
 /// The point `reach` m ahead of the car along its way, `right` m right of it: to its next point, on along its lane
@@ -1832,6 +1854,15 @@ void AITrafficController::ApplyDriving(float step) {
         }
         if (!state.resting) {
             held = TakeBackSlide(state, sentHeading, step);
+        }
+        // Only the road's push downwards is left to the body, so a box driven over the road's triangles that sinks
+        // into them at a seam sinks on, a little each step: a few centimetres in, a car's front edge caught on a
+        // triangle's edge in a junction, and it stood there for good with its throttle open. It goes back up on its
+        // lane.
+        if (const std::optional<float> ground = LaneHeight(state, routes); ground && position.y < *ground - kSunk) {
+            position.y = *ground;
+            car.body->Owner().GetTransform().SetPosition(position);
+            state.position = position;
         }
         state.yawRate = state.driveSpeed * std::tan(glm::radians(state.steerAngle)) / std::max(state.wheelbase, 0.5f);
         state.sentVelocity = Flat(forward * state.driveSpeed + held);
