@@ -708,6 +708,11 @@ Autopilot::Sweep Autopilot::SweepAhead(const BusOutline& shape, const BusPose& p
                     sweep.offRoad += 2.0f - rolled / horizon;
                 }
             }
+            for (glm::vec2 point : TyrePoints(shape, at)) {
+                if (!OnCarriageway(point, height)) {
+                    sweep.onKerb += 2.0f - rolled / horizon;
+                }
+            }
             const auto parts = PartsOf(shape, at, kMargin);
             if (const InOutline stands = StandsWithin(shape, at, height, kSolidMargin, false); stands != InOutline::Nothing) {
                 sweep.meets = stands == InOutline::Person ? Sweep::Meets::Person : Sweep::Meets::Solid;
@@ -862,18 +867,24 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
     // A line left of the lane's middle buys no time from a moving car that the bus still meets: it takes the bus
     // towards whoever comes the other way or across. Moved over to meet a car crossing a junction later, the bus stood
     // half over the middle where the car came out, and each waited for the other.
+    // A tyre over the kerb costs more than the body's overhang over the pavement, which a bus swings out over in a
+    // tight corner, and over which the look for walls, trunks and people watches. Where the corners' overhang
+    // counted alone, the 12 m bus crept round the corner from Heron Walk into Lake Drive at full lock, its line
+    // pulled in towards the corner's kerb to keep its nose off the far pavement, and ran its rear wheels over it.
+    constexpr float kKerbCost = 20.0f;
     auto cost = [&](const Sweep& sweep, float candidate) {
         const bool hard = sweep.meets != Sweep::Meets::Nothing;
         const bool passes = sweep.movingClear < 1e8f;
         const float later = candidate < 0.0f ? 0.0f : std::min(sweep.movingClear, 60.0f);
         return (hard ? 1000.0f - 10.0f * std::min(sweep.clear, 60.0f) : 0.0f) + (passes ? 200.0f - 3.0f * later : 0.0f) +
-               2.0f * sweep.offRoad + std::abs(candidate) + 0.5f * std::abs(candidate - shiftTarget) + 2.0f * sweep.steerWork;
+               2.0f * sweep.offRoad + kKerbCost * sweep.onKerb + std::abs(candidate) + 0.5f * std::abs(candidate - shiftTarget) +
+               2.0f * sweep.steerWork;
     };
     // Most of the time the way it is taking is clean: then it only looks whether the lane's middle is too. An
     // articulated bus keeps to the lane's middle, which its rear part follows best.
     Sweep best = SweepAhead(outline, pose, speed, shiftTarget);
     float bestShift = shiftTarget;
-    const bool clean = best.meets == Sweep::Meets::Nothing && best.offRoad == 0.0f && best.movingClear >= 1e8f;
+    const bool clean = best.meets == Sweep::Meets::Nothing && best.offRoad == 0.0f && best.onKerb == 0.0f && best.movingClear >= 1e8f;
     if ((!clean || shiftTarget != 0.0f) && !outline.articulated) {
         float bestCost = cost(best, shiftTarget);
         for (float candidate : {0.0f, -0.5f, 0.5f, -1.0f, 1.0f, -1.5f, 1.5f}) {
@@ -891,8 +902,9 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
     if (debug && (bestShift != shiftTarget || best.meets != sweepMeets)) {
         const glm::vec3 p = bus.GetTransform().Position();
         std::fprintf(stderr,
-                     "autopilot: sweep at %.1f %.1f: shift %.1f, meets %d (car %d) at %.1f m, a moving car at %.1f m, off road %.1f\n", p.x,
-                     p.z, bestShift, static_cast<int>(best.meets), best.car, best.clear, best.movingClear, best.offRoad);
+                     "autopilot: sweep at %.1f %.1f: shift %.1f, meets %d (car %d) at %.1f m, a moving car at %.1f m, off road %.1f, "
+                     "tyres off %.1f\n",
+                     p.x, p.z, bestShift, static_cast<int>(best.meets), best.car, best.clear, best.movingClear, best.offRoad, best.onKerb);
     }
     if (debug && best.foreseenNose && !checkNose) {
         checkNose = best.foreseenNose;
@@ -957,7 +969,7 @@ float Autopilot::SweptLimit(const Bus& bus, float speed, float braking, float se
     if (edging) {
         sweepLimit = std::min(kEdging, std::sqrt(2.0f * braking * std::max(0.0f, best.clear - kEdgeGap)));
     }
-    if (best.offRoad > 0.0f && !outline.articulated) {
+    if ((best.offRoad > 0.0f || best.onKerb > 0.0f) && !outline.articulated) {
         sweepLimit = std::min(sweepLimit, kCrawl);  // slower, the bus follows its line more closely
     }
     return sweepLimit;
@@ -968,7 +980,8 @@ std::optional<float> Autopilot::WayRound(const BusPose& pose, float speed, const
     // present one, or that meets anything, is no way round.
     for (const float candidate : {-2.0f, -2.75f, -3.5f, 2.0f, 2.75f}) {
         const Sweep sweep = SweepAhead(outline, pose, speed, candidate);
-        if (sweep.meets == Sweep::Meets::Nothing && sweep.movingClear >= 1e8f && sweep.offRoad <= now.offRoad) {
+        if (sweep.meets == Sweep::Meets::Nothing && sweep.movingClear >= 1e8f && sweep.offRoad <= now.offRoad &&
+            sweep.onKerb <= now.onKerb) {
             return candidate;
         }
     }

@@ -85,6 +85,7 @@ private:
         int car = -1;                           ///< which car it meets, as the traffic numbers them
         float movingClear = 1e9f;               ///< m it rolls before it meets a moving car where that will be
         float offRoad = 0.0f;                   ///< m² or so: outline points off the carriageway, weighted by how soon
+        float onKerb = 0.0f;                    ///< likewise, for the tyres' outer edges
         float steerWork = 0.0f;                 ///< rad: how much the wheel turns along the way
         std::optional<glm::vec2> foreseenNose;  ///< m, where the nose's middle will be a few metres on
     };

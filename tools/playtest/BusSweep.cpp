@@ -130,7 +130,14 @@ float BendLine(const BusOutline& outline, float curvature) {
         const float trailer = std::sqrt(std::max(joint * joint - outline.trailerAxle * outline.trailerAxle, 1.0f));
         inner = std::max(inner, radius - (trailer - outline.halfWidth));
     }
-    return std::copysign(std::max(outer - inner, 0.0f) * 0.5f, curvature);
+    // Its rear part cutting in the most, an articulated bus keeps a tenth of the band's width beyond its own on either
+    // side away from the kerb in a right-hand bend, leaving its nose to swing that much further over the middle: a
+    // tyre on the kerb is felt, the nose's corner over the line only seen. Centred, its rear wheels ran 0.1 m over
+    // the kerb of Orchard Way's bend, 38 m round in its right lane.
+    constexpr float kKerbShare = 0.1f;
+    const float kerb =
+        outline.articulated && curvature > 0.0f ? kKerbShare * std::max(outer + inner - 2.0f * outline.halfWidth, 0.0f) : 0.0f;
+    return std::copysign(std::max(outer - inner, 0.0f) * 0.5f, curvature) - kerb;
 }
 
 float WheelToFollow(const BusOutline& outline, const LineError& error, float across, float maxWheel) {

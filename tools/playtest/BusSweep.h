@@ -62,7 +62,8 @@ struct FlatBox {
 
 /// m right of a lane's middle that the middle of the wheelbase keeps through a steady bend of `curvature` (1/m,
 /// positive right): inside it, by as much as centres on the lane the band that the outline sweeps, from the nose's
-/// outer corner swinging wide to the innermost wheel, an articulated bus's rear ones.
+/// outer corner swinging wide to the innermost wheel, an articulated bus's rear ones, which in a right-hand bend keep
+/// a little further from the kerb.
 [[nodiscard]] float BendLine(const BusOutline& outline, float curvature);
 
 /// Where the middle of the wheelbase stands against a lane's middle, and how the lane goes on.

@@ -99,6 +99,7 @@ constexpr float kBusFirmBraking = 3.0f;    // m/s² a bus that gives way at its 
 // waiting out a light or a queue ended a metre or two over the middle of a narrow road, where a turning bus met it.
 constexpr float kKnockedAside = 0.25f;  // m from where it rests beyond which a car has been pushed there, and stays
 constexpr float kHoldSpeed = 0.5f;      // m/s at most that a standing car is held back to its place with
+constexpr float kSunk = 0.03f;          // m below its lane beyond which a car has sunk into the road
 
 /// Where the box stands in the car's way, m along it from the car's middle to the piece of its way that it meets:
 /// within the car's width, and a margin, of the lane it follows (into the one it has chosen next) over the distance
@@ -153,6 +154,41 @@ std::optional<float> InTheWay(const AITrafficCarState& car, const std::vector<st
         return met;
     }
     return std::nullopt;
+}
+
+/// m from `point` to the nearest piece of the lane through `points`, seen from above; the largest float for a lane of
+/// fewer than two points.
+float FromLane(const std::vector<AITrafficWaypoint>& points, const glm::vec3& point) {
+    float best = std::numeric_limits<float>::max();
+    for (size_t i = 1; i < points.size(); ++i) {
+        const glm::vec3 from = Flat(points[i - 1].pos);
+        const glm::vec3 along = Flat(points[i].pos) - from;
+        const float lengthSq = glm::dot(along, along);
+        const float t = lengthSq > 1e-6f ? std::clamp(glm::dot(Flat(point) - from, along) / lengthSq, 0.0f, 1.0f) : 0.0f;
+        best = std::min(best, glm::length(Flat(point) - (from + along * t)));
+    }
+    return best;
+}
+
+/// m up to the car's lane where it stands: between the point it heads for and the one before; none off a lane.
+std::optional<float> LaneHeight(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes) {
+    if (car.routeIndex < 0) {
+        return std::nullopt;
+    }
+    const auto& points = routes[static_cast<size_t>(car.routeIndex)]->waypointDataList;
+    if (points.empty()) {
+        return std::nullopt;
+    }
+    const size_t to = static_cast<size_t>(std::clamp(car.currentWaypoint, 0, static_cast<int>(points.size()) - 1));
+    const glm::vec3 b = points[to].pos;
+    if (to == 0) {
+        return b.y;
+    }
+    const glm::vec3 a = points[to - 1].pos;
+    const glm::vec3 along = Flat(b - a);
+    const float lengthSq = glm::dot(along, along);
+    const float t = lengthSq > 1e-6f ? std::clamp(glm::dot(Flat(car.position - a), along) / lengthSq, 0.0f, 1.0f) : 1.0f;
+    return a.y + (b.y - a.y) * t;
 }
 
 /// The point `reach` m ahead of the car along its way, `right` m right of it: to its next point, on along its lane
@@ -1380,15 +1416,20 @@ bool AITrafficController::BusAcrossJunctionWay(const AITrafficCarState& state) c
     if (busSweep.empty() || state.nextRoute < 0 || glm::length(Flat(busSweep.front().centre - state.finalPointPosition)) > kNear) {
         return false;
     }
+    constexpr float kInLane = 1.5f;  // m from a lane's middle within which a part of the bus drives along that lane
     const glm::vec3 forward = Flat(state.rotation * glm::vec3(0, 0, 1));
     auto heading = [](const OrientedBox& box) { return Flat(box.rotation * glm::vec3(0, 0, 1)); };
-    // The bus behind the car in its lane follows it into the junction.
+    const auto& lane = routes[static_cast<size_t>(state.routeIndex)]->waypointDataList;
+    const auto& points = routes[static_cast<size_t>(state.nextRoute)]->waypointDataList;
+    // The bus behind the car in its lane follows it into the junction. One in the lane beside goes on along its own,
+    // which the car's way through the junction may cut across: a car that overtook the bus there turned left out of
+    // the right-hand lane across the bus's nose, each stood for the other, and neither had room to back into.
     if (std::ranges::all_of(busBoundingBoxes, [&](const OrientedBox& box) {
-            return glm::dot(Flat(box.centre - state.position), forward) < 0.0f && glm::dot(heading(box), forward) > kSameWay;
+            return glm::dot(Flat(box.centre - state.position), forward) < 0.0f && glm::dot(heading(box), forward) > kSameWay &&
+                   FromLane(lane, box.centre) < kInLane;
         })) {
         return false;
     }
-    const auto& points = routes[static_cast<size_t>(state.nextRoute)]->waypointDataList;
     for (size_t i = 1; i < points.size(); ++i) {
         const glm::vec3 piece = Flat(points[i].pos - points[i - 1].pos);
         const float length = glm::length(piece);
@@ -1402,7 +1443,9 @@ bool AITrafficController::BusAcrossJunctionWay(const AITrafficCarState& state) c
         for (const OrientedBox& box : busSweep) {
             const float apart = wayReach + glm::length(glm::vec2(box.halfExtents.x, box.halfExtents.z));
             const glm::vec3 offset = Flat(box.centre - way.centre);
-            if (glm::dot(offset, offset) < apart * apart && glm::dot(heading(box), piece / length) < kSameWay && way.Overlaps(box)) {
+            // A part going the car's way along its way is one it follows; one that goes that way beside it cuts across.
+            const bool along = glm::dot(heading(box), piece / length) >= kSameWay && FromLane(points, box.centre) < kInLane;
+            if (glm::dot(offset, offset) < apart * apart && !along && way.Overlaps(box)) {
                 return true;
             }
         }
@@ -1812,6 +1855,15 @@ void AITrafficController::ApplyDriving(float step) {
         if (!state.resting) {
             held = TakeBackSlide(state, sentHeading, step);
         }
+        // Only the road's push downwards is left to the body, so a box driven over the road's triangles that sinks
+        // into them at a seam sinks on, a little each step: a few centimetres in, a car's front edge caught on a
+        // triangle's edge in a junction, and it stood there for good with its throttle open. It goes back up on its
+        // lane.
+        if (const std::optional<float> ground = LaneHeight(state, routes); ground && position.y < *ground - kSunk) {
+            position.y = *ground;
+            car.body->Owner().GetTransform().SetPosition(position);
+            state.position = position;
+        }
         state.yawRate = state.driveSpeed * std::tan(glm::radians(state.steerAngle)) / std::max(state.wheelbase, 0.5f);
         state.sentVelocity = Flat(forward * state.driveSpeed + held);
         car.body->SetVelocity(forward * state.driveSpeed + held + glm::vec3(0.0f, std::min(velocity.y, 0.0f), 0.0f));
@@ -1933,16 +1985,19 @@ void AITrafficController::ScheduleSensors() {
         for (const OrientedBox& box : bus) {
             behind(box);
             // A bus close beside the car's way that comes towards it or turns: its nose or its tail swings in. Of one
-            // that stands, only the half before its middle is a nose to keep back from: a car that stood beside the
-            // tail of a bus standing in its turn kept back from that tail, and the bus's driver waited for the car to
-            // leave the room the tail cuts in by.
+            // that stands, only a nose still before the car's middle is one to keep back from, and the car drives on
+            // past one whose nose it has passed. A car that stood beside the tail of a bus standing in its turn kept
+            // back from that tail, and the bus's driver waited for the car to leave the room the tail cuts in by; one
+            // that had backed off for a bus in a bend, which came on and stopped with the car beside its front half,
+            // kept back from the nose behind it, and the bus's driver waited for it where its side would swing in.
             const glm::vec3 boxForward = Flat(box.rotation * glm::vec3(0, 0, 1));
             const float along = glm::dot(boxForward, Flat(forward));
-            const bool besideTail = !busTurns && glm::dot(Flat(car.position - box.centre), boxForward) < 0.0f;
+            const glm::vec3 noseFace = box.centre + boxForward * box.halfExtents.z;
+            const bool nosePassed = !busTurns && glm::dot(Flat(noseFace - car.position), Flat(forward)) < 0.0f;
             if (along < 0.94f) {
                 width = carWidth + kSwingReach;
                 const std::optional<float> distance = ahead(box);
-                if (distance && along < -0.3f && !besideTail) {
+                if (distance && along < -0.3f && !nosePassed) {
                     result.busNose = std::min(result.busNose, *distance);
                 } else if (distance && busTurns) {
                     result.busTurning = std::min(result.busTurning, *distance);

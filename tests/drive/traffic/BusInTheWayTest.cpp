@@ -502,6 +502,43 @@ TEST_F(BusInTheWayTest, ACarStoppedAskewWithItsNoseAtTheSideOfAStandingBusSteers
     EXPECT_GT(controller.CarState(0).position.z, 60.0f) << "on its way past the bus";
 }
 
+TEST_F(BusInTheWayTest, ACarBesideAStandingBusWhoseNoseHasPassedItDrivesOn) {
+    // The bus comes the other way with its nose over the car's lane, and the car backs off for it; the bus moves
+    // over and comes on until the car stands beside its front half, the nose past the car's middle and its near side
+    // 0.75 m from the car's, where its driver sees its side swing into the car if it turned on. The car kept back
+    // from the nose beside its tail, and each stood for the other; the nose behind it, it drives on past the bus.
+    auto lane = Lane(0.0f, 0.0f, 400.0f, 10.0f);
+    lane->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({lane}, 1);
+    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
+    controller.settings.density = 0;
+    const auto& car = controller.CarState(0);
+    const float beside = -(car.halfExtents.x + 0.75f + kBusSize.x * 0.5f);
+    glm::vec3 at{-1.2f, 1.5f, 60.0f};
+    Engine::Object& bus = PlaceBus(controller, at, {0.0f, 0.0f, -1.0f});
+    Run(8.0f);  // the car comes up and stops well short of the nose
+    ASSERT_LT(car.speed, 0.3f);
+    bool touched = false;
+    bool backed = false;
+    while (at.z > car.position.z + 1.5f) {
+        at.z -= 1.5f / 60.0f;
+        at.x = std::max(beside, at.x - 0.3f / 60.0f);
+        bus.GetTransform().SetPosition(at);
+        world.Tick(1.0f / 60.0f);
+        touched = touched || Touch(car, bus);
+        backed = backed || car.backingOff;
+    }
+    ASSERT_TRUE(backed) << "it made room for the nose";
+    const float level = car.position.z;
+    for (int frame = 0; frame < 60 * 15; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        touched = touched || Touch(car, bus);
+    }
+    EXPECT_FALSE(touched);
+    EXPECT_GT(car.position.z, level + 20.0f) << "on past the bus";
+    EXPECT_NEAR(controller.LaneOffset(0), 0.0f, 0.7f) << "in its lane";
+}
+
 }  // namespace
 
 namespace {

@@ -61,6 +61,10 @@ protected:
         westOn = Across(westIn->waypointDataList.back().pos, m + glm::vec3(0, 0, kLane), westOut->waypointDataList.front().pos);
         eastOn = Across(eastIn->waypointDataList.back().pos, m + glm::vec3(0, 0, -kLane), eastOut->waypointDataList.front().pos);
         southLeft = Across(southIn->waypointDataList.back().pos, m + glm::vec3(-kLane, 0, -kLane), eastOut->waypointDataList.front().pos);
+        // A second lane north, right of the first, whose left turn cuts across that lane at a shallow angle.
+        northInBeside = Straight(m + glm::vec3(3.0f * kLane, 0, -100), m + glm::vec3(3.0f * kLane, 0, -kEdge));
+        besideLeft =
+            Across(northInBeside->waypointDataList.back().pos, m + glm::vec3(kLane, 0, kLane), westOut->waypointDataList.front().pos);
         Join(*northIn, northOn);
         Join(*northOn, northOut);
         Join(*westIn, westOn);
@@ -69,11 +73,13 @@ protected:
         Join(*eastOn, eastOut);
         Join(*southIn, southLeft);
         Join(*southLeft, eastOut);
+        Join(*northInBeside, besideLeft);
+        Join(*besideLeft, westOut);
         // The side road gives way to whoever is in the junction.
         auto zone = std::make_shared<Flowmere::AITrafficYieldTrigger>();
         zone->junctionId = 0;
         zone->boundingBox = {m + glm::vec3(0, 1, 0), {kEdge - 1.0f, 2.0f, kEdge - 1.0f}, {1, 0, 0, 0}};
-        for (auto* side : {&westIn, &eastIn}) {
+        for (auto* side : {&westIn, &eastIn, &northInBeside}) {
             (*side)->waypointDataList.back().yieldTriggers.push_back(zone);
         }
     }
@@ -81,8 +87,9 @@ protected:
     /// The junction's lanes, with cars coming along `approach` only.
     AITrafficController& Crossroads(AITrafficWaypointRoute& approach) {
         approach.spawnPoints.push_back({1});
-        AITrafficController& controller =
-            Controller({northIn, northOut, southIn, eastOut, westIn, westOut, eastIn, northOn, westOn, eastOn, southLeft}, 1);
+        AITrafficController& controller = Controller(
+            {northIn, northOut, southIn, eastOut, westIn, westOut, eastIn, northOn, westOn, eastOn, southLeft, northInBeside, besideLeft},
+            1);
         controller.settings.density = 0;
         return controller;
     }
@@ -101,6 +108,7 @@ protected:
 
     std::shared_ptr<AITrafficWaypointRoute> northIn, northOut, southIn, eastOut, westIn, westOut, eastIn;
     std::shared_ptr<AITrafficWaypointRoute> northOn, westOn, eastOn, southLeft;
+    std::shared_ptr<AITrafficWaypointRoute> northInBeside, besideLeft;  ///< gives way at its line
 };
 
 /// How the bus comes along its road, up to the line and over it.
@@ -181,18 +189,22 @@ INSTANTIATE_TEST_SUITE_P(Traffic, BusAndCarAtAJunction,
                              RightOfWayCase{"MainRoadBus", false, 25.0f, {7.0f}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct OncomingCase {
+struct TurnAcrossCase {
     const char* name;
+    bool fromBeside;    ///< out of the lane right of the bus's, overtaking it, with a give-way line; else coming down the main road
     float carFromLine;  ///< m from its line the car is when the bus sets off 30 m short of its own
     bool waits;
 };
 
-class AnOncomingCarTurningAcross : public BusRightOfWayTest, public ::testing::WithParamInterface<OncomingCase> {};
+class ACarTurningLeftAcrossTheBusWay : public BusRightOfWayTest, public ::testing::WithParamInterface<TurnAcrossCase> {};
 
-TEST_P(AnOncomingCarTurningAcross, TheBusIfItComesFirstGoesFirst) {
-    // Coming down the main road, the car turns left across the bus's way up it. On the same road, the first to
-    // arrive goes first, as between two cars; it used to turn in front of a bus a few metres from its line.
-    AITrafficController& controller = Crossroads(*southIn);
+TEST_P(ACarTurningLeftAcrossTheBusWay, LetsTheBusGoFirstWhenItComesFirst) {
+    // The car turns left across the bus's way up the main road. Coming down it, the first to arrive goes first, as
+    // between two cars; it used to turn in front of a bus a few metres from its line. Out of the lane beside the bus,
+    // which gives way, it waits for the bus, even one that it has passed: it took the bus that came up behind it to
+    // follow it in, turned across its nose, and each stood for the other.
+    const TurnAcrossCase& c = GetParam();
+    AITrafficController& controller = Crossroads(c.fromBeside ? *northInBeside : *southIn);
     const auto& car = controller.CarState(0);
     ASSERT_TRUE(car.isActive);
     const glm::vec3 from = northIn->waypointDataList.back().pos;
@@ -206,22 +218,25 @@ TEST_P(AnOncomingCarTurningAcross, TheBusIfItComesFirstGoesFirst) {
     bool touched = false;
     bool turned = false;
     for (int frame = 0; frame < 60 * 30; ++frame) {
-        going = going || ToLine(car) < GetParam().carFromLine;
+        going = going || ToLine(car) < c.carFromLine;
         const float speed = going ? 7.0f : 0.0f;
         nose += speed / 60.0f;
         MoveBus(bus, start, to, nose, speed);
         world.Tick(1.0f / 60.0f);
         held = held || car.holdAtJunction;
         touched = touched || Touch(car, bus);
-        turned = turned || car.routeIndex == eastOut->routeIndex;
+        turned = turned || car.routeIndex == (c.fromBeside ? westOut : eastOut)->routeIndex;
     }
     EXPECT_FALSE(touched);
-    EXPECT_EQ(held, GetParam().waits);
+    EXPECT_EQ(held, c.waits);
     EXPECT_TRUE(turned) << "it turned once its way was clear";
 }
 
-INSTANTIATE_TEST_SUITE_P(Traffic, AnOncomingCarTurningAcross,
-                         ::testing::Values(OncomingCase{"BusFirst", 60.0f, true}, OncomingCase{"CarFirst", 9.0f, false}),
+INSTANTIATE_TEST_SUITE_P(Traffic, ACarTurningLeftAcrossTheBusWay,
+                         ::testing::Values(TurnAcrossCase{"OncomingBusFirst", false, 60.0f, true},
+                                           TurnAcrossCase{"OncomingCarFirst", false, 9.0f, false},
+                                           TurnAcrossCase{"FromBesideTheBusItPassed", true, 40.0f, true},
+                                           TurnAcrossCase{"FromBesideWellAheadOfTheBus", true, 9.0f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,6 +17,7 @@ using Taviq::Kelvor::FlatBox;
 using Taviq::Kelvor::PartsOf;
 using Taviq::Kelvor::RightOf;
 using Taviq::Kelvor::TwelveMetreBus;
+using Taviq::Kelvor::TyrePoints;
 using Taviq::Kelvor::WheelToFollow;
 
 BusPose Standing(const BusOutline& bus) {
@@ -102,18 +103,20 @@ TEST(BusSweepTest, PartsFollowTheBusAndItsJoint) {
     EXPECT_NEAR(glm::distance(rearFront, pose.Joint(bus)), 0.0f, 1e-3f);
 }
 
-// Steered round a long bend to the right, the middle of the wheelbase keeps to the bend's line inside the lane's middle,
-// and the band the bus sweeps, from the nose's outer corner to the innermost wheel, lies evenly either side of the
-// lane's middle. The wheel once read the bus's own angle to the way on a circle as a heading off and turned in until
-// the middle ran some 19 m divided by the radius inside: an articulated bus's rear wheels over the kerb of a bend of 43 m.
-TEST(BusSweepTest, RoundALongBendTheBusSweepsABandCentredOnItsLane) {
+// Steered round a long bend to the right, the middle of the wheelbase keeps to the bend's line inside the lane's
+// middle: a 12 m bus sweeps a band from its nose's outer corner to its innermost wheel that lies evenly either side of
+// the lane's middle, and an 18 m bus keeps its rear wheels off the kerb of a lane of 3.5 m round Lighthouse Road's
+// 43 m. The wheel once read the bus's own angle to the way on a circle as a heading off and turned in until the
+// middle ran some 19 m divided by the radius inside, and the 18 m bus's rear wheels over that kerb.
+TEST(BusSweepTest, RoundALongBendTheBusKeepsItsSweptBandOnItsLane) {
+    constexpr float kKerb = 1.75f;  ///< m from the lane's middle
     struct Case {
         const char* name;
         BusOutline bus;
         float radius;  ///< m, of the lane's middle
     };
     for (const Case& c : {Case{"12 m", TwelveMetreBus(), 25.0f}, Case{"12 m", TwelveMetreBus(), 45.0f},
-                          Case{"18 m", EighteenMetreBus(), 25.0f}, Case{"18 m", EighteenMetreBus(), 45.0f}}) {
+                          Case{"18 m", EighteenMetreBus(), 43.0f}, Case{"18 m", EighteenMetreBus(), 60.0f}}) {
         SCOPED_TRACE(testing::Message() << c.name << " bus round " << c.radius << " m");
         const BusOutline& bus = c.bus;
         const glm::vec2 centre{c.radius, 0.0f};  // the lane's middle starts at the origin heading along +z, turning right
@@ -121,7 +124,7 @@ TEST(BusSweepTest, RoundALongBendTheBusSweepsABandCentredOnItsLane) {
         pose.rearAxle = -pose.forward * (bus.WheelBase() * 0.5f);
         pose.trailerAxle = pose.Joint(bus) - pose.forward * bus.trailerAxle;
         float outer = 0.0f;  // m outside the lane's middle, the most
-        float inner = 0.0f;  // m inside it
+        float inner = 0.0f;  // m inside it, of a tyre's outer edge
         float middleOff = 0.0f;
         const float quarter = c.radius * 3.14159265f * 0.5f;
         for (float rolled = 0.0f; rolled < 2.0f * quarter; rolled += 0.25f) {
@@ -136,15 +139,18 @@ TEST(BusSweepTest, RoundALongBendTheBusSweepsABandCentredOnItsLane) {
             }
             middleOff = offset;
             outer = std::max(outer, glm::distance(pose.At(bus, -bus.halfWidth, bus.nose), centre) - c.radius);
-            inner = std::max(inner, c.radius - glm::distance(pose.At(bus, bus.halfWidth, bus.rearAxle), centre));
-            if (bus.articulated) {
-                const glm::vec2 wheel = pose.trailerAxle + RightOf(pose.TrailerForward(bus)) * bus.halfWidth;
-                inner = std::max(inner, c.radius - glm::distance(wheel, centre));
+            for (const glm::vec2& tyre : TyrePoints(bus, pose)) {
+                inner = std::max(inner, c.radius - glm::distance(tyre, centre));
             }
         }
         EXPECT_NEAR(middleOff, BendLine(bus, 1.0f / c.radius), 0.05f) << "the middle of the wheelbase on the bend's line";
         EXPECT_GT(middleOff, 0.0f) << "inside the lane's middle";
-        EXPECT_NEAR(outer, inner, 0.1f) << "the nose swings out as far as the wheels cut in";
+        if (bus.articulated) {
+            EXPECT_LT(inner, kKerb) << "the rear wheels off the kerb";
+            EXPECT_LT(inner, outer - 0.05f) << "further from the kerb than the nose from the middle";
+        } else {
+            EXPECT_NEAR(outer, inner + 0.05f, 0.1f) << "the nose swings out as far as the wheels cut in";
+        }
     }
 }
 
