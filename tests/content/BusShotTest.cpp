@@ -194,7 +194,9 @@ TEST(BusShotTest, Aldern12WithItsLightsOn) {
     look.fogColour = {0.16f, 0.16f, 0.24f};
     look.nightGlow = 1.0f;
     const float dusk = glassNow();
-    EXPECT_GT(day, 0.25f) << "by day the resting glass is light";
+    // The driver's mirror stands beside the flank, seen through the driver's window: its resting glass reads a little
+    // darker there than it did ahead of the windscreen, and a dark plate would still read far darker.
+    EXPECT_GT(day, 0.2f) << "by day the resting glass is light";
     EXPECT_LT(dusk, day * 0.5f) << "at dusk the resting glass dims with everything round it";
     EXPECT_LT(saloonSpread().second, saloonDay * 0.7f) << "and so does the saloon's picture";
     MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::DualMirror));

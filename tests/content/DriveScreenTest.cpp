@@ -18,6 +18,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -36,6 +37,7 @@
 #include "ui/drive/Hud.h"
 #include "ui/drive/RadialMenu.h"
 #include "vehicle/Vehicle.h"
+#include "vehicle/VehicleCameraRig.h"
 
 namespace {
 
@@ -608,6 +610,60 @@ TEST(DriveScreen, APassengersLineNamesItsSpeakerBesideTheTopBarAndOverNothingEls
         }
     }
     Taviq::Bindings::UISoundPlayerProxy::Install(nullptr);
+}
+
+// From the driver's seat the notices and the mood leave the corners where the cab's mirrors stand: the notices go to
+// the left under the driver's mirror, the mood's newest change to the top right corner beside the top bar, and
+// behind the bus again every panel is back in its own place, also after a guide's hint has come and gone.
+TEST(DriveScreen, FromTheDriversSeatTheNoticesAndTheMoodMoveAndComeBackBehindTheBus) {
+    ScreenFixture f;
+    f.ShowHud();
+    Engine::Object& rig = f.world.PersistentScene().CreateObject("Rig");
+    rig.AddChild("Camera").AddComponent<Engine::Camera>([](Engine::Camera& camera) { camera.isMain = true; });
+    auto& controller = rig.AddComponent<TaviqVehicleCameraController>();
+    Engine::Object& overlay = f.world.PersistentScene().CreateObject("TutorialOverlay");
+    overlay.AddComponent<Engine::Canvas>().sortingOrder = 450;
+    overlay.AddComponent<Engine::RectTransform>().Stretch();
+    Engine::Object& hint = overlay.AddChild("Hint", false);
+    hint.AddComponent<Engine::RectTransform>().Place({0.5f, 1.0f}, {1800.0f, 240.0f}, {0.0f, -Theme::kMargin});
+    hint.AddComponent<Content::GuideBanner>();
+    auto rectOf = [&](const char* name) { return f.root->FindDescendant(name)->GetComponent<Engine::RectTransform>()->ScreenRect(); };
+    auto settle = [&] {
+        for (int i = 0; i < 3; ++i)
+            f.world.Tick(1.0f / 60.0f);
+    };
+    for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{1440, 1080}, glm::ivec2{2520, 1080}}) {
+        Engine::UiSystem::Of(f.world).SetScreenSize(screen);
+        controller.SetCameraMode(TaviqVehicleCameraController::Mode::ThirdPerson);
+        settle();
+        const Engine::Rect notices = rectOf("Notices"), mood = rectOf("Satisfaction"), words = rectOf("Subtitle");
+        controller.SetCameraMode(TaviqVehicleCameraController::Mode::FirstPerson);
+        settle();
+        const auto middle = glm::vec2(screen) / 2.0f;
+        EXPECT_LT(rectOf("Notices").max.x, middle.x) << "the notices at the left at " << screen.x;
+        EXPECT_LE(rectOf("Notices").max.y, middle.y + 0.5f) << "under the driver's mirror at " << screen.x;
+        EXPECT_GE(rectOf("Satisfaction").min.y, rectOf("TopBar").min.y - 0.5f) << "the mood beside the top bar at " << screen.x;
+        EXPECT_GT(rectOf("Satisfaction").min.x, middle.x) << screen.x;
+        EXPECT_LE(rectOf("Subtitle").max.y, rectOf("Satisfaction").min.y) << "the words under the mood at " << screen.x;
+        // A guide's hint across the top comes and goes while the drive is seen from the seat.
+        const Engine::Rect cabMood = rectOf("Satisfaction"), cabWords = rectOf("Subtitle");
+        hint.SetActive(true);
+        settle();
+        hint.SetActive(false);
+        settle();
+        for (const auto& [name, cab] : {std::pair{"Satisfaction", cabMood}, std::pair{"Subtitle", cabWords}}) {
+            EXPECT_NEAR(rectOf(name).min.x, cab.min.x, 0.5f) << name << " back in the cab's place after the hint at " << screen.x;
+            EXPECT_NEAR(rectOf(name).max.y, cab.max.y, 0.5f) << name << " back in the cab's place after the hint at " << screen.x;
+        }
+        controller.SetCameraMode(TaviqVehicleCameraController::Mode::ThirdPerson);
+        settle();
+        for (const auto& [name, own] : {std::pair{"Notices", notices}, std::pair{"Satisfaction", mood}, std::pair{"Subtitle", words}}) {
+            const Engine::Rect now = rectOf(name);
+            EXPECT_NEAR(now.min.x, own.min.x, 0.5f) << name << " at " << screen.x;
+            EXPECT_NEAR(now.max.y, own.max.y, 0.5f) << name << " at " << screen.x;
+            EXPECT_NEAR(now.Height(), own.Height(), 0.5f) << name << " at " << screen.x;
+        }
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "content/vehicles/DriveEventLooks.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Global.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -85,6 +86,18 @@ constexpr float kSubtitleWidth = (Engine::Canvas::kReferenceSize.x - kTopBarWidt
 /// units from the top edge: under the passengers' words, which three lines of the longest German line make this tall
 constexpr float kNoticesTop = 232.0f;
 constexpr float kRadialBelowTop = kTopBarFoot + kSubmenuReach + Theme::kGap;  ///< see `RadialMenuSpot`
+// From the driver's seat the mirrors stand where the notices and the passengers' mood do from behind the bus: the
+// driver's own in the top left corner, the passenger mirror right of the middle under the top bar, and on a wide
+// screen the door side's at the right edge. There the mood and the passengers' words keep to the top right corner,
+// over the cab's roof beside the top bar and above the mirrors, and the notices stand at the left under the driver's
+// mirror, over the driver's window.
+/// units: the mood's one line in the top right corner
+constexpr float kCabMoodHeight = 64.0f;
+/// units: the passengers' words under it, narrow enough to keep right of the passenger mirror
+constexpr float kCabSubtitleWidth = 350.0f;
+/// units from the screen's middle: the furthest a panel in the top right corner reaches, short of the door side's
+/// mirror that a wide screen shows
+constexpr float kCabReach = 940.0f;
 
 struct Templates {
     std::shared_ptr<const Engine::Template> stopDot, defaultNotice, eventNotice, ticketNotice, satisfaction, ticketSale, option90, option45,
@@ -783,7 +796,13 @@ Ui::Node PassengerSubtitle() {
         .Name("Subtitle")
         .At({1.0f, 1.0f}, {kSubtitleWidth, 0.0f}, {-Theme::kMargin, -Theme::kMargin})
         .FitHeight()
-        .With<KeepBelowGuideBanners>();  // Yelka's hints come first; a passenger speaks under them
+        .With<KeepBelowGuideBanners>()  // Yelka's hints come first; a passenger speaks under them
+        .With<CabPlace>([](CabPlace& cab) {
+            cab.corner = {1.0f, 1.0f};
+            cab.offset = {-Theme::kMargin, -(Theme::kMargin + kCabMoodHeight + Theme::kGap)};
+            cab.size = {kCabSubtitleWidth, 0.0f};
+            cab.reach = kCabReach;
+        });
 }
 
 /// The white flash over the whole screen when a speed camera catches the bus: it flares up and fades in half a
@@ -834,6 +853,61 @@ void BusButtonsShape::LateUpdate() {
     if (drawer) {
         // The drawer's buttons right over the bus buttons'.
         drawer->SetAnchoredPosition({drawer->AnchoredPosition().x, rect->AnchoredPosition().y + size.y + grid->spacing.y});
+    }
+}
+
+bool CabPlace::FromTheDriversSeat() {
+    auto camera = Engine::Camera::Main();
+    auto rig = camera ? camera->Owner().GetComponentInParent<TaviqVehicleCameraController>() : Engine::Ref<TaviqVehicleCameraController>();
+    return rig && rig->CurrentMode() == TaviqVehicleCameraController::Mode::FirstPerson;
+}
+
+void CabPlace::Awake() {
+    if (auto rect = GetComponent<Engine::RectTransform>()) {
+        own = {rect->AnchorMin(), rect->AnchorMax(), rect->Pivot(), rect->AnchoredPosition(), rect->SizeDelta(), std::nullopt};
+        if (auto layout = GetComponent<Engine::VerticalLayout>()) {
+            own.alignment = layout->childAlignment;
+        }
+    }
+}
+
+void CabPlace::LateUpdate() {
+    auto rect = GetComponent<Engine::RectTransform>();
+    auto screen = Owner().Parent() ? Owner().Parent()->GetComponent<Engine::RectTransform>() : Engine::Ref<Engine::RectTransform>();
+    if (!rect || !screen) {
+        return;
+    }
+    if (!FromTheDriversSeat()) {
+        if (applied) {
+            applied.reset();
+            Apply(own);
+        }
+        return;
+    }
+    Place cab{corner, corner, {corner.x, 1.0f}, offset, size, hug};
+    if (reach > 0.0f && corner.x == 1.0f) {
+        cab.position.x = std::min(offset.x, reach - screen->Size().x / 2);
+    }
+    // Only on a change: laying the screen out again every frame would cost the frame.
+    if (!applied || applied->position != cab.position) {
+        applied = cab;
+        Apply(cab);
+    }
+}
+
+void CabPlace::Apply(const Place& place) {
+    auto rect = GetComponent<Engine::RectTransform>();
+    rect->SetAnchors(place.anchorMin, place.anchorMax);
+    rect->SetPivot(place.pivot);
+    if (auto keep = GetComponent<KeepBelowGuideBanners>()) {
+        keep->SetOwnPlace(place.position, place.size);
+    } else {
+        rect->SetAnchoredPosition(place.position);
+        rect->SetSizeDelta(place.size);
+    }
+    auto layout = GetComponent<Engine::VerticalLayout>();
+    if (layout && place.alignment) {
+        layout->childAlignment = *place.alignment;
     }
 }
 
@@ -895,11 +969,26 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                                           })
                                           // Yelka's hint stands in the same corner: under it the column ends where it did, over
                                           // the speed panel and the indicators, and shows the newest changes that fit.
-                                          .With<KeepBelowGuideBanners>([](KeepBelowGuideBanners& keep) { keep.keepFoot = true; }),
+                                          .With<KeepBelowGuideBanners>([](KeepBelowGuideBanners& keep) { keep.keepFoot = true; })
+                                          // From the seat the driver's mirror stands in that corner: the newest
+                                          // change goes to the top right corner.
+                                          .With<CabPlace>([](CabPlace& cab) {
+                                              cab.corner = {1.0f, 1.0f};
+                                              cab.offset = {-Theme::kMargin, -Theme::kMargin};
+                                              cab.size = {560.0f, kCabMoodHeight};
+                                              cab.reach = kCabReach;
+                                              cab.hug = Engine::Alignment::TopRight;
+                                          }),
                                       Ui::Column(Theme::Stack, std::vector<Ui::Node>{})
                                           .Name("Notices")
                                           .At({1.0f, 1.0f}, {560.0f, 300.0f}, {-Theme::kMargin, -kNoticesTop})
                                           .Do([](Object& o) { HugTheSide(o, Engine::Alignment::TopRight); })
+                                          .With<CabPlace>([](CabPlace& cab) {
+                                              cab.corner = {0.0f, 0.5f};
+                                              cab.offset = {Theme::kMargin, 0.0f};
+                                              cab.size = {560.0f, 250.0f};
+                                              cab.hug = Engine::Alignment::TopLeft;
+                                          })
                                           .With<BindObservableList_DriveNotifications>([](auto& list) {
                                               list.prefab = templates->defaultNotice.get();
                                               list.driveEventTemplate = templates->eventNotice.get();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/scene/Component.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/drive/RadialMenu.h"
 
@@ -37,6 +40,36 @@ public:
     float twoRowsBelow = 1.7f;           ///< width over height of the screen under which the buttons stand two by two
 
     void LateUpdate() override;
+};
+
+/// Gives a panel of the drive's screen a place of its own while the drive is seen from the driver's seat, where its
+/// usual one stands over the cab's mirrors: it goes back to its usual place once the camera leaves the seat. A
+/// column of notices may hug the other side there.
+class CabPlace final : public Engine::Component {
+public:
+    glm::vec2 corner{0.0f, 1.0f};  ///< the screen's point (0 to 1) that `offset` counts from; the panel hangs from its top
+    glm::vec2 offset{0.0f};        ///< canvas units from `corner`
+    glm::vec2 size{0.0f};          ///< canvas units
+    /// canvas units: at a right corner, the panel's edge stands no further than this from the screen's middle, so
+    /// that on a wide screen it keeps left of the door side's mirror; 0 for none
+    float reach = 0.0f;
+    std::optional<Engine::Alignment> hug;  ///< the side a column's entries keep to in the cab
+
+    void Awake() override;
+    void LateUpdate() override;
+
+    /// Whether the drive's camera is in the driver's seat.
+    [[nodiscard]] static bool FromTheDriversSeat();
+
+private:
+    struct Place {
+        glm::vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, position{0.0f}, size{0.0f};
+        std::optional<Engine::Alignment> alignment;
+    };
+    void Apply(const Place& place);
+
+    Place own;
+    std::optional<Place> applied;  ///< the cab's place as last applied, while in the seat
 };
 
 /// The drive's screen, built under the drive state's object: the HUD along the edges (next stop and time at the top,

@@ -52,6 +52,16 @@ void KeepBelowGuideBanners::Awake() {
     }
 }
 
+void KeepBelowGuideBanners::SetOwnPlace(glm::vec2 position, glm::vec2 size) {
+    home = position;
+    homeSize = size;
+    dropped = 0.0f;
+    if (rect) {
+        rect->SetAnchoredPosition(home);
+        rect->SetSizeDelta(homeSize);
+    }
+}
+
 float KeepBelowGuideBanners::DropToClear(const Engine::Rect& panel, const Engine::Rect& banner, float scale, float gap) {
     const bool side = banner.max.x <= panel.min.x || banner.min.x >= panel.max.x;
     if (side || scale <= 0.0f || banner.min.y >= panel.max.y + gap * scale || banner.max.y <= panel.min.y) {

@@ -43,6 +43,10 @@ public:
     void Awake() override;
     void LateUpdate() override;
 
+    /// Gives the panel another place of its own (canvas units, in its anchors as they are now), where it stands while
+    /// no banner is in the way: the drive's screen moves some panels while the drive is seen from the driver's seat.
+    void SetOwnPlace(glm::vec2 position, glm::vec2 size);
+
     /// How far (canvas units, 0 or more) a panel whose own place is `panel` moves down to clear `banner`, both in
     /// screen pixels at `scale` pixels a canvas unit.
     [[nodiscard]] static float DropToClear(const Engine::Rect& panel, const Engine::Rect& banner, float scale, float gap);
