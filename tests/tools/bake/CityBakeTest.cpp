@@ -1750,7 +1750,7 @@ TEST_F(CityBake, LindensStreetsAreTreeLinedOnBothSidesInARhythm) {
 // Where two roads part at a narrow angle the junction is widened for the buses turning between them: its broad
 // asphalt carries dashed lines round the nose for those turns, plain junction or not, where a junction of the
 // usual size has no paint in its middle. On the old town's setts the same fork carries no dashes at all, which read
-// there as loose litter: only the streets' edge lines, which run on round its kerbs.
+// there as loose litter: only the streets' gutters, which run on round its kerbs.
 TEST_F(CityBake, AWidenedForkIsPaintedRoundItsNoseOnAsphaltOnly) {
     for (const auto& [district, painted] : {std::pair{"Linden", true}, std::pair{"OldTown", false}}) {
         auto source = SmallPlan();
@@ -1792,6 +1792,61 @@ TEST_F(CityBake, AWidenedForkIsPaintedRoundItsNoseOnAsphaltOnly) {
         else
             EXPECT_EQ(paintInside(0), 0u) << district;
         EXPECT_EQ(paintInside(3), 0u) << district;
+    }
+}
+
+// The streets' kerbs read from the driver's seat: on asphalt by a painted edge line, on the old town's setts by a gutter
+// of darker setts along the kerb, round the junctions' corners too, and no paint; a white line beside the pale kerb's
+// stone ran into it there.
+TEST_F(CityBake, AStreetsKerbIsLinedByItsEdgeLineOnAsphaltAndByAGutterOnSetts) {
+    for (const auto& [district, setts] : {std::pair{"Linden", false}, std::pair{"OldTown", true}}) {
+        auto source = SmallPlan();
+        source["districts"][0]["name"] = district;
+        auto plan = Bake::ReadCityPlan(Write(source.dump()));
+        const auto city = Bake::BuildCityNetwork(plan);
+        const auto cells = Bake::BuildCityCells(plan, city);
+        // m in from the nearest kerb, for a point along a street clear of its junctions and of the lines that its
+        // traffic waits at there; none elsewhere.
+        auto inFromKerb = [&](glm::vec2 p) -> std::optional<float> {
+            for (size_t j = 0; j < plan.junctions.size(); ++j)
+                if (glm::distance(p, plan.junctions[j].at) < city.junctionEdges[j] + 15.0f)
+                    return std::nullopt;
+            for (size_t r = 0; r < city.roads.size(); ++r) {
+                const auto& c = city.roads[r].centre;
+                for (size_t i = 0; i + 1 < c.size(); ++i) {
+                    const glm::vec2 a(c[i].x, c[i].z), ab = glm::vec2(c[i + 1].x, c[i + 1].z) - a;
+                    const float t = glm::dot(p - a, ab) / glm::dot(ab, ab);
+                    const float in = city.roads[r].width * 0.5f - glm::distance(p, a + ab * std::clamp(t, 0.0f, 1.0f));
+                    if (t > 0.0f && t < 1.0f && in > -0.01f && in < 1.0f)
+                        return in;
+                }
+            }
+            return std::nullopt;
+        };
+        size_t paint = 0, gutter = 0, corners = 0;
+        ForEachNearVertex(cells, "Markings", [&](const Bake::Vertex& v, glm::vec2 p) {
+            if (auto in = inFromKerb(p); in && *in < 0.3f && v.colour.r > 0.5f && v.position.y < 0.05f)  // on the carriageway
+                ++paint;
+        });
+        // The gutter's stone is darker than the carriageway's setts, the pavements' flags and the aprons'.
+        ForEachNearVertex(cells, "Cobbles", [&](const Bake::Vertex& v, glm::vec2 p) {
+            if (v.colour.r > 0.15f)
+                return;
+            if (auto in = inFromKerb(p); in && *in < 0.4f)
+                ++gutter;
+            for (size_t j = 0; j < plan.junctions.size(); ++j)
+                if (glm::distance(p, plan.junctions[j].at) < city.junctionEdges[j])
+                    ++corners;
+        });
+        SCOPED_TRACE(district);
+        if (setts) {
+            EXPECT_EQ(paint, 0u) << "an edge line on the setts";
+            EXPECT_GT(gutter, 100u) << "the gutters along the streets";
+            EXPECT_GT(corners, 20u) << "the gutters round the junctions' corners";
+        } else {
+            EXPECT_GT(paint, 40u) << "the edge lines along the streets";
+            EXPECT_EQ(gutter + corners, 0u);
+        }
     }
 }
 

@@ -147,6 +147,23 @@ void CityMaker::SettsStrip(Mesh& mesh, std::span<const glm::vec3> centre, float 
     }
 }
 
+void CityMaker::GutterStrip(Mesh& mesh, std::span<const glm::vec3> centre, float from, float to) {
+    const glm::vec3 lift(0.0f, 0.012f, 0.0f);
+    auto a = OffsetSplineInXAxis(centre, from), b = OffsetSplineInXAxis(centre, to);
+    float along = 0.0f;
+    for (size_t i = 0; i + 1 < centre.size(); ++i) {
+        const float next = along + glm::length(centre[i + 1] - centre[i]);
+        // The picture turned a quarter: its rows run along the kerb.
+        const size_t first = mesh.vertices.size();
+        Textured(mesh, {a[i] + lift, b[i] + lift, b[i + 1] + lift, a[i + 1] + lift}, {0.0f, 0.0f}, {1.0f, 1.0f}, GutterTint(),
+                 {0.0f, 1.0f, 0.0f});
+        const glm::vec2 uvs[4] = {{along, from}, {along, to}, {next, to}, {next, from}};
+        for (size_t k = 0; k < 4; ++k)
+            mesh.vertices[first + k].uv = uvs[k] / kSettsTile;
+        along = next;
+    }
+}
+
 uint32_t CityMaker::NameKey(std::string_view name) {
     uint32_t h = 2166136261u;
     for (const char ch : name)

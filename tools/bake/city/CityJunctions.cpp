@@ -166,7 +166,6 @@ void CityMaker::Junction(size_t j) {
     District::Kind kind = KindAt(centre);
     const bool oldTown = kind == District::OldTown;
     const glm::vec4 paving = PavingOf(kind), apron = paving * 0.92f, kerbFace = Rgb(0xc9c5bb) * 0.8f;
-    const glm::vec4 edgeWhite = glm::mix(Rgb(0xe8e6df), AsphaltOf(kind), 0.2f);
     const glm::vec3 up(0.0f, kKerbHeight, 0.0f);
     // The asphalt's rim runs round the road ends and their corners, in order; it is seen whole from the middle.
     std::vector<glm::vec3> rim;
@@ -278,12 +277,11 @@ void CityMaker::Junction(size_t j) {
             if (glm::dot(facing, (o0 + o1) * 0.5f - (k0 + k1) * 0.5f) > 0.0f)
                 facing = -facing;
             Quad(Both("Stone"), k0, k1, k1 + up, k0 + up, kerbFace, facing);
-            // On the old town's setts the streets' edge lines run on round the corner, or the carriageway
-            // would open into one paved square with the pavements; elsewhere the asphalt's rim shows it.
+            // On the old town's setts the streets' gutters run on round the corner, or the carriageway would open
+            // into one paved square with the pavements; elsewhere the asphalt's rim shows it.
             if (oldTown && glm::length(along) > 1e-3f) {
                 const glm::vec3 in = glm::normalize(facing), lift(0.0f, 0.012f, 0.0f);
-                Quad(Near("Markings"), k0 + in * kEdgeLineOut + lift, k1 + in * kEdgeLineOut + lift, k1 + in * kEdgeLineIn + lift,
-                     k0 + in * kEdgeLineIn + lift, edgeWhite, {0, 1, 0});
+                SettsQuad(k0 + lift, k1 + lift, k1 + in * kGutterWidth + lift, k0 + in * kGutterWidth + lift, GutterTint());
             }
             rim.push_back(k1);
         }
@@ -363,7 +361,7 @@ void CityMaker::RingMarkings(size_t j, glm::vec3 centre) {
         Quad(paint, centre + u0 * r0 + lift, centre + u1 * r0 + lift, centre + u1 * r1 + lift, centre + u0 * r1 + lift, white, {0, 1, 0});
     };
     // The edge line follows the kerb, which keeps to the ring only roughly: m from the middle to the rim that way.
-    // The old town's corners draw their own round their kerbs.
+    // The old town's corners lay their gutters round their kerbs instead.
     auto kerb = [&](float angle) {
         const glm::vec2 way(std::cos(angle), std::sin(angle)), from(centre.x, centre.z);
         float nearest = std::numeric_limits<float>::max();

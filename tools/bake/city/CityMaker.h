@@ -52,6 +52,10 @@ constexpr float kStepUp = 0.3f;
 // had its right flank on the line and looked to the driver as if it rode the kerb.
 constexpr float kEdgeLineIn = 0.17f;
 constexpr float kEdgeLineOut = 0.05f;
+/// m of the old town's gutter along each kerb: two rows of darker setts laid along it, where the other streets have
+/// their painted edge line. Old towns paint none on their setts: the dark gutter under the pale kerb shows where the
+/// carriageway ends from the driver's seat, where a white line beside the kerb's stone ran into it.
+constexpr float kGutterWidth = 0.32f;
 constexpr float kApronWidth = 6.0f;  ///< m of paving beyond the pavement where the town's fronts stand close
 /// m between the pavement and Northgate's fronts: room for trees, benches and planters off the walking line.
 constexpr float kForecourt = 3.2f;
@@ -298,6 +302,8 @@ private:
     /// The carriageway's setts are of a darker, greyer stone than the squares' and the aprons', and the pavements
     /// of pale flags: a street of the old town reads as a carriageway between its kerbs, not as one paved square.
     static glm::vec4 LaneSettsTint() { return Rgb(0x8c8782); }
+    /// The gutters' granite, darker again than the carriageway's setts: see `kGutterWidth`.
+    static glm::vec4 GutterTint() { return Rgb(0x5f5b57); }
     static glm::vec4 FlagsTint() { return Rgb(0xdcd6ca); }
     /// The quay walk's flags, a shade darker than the pavement's, which the kerb's stone sets apart.
     static glm::vec4 QuayWalkTint() { return FlagsTint() * 0.93f; }
@@ -335,6 +341,9 @@ private:
 
     /// A cobbled strip, its rows of setts running across the road.
     static void SettsStrip(Mesh& mesh, std::span<const glm::vec3> centre, float half, const glm::vec4& colour);
+    /// A gutter of setts from `from` to `to` m left of the centre line (right where negative), its rows running along
+    /// the road, laid as high as the paint over the carriageway's setts.
+    static void GutterStrip(Mesh& mesh, std::span<const glm::vec3> centre, float from, float to);
 
     /// Starts the town's seeded choices afresh for one piece of it, from the plan's seed and the piece's own numbers:
     /// what stands on one side of a street, on one plot behind it or round one landmark then follows from where it

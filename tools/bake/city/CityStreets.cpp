@@ -91,8 +91,13 @@ void CityMaker::Road(size_t r) {
         float at = static_cast<float>(i) * kLaneWidth;
         Strip(paint, c, at - 0.07f, at + 0.07f, kPaint, white, 3, 2);
     }
-    Strip(paint, c, half - kEdgeLineIn, half - kEdgeLineOut, kPaint, white);
-    Strip(paint, c, -half + kEdgeLineOut, -half + kEdgeLineIn, kPaint, white);
+    if (kind == District::OldTown) {
+        GutterStrip(Near("Cobbles"), c, half - kGutterWidth, half);
+        GutterStrip(Near("Cobbles"), c, -half, -half + kGutterWidth);
+    } else {
+        Strip(paint, c, half - kEdgeLineIn, half - kEdgeLineOut, kPaint, white);
+        Strip(paint, c, -half + kEdgeLineOut, -half + kEdgeLineIn, kPaint, white);
+    }
 
     // Where the lanes arrive at a junction where anybody waits, a line across each lane at the point its cars wait
     // (back where a turning bus swings past them): solid at lights, a row of give-way teeth where the lane gives
