@@ -291,7 +291,17 @@ std::shared_ptr<const Engine::Template> SubmenuState() {
                        Ui::Row(Theme::Bar, SwitchTo("arrow_back", "Back", EGameStateType::MainMenu), std::move(tabs), Ui::Spacer(),
                                AskConsentAgain(EGameStateType::MainMenuSubmenu)),
                        SettingsList(SettingsVisibilityFlag::MainMenu, false).Name("SettingsPage").With<SaveSettingsWhenHidden>(),
-                       CreditsText().Name("CreditsPage").Hidden(), PrivacyText().Name("PrivacyPage").Hidden(), CurrentCompany());
+                       CreditsText().Name("CreditsPage").Hidden(), PrivacyText().Name("PrivacyPage").Hidden(),
+                       // Beside the company being played, the way to the others: the menus had none, and a second
+                       // company could be founded only on the first start.
+                       Ui::Row(Theme::Bar, CurrentCompany(), Ui::Spacer(),
+                               Ui::Button("")
+                                   .Key("ui_companyselection_title")
+                                   .Name("Companies")
+                                   .With<BindButton_SwitchGameState>([](BindButton_SwitchGameState& b) {
+                                       b.targetState = EGameStateType::CompanySelection;
+                                       b.fadeOnly = true;
+                                   })));
         page = Placed(std::move(page));
         Engine::Object& screen = Ui::Panel(Theme::Stack, {std::move(page)}).NavigationRoot(Ui::ZOrder::Menu).Build(canvas);
         screen.GetComponent<Engine::RectTransform>()->Stretch();
