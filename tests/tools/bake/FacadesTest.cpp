@@ -111,9 +111,10 @@ TEST(Facades, TheBarsOnAWindowsGlassStandBackWithIt) {
         }
 }
 
-// The rooms behind a home's windows are dressed apart, so that a row of the same windows is no wallpaper: each way
-// of dressing them is a picture of its own, and a number past the last wraps round. Offices and warehouses keep one.
-TEST(Facades, TheRoomsBehindAHomesWindowsAreDressedApart) {
+// The rooms behind the windows of a home or an office are dressed apart, so that a row of the same windows is no
+// wallpaper: each way of dressing them is a picture of its own, and a number past the last wraps round. Warehouses
+// keep one.
+TEST(Facades, TheRoomsBehindTheWindowsAreDressedApart) {
     FacadeAtlas facades;
     const Bake::Image atlas = facades.Compose();
     auto pixels = [&](FacadeLook look, int kind, int dress) {
@@ -127,8 +128,8 @@ TEST(Facades, TheRoomsBehindAHomesWindowsAreDressedApart) {
         return out;
     };
     for (FacadeLook look : kLooks) {
-        const bool homes = look == FacadeLook::OldTown || look == FacadeLook::Meadowside || look == FacadeLook::Linden;
-        EXPECT_EQ(FacadeAtlas::WindowDressings(look), homes ? FacadeAtlas::kWindowDressings : 1) << "look " << static_cast<int>(look);
+        const bool dressed = look != FacadeLook::Harbor && look != FacadeLook::Plain;
+        EXPECT_EQ(FacadeAtlas::WindowDressings(look), dressed ? FacadeAtlas::kWindowDressings : 1) << "look " << static_cast<int>(look);
         for (int kind = 0; kind < FacadeAtlas::WindowKinds(look); ++kind) {
             const int dressings = FacadeAtlas::WindowDressings(look);
             EXPECT_EQ(facades.Window(look, {0.5f, 0.5f}, kind, dressings + 1), facades.Window(look, {0.5f, 0.5f}, kind, 1));

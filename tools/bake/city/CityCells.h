@@ -100,14 +100,19 @@ struct CityParkedCar {
     bool van = false;        ///< a trader's van, such as those on the fish quay: the game parks one of the town's vans
 };
 
+/// m within which no two shops carry the same name: further than a driver reads a board down a street; and down
+/// Northgate's long straight streets of offices as far as a driver sees the boards (`kOfficeSignSight`), where the
+/// same name once came back among the next few.
+inline constexpr float kShopSignSight = 60.0f;
+inline constexpr float kOfficeSignSight = 120.0f;
+
 /// A shop's name board over its window; in the game's frame.
 struct CityShopSign {
     glm::vec3 at{0.0f};  ///< m, the middle of the wall under it
     int sign = 0;        ///< of the facade atlas's signs
     std::string name;
+    float sight = kShopSignSight;  ///< m within which no other shop carries its name
 };
-/// m within which no two shops carry the same name: further than a driver reads a board down a street.
-inline constexpr float kShopSignSight = 60.0f;
 
 /// What the bus may knock over at the kerb, which the game stands apart from the cell's meshes so that it can fall:
 /// a bin or a bollard, of the model `kStreetBinModel` or `kStreetBollardModel`; in the game's frame.

@@ -24,8 +24,9 @@ void CityMaker::Frontage(size_t r, float side) {
     size_t joinPlot = 0;
     bool joining = false;
     District::Kind joinKind = District::None;
-    int untilDrive =
-        static_cast<int>(Hash01(static_cast<int>(NameKey(plan.roads[r].id)) * 2 + (side > 0.0f ? 1 : 0), 17) * 4.999f);  // gardens
+    // The street's key is doubled as an unsigned number: half the names' keys would overflow an int.
+    const uint32_t sideKey = NameKey(plan.roads[r].id) * 2u + (side > 0.0f ? 1u : 0u);
+    int untilDrive = static_cast<int>(Hash01(static_cast<int>(sideKey), 17) * 4.999f);  // gardens
     while (at < length - 4.0f) {
         glm::vec3 p, dir;
         sample(at, p, dir);
@@ -139,6 +140,14 @@ void CityMaker::Frontage(size_t r, float side) {
             }
             at = start + w;
             built = true;
+            // Now and then Linden's terraces break off for a yard between two houses, which opens the street to the
+            // sky and to the blocks behind: five storeys on both sides for a whole street made it a canyon.
+            if (kind == District::Linden && at > kLindenGapClear && at < length - kLindenGapClear &&
+                Hash01(PlaceKey(frontMid), 33) < kLindenGapShare) {
+                gapFrom = at;
+                at += 6.0f + 3.0f * Hash01(PlaceKey(frontMid), 34);
+                joining = false;
+            }
             break;
         }
         if (built)
@@ -487,8 +496,9 @@ void CityMaker::Yard(size_t r, float side, float from, float to, District::Kind 
     const bool deck =
         kind == District::Northgate && Hash01(static_cast<int>(r) * 977 + static_cast<int>(std::lround(from * side)), 25) < 0.5f;
     const bool square = kind == District::Northgate && !deck;
-    // Linden's terraces have no drives of their own: most of its gaps are its residents' car parks.
-    const bool parking = deck || (!square && (kind == District::Harbor || Chance(kind == District::Linden ? 0.8f : 0.4f)));
+    // Linden's terraces have no drives of their own: half of its gaps are its residents' car parks, the others
+    // planted yards.
+    const bool parking = deck || (!square && (kind == District::Harbor || Chance(kind == District::Linden ? 0.5f : 0.4f)));
     const int drive = pieces / 2;  // the piece whose wall is open to the drive
     const glm::vec4 wall = kind == District::Harbor ? Rgb(0x7a3f31) : kind == District::OldTown ? Rgb(0xcdb89a) : Rgb(0xbdb4a2);
     const glm::vec4 lawn = Rgb(0x5f8a45), tarmac = Rgb(0x5d5a55), white = Rgb(0xe3e1da), hedge = Rgb(0x3f6a34);

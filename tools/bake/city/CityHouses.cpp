@@ -415,8 +415,9 @@ CityMaker::Style CityMaker::StyleFor(District::Kind kind) {
                                       0xe3b98a, 0xc7a98f, 0xeed7a4, 0xa8503e, 0x7d96a3, 0xece8dc, 0xc57f55, 0x8fa882};
     static const uint32_t brick[] = {0x8a4a38, 0x7a3f31, 0x955a42, 0x6e3b2f, 0x9a6a4e};
     static const uint32_t render[] = {0xe9e2d4, 0xd8cfbd, 0xcbbfa8, 0xe2d6c0, 0xbfb6a6};
-    // Linden's terraces are rendered in light stone, ochre, sage, rose and a pale blue.
-    static const uint32_t terrace[] = {0xe9e2d4, 0xd8cfbd, 0xe6d2a8, 0xcdd7c6, 0xdcc4b4, 0xc9d3dc, 0xe2d6c0, 0xd6c9a0, 0xcfb79a, 0xb9c4b0};
+    // Linden's terraces are rendered in the warm colours of a northern city's old quarters: ochre and straw, sand and
+    // a warm stone, salmon, rose and terracotta, a sage and a grey blue; pale ones alone read as one bleached wall.
+    static const uint32_t terrace[] = {0xe3cfa6, 0xd9ad6c, 0xe2c38f, 0xcf9d82, 0xdba184, 0xb7c09c, 0xc9b27e, 0xa7b5bb, 0xc99478, 0xe6d8bf};
     static const uint32_t roofs[] = {0xa0523a, 0x6a6e78, 0xb8683f, 0x7d5040, 0x8c8f96, 0x9a4a3a};
     // Mouldings in white, cream, stone or a pale grey.
     static const uint32_t trims[] = {0xf1ece2, 0xf3e6c8, 0xd9cdb6, 0xe8e4dc};
@@ -462,7 +463,9 @@ CityMaker::Style CityMaker::StyleFor(District::Kind kind) {
             // The terraces differ from house to house: their windows, their height and their render, and most
             // have a shop or a café on the ground floor.
             s.wall = Rgb(pick(terrace));
-            s.floors = 4 + static_cast<int>(Uniform(0.0f, 2.0f));
+            // Mostly of four and five storeys, a six here and there, and an older house of three between them, so
+            // that the roofs step along the street.
+            s.floors = Chance(0.15f) ? 3 : 4 + any(3);
             s.floorHeight = Uniform(3.1f, 3.6f);
             s.bayWidth = Uniform(2.4f, 3.2f);
             s.roofKind = Chance(0.3f) ? Style::Flat : Style::GableAlong;
@@ -472,31 +475,39 @@ CityMaker::Style CityMaker::StyleFor(District::Kind kind) {
             s.cornice = Chance(0.8f) ? any(FacadeAtlas::kCorniceKinds) : -1;
             break;
         case District::Northgate: {
-            // Offices of four kinds, each in its own materials: a curtain wall of tinted glass, ribbon windows in
-            // pale cladding, tall windows between stone piers, or glass behind pale fins. Their ground floors
+            // Offices of five kinds, each in its own materials: a curtain wall of tinted glass, ribbon windows in
+            // pale cladding, tall windows between stone piers, glass behind pale fins, or the older blocks' steel
+            // casements in brick, lower than the rest, so that the roofs step along the street. Their ground floors
             // are shops or a lobby in a dark stone base, and their tops a parapet, a metal band or a storey set
             // back behind a terrace.
             static const uint32_t glass[] = {0x9fb9cf, 0x8db3b0, 0xc0c8cf, 0xb39f86, 0x86a2bd, 0xa7b7a5};
-            static const uint32_t clad[] = {0xeeece6, 0xcfd2d4, 0xded4c2, 0xa3acb4, 0x7b838b, 0xe6dccb};
+            // The cladding's metal is pale, grey, bronze or charcoal: a street of pale grey panels read as one slab.
+            static const uint32_t clad[] = {0xeeece6, 0xcfd2d4, 0xded4c2, 0xa3acb4, 0x7b838b, 0x9c8262, 0x5a6067, 0xe6dccb};
             // The stone of its piers is a cool granite, limestone or dark sandstone: warm cream render is
             // Linden's, and a tall office in it read as one of Linden's terraces.
             static const uint32_t stone[] = {0xb9b7b0, 0xa6a39c, 0x8e918f, 0xc7c2b6, 0x9a8474, 0x7c8286};
             static const uint32_t fins[] = {0xeceae4, 0xd3d7da, 0xbfae92, 0x9aa4ad};
+            static const uint32_t bricks[] = {0x6e3f33, 0x7d5242, 0x5f453b, 0x86604c, 0x544842};
             static const uint32_t bases[] = {0x4a4c50, 0x5b5450, 0x3c4248, 0x6a655e};
             s.windowKind = any(FacadeAtlas::WindowKinds(FacadeLook::Northgate));
-            s.wall = Rgb(s.windowKind == 0 ? pick(glass) : s.windowKind == 1 ? pick(clad) : s.windowKind == 2 ? pick(stone) : pick(fins));
-            s.floors = s.windowKind == 2 ? 6 + any(4) : 6 + any(7);
-            s.floorHeight = s.windowKind == 2 ? Uniform(3.5f, 3.9f) : Uniform(3.3f, 3.7f);
-            s.bayWidth = s.windowKind == 2 ? Uniform(2.6f, 3.1f) : Uniform(2.7f, 3.6f);
+            const bool brick = s.windowKind == 4, stoneFront = s.windowKind == 2 || brick;
+            s.wall = Rgb(s.windowKind == 0   ? pick(glass)
+                         : s.windowKind == 1 ? pick(clad)
+                         : s.windowKind == 2 ? pick(stone)
+                         : brick             ? pick(bricks)
+                                             : pick(fins));
+            s.floors = brick ? 4 + any(3) : s.windowKind == 2 ? 6 + any(4) : 6 + any(7);
+            s.floorHeight = stoneFront ? Uniform(3.5f, 3.9f) : Uniform(3.3f, 3.7f);
+            s.bayWidth = stoneFront ? Uniform(2.6f, 3.1f) : Uniform(2.7f, 3.6f);
             s.roofKind = Style::Flat;
             s.roofPitch = 0.0f;
             s.glassy = true;
             s.shop = shopping || Chance(0.6f);
             // Its shops stand under metal canopies in dark frames; striped canvas is for the terraces' cafés.
             s.awning = false;
-            s.cornice = s.windowKind == 2 ? (Chance(0.5f) ? 0 : 2) : -1;
-            s.crown = s.windowKind == 2 ? Style::Parapet : Chance(0.5f) ? Style::Band : Style::SetBack;
-            s.trim = s.windowKind == 2 ? Rgb(0xefe8da) : Rgb(Chance(0.5f) ? 0x3b4047 : 0xd9dcdf);
+            s.cornice = brick ? 1 : s.windowKind == 2 ? (Chance(0.5f) ? 0 : 2) : -1;
+            s.crown = stoneFront ? Style::Parapet : Chance(0.5f) ? Style::Band : Style::SetBack;
+            s.trim = stoneFront ? Rgb(brick ? 0xe6dccb : 0xefe8da) : Rgb(Chance(0.5f) ? 0x3b4047 : 0xd9dcdf);
             s.base = Rgb(pick(bases));
             break;
         }
@@ -512,10 +523,10 @@ CityMaker::Style CityMaker::StyleFor(District::Kind kind) {
     s.shopKind = kind == District::Northgate ? (Chance(0.6f) ? FacadeAtlas::kBlackShopFront : FacadeAtlas::kNavyShopFront)
                                              : any(FacadeAtlas::kShopKinds);
     if (kind == District::Linden) {
-        // Linden's shop fronts are painted light as often as dark, so that a street of them under five storeys
-        // and its avenue's trees is no dark canyon at the foot; cream twice over, green, oxblood and navy.
-        static constexpr int kLindenPaints[FacadeAtlas::kShopKinds] = {FacadeAtlas::kCreamShopFront, 0, FacadeAtlas::kCreamShopFront, 2,
-                                                                       FacadeAtlas::kNavyShopFront};
+        // Linden's shop fronts are mostly painted dark, bottle green, oxblood, navy and black, so that the foot of
+        // the terraces' warm render has its depth; one in five is cream.
+        static constexpr int kLindenPaints[FacadeAtlas::kShopKinds] = {0, 2, FacadeAtlas::kNavyShopFront, FacadeAtlas::kBlackShopFront,
+                                                                       FacadeAtlas::kCreamShopFront};
         s.shopKind = kLindenPaints[s.shopKind];
     }
     s.awningKind = any(FacadeAtlas::kAwningKinds);
@@ -642,8 +653,19 @@ void CityMaker::Building(District::Kind kind, glm::vec3 front, glm::vec3 along, 
     float height = StoreyHeight(s);
     glm::vec3 base = front + out * (depth * 0.5f);
     base.y = 0.0f;
+    // Half of Northgate's offices without shops have their lobby set back behind a row of piers, under the floors
+    // above, so that the foot of the street's walls has depth and shade.
+    if (onStreet && kind == District::Northgate && !s.shop && s.base.a > 0.0f && Hash01(PlaceKey(front), 35) < 0.5f)
+        s.recess = kLobbyRecess;
     // The walls' top is under the roof, whatever its kind.
-    Block(Both("Walls"), base, along, {width, height, depth}, s.wall, false, false);
+    if (s.recess > 0.0f) {
+        const float lobbyTop = 0.6f + s.floorHeight;
+        Block(Both("Walls"), base + out * (s.recess * 0.5f), along, {width, lobbyTop, depth - s.recess}, s.wall, false, false);
+        Block(Both("Walls"), base + glm::vec3(0.0f, lobbyTop, 0.0f), along, {width, height - lobbyTop, depth}, s.wall, true, false);
+        Arcade(s, base - out * (depth * 0.5f), along, -out, width, lobbyTop);
+    } else {
+        Block(Both("Walls"), base, along, {width, height, depth}, s.wall, false, false);
+    }
     Block(solids, base, along, {width, height, depth}, s.wall, true);
     // A house in a row takes its far shape with the row's side walls. Of the blocks behind the street fronts only
     // the harbour's warehouses show over them from afar, across the open quays.
@@ -653,7 +675,7 @@ void CityMaker::Building(District::Kind kind, glm::vec3 front, glm::vec3 along, 
     // A darker plinth where the wall meets the pavement, a shade under the eaves. It hugs the wall, whose shadow
     // is its own, and from the distant ring it is a line under a pixel high. Its top is inside the wall but for a
     // rim of 3 cm, a hair's breadth from the chase camera.
-    Block(Near("Plinth"), base, along, {width + 0.06f, 0.7f, depth + 0.06f}, s.plinth, false, false);
+    Block(Near("Plinth"), base + out * (s.recess * 0.5f), along, {width + 0.06f, 0.7f, depth - s.recess + 0.06f}, s.plinth, false, false);
     float eave = height;
     if (s.roofKind == Style::Flat && s.crown == Style::Band) {
         // A deep band of metal over the top storey, standing proud of the front.
@@ -845,7 +867,7 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
                 if (door)
                     doors.push_back({lo - glm::vec3(0, y, 0), facing, step * kWideDoorway});
                 const glm::vec4 stone(glm::vec3(s.base) * 2.2f, 0.0f);
-                Picture(front, lo, facing, step, s.floorHeight,
+                Picture(front, lo - facing * s.recess, facing, step, s.floorHeight,
                         door ? facades.Door(look, doorKind, {0, 1}) : facades.Window(look, {0, 1}, kLobbyWindows),
                         door ? facades.Door(look, doorKind, {1, 0}) : facades.Window(look, {1, 0}, kLobbyWindows),
                         glm::vec4(glm::vec3(stone), door ? 0.8f : room(i, f)));
@@ -910,8 +932,8 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
         DrawRelief(s, relief, wallPoint, along, facing, width, columns, shop);
     if (oldTown.front)
         OldTownFront(s, oldTown, wallPoint, along, facing, width, step, doorColumn);
-    if (lobby) {
-        // A canopy over the doors, at the dark band along their head.
+    if (lobby && s.recess <= 0.0f) {
+        // A canopy over the doors, at the dark band along their head; a lobby set back has the floors above.
         const float doors = columns >= 7 ? 3.0f : 1.0f;
         const float middle = -width * 0.5f + step * (static_cast<float>(MiddleColumn(columns)) + 0.5f);
         Canopy(wallPoint + along * middle + glm::vec3(0, 0.6f + s.floorHeight * 0.86f, 0), along, facing, step * doors + 0.6f);
@@ -964,6 +986,7 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
 }
 
 int CityMaker::ShopSign(FacadeLook look, glm::vec3 at, bool cafe) {
+    const float sight = look == FacadeLook::Northgate ? kOfficeSignSight : kShopSignSight;
     const std::vector<int> all = FacadeAtlas::SignsOf(look);
     std::vector<int> trades = all;
     if (cafe || look == FacadeLook::Linden)
@@ -976,7 +999,7 @@ int CityMaker::ShopSign(FacadeLook look, glm::vec3 at, bool cafe) {
     for (size_t k = 0; k < trades.size(); ++k) {
         const int trade = trades[(first + k) % trades.size()];
         // Past sight every name is as good as the next, so that the shops out of sight leave the choice alone.
-        float nearest = kShopSignSight;
+        float nearest = sight;
         for (const CityShopSign& other : shopSigns)
             if (other.sign == trade)
                 nearest = std::min(nearest, glm::distance(glm::vec2(other.at.x, other.at.z), glm::vec2(at.x, at.z)));
@@ -985,7 +1008,7 @@ int CityMaker::ShopSign(FacadeLook look, glm::vec3 at, bool cafe) {
             best = trade;
         }
     }
-    shopSigns.push_back({at, best, FacadeAtlas::SignName(best)});
+    shopSigns.push_back({at, best, FacadeAtlas::SignName(best), sight});
     return best;
 }
 
@@ -1264,6 +1287,17 @@ void CityMaker::Canopy(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float w
     Quad(mesh, a + out, b + out, b, a, metal * 1.2f, glm::vec3(0, 1, 0));
     Quad(mesh, a + out - down, b + out - down, b + out, a + out, metal, facing);
     Quad(mesh, a - down, b - down, b + out - down, a + out - down, metal * 0.6f, glm::vec3(0, -1, 0));
+}
+
+void CityMaker::Arcade(const Style& s, glm::vec3 wallFront, glm::vec3 along, glm::vec3 facing, float width, float high) {
+    constexpr float kPier = 0.55f;  // m a side
+    const int columns = std::max(1, static_cast<int>(width / s.bayWidth));
+    const float step = width / static_cast<float>(columns);
+    const glm::vec4 stone(glm::vec3(s.base) * 1.5f, 1.0f);
+    for (int i = 0; i <= columns; ++i) {
+        const float u = std::clamp(-width * 0.5f + step * static_cast<float>(i), -width * 0.5f + kPier * 0.5f, width * 0.5f - kPier * 0.5f);
+        Block(Near("Walls"), wallFront + along * u - facing * (kPier * 0.5f), along, {kPier, high, kPier}, stone, false, false);
+    }
 }
 
 void CityMaker::HangingSign(glm::vec3 at, glm::vec3 facing, glm::vec3 along, int sign, bool lit) {

@@ -55,6 +55,12 @@ constexpr float kEdgeLineOut = 0.05f;
 constexpr float kApronWidth = 6.0f;  ///< m of paving beyond the pavement where the town's fronts stand close
 /// m between the pavement and Northgate's fronts: room for trees, benches and planters off the walking line.
 constexpr float kForecourt = 3.2f;
+/// m that an office's lobby stands back behind its piers (`Style::recess`).
+constexpr float kLobbyRecess = 1.6f;
+/// The share of Linden's street-front houses after which the terrace breaks off for a yard, and the m from either
+/// end of the street within which it does not, where the corners close it.
+constexpr float kLindenGapShare = 0.16f;
+constexpr float kLindenGapClear = 30.0f;
 // The shelter's fascia, in the stop's frame: `kShelterFasciaOut` m in front of the shelter's middle towards the road,
 // which stands 0.6 m beyond the kerb point, from `kShelterFasciaLow` to `kShelterFasciaHigh` m above the pavement.
 constexpr float kShelterFasciaOut = 0.88f;
@@ -869,6 +875,9 @@ private:
     /// Whether `p` lies on a junction's asphalt or within `margin` m behind its kerb: on the pavement round its
     /// corners, which along the straight side of a T runs no deeper than the street's own.
     [[nodiscard]] bool NearJunction(size_t j, glm::vec2 p, float margin) const;
+    /// The same for any junction laid so far: a roundabout's ring reaches further from its middle than its corners'
+    /// lawns know.
+    [[nodiscard]] bool NearAJunction(glm::vec2 p, float margin) const;
 
     /// A quad of setts whose picture lies square to the world, as a square's does. A plain quad's corners would
     /// carry the picture once across the whole piece, stretched into a smear of flat colour over a deep quay.
@@ -1026,7 +1035,8 @@ private:
     [[nodiscard]] bool OpenGround(glm::vec2 p, glm::vec2 along, float half) const {
         const Footprint room{p, along, {half, half}};
         return OnBuildingLand(room, 12.0f) && Unbuilt(room, std::span<const size_t>()) && !StreetUnder(room, city.roads.size()) &&
-               !ShoreWithin(p, 4.0f) && std::ranges::none_of(vistas, [&](const Footprint& view) { return view.Overlaps(room); });
+               !NearAJunction(p, half + kSidewalkWidth) && !ShoreWithin(p, 4.0f) &&
+               std::ranges::none_of(vistas, [&](const Footprint& view) { return view.Overlaps(room); });
     }
 
     /// The lawns in the corners of a junction, where no row of houses closes it: low shrubs along the back of the
@@ -1210,6 +1220,7 @@ private:
         /// back behind a terrace.
         enum Crown { Parapet, Band, SetBack } crown = Parapet;
         glm::vec4 base{0.0f};  ///< an office's ground floor: the dark stone its lobby or shops stand in, or none
+        float recess = 0.0f;   ///< m that an office's lobby stands back behind its piers, under the floors above
         bool awning = true;    ///< a canvas awning over its shop, else a metal canopy (offices only)
         int shopKind = 0;      ///< the paint of its shop front
         int awningKind = 0;
@@ -1350,8 +1361,8 @@ private:
     static constexpr float kWidestBoard = 5.6f;
 
     /// The name of a shop whose board hangs at `at`: of its district's, the one seen furthest off, so that no name
-    /// repeats within `kShopSignSight`. Linden's cafés set their tables out and keep the cafés' names; its other
-    /// shops take the rest.
+    /// repeats within `kShopSignSight` (`kOfficeSignSight` in Northgate). Linden's cafés set their tables out and keep the cafés' names;
+    /// its other shops take the rest.
     int ShopSign(FacadeLook look, glm::vec3 at, bool cafe);
 
     /// People at a shop's front: one looking in its window, or two who met there and talk, facing each other. They
@@ -1445,6 +1456,9 @@ private:
 
     /// A fixed canopy over an office's shop front: a slim slab of dark metal standing out from the wall.
     void Canopy(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width);
+    /// The piers of stone along the front of an office whose lobby stands back under the floors above, one between
+    /// every two bays and one at each end: `wallFront` is the middle of the front's foot, `high` m their height.
+    void Arcade(const Style& s, glm::vec3 wallFront, glm::vec3 along, glm::vec3 facing, float width, float high);
 
     /// A shop's name on a board hung square to the wall from an iron bracket over the pavement, so that it reads
     /// from down the street: `at` is where the bracket leaves the wall, over the shop's end.

@@ -64,6 +64,22 @@ Image Wall(bool brick, int seed) {
     return tile;
 }
 
+/// The reveal round an opening from (x0, y0) to (x1, y1), `depth` px deep: the wall's own shade, darker down its
+/// left side and under its head, where the sun from the upper left does not reach, and a little lighter down its
+/// lit right side, so that a window reads as sunk in its wall.
+void Reveal(Image& tile, int x0, int y0, int x1, int y1, int depth) {
+    auto shade = [&](int xa, int ya, int xb, int yb, float by) {
+        for (int y = std::max(0, ya); y < std::min(tile.Height(), yb); ++y)
+            for (int x = std::max(0, xa); x < std::min(tile.Width(), xb); ++x) {
+                const glm::vec4 c = tile.At(x, y);
+                tile.Set(x, y, glm::vec4(glm::min(glm::vec3(c) * by, glm::vec3(1.0f)), c.a));
+            }
+    };
+    shade(x0 - depth, y0 - depth, x0, y1, 0.3f);
+    shade(x0, y0 - depth, x1 + depth, y0, 0.24f);
+    shade(x1, y0, x1 + depth, y1, 1.05f);
+}
+
 /// How much of a lit room's light comes through clear glass, and through a curtain drawn across it.
 constexpr float kGlassGlow = 0.95f;
 constexpr float kCurtainGlow = 0.5f;
@@ -76,6 +92,12 @@ void Glow(Image& tile, int x0, int y0, int x1, int y1, float amount) {
             c.a = 1.0f - amount;
             tile.Set(x, y, c);
         }
+}
+
+/// What stands dark against a lit room or shop, as goods and blinds do: they let `amount` of it through after dark.
+void Ware(Image& tile, int x, int y, int w, int h, const glm::vec4& colour, float amount = 0.3f) {
+    tile.FillRect(x, y, w, h, colour);
+    Glow(tile, x, y, x + w, y + h, amount);
 }
 
 /// The alpha of what is drawn solid on the glass, as its glazing bars and a display's shelves: a shade under opaque,
@@ -99,6 +121,9 @@ void StandBack(Image& tile, int x0, int y0, int x1, int y1) {
 /// all of it after dark. By day the room stays a soft grey-blue, never black, so that the glazing bars and the
 /// curtains do not cut dark letters into a window seen close.
 constexpr glm::vec3 kGlassSky{0.46f, 0.53f, 0.62f};
+/// Linden's tall windows mirror the avenue's trees and the fronts across it, darker than the open sky, over deep
+/// rooms: the terraces' pale render needs the contrast.
+constexpr glm::vec3 kLindenSky{0.3f, 0.36f, 0.42f}, kLindenRoom{0.12f, 0.13f, 0.16f};
 void Glass(Image& tile, int x0, int y0, int x1, int y1, glm::vec3 sky = kGlassSky, glm::vec3 room = {0.13f, 0.15f, 0.19f}) {
     for (int y = y0; y < y1; ++y) {
         float t = static_cast<float>(y - y0) / static_cast<float>(std::max(1, y1 - y0));
@@ -258,23 +283,80 @@ Image HarborWindowTile(int seed) {
     return tile;
 }
 
+/// The room behind one pane of an office's window and how it is dressed, `dress` from 0 to
+/// `FacadeAtlas::kWindowDressings` - 1 and each pane of a bay (`pane`) its own way, so that a front of one window is
+/// no wallpaper: the ceiling and its light panels seen through the glass, and a venetian blind let down to a height
+/// of its own. In the last dressing the room is lit by day, its panels bright over the desks. A lit room's light
+/// comes through the blinds after dark, more softly.
+void OfficeRoom(Image& tile, int x0, int y0, int x1, int y1, int dress, int pane) {
+    // How far each pane's blind hangs, as shares of its height, by dressing and pane.
+    static constexpr float kDrops[FacadeAtlas::kWindowDressings][4] = {
+        {0.0f, 0.14f, 0.0f, 0.0f}, {0.32f, 0.55f, 0.2f, 0.44f}, {0.74f, 0.5f, 0.8f, 0.62f}, {0.0f, 0.0f, 0.24f, 0.0f}};
+    const int h = y1 - y0;
+    const bool lit = dress == FacadeAtlas::kWindowDressings - 1;
+    // Mixes a colour into the glass, keeping what the glass lets through after dark.
+    auto tint = [&](int ya, int yb, glm::vec3 colour, float share) {
+        for (int y = std::max(y0, ya); y < std::min(y1, yb); ++y)
+            for (int x = x0; x < x1; ++x) {
+                const glm::vec4 c = tile.At(x, y);
+                tile.Set(x, y, glm::vec4(glm::mix(glm::vec3(c), colour, share), c.a));
+            }
+    };
+    // The ceiling, over a room that is brighter where it is lit by day, and its two rows of light panels, the nearer
+    // row lower and longer.
+    const int ceiling = std::max(4, h / 6);
+    tint(y0, y0 + ceiling, lit ? glm::vec3(0.8f, 0.79f, 0.74f) : glm::vec3(0.3f, 0.32f, 0.35f), 0.7f);
+    if (lit)
+        tint(y0 + ceiling, y1, {0.62f, 0.58f, 0.5f}, 0.55f);
+    const glm::vec4 panel = lit ? glm::vec4(0.97f, 0.98f, 1.0f, 1.0f) : Grey(0.58f);
+    const int offset = (pane * 3) % 5;
+    for (int x = x0 + 1 + offset % 3; x + 2 <= x1; x += 5)
+        Ware(tile, x, y0 + 1, 2, 1, panel, 1.0f);
+    for (int x = x0 + offset; x + 3 <= x1; x += 7)
+        Ware(tile, x, y0 + ceiling - 2, 3, 1, panel, 1.0f);
+    // The desks' screens and partitions against the room's back, where it is lit.
+    if (lit || pane % 3 == 1) {
+        const int desk = y0 + h * 3 / 4;
+        Ware(tile, x0, desk, x1 - x0, 1, Grey(lit ? 0.3f : 0.18f));
+        for (int x = x0 + 2 + offset; x + 4 <= x1; x += 9)
+            Ware(tile, x, desk - 3, 4, 3, glm::vec4(0.3f, 0.45f, 0.6f, 1.0f), 0.85f);
+    }
+    const int drop = static_cast<int>(kDrops[dress % FacadeAtlas::kWindowDressings][pane % 4] * static_cast<float>(h));
+    if (drop < 2)
+        return;
+    // The blind's slats, lit on top and shaded under, and its heavier bottom rail.
+    for (int y = y0; y < y0 + drop; ++y)
+        tile.FillRect(x0, y, x1 - x0, 1, (y - y0) % 3 == 2 ? glm::vec4(0.5f, 0.49f, 0.46f, 1.0f) : glm::vec4(0.76f, 0.75f, 0.71f, 1.0f));
+    tile.FillRect(x0, y0 + drop - 1, x1 - x0, 1, Grey(0.42f));
+    Glow(tile, x0, y0, x1, y0 + drop, kCurtainGlow);
+}
+
 /// Northgate's other front: ribbon windows, a band of glass along each storey over a spandrel of the wall's
-/// cladding.
-Image NorthgateRibbonTile() {
+/// cladding, two panes a bay between slim mullions.
+Image NorthgateRibbonTile(int dress) {
     Image tile(kW, kH, Grey(0.92f));
-    Glass(tile, 0, 12, kW, 52, {0.5f, 0.62f, 0.74f});
-    for (int x = 15; x < kW; x += 32)
-        tile.FillRect(x, 12, 2, 40, Grey(0.7f));
+    Glass(tile, 0, 12, kW, 52, {0.38f, 0.48f, 0.6f});
+    OfficeRoom(tile, 2, 12, 32, 52, dress, 0);
+    OfficeRoom(tile, 34, 12, kW, 52, dress, 3);
+    for (int x : {0, 32}) {
+        tile.FillRect(x, 12, 1, 40, Grey(0.85f));  // the mullion, lit on one edge
+        tile.FillRect(x + 1, 12, 1, 40, Grey(0.5f));
+    }
     StandBack(tile, 0, 12, kW, 52);
+    tile.FillRect(0, 12, kW, 2, Grey(0.3f));  // the head's shadow on the glass
     tile.FillRect(0, 52, kW, 3, Grey(0.6f));
+    // The spandrel's panels of metal, their joints lit along the top and shaded under, one joint a bay.
     for (int y = 58; y < kH; y += 7)
         tile.FillRect(0, y, kW, 1, Grey(0.8f));
+    tile.FillRect(0, 0, kW, 2, Grey(0.78f));
+    tile.FillRect(kW - 1, 55, 1, kH - 55, Grey(0.66f));
+    tile.FillRect(0, 10, kW, 2, Grey(0.62f));
     return tile;
 }
 
 /// Northgate's stone-clad offices: tall windows punched into a grid of piers, each in a deep reveal that the sun
 /// leaves in shadow on one side, with a dark metal frame, a transom and a stone sill.
-Image NorthgateStoneTile(int seed) {
+Image NorthgateStoneTile(int seed, int dress) {
     Image tile = Wall(false, seed);
     const int x0 = 13, x1 = kW - 13, y0 = 10, y1 = 62;
     tile.FillRect(0, 0, 5, kH, Grey(0.97f));  // the piers' edges catch the light
@@ -283,6 +365,7 @@ Image NorthgateStoneTile(int seed) {
     tile.FillRect(x0 - 5, y0 - 4, 5, y1 - y0 + 4, Grey(0.5f));             // its shaded side
     tile.FillRect(x0 - 5, y0 - 4, x1 - x0 + 10, 4, Grey(0.45f));           // and the head's shadow
     Glass(tile, x0, y0, x1, y1, {0.5f, 0.58f, 0.68f});
+    OfficeRoom(tile, x0, y0 + 2, x1, y1, dress, seed + dress);
     tile.FillRect(x0, y0, x1 - x0, 2, Grey(0.22f));
     tile.FillRect(x0, y0 + 14, x1 - x0, 2, Grey(0.22f));  // the transom
     tile.FillRect((x0 + x1) / 2 - 1, y0 + 16, 2, y1 - y0 - 16, Grey(0.22f));
@@ -295,9 +378,11 @@ Image NorthgateStoneTile(int seed) {
 
 /// Northgate's newest fronts: storey-high glass behind deep vertical fins of pale metal that shade it, over a dark
 /// band at each floor.
-Image NorthgateFinTile() {
+Image NorthgateFinTile(int dress) {
     Image tile(kW, kH, Grey(0.3f));
     Glass(tile, 0, 6, kW, 66, {0.42f, 0.56f, 0.6f}, {0.1f, 0.14f, 0.16f});
+    OfficeRoom(tile, 10, 6, 32, 66, dress, 1);
+    OfficeRoom(tile, 42, 6, kW, 66, dress, 2);
     for (int x : {0, 32}) {
         tile.FillRect(x, 0, 7, kH, Grey(0.96f));                                            // the fin's lit face
         tile.FillRect(x + 7, 0, 3, kH, Grey(0.62f));                                        // and its shaded side
@@ -305,6 +390,56 @@ Image NorthgateFinTile() {
     }
     tile.FillRect(0, 66, kW, kH - 66, Grey(0.34f));  // the floor's band, dark
     tile.FillRect(0, 66, kW, 2, Grey(0.55f));
+    return tile;
+}
+
+/// Northgate's curtain walls: a storey of glass in three panes between slim mullions, lit on one edge and shaded on
+/// the other, over a spandrel panel at the floor; a transom near the foot parts off a low fixed light.
+Image NorthgateCurtainTile(int dress) {
+    Image tile(kW, kH, Grey(0.9f));
+    const glm::ivec4 g = GlassOf(FacadeLook::Northgate);
+    Glass(tile, g.x, g.y, g.z, g.w, {0.42f, 0.53f, 0.66f});
+    for (int pane = 0; pane < 3; ++pane)
+        OfficeRoom(tile, g.x + 2 + 20 * pane, g.y + 1, g.x + 20 * (pane + 1), g.w - 8, dress, pane);
+    for (int x = g.x; x < g.z; x += 20) {
+        tile.FillRect(x, g.y, 1, g.w - g.y, Grey(0.88f));
+        tile.FillRect(x + 1, g.y, 1, g.w - g.y, Grey(0.55f));
+    }
+    tile.FillRect(g.x, g.w - 8, g.z - g.x, 1, Grey(0.8f));  // the transom over the low light
+    tile.FillRect(g.x, g.w - 7, g.z - g.x, 1, Grey(0.5f));
+    StandBack(tile, g.x, g.y, g.z, g.w);
+    tile.FillRect(g.x, g.y, g.z - g.x, 1, Grey(0.4f));  // the head's shadow on the glass
+    tile.FillRect(0, g.w, kW, kH - g.w, Grey(0.82f));
+    tile.FillRect(0, g.w, kW, 2, Grey(0.6f));
+    return tile;
+}
+
+/// Northgate's older offices in brick: a wide window of steel casements, three lights across and a row of small
+/// panes over them, under a lintel of pale stone and on a stone sill, with a stone band at every floor.
+Image NorthgateBrickTile(int seed, int dress) {
+    Image tile = Wall(true, seed);
+    const int x0 = 8, x1 = kW - 8, y0 = 14, y1 = 64;
+    Reveal(tile, x0, y0, x1, y1, 3);
+    tile.FillRect(x0 - 5, y0 - 9, x1 - x0 + 10, 6, Grey(0.97f));  // the lintel
+    tile.FillRect(x0 - 5, y0 - 4, x1 - x0 + 10, 1, Grey(0.55f));
+    Glass(tile, x0, y0, x1, y1, {0.48f, 0.55f, 0.64f});
+    const int third = (x1 - x0) / 3;
+    for (int pane = 0; pane < 3; ++pane)
+        OfficeRoom(tile, x0 + pane * third + 1, y0 + 11, x0 + (pane + 1) * third - 1, y1, dress, pane + seed);
+    const glm::vec4 steel = Grey(0.16f);
+    tile.FillRect(x0, y0, x1 - x0, 1, steel);
+    tile.FillRect(x0, y0 + 10, x1 - x0, 2, steel);  // the transom under the small panes
+    for (int x = x0 + third; x < x1 - 2; x += third)
+        tile.FillRect(x - 1, y0, 2, y1 - y0, steel);
+    for (int x = x0 + third / 2; x < x1; x += third)  // the small panes' bars
+        tile.FillRect(x, y0, 1, 10, steel);
+    for (int y = y0 + 28; y < y1 - 4; y += 17)  // the casements' glazing bars
+        tile.FillRect(x0, y, x1 - x0, 1, steel);
+    StandBack(tile, x0, y0, x1, y1);
+    tile.FillRect(x0 - 4, y1, x1 - x0 + 8, 4, Grey(0.95f));  // the sill
+    tile.FillRect(x0 - 4, y1 + 4, x1 - x0 + 8, 1, Grey(0.5f));
+    tile.FillRect(0, kH - 6, kW, 5, Grey(0.93f));  // the band at the floor
+    tile.FillRect(0, kH - 1, kW, 1, Grey(0.6f));
     return tile;
 }
 
@@ -317,9 +452,10 @@ Image LindenWindowTile(int kind, int seed, int dress) {
         float cx = static_cast<float>(g.x + g.z) / 2.0f, r = static_cast<float>(g.z - g.x) / 2.0f;
         tile.FillCircle(cx, static_cast<float>(g.y) + 1.0f, r + 4.0f, Grey(0.97f));
         tile.FillRect(g.x - 3, g.y, g.z - g.x + 6, g.w - g.y + 3, frame);
+        Reveal(tile, g.x - 3, g.y, g.z + 3, g.w + 3, 3);
         tile.FillCircle(cx, static_cast<float>(g.y) + 1.0f, r, Grey(0.2f));
         Fanlight(tile, cx, static_cast<float>(g.y) + 1.0f, r, g.y);
-        Glass(tile, g.x, g.y, g.z, g.w);
+        Glass(tile, g.x, g.y, g.z, g.w, kLindenSky, kLindenRoom);
         Curtains(tile, g.x, g.y, g.z, g.w, glm::vec4(0.78f, 0.7f, 0.62f, 1.0f), dress);
         tile.FillRect(g.x, (g.y + g.w) / 2, g.z - g.x, 3, frame);
         StandBack(tile, g.x, g.y, g.z, g.w);
@@ -330,7 +466,8 @@ Image LindenWindowTile(int kind, int seed, int dress) {
     // Two casements behind a balcony's slab and its railing, under a cornice.
     tile.FillRect(g.x - 6, g.y - 6, g.z - g.x + 12, 4, Grey(0.95f));
     tile.FillRect(g.x - 2, g.y - 2, g.z - g.x + 4, g.w - g.y + 2, frame);
-    Glass(tile, g.x, g.y, g.z, g.w);
+    Reveal(tile, g.x - 2, g.y - 2, g.z + 2, g.w, 3);
+    Glass(tile, g.x, g.y, g.z, g.w, kLindenSky, kLindenRoom);
     Curtains(tile, g.x, g.y + 3, g.z, g.w, glm::vec4(0.7f, 0.74f, 0.8f, 1.0f), dress);
     tile.FillRect((g.x + g.z) / 2 - 1, g.y, 3, g.w - g.y, frame);
     tile.FillRect(g.x, g.y + 14, g.z - g.x, 2, frame);
@@ -352,25 +489,13 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0, int dress = 0) {
         return MeadowsideWindowTile(seed, dress);
     if (look == FacadeLook::Harbor && kind > 0)
         return HarborWindowTile(seed);
-    if (look == FacadeLook::Northgate && kind == 1)
-        return NorthgateRibbonTile();
-    if (look == FacadeLook::Northgate && kind == 2)
-        return NorthgateStoneTile(seed);
-    if (look == FacadeLook::Northgate && kind == 3)
-        return NorthgateFinTile();
+    if (look == FacadeLook::Northgate)
+        return kind == 1   ? NorthgateRibbonTile(dress)
+               : kind == 2 ? NorthgateStoneTile(seed, dress)
+               : kind == 3 ? NorthgateFinTile(dress)
+               : kind == 4 ? NorthgateBrickTile(seed, dress)
+                           : NorthgateCurtainTile(dress);
     const glm::vec4 frame = Grey(1.0f);
-    if (look == FacadeLook::Northgate) {
-        // A curtain wall: a storey of glass between slim mullions, a spandrel panel at the floor.
-        Image tile(kW, kH, Grey(0.9f));
-        glm::ivec4 g = GlassOf(look);
-        Glass(tile, g.x, g.y, g.z, g.w, {0.55f, 0.66f, 0.78f});
-        for (int x = g.x; x < g.z; x += 20)
-            tile.FillRect(x, g.y, 2, g.w - g.y, Grey(0.75f));
-        StandBack(tile, g.x, g.y, g.z, g.w);
-        tile.FillRect(0, g.w, kW, kH - g.w, Grey(0.82f));
-        tile.FillRect(0, g.w, kW, 2, Grey(0.6f));
-        return tile;
-    }
     Image tile = Wall(look == FacadeLook::Harbor, seed);
     glm::ivec4 g = GlassOf(look);
     switch (look) {
@@ -404,9 +529,10 @@ Image WindowTile(FacadeLook look, int seed, int kind = 0, int dress = 0) {
             break;
         case FacadeLook::Linden:
             // A tall French window behind a wrought-iron rail, under a moulded head.
-            tile.FillRect(g.x - 4, g.y - 4, g.z - g.x + 8, 4, Grey(0.98f));
             tile.FillRect(g.x - 2, g.y, g.z - g.x + 4, g.w - g.y, frame);
-            Glass(tile, g.x, g.y + 2, g.z, g.w);
+            Reveal(tile, g.x - 2, g.y, g.z + 2, g.w, 3);
+            tile.FillRect(g.x - 5, g.y - 6, g.z - g.x + 10, 3, Grey(0.98f));
+            Glass(tile, g.x, g.y + 2, g.z, g.w, kLindenSky, kLindenRoom);
             Curtains(tile, g.x + 1, g.y + 4, g.z - 1, g.w, glm::vec4(0.86f, 0.82f, 0.76f, 1.0f), dress);
             tile.FillRect(g.x, g.y + 18, g.z - g.x, 2, frame);  // the transom
             tile.FillRect((g.x + g.z) / 2 - 1, g.y, 2, g.w - g.y, frame);
@@ -454,7 +580,9 @@ Image DoorTile(FacadeLook look, int kind, int seed) {
     }
     int x0 = 20, x1 = kW - 20, y0 = look == FacadeLook::Linden ? 10 : 20;
     tile.FillRect(x0 - 4, y0 - 4, x1 - x0 + 8, kH - y0 + 4, Grey(0.97f));
-    Glass(tile, x0, y0, x1, y0 + 10);  // the fanlight
+    if (look == FacadeLook::Linden)
+        Reveal(tile, x0, y0, x1, kH, 3);  // the door sits back in the terrace's thick wall
+    Glass(tile, x0, y0, x1, y0 + 10);     // the fanlight
     tile.FillRect(x0, y0 + 12, x1 - x0, kH - y0 - 12, paint);
     for (int y : {y0 + 16, y0 + 36})
         for (int x : {x0 + 3, (x0 + x1) / 2 + 2})
@@ -483,12 +611,6 @@ void Fascia(Image& tile, const glm::vec4& paint) {
     tile.FillRect(0, 0, kW, 16, paint);
     tile.FillRect(0, 15, kW, 2, glm::min(paint * 1.6f + Grey(0.08f), glm::vec4(1.0f)));
     tile.FillRect(0, 17, kW, 3, paint * 0.55f);
-}
-
-/// Goods that stand dark against the shop's light: they let `amount` of it through after dark.
-void Ware(Image& tile, int x, int y, int w, int h, const glm::vec4& colour, float amount = 0.3f) {
-    tile.FillRect(x, y, w, h, colour);
-    Glow(tile, x, y, x + w, y + h, amount);
 }
 
 /// A round thing of the display (a loaf, a bloom, a fruit), as dark against the light as `Ware`.
@@ -891,23 +1013,29 @@ float LitShare(FacadeLook look) {
 }
 
 /// A wall of the window's bays at a quarter of its size, each bay the average of 4 x 4 of its pixels, for the
-/// distant level: `kPatternColumns` by `kPatternRows` of them, each room lit or dark as `RoomLight` says.
-Image GridOf(const Image& window, FacadeLook look, int kind) {
+/// distant level: `kPatternColumns` by `kPatternRows` of them, each room lit or dark as `RoomLight` says and dressed
+/// as one of `dressed`, by turns from where it is, so that a far wall is no more one bay repeated than a near one.
+Image GridOf(std::span<const Image> dressed, FacadeLook look, int kind) {
     constexpr int kShrink = 4, bayW = kW / kShrink, bayH = kH / kShrink;
-    Image bay(bayW, bayH);
-    for (int y = 0; y < bayH; ++y)
-        for (int x = 0; x < bayW; ++x) {
-            glm::vec4 sum(0.0f);
-            for (int j = 0; j < kShrink; ++j)
-                for (int i = 0; i < kShrink; ++i)
-                    sum += window.At(x * kShrink + i, y * kShrink + j);
-            bay.Set(x, y, sum / static_cast<float>(kShrink * kShrink));
-        }
+    std::vector<Image> bays;
+    for (const Image& window : dressed) {
+        Image& bay = bays.emplace_back(bayW, bayH);
+        for (int y = 0; y < bayH; ++y)
+            for (int x = 0; x < bayW; ++x) {
+                glm::vec4 sum(0.0f);
+                for (int j = 0; j < kShrink; ++j)
+                    for (int i = 0; i < kShrink; ++i)
+                        sum += window.At(x * kShrink + i, y * kShrink + j);
+                bay.Set(x, y, sum / static_cast<float>(kShrink * kShrink));
+            }
+    }
     Image grid(bayW * FacadeAtlas::kPatternColumns, bayH * FacadeAtlas::kPatternRows);
     for (int row = 0; row < FacadeAtlas::kPatternRows; ++row)
         for (int column = 0; column < FacadeAtlas::kPatternColumns; ++column) {
             // Rows of the picture run from the top storey down; the rooms' rows count from the ground.
             const float light = FacadeAtlas::RoomLight(look, kind, column, FacadeAtlas::kPatternRows - 1 - row);
+            const auto pick = static_cast<size_t>(Grain(column, row, 307 + kind) * static_cast<float>(bays.size()));
+            const Image& bay = bays[std::min(pick, bays.size() - 1)];
             for (int y = 0; y < bayH; ++y)
                 for (int x = 0; x < bayW; ++x) {
                     glm::vec4 c = bay.At(x, y);
@@ -1300,6 +1428,20 @@ const ShopName kShops[] = {
     {"NORDKAP LIFE", Trade::Office, FacadeLook::Northgate},
     {"VESTRA STUDIO", Trade::Office, FacadeLook::Northgate},
     {"CITY CHEMIST", Trade::Chemist, FacadeLook::Northgate},
+    {"BRANDT & HOLM", Trade::Office, FacadeLook::Northgate},
+    {"NORRVIK BANK", Trade::Bank, FacadeLook::Northgate},
+    {"ELDER PARTNERS", Trade::Office, FacadeLook::Northgate},
+    {"TRAMLINE DELI", Trade::Cafe, FacadeLook::Northgate},
+    {"PAPER & PIXEL", Trade::Tech, FacadeLook::Northgate},
+    {"HALLAND TRAVEL", Trade::Travel, FacadeLook::Northgate},
+    {"SOLBERG OPTICS", Trade::Goods, FacadeLook::Northgate},
+    {"NINE GATES CAFE", Trade::Cafe, FacadeLook::Northgate},
+    {"GRANITE GYM", Trade::Goods, FacadeLook::Northgate},
+    {"MERIDIAN CHEMIST", Trade::Chemist, FacadeLook::Northgate},
+    {"FORUM BOOKS", Trade::Books, FacadeLook::Northgate},
+    {"CASK & KETTLE", Trade::Cafe, FacadeLook::Northgate},
+    {"ASHGROVE ESTATES", Trade::Office, FacadeLook::Northgate},
+    {"BELLWETHER & CO", Trade::Fashion, FacadeLook::Northgate},
     // The harbour's chandlers and the dockers' canteens.
     {"QUAY NEWS", Trade::Books, FacadeLook::Harbor},
     {"TOLLAND TOOLS", Trade::Goods, FacadeLook::Harbor},
@@ -1376,8 +1518,12 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
     const FacadeLook looks[] = {FacadeLook::OldTown, FacadeLook::Harbor,    FacadeLook::Meadowside,
                                 FacadeLook::Linden,  FacadeLook::Northgate, FacadeLook::Plain};
     for (int seed = 1; FacadeLook look : looks) {
-        for (int kind = 0; kind < WindowKinds(look); ++kind)
-            atlas.Add(fmt::format("Grid{}{}", Name(look), kind), GridOf(WindowTile(look, seed, kind), look, kind));
+        for (int kind = 0; kind < WindowKinds(look); ++kind) {
+            std::vector<Image> dressed;
+            for (int dress = 0; dress < WindowDressings(look); ++dress)
+                dressed.push_back(WindowTile(look, seed, kind, dress));
+            atlas.Add(fmt::format("Grid{}{}", Name(look), kind), GridOf(dressed, look, kind));
+        }
         ++seed;
     }
     atlas.Add("Leaves", LeavesTile());
@@ -1451,9 +1597,7 @@ glm::vec2 FacadeAtlas::Window(FacadeLook look, glm::vec2 uv, int kind, int dress
     return atlas.Map(d == 0 ? fmt::format("Window{}{}", Name(look), k) : fmt::format("Window{}{}d{}", Name(look), k, d), uv);
 }
 
-int FacadeAtlas::WindowDressings(FacadeLook look) {
-    return look == FacadeLook::OldTown || look == FacadeLook::Meadowside || look == FacadeLook::Linden ? kWindowDressings : 1;
-}
+int FacadeAtlas::WindowDressings(FacadeLook look) { return look == FacadeLook::Harbor || look == FacadeLook::Plain ? 1 : kWindowDressings; }
 
 glm::vec2 FacadeAtlas::WindowGrid(FacadeLook look, glm::vec2 uv, int kind) const {
     return atlas.Map(fmt::format("Grid{}{}", Name(look), std::clamp(kind, 0, WindowKinds(look) - 1)), uv);

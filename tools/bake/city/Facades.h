@@ -32,7 +32,7 @@ public:
     static constexpr const char* kFile = "CityFacades.png";
     static constexpr int kDoorKinds = 3;
     /// Window kinds of a look: the most any look has, so that neighbouring houses differ.
-    static constexpr int kWindowKinds = 4;
+    static constexpr int kWindowKinds = 5;
     [[nodiscard]] static int WindowKinds(FacadeLook look);
     /// Bays across and storeys up in one piece of a wall seen from afar; a longer or taller wall takes several.
     static constexpr int kGridColumns = 8;
@@ -47,11 +47,13 @@ public:
     /// Where an awning's picture turns from the sloping canvas (above) to the valance that hangs at its front: v.
     static constexpr float kAwningValance = 0.75f;
 
-    /// A window of a look's `kind`, its room dressed as `dress` says: curtains, a blind, one curtain or bare glass;
-    /// any number, wrapped round the look's dressings.
+    /// A window of a look's `kind`, its room dressed as `dress` says: in a home curtains, a blind, one curtain or bare
+    /// glass; in an office venetian blinds let down to heights of their own in each pane, or the room lit by day under
+    /// its ceiling's panels; any number, wrapped round the look's dressings.
     [[nodiscard]] glm::vec2 Window(FacadeLook look, glm::vec2 uv, int kind = 0, int dress = 0) const;
     /// Ways a look's rooms are dressed behind their windows: several for the homes of the old town, Meadowside and
-    /// Linden, one for the offices and warehouses.
+    /// Linden and for Northgate's offices, one for the warehouses. A wall seen from afar shows its bays dressed by
+    /// turns, as they are close by.
     static constexpr int kWindowDressings = 4;
     [[nodiscard]] static int WindowDressings(FacadeLook look);
     [[nodiscard]] glm::vec2 Door(FacadeLook look, int kind, glm::vec2 uv) const;
@@ -142,7 +144,7 @@ public:
     [[nodiscard]] Image Compose() const { return atlas.Compose(); }
 
 private:
-    Atlas atlas{2048, 1664};
+    Atlas atlas{2048, 1920};
     std::vector<std::string> signs;
     glm::vec2 white{0.0f};
 };
