@@ -79,6 +79,23 @@ void ExpectClumps(const Bake::Mesh& mesh, const std::string& what) {
     }
 }
 
+/// Checks a crown from afar, one mass round the tree's `middle`: its faces are turned away from the middle, and its
+/// lowest corner, its keel or a fir's rim, faces up, so that the underside takes the light from above as the rest
+/// does. Faced down, the lower half of every crown from across the town was a faded ghost under its lit top.
+void ExpectMassLitFromAbove(const Bake::Mesh& mesh, glm::vec3 middle, const std::string& what) {
+    ASSERT_FALSE(mesh.Empty()) << what;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const auto& a = mesh.vertices[mesh.indices[i]];
+        const auto& b = mesh.vertices[mesh.indices[i + 1]];
+        const auto& c = mesh.vertices[mesh.indices[i + 2]];
+        const glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+        EXPECT_GT(glm::dot(face, (a.position + b.position + c.position) / 3.0f - middle), 0.0f) << what << " triangle " << i / 3;
+    }
+    const auto lowest = std::ranges::min_element(mesh.vertices, {}, [](const auto& v) { return v.position.y; });
+    EXPECT_NEAR(glm::length(lowest->normal), 1.0f, 1e-3f) << what;
+    EXPECT_GT(lowest->normal.y, 0.0f) << what << ": the underside faces down";
+}
+
 /// Checks a crown of clumps shaded as one round `middle`: each clump (a piece of the mesh that shares no corner
 /// with the others) has its faces turned away from its own centre; every normal points out of the crown; and the
 /// underside is darker than the top.
@@ -225,7 +242,8 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
                 ExpectClumps(tree.leaves, what + " near");
             else
                 ExpectSoftCrown(tree.leaves, middle, what + " near");
-            ExpectClumps(tree.leavesFar, what + " far");
+            ExpectMassLitFromAbove(tree.leavesFar, middle, what + " far");
+            ExpectMassLitFromAbove(tree.leavesFarthest, middle, what + " farthest");
             // The sun's shadow is cast from the crown and the trunk under it, down to the foot: a crown's shadow
             // alone would lie on the ground apart from the trunk that stands there.
             const auto [shadowFoot, shadowTop] =

@@ -93,17 +93,13 @@ MeshSet CityMaker::Landmark(const PlanLandmark& landmark, size_t index) {
                 Lamp(corner + along * (-su * 4.0f), -out * sv);
                 Bench(corner + out * (-sv * 2.2f), along, -out * sv);
             }
-        Mesh fountain = Cylinder(3.0f, 0.7f, 12, true);
-        fountain.Colour(Rgb(0x9a9184));
-        // The fountain stands up from the paving, so it is made of what casts shadows.
-        Both("Walls").Append(fountain, glm::translate(glm::mat4(1.0f), at + glm::vec3(0, 0.16f, 0)));
-        Block(Both("Water"), at + glm::vec3(0, 0.5f, 0), along, {4.0f, 0.25f, 4.0f}, Rgb(0x4a8090));
-        Block(Both("Walls"), at, along, {0.6f, 3.0f, 0.6f}, Rgb(0x9a9184));
+        Fountain(at + glm::vec3(0, 0.16f, 0));
         static const uint32_t stripes[] = {0xc23b3b, 0x2f6f9e, 0xe0a030, 0x3f8a4f};
         for (int i = 0; i < 8; ++i) {
             float u = -15.0f + static_cast<float>(i % 4) * 10.0f, v = i < 4 ? -9.0f : 9.0f;
             glm::vec3 p = at + along * u + out * v + glm::vec3(0, 0.16f, 0);
             MarketStall(p, along, out, Rgb(stripes[i % 4]));
+            StallWares(p, along, out, i);
             // The stallholder behind the counter, and a customer or two before it, on the side of the fountain.
             const glm::vec3 toMiddle = -out * (v > 0.0f ? 1.0f : -1.0f);
             Stander(p - toMiddle * 1.1f, toMiddle, 61 + i);
@@ -111,6 +107,7 @@ MeshSet CityMaker::Landmark(const PlanLandmark& landmark, size_t index) {
                 Stander(p + toMiddle * 1.45f + along * (static_cast<float>(c) * 1.1f - 0.4f * static_cast<float>(i % 2)), -toMiddle,
                         71 + i * 2 + c);
         }
+        SquareLife(at, along, out);
         claim.half = {24.0f, 17.0f};
     } else if (landmark.kind == "lighthouse") {
         // A tapering tower in bands of white and red, bold enough to be known from across the harbour, under a
@@ -769,6 +766,117 @@ void CityMaker::WaterTower(glm::vec3 at, glm::vec3 along) {
         for (float y : {7.0f, 15.0f})
             Pane(Both("Walls"), at + f * (4.1f - y * 0.034f) + glm::vec3(0, y, 0), across, f, 0.8f, 2.4f, 0.02f, dark);
     }
+}
+
+void CityMaker::Fountain(glm::vec3 at) {
+    const glm::vec4 stone = Rgb(0xa79d8c), rim = Rgb(0xbdb3a1), water = Rgb(0x4a8090);
+    const glm::mat4 place = glm::rotate(glm::translate(glm::mat4(1.0f), at), glm::pi<float>() / 8.0f, glm::vec3(0, 1, 0));
+    // The fountain stands up from the paving, so it is made of what casts shadows; its water lies a hand under the rim.
+    Mesh basin =
+        Revolve(std::vector<glm::vec2>{{3.2f, 0.0f}, {3.2f, 0.55f}, {3.45f, 0.62f}, {3.45f, 0.72f}, {2.9f, 0.72f}, {2.9f, 0.5f}}, 8);
+    basin.Colour(stone);
+    for (Vertex& v : basin.vertices)
+        if (v.position.y > 0.6f)
+            v.colour = rim;
+    Both("Walls").Append(basin, place);
+    Mesh pool = Revolve(std::vector<glm::vec2>{{2.95f, 0.55f}, {0.0f, 0.55f}}, 8);
+    pool.Colour(water);
+    Both("Water").Append(pool, place);
+    Mesh column = Revolve(
+        std::vector<glm::vec2>{
+            {0.55f, 0.5f}, {0.5f, 0.8f}, {0.3f, 0.95f}, {0.26f, 1.7f}, {1.15f, 2.0f}, {1.25f, 2.15f}, {1.1f, 2.15f}, {0.0f, 2.1f}},
+        8);
+    column.Colour(stone);
+    Both("Walls").Append(column, place);
+    Mesh bowl = Revolve(std::vector<glm::vec2>{{1.12f, 2.12f}, {0.0f, 2.12f}}, 8);
+    bowl.Colour(water);
+    Near("Water").Append(bowl, place);
+    Mesh finial = Revolve(std::vector<glm::vec2>{{0.2f, 2.1f}, {0.12f, 2.6f}, {0.3f, 2.75f}, {0.18f, 2.95f}, {0.0f, 3.2f}}, 6);
+    finial.Colour(rim);
+    Both("Walls").Append(finial, place);
+    // The water brimming over the bowl's lip, a pale sheet falling into the basin.
+    Mesh falling = Revolve(std::vector<glm::vec2>{{1.27f, 2.12f}, {1.4f, 1.6f}, {1.5f, 0.56f}}, 8);
+    falling.Colour(Rgb(0xb9d6dc));
+    Near("Water").Append(falling, place);
+    Block(solids, at, {1.0f, 0.0f, 0.0f}, {6.9f, 0.72f, 6.9f}, stone, true);
+}
+
+void CityMaker::StallWares(glm::vec3 at, glm::vec3 along, glm::vec3 out, int seed) {
+    // Apples, oranges, lettuces and leeks, carrots, plums; or buckets of flowers.
+    static const uint32_t wares[] = {0xb8322a, 0xe08a2a, 0x6f9a3a, 0xd9c24a, 0xd86a2a, 0x5a3a6a, 0xc2458a, 0xf2e0a0};
+    // Heaped in their crates: from the square a crate's brim is lost under what it holds.
+    const glm::vec3 top = at + glm::vec3(0.0f, 0.9f, 0.0f);
+    for (int k = 0; k < 3; ++k) {
+        const glm::vec3 crate = top + along * (-0.95f + 0.95f * static_cast<float>(k)) + out * (k % 2 == 0 ? 0.2f : -0.15f);
+        Block(Near("Props"), crate, along, {0.8f, 0.16f, 0.6f}, Rgb(wares[static_cast<size_t>(seed * 3 + k) % std::size(wares)]));
+    }
+}
+
+void CityMaker::SquareLife(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
+    // The cafés along the fronts across the square from the street, their tables a little in from its edge.
+    static const uint32_t canvases[] = {0x8e2f2a, 0x2f5f4a, 0xe8dcc0};
+    for (int k = 0; k < 3; ++k) {
+        const float u = -9.0f + 9.0f * static_cast<float>(k);
+        const size_t first = tables.size();
+        CafeTables(at + along * u - out * 14.8f, along, out, 8.0f, Rgb(canvases[k]));
+        for (size_t t = first; t < tables.size(); ++t)
+            Parasol(glm::vec3(tables[t].foot.x, 0.175f, tables[t].foot.z), Rgb(canvases[k]));
+    }
+    // Bicycles in a row of stands on the street's side, near the stop, one stand empty.
+    static const uint32_t paints[] = {0x1f3f6a, 0x202326, 0xa8322a, 0x3f6a4a, 0xd8d4c8};
+    for (int k = 0; k < 5; ++k)
+        BikeStand(at + out * 13.7f + along * (1.5f + 1.0f * static_cast<float>(k)), along, out, k == 3, Rgb(paints[k]));
+    // People crossing the square between the stalls and the fountain, on their way from one side to the other.
+    const glm::vec2 crossing[] = {{-4.0f, 3.5f}, {3.5f, -5.5f}, {11.0f, 2.0f}, {-12.0f, -3.0f}, {-20.0f, 6.0f}};
+    for (size_t k = 0; k < std::size(crossing); ++k) {
+        const glm::vec3 feet = at + along * crossing[k].x + out * crossing[k].y;
+        const glm::vec3 way = k % 2 == 0 ? out + along * 0.3f : -out + along * (0.4f * static_cast<float>(k) - 0.8f);
+        Stander(feet, way, 120 + static_cast<int>(k));
+    }
+}
+
+void CityMaker::Parasol(glm::vec3 foot, const glm::vec4& canvas) {
+    constexpr float kHeight = 2.35f, kReach = 1.3f;
+    Block(Near("Fittings"), foot + glm::vec3(0.0f, kCafeTableTop, 0.0f), {1.0f, 0.0f, 0.0f}, {0.04f, kHeight - kCafeTableTop, 0.04f},
+          Rgb(0xe8e4da));
+    Mesh canopy = Revolve(std::vector<glm::vec2>{{0.0f, -0.02f}, {kReach, -0.02f}, {kReach, 0.0f}, {0.0f, 0.42f}}, 6);
+    canopy.Colour(canvas);
+    for (Vertex& v : canopy.vertices)
+        if (v.normal.y < -0.5f)
+            v.colour = canvas * 0.7f;
+    Near("Props").Append(canopy, glm::translate(glm::mat4(1.0f), foot + glm::vec3(0.0f, kHeight - 0.42f, 0.0f)));
+}
+
+void CityMaker::BikeStand(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool empty, const glm::vec4& paint) {
+    const glm::vec4 steel = Rgb(0x8d9296), tyre = Rgb(0x1b1c1e);
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    // The stand: an arch of steel tube, square to the row, its feet set into the paving.
+    Mesh bits;
+    for (float s : {-0.35f, 0.35f})
+        Block(bits, at + facing * s, facing, {0.05f, 0.8f, 0.05f}, steel);
+    Block(bits, at + up * 0.78f, facing, {0.75f, 0.05f, 0.05f}, steel);
+    if (!empty) {
+        // The bicycle beside it: two wheels, a frame in its paint, the saddle and the bar.
+        constexpr float kWheel = 0.34f;
+        const glm::vec3 side = at + along * 0.22f, back = side - facing * 0.52f, front = side + facing * 0.52f;
+        for (glm::vec3 hub : {back, front}) {
+            Mesh wheel = Cylinder(kWheel, 0.04f, 8, false);
+            wheel.Colour(tyre);
+            glm::mat4 m(1.0f);
+            m[0] = glm::vec4(facing, 0.0f);
+            m[1] = glm::vec4(along, 0.0f);
+            m[2] = glm::vec4(glm::cross(facing, along), 0.0f);
+            m[3] = glm::vec4(hub + up * kWheel - along * 0.02f, 1.0f);
+            bits.Append(wheel, m);
+        }
+        const glm::vec3 crank = side + up * 0.3f, seat = side - facing * 0.18f + up * 0.86f, head = side + facing * 0.4f + up * 0.85f;
+        for (auto [a, b] : {std::pair{back + up * kWheel, crank}, std::pair{crank, seat}, std::pair{seat, head}, std::pair{crank, head},
+                            std::pair{head, front + up * kWheel}, std::pair{back + up * kWheel, seat}})
+            Beam(bits, a, b, 0.035f, paint);
+        Block(bits, seat + up * 0.02f, facing, {0.24f, 0.05f, 0.1f}, tyre);
+        Block(bits, head + up * 0.12f, along, {0.5f, 0.03f, 0.03f}, tyre);
+    }
+    WithinRelief(std::move(bits), glm::mat4(1.0f));
 }
 
 void CityMaker::SquareFronts(glm::vec3 at, glm::vec3 along, glm::vec3 out) {

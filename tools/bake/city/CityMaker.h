@@ -1647,6 +1647,26 @@ private:
     /// not as a blank box. Each stands off the wall by enough that the distant ring draws it without flicker.
     void StandFront(glm::vec3 outer, glm::vec3 run, glm::vec3 away, float halfLength, float back);
 
+    /// The market square's fountain on `at`, where its paving rings it: an eight-sided stone basin with a broad rim, and
+    /// out of its water a column that carries a bowl brimming over and a finial.
+    void Fountain(glm::vec3 at);
+
+    /// What a market square has besides its market: café tables under parasols along the row of fronts that faces
+    /// the street across it (`at`, `along` and `out` as for `MarketPaving`), bicycles in their stands by the street, and
+    /// people crossing it.
+    void SquareLife(glm::vec3 at, glm::vec3 along, glm::vec3 out);
+
+    /// A parasol over a café table whose foot is at `foot`: a pole and a canopy of six sides in `canvas`.
+    void Parasol(glm::vec3 foot, const glm::vec4& canvas);
+
+    /// A bicycle stand of bent steel on `at`, square to `along`, with a bicycle in it, its front wheel towards
+    /// `facing`, unless `empty`; the bicycle's frame in `paint`. Close by alone, as the fronts' relief is.
+    void BikeStand(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool empty, const glm::vec4& paint);
+
+    /// The wares laid out on a market stall's counter at `at` (as `MarketStall` has it): crates of fruit, vegetables or
+    /// flowers in a row, which `seed` picks.
+    void StallWares(glm::vec3 at, glm::vec3 along, glm::vec3 out, int seed);
+
     /// The market square's paving, laid over its setts (44 by 30 m round `at`, 0.161 m up): a frame of pale granite
     /// round the edge, bands of it across the square in a grid that stops at a ring round the fountain; and trees in
     /// stone planters along the sides between the stalls, with a bench against each.

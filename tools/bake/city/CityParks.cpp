@@ -108,8 +108,9 @@ float CityMaker::ParkStand(glm::vec2 p) const {
 }
 
 void CityMaker::Parkland(const PlanDistrict& district) {
-    ParkPaths(district);
+    // The lawns first, so that the lanterns along the paths stand on them.
     ParkLawns(district);
+    ParkPaths(district);
     for (const PendingEdge& g : parkEdges)
         if (DistrictAt(plan, {g.mid.x, g.mid.z}) >= 0 &&
             &plan.districts[static_cast<size_t>(DistrictAt(plan, {g.mid.x, g.mid.z}))] == &district)
