@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Global.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
@@ -15,6 +17,9 @@
 namespace Taviq::Kelvor {
 
 namespace {
+
+/// Every control that has been woken, destroyed ones dropped as they are found.
+Engine::Global<std::vector<Engine::Ref<KelvorOnScreenControl>>> woken;
 
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
@@ -44,6 +49,17 @@ void KelvorOnScreenControl::SetControlPath(std::string path) {
 }
 
 void KelvorOnScreenControl::Validate() {}
+
+void KelvorOnScreenControl::Awake() { woken->emplace_back(*this); }
+
+std::vector<Engine::Ref<KelvorOnScreenControl>> KelvorOnScreenControl::Shown() {
+    std::erase_if(*woken, [](const Engine::Ref<KelvorOnScreenControl>& c) { return !c; });
+    std::vector<Engine::Ref<KelvorOnScreenControl>> shown;
+    std::ranges::copy_if(*woken, std::back_inserter(shown), [](const auto& c) { return c->IsActiveAndEnabled(); });
+    return shown;
+}
+
+Engine::Ref<Engine::RectTransform> KelvorOnScreenControl::Footprint() const { return GetComponent<Engine::RectTransform>(); }
 
 void KelvorOnScreenControl::SetValue(float v) const {
     const float raw = std::trunc(Clamp01Signed(v) * 32767.0f);
@@ -76,6 +92,12 @@ void OnScreenDragControl::Validate() {
     KelvorOnScreenControl::Validate();
     trans = GetComponent<Engine::RectTransform>();
     parentTrans = trans ? trans->ParentRect() : Engine::Ref<Engine::RectTransform>();
+}
+
+Engine::Ref<Engine::RectTransform> OnScreenDragControl::Footprint() const {
+    auto rect = GetComponent<Engine::RectTransform>();
+    auto parent = rect ? rect->ParentRect() : Engine::Ref<Engine::RectTransform>();
+    return parent ? parent : rect;
 }
 
 void OnScreenDragControl::Start() {

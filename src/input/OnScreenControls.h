@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -32,8 +33,14 @@ public:
     void SetValue(float v) const;
     void SetValue(glm::vec2 v) const;
 
+    /// The controls that are active and enabled now, so that what stands over the HUD can keep clear of them.
+    [[nodiscard]] static std::vector<Engine::Ref<KelvorOnScreenControl>> Shown();
+    /// What the control takes of the screen: its own rectangle; none for one that takes the whole of it.
+    [[nodiscard]] virtual Engine::Ref<Engine::RectTransform> Footprint() const;
+
 public:
     void Validate() override;
+    void Awake() override;
 
 private:
     std::string controlPath;
@@ -82,6 +89,8 @@ public:
     /// Starts a drag at a point of the parent's rectangle, without an event.
     void StartDrag(glm::vec2 local);
     void EndDrag();
+    /// The rectangle that it moves in: a pedal's whole track, not only its plate.
+    [[nodiscard]] Engine::Ref<Engine::RectTransform> Footprint() const override;
 
 public:
     void Validate() override;
@@ -159,6 +168,8 @@ public:
     void Begin(glm::vec2 local) override { lastPos = local; }
     void Move(glm::vec2 local) override;
     void End() override { SetValue(glm::vec2(0.0f)); }
+    /// It lies under the whole HUD: nothing could keep clear of it.
+    [[nodiscard]] Engine::Ref<Engine::RectTransform> Footprint() const override { return {}; }
 
 private:
     glm::vec2 lastPos{0.0f};

@@ -22,6 +22,7 @@
 
 #include "app/ApplicationManager.h"
 #include "app/common/EnumHelper.h"
+#include "app/loading/LoadingScreen.h"
 #include "app/states/GameStateManager.h"
 #include "app/states/StateCompanyCreation.h"
 #include "app/states/StateLoading.h"
@@ -410,20 +411,29 @@ void Playtest::Frame() {
         stats->post.Add(frame.postMs);
         int uiCalls = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastDrawCalls() : 0;
         int uiTriangles = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastTriangles() : 0;
-        stats->trianglesMax = std::max(stats->trianglesMax, frame.triangles + uiTriangles);
-        stats->drawCallsMax = std::max(stats->drawCallsMax, frame.drawCalls + uiCalls);
-        if (drawEveryFrames > 0 && frame.triangles + uiTriangles > stats->trianglesSinceOn) {
-            stats->heaviestCosts = CostsOfLastFrame();
-            stats->heaviestPicture = game->Renderer()->Capture();
+        // A frame drawn behind the loading screen, whose cameras come back before it goes, shows nobody anything:
+        // it is no frame of a drive or a menu, and its counts are left out.
+        if (!PictureHidden()) {
+            stats->trianglesMax = std::max(stats->trianglesMax, frame.triangles + uiTriangles);
+            stats->drawCallsMax = std::max(stats->drawCallsMax, frame.drawCalls + uiCalls);
+            if (drawEveryFrames > 0 && frame.triangles + uiTriangles > stats->trianglesSinceOn) {
+                stats->heaviestCosts = CostsOfLastFrame();
+                stats->heaviestPicture = game->Renderer()->Capture();
+            }
+            stats->trianglesSinceOn = std::max(stats->trianglesSinceOn, frame.triangles + uiTriangles);
+            stats->drawCallsSinceOn = std::max(stats->drawCallsSinceOn, frame.drawCalls + uiCalls);
         }
-        stats->trianglesSinceOn = std::max(stats->trianglesSinceOn, frame.triangles + uiTriangles);
-        stats->drawCallsSinceOn = std::max(stats->drawCallsSinceOn, frame.drawCalls + uiCalls);
     } else {
         stats->simulation.Add(ms);
     }
     if (trace) {
         TraceFrame();
     }
+}
+
+bool Playtest::PictureHidden() const {
+    const auto screens = game->Host().GetWorld().FindComponents<LoadingScreen>();
+    return std::ranges::any_of(screens, [](const auto& screen) { return screen && screen->HidesPicture(); });
 }
 
 void Playtest::Frames(int count) {

@@ -207,6 +207,8 @@ private:
     /// `render on`, `off` or `every`: starts drawing or stops, and counts the frames' triangles and calls and keeps
     /// the heaviest frame afresh; with `everyFrames` over 0 it draws one frame in that many.
     void StartRendering(bool on, int everyFrames);
+    /// Whether the loading screen hides the whole picture: a frame drawn so counts towards no maximum.
+    [[nodiscard]] bool PictureHidden() const;
     bool Pad(const std::string& control, const std::string& value);
     /// Makes the route of that number owned and active, with `rated N` also driven to a best rank of N.
     bool GivenRoute(const std::vector<std::string>& words);

@@ -19,6 +19,15 @@ Engine::RoutineHandle LoadingScreen::Hide() {
     return StartRoutine(HideRoutine());
 }
 
+bool LoadingScreen::HidesPicture() const {
+    if (!Owner().ActiveInHierarchy()) {
+        return false;
+    }
+    // Both are opaque panels over the whole screen.
+    const auto opaque = [](const Engine::Ref<Engine::CanvasGroup>& group) { return group && group->alpha >= 1.0f; };
+    return opaque(loadingContainer) || (useFadeContainer && opaque(fadeContainer));
+}
+
 Engine::Routine LoadingScreen::ShowRoutine(bool fadeOnly) {
     auto fadeIn = Fade(true);
     co_await std::move(fadeIn);

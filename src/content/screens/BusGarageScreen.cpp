@@ -156,7 +156,13 @@ Ui::Node SelectionPanel() {
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusManufactureName>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusKind>(), Ui::Label(Theme::Caption).Key("ui_dot"),
                            Ui::Label(Theme::Caption).With<BindText_BusData_BusEngineType>(), Ui::Spacer())),
-               Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
+               // Not while the bus is painted: under the colours' row as well, it lifted the panel over the lower
+               // half of the bus being painted.
+               Ui::ShownBy<BindActive_BusGarage_IsFleetBus>(Ui::Label(Theme::Body).With<BindText_BusData_BusDescription>().Do(Muted),
+                                                            [](auto& b) {
+                                                                InMode<true>(b);
+                                                                b.invert = true;
+                                                            }),
                // An owned bus: paint, sell or drive it, in one row so that the panel stays low under the bus. The
                // paint comes first, where the focus lands on coming back from the colours: a key pressed then must
                // not start a sale.

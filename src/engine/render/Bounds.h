@@ -25,6 +25,10 @@ struct Frustum {
 /// faces of the box through which a line from outside comes in (bit 2 x axis for the face on the axis's low side,
 /// the next bit for its high side).
 struct Opening {
+    /// With the faces: the opening leads in from the neighbouring part (an articulated bus's joint), so that a line
+    /// through it has come into that part first.
+    static constexpr uint32_t kFromNeighbour = 1u << 6;
+
     Bounds box;
     uint32_t faces = 0x3fu;
 };

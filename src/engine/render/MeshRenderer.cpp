@@ -198,16 +198,36 @@ int LodGroup::LevelSeenFrom(const glm::vec3& eye, float bias, int current) const
     if (!outside) {
         return level;
     }
-    if (!enclosure->openings.empty()) {
-        const Bounds box = OwnBounds().Transformed(enclosure->GetTransform().WorldToLocal() * frame.LocalToWorld());
-        if (std::ranges::none_of(enclosure->openings, [&](const Opening& opening) { return SeenThrough(at, box, opening); })) {
-            return -1;
-        }
+    if (!enclosure->SeesInto(eye, *this)) {
+        return -1;
     }
     return std::max(level, std::min(enclosedLevel, static_cast<int>(levels.size()) - 1));
 }
 
+bool LodGroup::SeesInto(const glm::vec3& eye, const LodGroup& figure, bool fromNeighbour) const {
+    if (openings.empty()) {
+        return true;
+    }
+    const glm::vec3 at = GetTransform().InverseTransformPoint(eye);
+    const Bounds box = figure.OwnBounds().Transformed(GetTransform().WorldToLocal() * figure.GetTransform().LocalToWorld());
+    return std::ranges::any_of(openings, [&](const Opening& opening) {
+        if ((opening.faces & Opening::kFromNeighbour) == 0 || !neighbour || &figure == this) {
+            return SeenThrough(at, box, opening);
+        }
+        // No line comes back out through the joint it came in by; one from an eye inside the neighbour needs no
+        // other way in.
+        if (!fromNeighbour || !SeenThrough(at, box, opening)) {
+            return false;
+        }
+        const Bounds other = neighbour->OwnBounds();
+        return other.Contains(neighbour->GetTransform().InverseTransformPoint(eye)) || neighbour->SeesInto(eye, figure, false);
+    });
+}
+
 Bounds LodGroup::OwnBounds() const {
+    if (levels.empty()) {
+        return shell;
+    }
     if (ownBoundsFrame == Time::Frame()) {
         return ownBounds;
     }

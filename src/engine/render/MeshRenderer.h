@@ -97,6 +97,13 @@ public:
     /// rest of it hides what it encloses. An object enclosed in it is not drawn for an eye that sees it through none
     /// of them. None: it is seen into from anywhere.
     std::vector<Opening> openings;
+    /// The part on the far side of the openings marked `Opening::kFromNeighbour` (an articulated bus's other part): a
+    /// line in through one of those must have come in through one of that part's own openings first, unless the eye
+    /// stands inside it.
+    Ref<LodGroup> neighbour;
+    /// For a group with no levels of its own that only encloses (an articulated bus's rear part, whose body the
+    /// front's levels draw): the box round it in its own frame, its own bounds.
+    Bounds shell;
 
     /// Ties the listed renderers to this group; call after filling `levels`.
     void Apply();
@@ -115,6 +122,9 @@ public:
     /// Round every level's renderers, in the frame of the group's own object; worked out once a frame, as every
     /// passenger of a bus asks for its bus's.
     [[nodiscard]] Bounds OwnBounds() const;
+    /// Whether an eye at `eye` (world) outside the group may see `figure` (enclosed in it) through its openings, a line
+    /// through one from the neighbour having come through one of the neighbour's own; true without openings.
+    [[nodiscard]] bool SeesInto(const glm::vec3& eye, const LodGroup& figure, bool fromNeighbour = true) const;
 
     /// One of a crowd of alike objects (the people): while the quality level's `crowdDetailed` nearer ones of the crowd
     /// take levels finer than this one, it draws no finer than this. -1: of no crowd. One with an enclosure is not

@@ -281,7 +281,8 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
                               {"fadeNear", "_FadeDistanceClose"},
                               {"drawWithin", "_DrawWithin"},
                               {"drawBeyond", "_DrawBeyond"},
-                              {"drawSquare", "_DrawSquare"}}) {
+                              {"drawSquare", "_DrawSquare"},
+                              {"setBack", "_SetBack"}}) {
         if (source.extras.IsObject() && source.extras.Has(key) && source.extras.Get(key).IsNumber()) {
             material->SetFloat(value, static_cast<float>(source.extras.Get(key).GetNumberAsDouble()));
         }
@@ -507,9 +508,9 @@ std::vector<Opening> ReadOpenings(const tinygltf::Value& list, const std::string
             n[i] = static_cast<float>(value.GetNumberAsDouble());
         }
         const Bounds box{{-n[3], n[1], n[2]}, {-n[0], n[4], n[5]}};
-        if (box.min.x > box.max.x || box.min.y > box.max.y || box.min.z > box.max.z || n[6] < 0.0f || n[6] > 63.0f) {
-            throw BadModel(
-                fmt::format("node {} has an opening whose corners are the wrong way round or whose faces are no six bits", nodeName));
+        if (box.min.x > box.max.x || box.min.y > box.max.y || box.min.z > box.max.z || n[6] < 0.0f || n[6] > 127.0f) {
+            throw BadModel(fmt::format(
+                "node {} has an opening whose corners are the wrong way round or whose faces are no six bits and a seventh", nodeName));
         }
         // Mirrored, the face on x's low side is the one on its high side.
         const auto faces = static_cast<uint32_t>(n[6]);
@@ -677,6 +678,9 @@ struct Levels {
     bool coarseShadows = false;
     bool inside = false;            ///< some node draws otherwise for an eye inside the model
     std::vector<Opening> openings;  ///< the roots', in the instance's frame
+    /// The groups of the nodes below the roots that have openings of their own: parts that turn apart from the root
+    /// (an articulated bus's rear), which the instance's group draws and which enclose what rides in them.
+    std::vector<Ref<LodGroup>> parts;
 };
 
 /// m: where a node's own mesh takes over from what it shows inside. Any distance above 0 serves: the model's own
@@ -734,6 +738,17 @@ void Build(const Model& model, int index, Object& object, int depth, Levels& lev
         const auto& name = model.nodes[static_cast<size_t>(child)].name;
         Build(model, child, object.AddChild(name.empty() ? fmt::format("node{}", child) : name), depth + 1, levels);
     }
+    if (depth > 0 && !node.openings.empty()) {
+        auto& part = object.AddComponent<LodGroup>();
+        part.openings = node.openings;
+        const glm::mat4 toOwn = t.WorldToLocal();
+        for (const auto& renderer : object.GetComponentsInChildren<MeshRenderer>(true)) {
+            if (renderer->mesh && !renderer->shadowsOnly) {
+                part.shell.Encapsulate(renderer->mesh->LocalBounds().Transformed(toOwn * renderer->GetTransform().LocalToWorld()));
+            }
+        }
+        levels.parts.emplace_back(part);
+    }
 }
 
 /// One group on the instance's root, so that its parts change level together: a level begins at every distance at
@@ -772,6 +787,11 @@ void AddLevels(Object& root, const Levels& levels) {
         group.enclosedLevel = 1;
     }
     group.openings = levels.openings;
+    for (const auto& part : levels.parts) {
+        // What comes in through the joint of the one has come through the other.
+        part->neighbour = Ref<LodGroup>(group);
+        group.neighbour = part;
+    }
     group.Apply();
 }
 

@@ -408,6 +408,7 @@ enum SurfaceFeature : uint32_t {
     kAdditive = 1u << 17,     // adds its light to what lies behind it
     kWindowDepth = 1u << 18,  // and whose windows sit back in reveals that the eye sees into close by
     kThrown = 1u << 19,       // adds its light as the surface it lies on takes light, by that surface's own colour
+    kSetBack = 1u << 20,      // set back along the line of sight, under what lies on it
 };
 
 std::string SurfaceDefines(uint32_t features) {
@@ -415,10 +416,10 @@ std::string SurfaceDefines(uint32_t features) {
     return fmt::format(
         "#define SHADING {}\n#define HAS_TEX {}\n#define PAINT {}\n#define FADE {}\n#define CUTOUT {}\n#define LAMPS {}\n#define COAT {}\n"
         "#define GLOSS {}\n#define SHADOWS {}\n#define SOFT_SHADOWS {}\n#define POINT_LIGHTS {}\n#define RIPPLE {}\n#define PLAIN {}\n"
-        "#define SINGLE {}\n#define WINDOWS {}\n#define ADDITIVE {}\n#define THROWN {}\n",
+        "#define SINGLE {}\n#define WINDOWS {}\n#define ADDITIVE {}\n#define THROWN {}\n#define SETBACK {}\n",
         features & kShadingBits, on(kTextured), on(kPaintMask) ? 1 : (on(kOnePaint) ? 2 : 0), on(kNearFade), on(kCutout), on(kLamps),
         on(kClearCoat), on(kGloss), on(kShadows), on(kSoftShadows), on(kPointLights), on(kRipple), on(kPlain), on(kSingle),
-        on(kWindows) ? 1 + on(kWindowDepth) : 0, on(kAdditive), on(kThrown));
+        on(kWindows) ? 1 + on(kWindowDepth) : 0, on(kAdditive), on(kThrown), on(kSetBack));
 }
 
 /// The variant that draws a material with `features`: the features that its shading leaves out are dropped, so
@@ -1168,6 +1169,8 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     features |= (features & kWindows) != 0 && windowDepth > 0.0f ? kWindowDepth : 0u;
     features |= material.additive && material.IsBlended() ? kAdditive : 0u;
     features |= material.additive && material.thrown && material.IsBlended() ? kThrown : 0u;
+    const float setBack = number("_SetBack", 0.0f);
+    features |= setBack > 0.0f ? kSetBack : 0u;
     Program& surface = SurfaceProgram(features);
     surface.Set("u_Shading", shading);
     surface.Set("u_Color", colour("_Color", glm::vec4(1.0f)));
@@ -1201,6 +1204,9 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     }
     if ((features & kWindowDepth) != 0) {
         surface.Set("u_WindowDepth", windowDepth);
+    }
+    if ((features & kSetBack) != 0) {
+        surface.Set("u_SetBack", setBack);
     }
     float seconds = static_cast<float>(std::fmod(Time::RealTime(), 3600.0));
     surface.Set("u_Scroll",

@@ -27,9 +27,14 @@ layout(location = 9) in vec2 a_UvOffset;
 uniform mat4 u_ViewProj;
 uniform mat4 u_ShadowMatrix;
 uniform float u_ShadowNormalBias;
-#if FADE || ADDITIVE
+#if FADE || ADDITIVE || SETBACK
 uniform vec3 u_CameraPos;
+#endif
+#if FADE || ADDITIVE
 uniform vec4 u_KeepInView;  // xyz: the point the camera keeps in view; w: 1 when it has one
+#endif
+#if SETBACK
+uniform float u_SetBack;  // the share of its distance from the eye by which it is set back along the line of sight
 #endif
 #if FADE && SHADING == 0
 uniform vec4 u_Scroll;  // w: how far from the line of sight to that point a clump gets out of the way (m)
@@ -137,12 +142,20 @@ void main() {
     v_Uv = a_Uv + UV_OFFSET;
     v_Lamp = a_Lamp;
     v_Shadow = u_ShadowMatrix * vec4(world.xyz + v_Normal * u_ShadowNormalBias, 1.0);
+#if SETBACK
+    // Land that lies a little under what is laid on it, as the town's ground under its streets, is set back along the
+    // line of sight by a share of its distance: it shows where it did, but the depth buffer, whose steps grow with
+    // the square of the distance, tells the two apart however far and steeply the eye looks down on them.
+    gl_Position = u_ViewProj * vec4(u_CameraPos + (world.xyz - u_CameraPos) * (1.0 + u_SetBack), 1.0);
+#else
     gl_Position = u_ViewProj * world;
+#endif
 }
 )";
 
 // The surface shader is built in variants, one for each set of features a material uses (SHADING, HAS_TEX,
-// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, RIPPLE, PLAIN, SINGLE, WINDOWS, ADDITIVE, THROWN): a
+// PAINT, FADE, CUTOUT, LAMPS, COAT, GLOSS, SHADOWS, SOFT_SHADOWS, POINT_LIGHTS, RIPPLE, PLAIN, SINGLE, WINDOWS, ADDITIVE, THROWN,
+// SETBACK): a
 // software rasteriser runs both sides of a branch on a uniform, so one shader with every feature behind uniform switches would light every
 // pixel the most expensive way. It also runs a loop's body once, every pixel masked off, when the loop has nothing to do: by day, with no
 // lamp in reach, the lamps' loop alone cost a quarter of the cameras' pass.

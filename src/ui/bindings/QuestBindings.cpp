@@ -454,7 +454,11 @@ void BindText_IErrand_Timer::OnEnable() {
 
 Engine::Routine BindText_IErrand_Timer::Tick() {
     while (true) {
-        auto second = Engine::Wait::RealSeconds(1.0);
+        // On to the moment the time left passes a whole second, and a little past it: counting a second from when
+        // each was shown, the list's clocks and the panel's went a second apart.
+        const int64_t part = limit ? (limit->TickCount() - DateTime::UtcNow().TickCount()) % DateTime::kTicksPerSecond : 0;
+        const double toNext = part > 0 ? static_cast<double>(part) / DateTime::kTicksPerSecond : 1.0;
+        auto second = Engine::Wait::RealSeconds(toNext + 0.01);
         co_await second;
         ForceEvaluate();
     }

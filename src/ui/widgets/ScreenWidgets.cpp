@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/UiSystem.h"
+#include "input/OnScreenControls.h"
 #include "input/UserAction.h"
 #include "routes/map/KeepInView.h"
 #include "ui/UserActionManager.h"
@@ -57,9 +58,6 @@ void CompanyCreation::SetPage(int index) {
 
 namespace {
 
-/// The screen rectangles (px) of the controls a player can use now, on screen canvases, outside `except`; with
-/// `shownOnly`, of every control that shows, also one that a popup over it holds off for now, with what stands
-/// beside it.
 /// What shows of a control's rectangle: the part that the clipping boxes round it (a scrolling list's) leave.
 Engine::Rect ShownPart(const Engine::Object& owner, Engine::Rect rect) {
     for (const Engine::Object* o = owner.ParentPointer(); o != nullptr; o = o->ParentPointer()) {
@@ -72,17 +70,32 @@ Engine::Rect ShownPart(const Engine::Object& owner, Engine::Rect rect) {
     return rect;
 }
 
+/// Whether a control stands on a screen canvas, outside `except`, and shows.
+bool ShowsOnScreen(const Engine::Object& owner, const Engine::Object& except) {
+    if (&owner == &except || owner.IsDescendantOf(except) || Engine::CanvasGroup::AlphaOf(owner) < 0.01f) {
+        return false;
+    }
+    auto canvas = owner.GetComponentInParent<Engine::Canvas>();
+    return canvas && canvas->mode == Engine::Canvas::Mode::Screen;
+}
+
+/// The screen rectangles (px) of the controls a player can use now, on screen canvases, outside `except`; with
+/// `shownOnly`, of every control that shows, also one that a popup over it holds off for now, with what stands
+/// beside it. The HUD's touch controls count either way: a popup over the drive leaves the pedals in sight.
 std::vector<Engine::Rect> UsableControls(const Engine::Object& except, bool shownOnly = false) {
     std::vector<Engine::Rect> controls;
+    for (const auto& touch : KelvorOnScreenControl::Shown()) {
+        auto rect = touch->Footprint();
+        if (rect && ShowsOnScreen(rect->Owner(), except)) {
+            if (const Engine::Rect shown = ShownPart(rect->Owner(), rect->ScreenRect()); shown.Width() > 0.0f && shown.Height() > 0.0f) {
+                controls.push_back(shown);
+            }
+        }
+    }
     for (const auto& selectable : Engine::Selectable::All()) {
         const Engine::Object& owner = selectable->Owner();
-        if ((!shownOnly && !selectable->IsInteractable()) || &owner == &except || owner.IsDescendantOf(except) ||
-            Engine::CanvasGroup::AlphaOf(owner) < 0.01f) {
-            continue;
-        }
-        auto canvas = owner.GetComponentInParent<Engine::Canvas>();
         auto rect = owner.GetComponent<Engine::RectTransform>();
-        if (!canvas || canvas->mode != Engine::Canvas::Mode::Screen || !rect) {
+        if ((!shownOnly && !selectable->IsInteractable()) || !ShowsOnScreen(owner, except) || !rect) {
             continue;
         }
         Engine::Rect whole = rect->ScreenRect();

@@ -663,6 +663,10 @@ TEST_F(PassengerTest, SeatedInAnArticulatedBussRearAPassengerIsStillDrawnAsThrou
     EXPECT_EQ(levels[1]->enclosure, Engine::Ref<Engine::LodGroup>(*levels[1])) << "in the rear, the figure itself";
     figures[1]->TeleportToBusDoorAndWalk({51.3f, 0.0f, 0.0f}, {70.0f, 0.0f, 0.0f});
     EXPECT_FALSE(levels[1]->enclosure) << "off the bus, drawn as anybody in the street";
+    // A rear part with openings of its own has a group that only encloses: the figure is seen into through them.
+    auto& shell = rear.AddComponent<Engine::LodGroup>();
+    figures[1]->TeleportToBusSeatAndSit(bus, back);
+    EXPECT_EQ(levels[1]->enclosure, Engine::Ref<Engine::LodGroup>(shell)) << "in the rear, the rear part's own";
 }
 
 TEST(PassengerSeatManagerTest, SeatsComeFromTheMarkersInTheBussSpace) {

@@ -320,6 +320,65 @@ TEST_F(CameraTest, WhatRidesInsideIsDrawnOnlyWhereAnOpeningLetsTheEyeSeeIt) {
     }
 }
 
+TEST_F(CameraTest, InAnArticulatedBusEachPartIsSeenIntoByItsOwnPanesAndTheOtherThroughTheJoint) {
+    // A front part 10 m long (z 0 to 10) with a windscreen, and a rear part of 8 m that turns at the joint (z 0) with
+    // a rear window: the rear has no levels of its own, only its shell. Each is open at the joint to the other.
+    LodGroup& front = scene.CreateObject("Front").AddComponent<LodGroup>();
+    front.levels = {{0.0f, {Part("Body", {3.0f, 3.0f, 10.0f}, {0.0f, 1.5f, 5.0f})}, 0.0f}};
+    LodGroup& rear = scene.CreateObject("Rear").AddComponent<LodGroup>();
+    rear.shell = {{-1.5f, 0.0f, -8.0f}, {1.5f, 3.0f, 0.0f}};
+    const Opening windscreen{{{-1.0f, 1.0f, 9.95f}, {1.0f, 2.2f, 10.05f}}, 1u << 5};
+    const Opening rearWindow{{{-1.0f, 1.0f, -8.05f}, {1.0f, 2.2f, -7.95f}}, 1u << 4};
+    const Bounds joint{{-1.5f, 0.0f, -0.3f}, {1.5f, 3.0f, 0.3f}};
+    front.openings = {windscreen, {joint, 1u << 4 | Opening::kFromNeighbour}};
+    front.neighbour = rear;
+    rear.neighbour = front;
+    auto passenger = [&](const char* name, const glm::vec3& at, LodGroup& part) -> LodGroup& {
+        LodGroup& group = scene.CreateObject(name).AddComponent<LodGroup>();
+        const Ref<MeshRenderer> figure = Part(name, glm::vec3(0.5f), at);
+        group.levels = {{0.0f, {figure}, 0.0f}, {0.0f, {figure}, 50.0f}};
+        group.enclosure = part;
+        group.enclosedLevel = 1;
+        return group;
+    };
+    LodGroup& inFront = passenger("InFront", {0.0f, 1.5f, 8.0f}, front);
+    LodGroup& atTheBack = passenger("AtTheBack", {0.0f, 1.5f, -7.5f}, rear);
+    LodGroup& byTheJoint = passenger("ByTheJoint", {0.0f, 1.5f, -1.0f}, rear);
+    struct Case {
+        glm::vec3 eye;
+        LodGroup* who;
+        int glazed, blind;  ///< the level with the rear window, and without it
+    };
+    const Case cases[] = {
+        {{0.0f, 1.6f, -22.0f}, &inFront, 1, -1},  // down the aisle, through the rear window and the joint
+        {{0.0f, 1.6f, -22.0f}, &atTheBack, 1, -1},
+        {{0.0f, 8.0f, -22.0f}, &atTheBack, 1, -1},    // from the chase camera: the back row through the rear window
+        {{0.0f, 8.0f, -22.0f}, &byTheJoint, -1, -1},  // and the roof over the rest
+        {{6.0f, 1.8f, -4.0f}, &byTheJoint, -1, -1},   // no pane on that side
+        {{0.0f, 1.6f, 22.0f}, &byTheJoint, 1, 1},     // through the windscreen and the joint
+        {{0.0f, 1.6f, 22.0f}, &inFront, 1, 1},
+        {{0.0f, 1.6f, 5.0f}, &atTheBack, 1, 1},  // from inside the front, through the joint alone
+    };
+    for (const bool glazed : {true, false}) {
+        rear.openings = {{joint, 1u << 5 | Opening::kFromNeighbour}};
+        if (glazed) {
+            rear.openings.push_back(rearWindow);
+        }
+        for (const auto& c : cases) {
+            EXPECT_EQ(c.who->LevelSeenFrom(c.eye, 1.0f, -1), glazed ? c.glazed : c.blind)
+                << c.who->Owner().Name() << " from " << c.eye.x << ", " << c.eye.y << ", " << c.eye.z << (glazed ? "" : " blind");
+        }
+    }
+    // Turned at the joint (further than a bus bends, to make it plain), the rear's openings turn with it.
+    rear.openings.push_back(rearWindow);
+    const glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    rear.GetTransform().SetRotation(turned);
+    atTheBack.levels[0].renderers[0]->GetTransform().SetPosition(turned * glm::vec3(0.0f, 1.5f, -7.5f));
+    Time::BeginFrame(1.0f / 60.0f);  // own bounds are worked out once a frame
+    EXPECT_EQ(atTheBack.LevelSeenFrom(turned * glm::vec3(0.0f, 1.6f, -22.0f), 1.0f, -1), 1) << "behind its window";
+    EXPECT_EQ(atTheBack.LevelSeenFrom({0.0f, 1.6f, -22.0f}, 1.0f, -1), -1) << "beside the turned part";
+}
+
 TEST_F(CameraTest, SunShadowsStandStillWhileTheCameraMovesAndTurns) {
     Camera& camera = MakeCamera("Eye");
     glm::vec3 towardsSun = Maths::Normalise({-0.4f, 0.8f, -0.45f});

@@ -345,6 +345,22 @@ TEST_F(ModelTest, AnEyeInsideTheModelDrawsWhatItSeesFromThere) {
     EXPECT_EQ(group->openings[0].box.min, glm::vec3(-1.5f, 1.0f, 2.0f));
     EXPECT_EQ(group->openings[0].box.max, glm::vec3(-0.5f, 2.0f, 3.0f));
     EXPECT_EQ(group->openings[0].faces, 18u);
+    // On a part below the root (an articulated bus's rear): a group of its own with no levels, round the part's
+    // meshes, each the other's neighbour, the bit that marks the joint kept.
+    auto parted = Model::Load(Sample(0, R"({"inside": -1, "openings": [0.5, 1, 2, 1.5, 2, 3, 81]})"));
+    ASSERT_TRUE(parted);
+    Object& instance = parted->Instantiate(world.CreateScene("Parted"));
+    auto whole = instance.GetComponent<LodGroup>();
+    auto part = instance.FindDescendant("Body")->GetComponent<LodGroup>();
+    ASSERT_TRUE(whole && part);
+    EXPECT_TRUE(whole->openings.empty());
+    EXPECT_TRUE(part->levels.empty());
+    ASSERT_EQ(part->openings.size(), 1u);
+    EXPECT_EQ(part->openings[0].faces, 18u | Opening::kFromNeighbour);
+    EXPECT_EQ(part->OwnBounds().min, glm::vec3(-1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(part->OwnBounds().max, glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(part->neighbour, whole);
+    EXPECT_EQ(whole->neighbour, part);
     for (const char* bad : {R"({"openings": [0, 1, 2, 3, 4, 5]})", R"({"openings": [1, 1, 2, 0, 4, 5, 1]})"}) {
         errors.clear();
         EXPECT_FALSE(Model::Load(Sample(0, R"({"inside": -1})", "{}", bad))) << bad;

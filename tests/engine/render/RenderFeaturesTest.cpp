@@ -1781,5 +1781,36 @@ TEST_F(RenderFeatures, AGlowFacesTheCameraRoundAndSoftFromAnySideAndGoesWithItsL
     EXPECT_LT(Brightness(At(Frame(), middle)), 0.05f);
 }
 
+TEST_F(RenderFeatures, LandSetBackStaysUnderWhatLiesOnItSeenSteeplyFromHighUp) {
+    // The town's streets lie 2 cm over its land, which from some 50 m up the depth buffer's rounding could not tell
+    // apart: the grass came through a roundabout's asphalt in stripes. Here the land lies 1 cm over the street, as the
+    // worst of that rounding made it: set back along the line of sight by a share of its distance, it goes under the
+    // street seen from 80 m up and 46 m off, and still shows where it did beside it (it did not all hide the street
+    // before: so near its rounding is as coarse as a centimetre).
+    camera->nearClip = 0.1f;
+    camera->farClip = 6000.0f;
+    camera->GetTransform().SetPosition({0.0f, 80.0f, -46.0f});
+    camera->GetTransform().SetRotation(Maths::LookRotation({0.0f, -80.0f, 46.0f}));
+    auto land = Colour({0.1f, 0.8f, 0.1f, 1.0f});
+    Box("Street", {0.0f, -0.05f, 0.0f}, {40.0f, 0.1f, 40.0f}, Colour({0.5f, 0.5f, 0.5f, 1.0f}));
+    Box("Land", {0.0f, -0.04f, 0.0f}, {200.0f, 0.1f, 200.0f}, land);
+    auto greenOnTheStreet = [&](const Image& image) {
+        int green = 0;
+        for (float x = -18.0f; x <= 18.0f; x += 1.0f)
+            for (float z = -18.0f; z <= 18.0f; z += 1.0f)
+                if (const glm::vec4 seen = At(image, {x, 0.0f, z}); seen.g - seen.r > 0.3f)
+                    ++green;
+        return green;
+    };
+    ASSERT_GT(greenOnTheStreet(Frame()), 37 * 37 / 2) << "the land over the street hides it";
+    land->SetFloat("_SetBack", 0.002f);
+    const Image setBack = Frame();
+    EXPECT_EQ(greenOnTheStreet(setBack), 0);
+    for (const glm::vec3 beside : {glm::vec3(-25.0f, 0.0f, 0.0f), glm::vec3(0.0f, 0.0f, 25.0f), glm::vec3(25.0f, 0.0f, -10.0f)}) {
+        const glm::vec4 seen = At(setBack, beside);
+        EXPECT_GT(seen.g - seen.r, 0.3f) << "the land beside the street at " << beside.x << ", " << beside.z;
+    }
+}
+
 }  // namespace
 }  // namespace Engine::Testing

@@ -11,8 +11,10 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -401,7 +403,8 @@ TEST(Bake, FromTheDriversSeatThePillarsAreSlimTheCabIsClosedAndTheMirrorsShow) {
     // - the painted skin is drawn from outside only: a sight line that meets the back of its paint before anything of
     //   the cab or the saloon looks through the bus at the road, as under a windscreen whose dash stops short of the
     //   glass; over the whole of the driver's forward view none may;
-    // - both mirrors stay in sight.
+    // - both mirrors stay in sight, and the driver's one stands in the driver's window beside the pillar: standing in
+    //   the windscreen's corner it hid the kerb and the pavement ahead, a second block beside the pillar.
     for (const char* model : {"Aldern12", "Lumera12", "Highline11", "Halden18", "Pellby9"}) {
         const auto description = Bake::ReadBusDescription(kBusSource.parent_path() / (std::string(model) + ".json"));
         const auto bus = Bake::BuildBus(description);
@@ -415,12 +418,26 @@ TEST(Bake, FromTheDriversSeatThePillarsAreSlimTheCabIsClosedAndTheMirrorsShow) {
             return glm::vec3(std::sin(h) * std::cos(p), std::sin(p), std::cos(h) * std::cos(p));
         };
 
-        Bake::RayScene skin;
-        for (const auto& [material, mesh] : body->meshes)
-            if (material == "Paint" || material == "Trim")
-                skin.Add(mesh);
+        // The skin and the cab's trim, and apart from them the mirrors' heads and arms, all that stands out beyond
+        // the flanks.
+        Bake::RayScene skin, mirrors;
+        for (const auto& [material, mesh] : body->meshes) {
+            if (material != "Paint" && material != "Trim")
+                continue;
+            Bake::Mesh within, beyond;
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                const glm::vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+                                c = mesh.vertices[mesh.indices[i + 2]].position;
+                Bake::Mesh& into =
+                    std::min({std::abs(a.x), std::abs(b.x), std::abs(c.x)}) > description.width / 2 + 0.05f ? beyond : within;
+                into.AddTriangle(into.AddVertex({a}), into.AddVertex({b}), into.AddVertex({c}));
+            }
+            skin.Add(within);
+            mirrors.Add(beyond);
+        }
         skin.Add(cab->meshes.at("Dashboard"));
         skin.Build();
+        mirrors.Build();
         float widest = 0.0f, run = 0.0f;
         const float step = 0.25f;
         for (float heading = 0.0f; heading <= 80.0f; heading += step) {
@@ -478,6 +495,21 @@ TEST(Bake, FromTheDriversSeatThePillarsAreSlimTheCabIsClosedAndTheMirrorsShow) {
             const glm::vec3 to = mirror->translation + glass->translation - from;
             EXPECT_FALSE(inside.Hits(from, glm::normalize(to), glm::length(to) - 0.02f))
                 << model << ": the " << side << " mirror is hidden";
+            if (std::string_view(side) != "Left")
+                continue;
+            // Swept to the left at the height of its glass, the street first goes behind the pillar, and the mirror
+            // shows beyond it.
+            const float pitch = glm::degrees(std::atan2(to.y, glm::length(glm::vec2(to.x, to.z))));
+            std::optional<float> pillar, head;
+            for (float heading = 0.0f; heading <= 80.0f && !head; heading += step) {
+                if (!pillar && skin.Hits(from, sight(heading, pitch), 3.0f))
+                    pillar = heading;
+                if (mirrors.Hits(from, sight(heading, pitch), 3.0f))
+                    head = heading;
+            }
+            ASSERT_TRUE(head) << model << ": the driver's mirror is out of the seat's sight";
+            EXPECT_TRUE(pillar && *pillar <= *head)
+                << model << ": the driver's mirror stands in the windscreen, at " << *head << " degrees, inside the pillar";
         }
         // The passenger mirror over the windscreen shows from the seat, and its top keeps under the strip along the
         // picture's top, some 26 degrees over the view's middle, where the screen shows the next stop.
@@ -702,39 +734,64 @@ TEST(Bake, WhateverAnEyeOutsideSeesAboardItSeesThroughAnOpening) {
     // The game draws a passenger for an eye outside only where one of the bus's openings lets it be seen: so every
     // line from an eye round the bus to a seated or standing passenger's body that no opaque part stops must come in
     // through an opening's box, by one of the faces that the opening lists. Eyes stand all round, at a person's, the
-    // chase camera's and a high view's height, round every bus (an articulated one's front part).
+    // chase camera's and a high view's height, round every bus. Each part of an articulated one has openings of its
+    // own, the rear's in its own frame, and a line in through a part's joint must also come in through one of the
+    // other part's openings, unless the eye stands inside that part.
     for (const char* model :
          {"Aldern12", "Brenner18", "Corvane10", "Halden18", "Highline11", "Lumera12", "Nordvik12", "Pellby9", "Tessaro12", "Voltara18"}) {
         const auto description = Bake::ReadBusDescription(kBusSource.parent_path() / (std::string(model) + ".json"));
         const auto bus = Bake::BuildBus(description);
         Bake::RayScene opaque;
-        std::vector<glm::vec3> aboard;
-        std::function<void(const Bake::Node&, glm::mat4, bool)> gather = [&](const Bake::Node& node, glm::mat4 frame, bool rear) {
+        // Where each part's openings are, in the bus's frame (straight), and who rides in it.
+        struct Part {
+            const nlohmann::ordered_json* openings = nullptr;
+            glm::vec3 offset{0.0f};
+            std::vector<glm::vec3> aboard;
+            glm::vec3 low{1e30f}, high{-1e30f};
+        };
+        std::array<Part, 2> parts;
+        parts[0].openings = &bus.model.root.extras.at("openings");
+        std::function<void(const Bake::Node&, glm::mat4, int)> gather = [&](const Bake::Node& node, glm::mat4 frame, int part) {
             frame = frame * glm::translate(glm::mat4(1.0f), node.translation) * glm::mat4_cast(node.rotation);
-            rear = rear || node.name == "Rear";
+            if (node.name == "Rear") {
+                part = 1;
+                parts[1].openings = &node.extras.at("openings");
+                parts[1].offset = node.translation;
+            }
             for (const auto& [material, mesh] : node.meshes) {
                 const auto& m = bus.model.materials.at(material);
                 // The flanks' stand-ins draw only into the mirrors, the shadows' only into the sun's map.
                 const bool drawn = !node.extras.value("shadowsOnly", false) && node.name.find("MirrorFlank") == std::string::npos;
                 if (drawn && !m.blend && m.alphaCutoff <= 0.0f && material != "Mirror")
                     opaque.Add(mesh, frame);
+                if (drawn && node.name != "Bellows")
+                    for (const auto& v : mesh.vertices) {
+                        Part& in = parts[static_cast<size_t>(part)];
+                        const glm::vec3 p(frame * glm::vec4(v.position, 1.0f));
+                        in.low = glm::min(in.low, p);
+                        in.high = glm::max(in.high, p);
+                    }
             }
             const bool seat = node.name.starts_with("Seat"), stand = node.name.starts_with("Stand");
-            if (!rear && (seat || stand))
+            if (seat || stand)
                 for (float up : seat ? std::vector<float>{0.45f, 0.8f} : std::vector<float>{1.0f, 1.55f})
-                    aboard.push_back(glm::vec3(frame * glm::vec4(0.0f, up, 0.0f, 1.0f)));
+                    parts[static_cast<size_t>(part)].aboard.push_back(glm::vec3(frame * glm::vec4(0.0f, up, 0.0f, 1.0f)));
             for (const auto& child : node.children)
-                gather(child, frame, rear);
+                gather(child, frame, part);
         };
-        gather(bus.model.root, glm::mat4(1.0f), false);
+        gather(bus.model.root, glm::mat4(1.0f), 0);
         opaque.Build();
-        ASSERT_GT(aboard.size(), 20u) << model;
-        const auto& list = bus.model.root.extras.at("openings");
-        ASSERT_EQ(list.size() % 7, 0u) << model;
-        // Whether the segment crosses a face that the opening lists, coming from outside.
-        auto comesIn = [&](const glm::vec3& from, const glm::vec3& to, size_t first) {
-            const glm::vec3 low{list[first].get<float>(), list[first + 1].get<float>(), list[first + 2].get<float>()};
-            const glm::vec3 high{list[first + 3].get<float>(), list[first + 4].get<float>(), list[first + 5].get<float>()};
+        const bool articulated = parts[1].openings != nullptr;
+        ASSERT_GT(parts[0].aboard.size(), 20u) << model;
+        ASSERT_EQ(articulated, description.joint > 0.0f) << model;
+        // Whether the segment crosses a face that the opening lists, coming from outside; and whether the opening
+        // leads in from the other part.
+        auto comesIn = [&](const Part& part, const glm::vec3& from, const glm::vec3& to, size_t first) {
+            const auto& list = *part.openings;
+            const glm::vec3 low =
+                glm::vec3{list[first].get<float>(), list[first + 1].get<float>(), list[first + 2].get<float>()} + part.offset;
+            const glm::vec3 high =
+                glm::vec3{list[first + 3].get<float>(), list[first + 4].get<float>(), list[first + 5].get<float>()} + part.offset;
             const auto faces = list[first + 6].get<uint32_t>();
             for (int face = 0; face < 6; ++face) {
                 const int axis = face / 2;
@@ -753,24 +810,43 @@ TEST(Bake, WhateverAnEyeOutsideSeesAboardItSeesThroughAnOpening) {
             return false;
         };
         int lines = 0, seen = 0;
-        for (float radius : {9.0f, 18.0f})
-            for (float height : {1.6f, 4.5f, 9.0f})
-                for (int step = 0; step < 36; ++step) {
-                    const float heading = glm::radians(10.0f * static_cast<float>(step));
-                    const glm::vec3 eye{radius * std::sin(heading), height, radius * std::cos(heading)};
-                    for (const glm::vec3& target : aboard) {
-                        ++lines;
-                        const float length = glm::length(target - eye);
-                        if (opaque.Hits(eye, (target - eye) / length, length - 0.02f))
+        for (size_t index = 0; index < (articulated ? 2u : 1u); ++index) {
+            const Part& part = parts[index];
+            const Part& other = parts[1 - index];
+            for (float radius : {9.0f, 18.0f})
+                for (float height : {1.6f, 4.5f, 9.0f})
+                    for (int step = 0; step < 36; ++step) {
+                        const float heading = glm::radians(10.0f * static_cast<float>(step));
+                        const glm::vec3 eye{radius * std::sin(heading), height, radius * std::cos(heading)};
+                        const auto inside = [&](const Part& p) {
+                            return glm::all(glm::greaterThanEqual(eye, p.low)) && glm::all(glm::lessThanEqual(eye, p.high));
+                        };
+                        // From inside its own part the eye sees everyone by distance.
+                        if (inside(part))
                             continue;
-                        ++seen;
-                        bool through = false;
-                        for (size_t first = 0; first < list.size() && !through; first += 7)
-                            through = comesIn(eye, target, first);
-                        EXPECT_TRUE(through) << model << ": from " << eye.x << ", " << eye.y << ", " << eye.z << " to " << target.x << ", "
-                                             << target.y << ", " << target.z;
+                        const bool insideOther = articulated && inside(other);
+                        for (const glm::vec3& target : part.aboard) {
+                            ++lines;
+                            const float length = glm::length(target - eye);
+                            if (opaque.Hits(eye, (target - eye) / length, length - 0.02f))
+                                continue;
+                            ++seen;
+                            bool through = false;
+                            for (size_t first = 0; first < part.openings->size() && !through; first += 7) {
+                                if (!comesIn(part, eye, target, first))
+                                    continue;
+                                const bool joint = ((*part.openings)[first + 6].get<uint32_t>() & 64u) != 0;
+                                through = !joint || insideOther;
+                                // In through the joint: through one of the other part's own openings first.
+                                for (size_t before = 0; joint && !through && before < other.openings->size(); before += 7)
+                                    through =
+                                        ((*other.openings)[before + 6].get<uint32_t>() & 64u) == 0 && comesIn(other, eye, target, before);
+                            }
+                            EXPECT_TRUE(through) << model << (index == 1 ? " rear" : "") << ": from " << eye.x << ", " << eye.y << ", "
+                                                 << eye.z << " to " << target.x << ", " << target.y << ", " << target.z;
+                        }
                     }
-                }
+        }
         // Not a test that passes by seeing nothing: a fair share of the lines come through the glass.
         EXPECT_GT(seen, lines / 100) << model;
     }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <unistd.h>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -2577,4 +2579,73 @@ TEST_F(CityTown, ARoundaboutsRingHasItsLaneLineAndAnEdgeLineOpenAtItsMouths) {
         }
     }
     EXPECT_EQ(rings, 2u);
+}
+
+// A roundabout's ring is carriageway from its island's kerb out to its own: the low shrubs of its corners' lawns once
+// stood on it, where the bus drove through them.
+TEST_F(CityTown, NoShrubStandsOnARoundaboutsRing) {
+    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+    size_t rings = 0;
+    for (size_t j = 0; j < plan.junctions.size(); ++j) {
+        if (plan.junctions[j].kind != Bake::JunctionKind::Roundabout)
+            continue;
+        ++rings;
+        const glm::vec2 centre = plan.junctions[j].at;
+        const float island = network->islands[j], edge = network->junctionEdges[j];
+        size_t onTheRing = 0, looked = 0;
+        for (const char* material : {"Foliage", "Hedge"})
+            looked += ForEachNearVertex(*town, material, [&](const Bake::Vertex& v, glm::vec2 p) {
+                const float r = glm::distance(p, centre);
+                if (v.position.y < 1.2f && r > island + 0.3f && r < edge - 1.0f)
+                    ++onTheRing;
+            });
+        ASSERT_GT(looked, 1000u);
+        EXPECT_EQ(onTheRing, 0u) << plan.junctions[j].id << ": leaves of shrubs on the ring";
+    }
+    EXPECT_EQ(rings, 2u);
+}
+
+// A vertex that is no number draws nothing, or a streak across the view: the fishing boats' stems once came out so
+// in every bake. The bake refuses such a cell, naming its file, the material and, in the town, where the fault lies.
+TEST(CityCellNumbers, AVertexThatIsNoNumberFailsNamingTheCellTheMaterialAndThePlace) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        glm::vec3 position, normal;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"a position", {nan, 0.0f, 34.0f}, {0.0f, 1.0f, 0.0f}, "by (1042.0, 0.0, 230.0)"},
+        {"a normal", {-42.0f, 0.0f, 33.0f}, {nan, nan, nan}, "by (1042.0, 0.0, 231.0)"},
+        {"an infinite position", {-42.0f, std::numeric_limits<float>::infinity(), 33.0f}, {0.0f, 1.0f, 0.0f}, "by (1042.0, 0.0, 230.0)"},
+    };
+    for (const Case& c : cases) {
+        Bake::MeshSet set;
+        set["Glass"].AddQuad({-40, 0, 30}, {-44, 0, 30}, {-44, 0, 32}, {-40, 0, 32}, glm::vec4(1.0f));
+        Bake::Mesh& walls = set["Walls"];
+        for (const glm::vec3 p : {glm::vec3(-40, 0, 30), glm::vec3(-44, 0, 30), c.position}) {
+            Bake::Vertex v;
+            v.position = p;
+            v.normal = p == c.position ? c.normal : glm::vec3(0, 1, 0);
+            walls.AddVertex(v);
+        }
+        walls.AddTriangle(0, 1, 2);
+        try {
+            Bake::CheckCellNumbers(set, {10, 2}, "city/cell_10_2.gltf");
+            ADD_FAILURE() << c.what << ": the cell was let through";
+        } catch (const Bake::BakeError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(error.File(), "city/cell_10_2.gltf") << c.what;
+            EXPECT_EQ(error.Entry(), "Walls") << c.what;
+            EXPECT_NE(message.find(c.place), std::string::npos) << c.what << ": " << message;
+        }
+        set.erase("Walls");
+        EXPECT_NO_THROW(Bake::CheckCellNumbers(set, {10, 2}, "city/cell_10_2.gltf")) << c.what;
+    }
+}
+
+TEST_F(CityTown, EveryCellIsMadeOfNumbers) {
+    for (const auto* level : {&town->near, &town->far})
+        for (const auto& [cell, set] : *level)
+            EXPECT_NO_THROW(Bake::CheckCellNumbers(set, cell, fmt::format("cell_{}_{}", cell.first, cell.second)));
 }

@@ -2525,6 +2525,11 @@ private:
         return quad;
     }
 
+    /// m: an outside mirror's glass, across and up, as a city bus's main mirror.
+    static constexpr glm::vec2 kMirrorGlass{0.22f, 0.38f};
+    /// m: how far its head reaches round the glass's middle, across and forward.
+    static constexpr float kMirrorHalfWidth = 0.145f, kMirrorCrown = 0.09f;
+
     /// A mirror's head about its middle, the glass's face towards -z: a moulded shell in the roof's colour that bulges
     /// forward and rounds off all round, so that from the chase camera and the street it reads as a mirror's head and
     /// not as a block, over a slim dark rim round the glass.
@@ -2573,28 +2578,45 @@ private:
             outwards(housing, {0.0f, 0.0f, 0.0f});
         }
         // A dark panel closes the rim behind the glass, so that no look past the glass's edge meets the shell's inside.
-        frame.Append(FacingQuad(0.22f, 0.38f), Frame({0.0f, 0.0f, -0.049f}, {0, 0, -1}));
+        frame.Append(FacingQuad(kMirrorGlass.x, kMirrorGlass.y), Frame({0.0f, 0.0f, -0.049f}, {0, 0, -1}));
         housing.Colour(Rgba(d.secondary)).Mask(0.0f);
         frame.Colour({0.075f, 0.077f, 0.085f, 1}).Mask(-1.0f);
         housing.Append(frame);
         return housing;
     }
 
+    /// Where the driver's side mirror's head stands: out from the skin on a short arm, seen from the seat through the
+    /// front of the driver's window with its edge towards the bus just behind the corner pillar, as on a city bus, so
+    /// that beside the pillar it takes none of the windscreen, whose corner shows the kerb and the pavement ahead; its
+    /// glass's middle a little under the eye, clear of the screen's buttons in the corner above it.
+    [[nodiscard]] glm::vec3 DriversMirrorHead() const {
+        const glm::vec3 eye = DriverEye();
+        const float x = half + 0.3f;
+        // The heading of the pillar's trim where it meets the driver's window, the widest the pillar hides.
+        const glm::vec3 pillarBack = On(0, true, pillars.back() - kPillarTrim / 2, eye.y).position;
+        const float pillarHeading = std::atan2(pillarBack.x - eye.x, pillarBack.z - eye.z);
+        // The housing's front corner towards the bus a degree inside that line, tucked behind the pillar.
+        const float inner = pillarHeading - glm::radians(1.0f);
+        const float z = eye.z + (x - kMirrorHalfWidth - eye.x) / std::tan(inner) - kMirrorCrown;
+        return {x, eye.y - 0.04f, z};
+    }
+
     void Mirrors() {
+        const glm::vec3 eye = DriverEye();
         for (float side : {1.0f, -1.0f}) {
             std::string name = side > 0 ? "Left" : "Right";
             // The arm leaves the front corner, curves forward and out, and drops to the head.
             auto base = On(0, side > 0, front - d.noseRadius - 0.15f, d.windowTop + 0.12f);
             glm::vec3 b = base.position;
-            // Low enough beside the windscreen that the driver sees it over the road, with the view tipped down, and
-            // at about the driver's eye, so that the top of the screen's status bar leaves it clear.
-            const glm::vec3 eye = DriverEye();
-            glm::vec3 head(side * (half + 0.26f), std::min(d.windowTop - 0.5f, eye.y + 0.02f), front + 0.12f);
-            // Far enough forward on its arm that the driver sees the glass's middle, and the half towards the bus,
-            // past the corner pillar's trim.
-            {
+            glm::vec3 head;
+            if (side > 0) {
+                head = DriversMirrorHead();
+            } else {
+                // The door side's hangs ahead of the windscreen's corner, at about the driver's eye, far enough forward
+                // that the driver sees the glass's middle past the corner pillar's trim.
+                head = {side * (half + 0.26f), std::min(d.windowTop - 0.5f, eye.y + 0.02f), front + 0.12f};
                 const float trimInner = side * (half - kPillarTrimDepth);
-                const float pillarFront = On(0, side > 0, pillars.back() + kPillarTrim / 2, eye.y).position.z + 0.03f;
+                const float pillarFront = On(0, false, pillars.back() + kPillarTrim / 2, eye.y).position.z + 0.03f;
                 const float needed = eye.z + (pillarFront - eye.z) * (head.x - eye.x) / (trimInner - eye.x);
                 head.z = std::max(head.z, needed + 0.052f);
             }
@@ -2611,7 +2633,7 @@ private:
                                    Translate(b + glm::vec3(side * 0.01f, 0.01f, 0)));
             Node& surface = node.Child("Mirror" + name + "Surface", {0, 0, -0.052f});
             // The glass faces back to the driver; u runs mirrored, as a mirror shows the world.
-            surface.meshes["Mirror"].Append(MirrorQuad(0.22f, 0.38f), Frame(glm::vec3(0), {0, 0, -1}));
+            surface.meshes["Mirror"].Append(MirrorQuad(kMirrorGlass.x, kMirrorGlass.y), Frame(glm::vec3(0), {0, 0, -1}));
             Node& camera = bus.root.Child("MirrorCamera" + name, head + glm::vec3(0, 0, -0.06f));
             // Looking back, turned a little out and down as a driver sets a mirror: the bus's flank runs along the
             // glass's inner edge, the lane beside it and the road behind fill the rest.
@@ -4705,14 +4727,17 @@ struct Opening {
     glm::vec3 low{1e30f}, high{-1e30f};
     uint32_t faces = 0;
 };
+/// With an opening's faces: it leads in from the other part of an articulated bus, its joint.
+constexpr uint32_t kFromNeighbour = 1u << 6;
 
 /// Where an eye outside sees into the bus, in its frame (written as seven numbers each). Each pane apart (one box round
 /// the panes of a side would take in the pillars and the skin between them) and each door leaf, shut, is seen into
 /// by the outer face of its box and by the faces that a fair share of its glass turns to (a raked windscreen's top,
 /// its wrapped corners), and by the rims of the box's outer half, where a line that grazes the side or comes down
-/// steeply over a pane's top comes in. An articulated bus's front part is open at the joint, through which the rear
-/// part's panes look into the front; the rear part under `skipped` is left out. What rides aboard is drawn for an eye
-/// outside only where one of them lets it be seen, so every line that comes in must pass one.
+/// steeply over a pane's top comes in. Each part of an articulated bus is open at the joint (`joint`, marked as leading
+/// in from the other part), through which the other part's panes look into it; the rear part under `skipped` is left
+/// out. What rides aboard is drawn for an eye outside only where one of them lets it be seen, so every line that comes
+/// in must pass one.
 nlohmann::ordered_json SeenInto(const Model& bus, std::string_view skipped, std::optional<Opening> joint) {
     const Node& root = bus.root;
     RayScene solid;  // what the eye sees no further than
@@ -4823,8 +4848,11 @@ nlohmann::ordered_json SeenInto(const Model& bus, std::string_view skipped, std:
         if (side == 3u)
             continue;
         Opening rims = pane.box;
+        // A pane that wraps round a corner (it turns a fair share of its glass to another axis too) is glass across
+        // its whole box there: a line down over its top comes in over the inner half as well.
         const float middle = (pane.box.low[thin] + pane.box.high[thin]) / 2;
-        (side == 2u ? rims.low : rims.high)[thin] = middle;
+        if ((whole.faces & ~(3u << (2 * thin))) == 0)
+            (side == 2u ? rims.low : rims.high)[thin] = middle;
         rims.faces = 0x3fu & ~(3u << (2 * thin));
         openings.push_back(rims);
     }
@@ -4882,12 +4910,20 @@ BakedBus BuildBus(const BusDescription& description) {
     Section rear{joint - gap / 2, nose - d.length, false, true, {{axleAt(d.rearAxle), "WheelRear"}}, doorsWithin(d.joint, d.length),
                  frontSeats,      "Rear"};
     BakedBus back = Builder(d, rear).Build();
+    // The rear part is seen into by its own panes and doors, in its own frame, which turns at the joint, and through
+    // its open front from the front part.
+    const float start = joint - gap / 2;
+    nlohmann::ordered_json rearOpenings = SeenInto(
+        back.model, "", Opening{{-d.width / 2, 0.0f, start - 0.3f}, {d.width / 2, d.height, start + 0.3f}, 1u << 5 | kFromNeighbour});
+    for (size_t i = 0; i + 6 < rearOpenings.size(); i += 7)
+        for (size_t corner : {i + 2, i + 5})
+            rearOpenings[corner] = std::round((rearOpenings[corner].get<float>() - joint) * 1000.0f) / 1000.0f;
     Node& hinge = bus.model.root.Child("Rear", {0, 0, joint});
     for (auto& child : back.model.root.children) {
         child.translation.z -= joint;
         hinge.children.push_back(std::move(child));
     }
-    hinge.extras = {{"axle", d.rearAxle - d.joint}};
+    hinge.extras = {{"axle", d.rearAxle - d.joint}, {"openings", std::move(rearOpenings)}};
     AddBody(hinge, "ColliderRear", d.rearPhysics);
     Node& bellows = bus.model.root.Child("Bellows", {0, 0, joint});
     bellows.meshes = Bellows(d, gap + 0.06f);
@@ -4900,8 +4936,8 @@ BakedBus BuildBus(const BusDescription& description) {
     bus.model.root.extras["seats"] = frontSeats + back.model.root.extras["seats"].get<int>();
     bus.model.root.extras["joint"] = d.joint;
     const float end = joint + gap / 2;
-    bus.model.root.extras["openings"] =
-        SeenInto(bus.model, "Rear", Opening{{-d.width / 2, 0.0f, end - 0.3f}, {d.width / 2, d.height, end + 0.3f}, 1u << 4});
+    bus.model.root.extras["openings"] = SeenInto(
+        bus.model, "Rear", Opening{{-d.width / 2, 0.0f, end - 0.3f}, {d.width / 2, d.height, end + 0.3f}, 1u << 4 | kFromNeighbour});
     return bus;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <numeric>
+#include <optional>
 
 #include <fmt/format.h>
 #include <glm/ext/matrix_transform.hpp>
@@ -23,6 +24,7 @@
 #include "city/Palette.h"
 #include "city/StreetFurniture.h"
 #include "kit/BakeError.h"
+#include "kit/Check.h"
 #include "kit/Model.h"
 #include "kit/Shapes.h"
 #include "roadnet/ERISerialization.h"
@@ -586,6 +588,12 @@ size_t DrawnTriangles(const Node& node) {
     return count;
 }
 
+/// The share of its distance from the eye by which the land is set back along the line of sight (`"setBack"`): the
+/// town's streets, paving and lawns lie 2 cm over it, which the depth buffer could not tell apart from some 50 m up,
+/// where the grass came through a roundabout's asphalt in stripes. A 500th is 16 cm from 80 m, and a handful of metres
+/// on the hills kilometres off, where nothing lies on the land.
+constexpr float kLandSetBack = 0.002f;
+
 /// m from the eye within which a prop the bus may knock over is drawn: a bin is a few pixels tall from there.
 constexpr float kPropReach = 70.0f;
 
@@ -621,6 +629,31 @@ Model StreetProp(const std::string& name, const MeshSet& set, glm::vec3 box, flo
 constexpr float kSpeedCameraDetail = 45.0f;
 
 }  // namespace
+
+void CheckCellNumbers(const MeshSet& set, std::pair<int, int> cell, const std::string& file) {
+    auto finite = [](const glm::vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+    const glm::vec3 corner(static_cast<float>(cell.first) * kCellSize, 0.0f, static_cast<float>(cell.second) * kCellSize);
+    for (const auto& [material, mesh] : set) {
+        const std::optional<size_t> bad = FirstNonFinite(mesh);
+        if (!bad)
+            continue;
+        // Where it lies: the corners of its triangle that are numbers, mirrored back out of the file's x.
+        glm::vec3 sum(0.0f);
+        int counted = 0;
+        for (size_t i = 0; i + 2 < mesh.indices.size() && counted == 0; i += 3)
+            if (mesh.indices[i] == *bad || mesh.indices[i + 1] == *bad || mesh.indices[i + 2] == *bad)
+                for (size_t k = 0; k < 3; ++k)
+                    if (const glm::vec3 p = mesh.vertices[mesh.indices[i + k]].position; finite(p)) {
+                        sum += glm::vec3(-p.x, p.y, p.z);
+                        ++counted;
+                    }
+        const std::string place = counted == 0 ? std::string("somewhere in the cell") : [&] {
+            const glm::vec3 at = corner + sum / static_cast<float>(counted) + glm::vec3(0.0f);  // no minus zero
+            return fmt::format("by ({:.1f}, {:.1f}, {:.1f})", at.x, at.y, at.z);
+        }();
+        throw BakeError(file, material, fmt::format("vertex {} has a position or a normal that is not a number, {}", *bad, place));
+    }
+}
 
 std::filesystem::path RouteCatalogueSource(const std::filesystem::path& plan) {
     return plan.parent_path().parent_path() / "catalogues" / "BusRouteDatabase.json";
@@ -670,6 +703,8 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         model.root.translation = {-static_cast<float>(cell.first) * kCellSize, 0.0f, static_cast<float>(cell.second) * kCellSize};
         auto found = cells.far.find(cell);
         const MeshSet far = found == cells.far.end() ? MeshSet{} : found->second;
+        CheckCellNumbers(set, cell, (cityDirectory / (model.name + ".gltf")).string());
+        CheckCellNumbers(far, cell, (cityDirectory / (model.name + "_lod.gltf")).string());
         // The full cells are the 3 x 3 round the camera, never far enough off for a coarser level: the ring beyond
         // draws the cells' own distant files.
         LayOutCell(model.root, set, cells.facadeWhite, true, far);
@@ -701,6 +736,8 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     ground.root.extras["castShadows"] = false;  // land, sea and far hills: nothing near enough to shade
     for (const auto& [material, mesh] : cells.ground) {
         ground.materials[material] = cells.materials.at(material);
+        if (material != "Water" && !IsVegetation(material))
+            ground.materials[material].extras["setBack"] = kLandSetBack;
         if (!IsVegetation(material))
             ground.root.meshes[material] = mesh;
     }

@@ -24,8 +24,9 @@ void CityMaker::Frontage(size_t r, float side) {
     size_t joinPlot = 0;
     bool joining = false;
     District::Kind joinKind = District::None;
-    int untilDrive =
-        static_cast<int>(Hash01(static_cast<int>(NameKey(plan.roads[r].id)) * 2 + (side > 0.0f ? 1 : 0), 17) * 4.999f);  // gardens
+    // The street's key is doubled as an unsigned number: half the names' keys would overflow an int.
+    const uint32_t sideKey = NameKey(plan.roads[r].id) * 2u + (side > 0.0f ? 1u : 0u);
+    int untilDrive = static_cast<int>(Hash01(static_cast<int>(sideKey), 17) * 4.999f);  // gardens
     while (at < length - 4.0f) {
         glm::vec3 p, dir;
         sample(at, p, dir);

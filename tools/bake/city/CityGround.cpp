@@ -213,28 +213,43 @@ void CityMaker::Ground() {
                 continue;
             }
             land(x, z, kStep);
-            // Firs in the woods of the nearer slopes, so that the view out of town ends in trees; on the far
-            // ridges, where one would be a pixel, the woods are the ground's darker green alone.
+            // Stands of firs in the woods of the nearer slopes, so that the view out of town ends in trees; on the
+            // far ridges, where one would be a pixel, the woods are the ground's darker green alone.
             const float middle = GroundHeight(mid.x, mid.y);
             const float wood = Woodland(mid.x, mid.y);
             if (middle > 4.0f && Inland(mid.x, mid.y) < 450.0f && wood > 0.5f) {
-                // The foot goes down into the slope, so that no side of it stands off the ground; the needles
-                // are a mid green, as light as the wooded slope under them, so that the haze pales them with it
-                // towards the hills' green rather than into a blue of their own.
-                Mesh fir = Revolve(std::vector<glm::vec2>{{4.9f, -3.0f}, {0.0f, 18.0f}}, 4);
-                // Its light is the slope's: shaded as if it faced up as much as out, a steep cone took the pale
-                // sky of the horizon and little sun, and stood blue against the green hill.
-                for (auto& v : fir.vertices) {
-                    v.colour = glm::mix(Rgb(0x44633a), Rgb(0x587a3c), std::clamp(v.position.y / 18.0f, 0.0f, 1.0f));
-                    v.normal = glm::normalize(glm::vec3(v.normal.x, 0.0f, v.normal.z) * 0.6f + glm::vec3(0.0f, 1.0f, 0.0f));
-                }
-                // One in the wood's edge, two in its heart.
+                // A fir is darker than the wooded slope under it, as needles are, so that the haze takes it to a
+                // deeper blue-green than the hill round it and never paler. Its light is the slope's: faced as good as
+                // straight up, both of its sides take the same sun and sky. Tipped out as a cone's faces are, the
+                // side towards the sun took it full and stood out pale from the hill, and the other half sank into
+                // it; faced out level, the whole cone took the pale sky of the horizon and stood blue. Three
+                // sides are as good as four at the distance the hills keep.
+                auto fir = [](float height, float radius) {
+                    Mesh cone = Revolve(std::vector<glm::vec2>{{radius, -0.17f * height}, {0.0f, height}}, 3);
+                    for (auto& v : cone.vertices) {
+                        v.colour = glm::mix(Rgb(0x223a23), Rgb(0x30502e), std::clamp(v.position.y / height, 0.0f, 1.0f));
+                        v.normal = glm::normalize(glm::vec3(v.normal.x, 0.0f, v.normal.z) * 0.15f + glm::vec3(0.0f, 1.0f, 0.0f));
+                    }
+                    return cone;
+                };
+                // A stand in the wood's edge, two in its heart, each a few firs crowded together and of different
+                // heights, so that its outline is the ragged top of a wood rather than one tall spike.
                 const glm::vec2 spots[2] = {mid + glm::vec2(-22.0f, -14.0f), mid + glm::vec2(19.0f, 21.0f)};
+                const int key = static_cast<int>(std::lround(mid.x)) * 7919 + static_cast<int>(std::lround(mid.y));
                 for (size_t k = 0; k < (wood > 0.85f ? 2u : 1u); ++k) {
-                    const glm::vec2 at = spots[k];
-                    const float foot = std::min({GroundHeight(at.x - 4.5f, at.y), GroundHeight(at.x + 4.5f, at.y),
-                                                 GroundHeight(at.x, at.y - 4.5f), GroundHeight(at.x, at.y + 4.5f)});
-                    ground["Foliage"].Append(fir, glm::translate(glm::mat4(1.0f), glm::vec3(at.x, foot, at.y)));
+                    const int firs = 3 + (wood > 0.7f ? 1 : 0) + (wood > 0.85f ? 1 : 0);
+                    for (int f = 0; f < firs; ++f) {
+                        const int salt = static_cast<int>(k) * 16 + f * 3;
+                        const float turn = Hash01(key, salt) * glm::two_pi<float>(),
+                                    reach = f == 0 ? 0.0f : 5.0f + 6.0f * Hash01(key, salt + 1);
+                        const glm::vec2 at = spots[k] + glm::vec2(std::cos(turn), std::sin(turn)) * reach;
+                        const float height = (f == 0 ? 16.0f : 10.0f) + 5.0f * Hash01(key, salt + 2), radius = height * 0.28f;
+                        const float foot = std::min({GroundHeight(at.x - radius, at.y), GroundHeight(at.x + radius, at.y),
+                                                     GroundHeight(at.x, at.y - radius), GroundHeight(at.x, at.y + radius)});
+                        ground["Foliage"].Append(
+                            fir(height, radius),
+                            glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(at.x, foot, at.y)), turn, glm::vec3(0.0f, 1.0f, 0.0f)));
+                    }
                 }
             }
         }

@@ -556,7 +556,9 @@ Mesh CityMaker::Groves() const {
             if (tree.vertices[4].position.y > tallest->vertices[4].position.y)
                 tallest = &tree;
         }
-        belt /= static_cast<float>(trees.size());
+        // Its belt stands low, so that the grove is a mound of leaves on short stems rather than a gem in the air:
+        // at the height of the trees' own belts, the lawn showed under each grove's half as wide a keel.
+        belt = low.y + (belt / static_cast<float>(trees.size()) - low.y) * 0.4f;
         const glm::vec3 heart((low.x + high.x) * 0.5f, belt, (low.z + high.z) * 0.5f);
         const glm::vec3 reach = (high - low) * 0.5f;
         const glm::vec3 at[6] = {heart + glm::vec3(reach.x, 0.0f, 0.0f),
@@ -566,10 +568,14 @@ Mesh CityMaker::Groves() const {
                                  {heart.x, high.y, heart.z},
                                  {heart.x, low.y, heart.z}};
         Mesh grove = *tallest;
+        glm::vec4 beltColour(0.0f);
         for (size_t k = 0; k < 6; ++k) {
             grove.vertices[k].position = at[k];
-            grove.vertices[k].normal = glm::normalize(at[k] - heart);
+            grove.vertices[k].normal = FarCrownNormal(at[k], heart);
+            if (k < 4)
+                beltColour += grove.vertices[k].colour * 0.25f;
         }
+        grove.vertices[5].colour = glm::vec4(glm::vec3(beltColour) * 0.8f, grove.vertices[5].colour.a);
         // Turned outwards as the tree's own were.
         for (size_t i = 0; i + 2 < grove.indices.size(); i += 3) {
             const glm::vec3 a = grove.vertices[grove.indices[i]].position, b = grove.vertices[grove.indices[i + 1]].position,

@@ -1053,10 +1053,11 @@ void CityMaker::FishingBoat(glm::vec3 at, glm::vec3 along, float length, const g
     const glm::vec4 bottom = Rgb(0x9a2a22), strake = Rgb(0xf0ede6), deckWood = Rgb(0x9a8468), white = Rgb(0xeeebe4), glass = Rgb(0x2a3642),
                     trim = Rgb(0x2b3036);
     // Along the hull, t from the transom (0) to the stem (1): the half beam, fullest a little aft of the middle
-    // and drawn in to nothing at the stem, and the deck's edge, which rises towards the bow.
+    // and drawn in to nothing at the stem, and the deck's edge, which rises towards the bow. At the stem the cosine
+    // of a float's half pi is a hair below zero, whose power is no number: it is held at zero there.
     auto halfBeam = [&](float t) {
         return t < 0.5f ? beam * 0.5f * (0.86f + 0.14f * std::sin(t / 0.5f * glm::half_pi<float>()))
-                        : beam * 0.5f * std::pow(std::cos((t - 0.5f) / 0.5f * glm::half_pi<float>()), 0.75f);
+                        : beam * 0.5f * std::pow(std::max(std::cos((t - 0.5f) / 0.5f * glm::half_pi<float>()), 0.0f), 0.75f);
     };
     auto sheer = [&](float t) { return kWaterLevel + 1.25f + 0.55f * t * t * t; };
     // Each station's outline on one side, from the deck's edge down to the keel: (out, up) as shares of the half

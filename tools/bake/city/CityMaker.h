@@ -877,6 +877,9 @@ private:
     /// Whether `p` lies on a junction's asphalt or within `margin` m behind its kerb: on the pavement round its
     /// corners, which along the straight side of a T runs no deeper than the street's own.
     [[nodiscard]] bool NearJunction(size_t j, glm::vec2 p, float margin) const;
+    /// The same for any junction laid so far: a roundabout's ring reaches further from its middle than its corners'
+    /// lawns know.
+    [[nodiscard]] bool NearAJunction(glm::vec2 p, float margin) const;
 
     /// A quad of setts whose picture lies square to the world, as a square's does. A plain quad's corners would
     /// carry the picture once across the whole piece, stretched into a smear of flat colour over a deep quay.
@@ -1034,7 +1037,8 @@ private:
     [[nodiscard]] bool OpenGround(glm::vec2 p, glm::vec2 along, float half) const {
         const Footprint room{p, along, {half, half}};
         return OnBuildingLand(room, 12.0f) && Unbuilt(room, std::span<const size_t>()) && !StreetUnder(room, city.roads.size()) &&
-               !ShoreWithin(p, 4.0f) && std::ranges::none_of(vistas, [&](const Footprint& view) { return view.Overlaps(room); });
+               !NearAJunction(p, half + kSidewalkWidth) && !ShoreWithin(p, 4.0f) &&
+               std::ranges::none_of(vistas, [&](const Footprint& view) { return view.Overlaps(room); });
     }
 
     /// The lawns in the corners of a junction, where no row of houses closes it: low shrubs along the back of the
@@ -1084,6 +1088,13 @@ private:
     /// 15 to 50 m apart (see `BenchesBy`). Every piece keeps trees off the path.
     void PathRibbon(const std::vector<glm::vec2>& line, bool closed, float half, const glm::vec4& gravel, const glm::vec4& edge,
                     bool benches);
+
+    /// Now and then, in sight of a street, somebody walking along the path's `piece`, or two side by side.
+    void Strollers(const Footprint& piece);
+
+    /// A lantern beside the path's `piece`, `half` m either side of its middle line, on the side that the place
+    /// chooses; false where there is no room.
+    bool PathLamp(const Footprint& piece, float half);
 
     /// One bench, or now and then two side by side, at the edge of the path's piece from `a` to `b` (`side` square
     /// to it), looking out at what is to be seen: on a walk round the water, over the water, turned a little towards
@@ -1140,9 +1151,25 @@ private:
     /// Whether a street's middle runs within `reach` m of `p`.
     [[nodiscard]] bool StreetWithin(glm::vec2 p, float reach) const;
 
-    /// A stretch of the park's edge along a street: where the lawn lies open to it, now and then a clipped hedge at
-    /// the back of the pavement, gapped at its ends.
+    /// A stretch of the park's edge along a street: now and then a small car park for its visitors; else kept for its
+    /// bounds (`ParkBounds`), laid once its paths are.
     void ParkEdge(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width);
+
+    /// The park's bounds along its streets, at the back of the pavement: a clipped hedge along some streets' sides and
+    /// an iron railing on a low stone wall along the others, the same all along one side of a street as a park's
+    /// keepers plant and paint it, broken where a path comes out onto the pavement, where the lawn lies open down to
+    /// the water, and at the corners. The trees keep off them.
+    void ParkBounds(const PlanDistrict& district);
+
+    /// An iron railing on a low stone wall from `a` to `b` on the ground, its street side towards `out`: posts every
+    /// few metres, a rail along the top, and close bars up from the wall, which are drawn only close by, as the
+    /// fronts' relief is: further off they would be under a pixel and shimmer.
+    void ParkRailing(glm::vec3 a, glm::vec3 b, glm::vec3 out);
+
+    /// The park's bandstand on an open lawn in sight of the street, ahead of one of its stops: an eight-sided
+    /// stand on a stone plinth, slender white posts and a railing round it under a copper roof, a path out to the
+    /// pavement, benches round it and a few people. None where the park has no such lawn.
+    void Bandstand(const PlanDistrict& district);
 
     /// Now and then, where the lawn is open, a small car park for the park's visitors behind the pavement: bays square
     /// to the street between white lines, most of them taken, and a drive across the pavement. The trees keep off it.
@@ -1794,12 +1821,17 @@ private:
     std::vector<PendingPlanter> pendingPlanters;
     /// The streets' signs, whose places are kept, waiting for the junctions' pavements to stand on (see `EndSigns`).
     std::vector<std::function<void()>> pendingSigns;
-    /// Where the park's edge along a street may have a group of people on its lawn, in sight of the street.
-    struct PendingGroup {
+    /// A stretch of the park's edge along the `road`th street, `width` m long round `mid`, the pavement's back `front`
+    /// m out along `out`: where it may have a group of people on its lawn in sight of the street, and its bounds
+    /// unless it is `open`, as to a car park.
+    struct PendingEdge {
         glm::vec3 mid, along, out;
         float front;
+        size_t road = 0;
+        float width = 0.0f;
+        bool open = false;
     };
-    std::vector<PendingGroup> lawnGroups;
+    std::vector<PendingEdge> parkEdges;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;
     std::map<std::pair<int, int>, std::vector<CityProp>> props;
     std::vector<Footprint> plots;
@@ -1853,6 +1885,10 @@ private:
     const StreetLampShape lindenWallLamp = WallLamp(5.8f, 1.75f);
     /// Meadowside's streets of houses and gardens, lit more closely than a main road by lower lanterns.
     const StreetLampShape meadowLamp = PostLantern(4.8f, 0.9f);
+    /// The park's paths, by lower lanterns still, their arms short over the gravel.
+    const StreetLampShape parkLamp = PostLantern(3.8f, 0.35f);
+    static constexpr float kParkLampStep = 40.0f;    ///< m along a park's path between two of its lanterns
+    static constexpr float kParkLampSight = 36.0f;   ///< m from a street's middle within which a park's path is lit
     static constexpr float kMeadowLampStep = 22.0f;  ///< m between two of Meadowside's street lamps
     static constexpr float kLampStep = 30.0f;        ///< m between two street lamps elsewhere
     std::vector<PendingLamp> pendingLamps;

@@ -110,11 +110,13 @@ float CityMaker::ParkStand(glm::vec2 p) const {
 void CityMaker::Parkland(const PlanDistrict& district) {
     ParkPaths(district);
     ParkLawns(district);
-    for (const PendingGroup& g : lawnGroups)
+    for (const PendingEdge& g : parkEdges)
         if (DistrictAt(plan, {g.mid.x, g.mid.z}) >= 0 &&
             &plan.districts[static_cast<size_t>(DistrictAt(plan, {g.mid.x, g.mid.z}))] == &district)
             LawnGroup(g.mid, g.along, g.out, g.front);
     ParkBeds(district);
+    Bandstand(district);
+    ParkBounds(district);
     ParkTrees(district);
     ParkCopses(district);
 }
@@ -228,7 +230,8 @@ void CityMaker::PathRibbon(const std::vector<glm::vec2>& line, bool closed, floa
     };
     // The benches stand where the view is, in ones and twos, at no fixed step: m to walk before the next.
     float untilBench = Uniform(6.0f, 30.0f);
-    std::vector<Footprint> drawn;  // the pieces laid so far, which a bench's feet stand on
+    std::vector<Footprint> drawn;            // the pieces laid so far, which a bench's feet stand on
+    float untilLamp = kParkLampStep * 0.5f;  // m to walk before the next lantern
     for (size_t i = 0; i < count; ++i) {
         const glm::vec2 a = line[i], b = line[(i + 1) % line.size()];
         const glm::vec2 along = glm::normalize(b - a + glm::vec2(1e-6f, 0.0f));
@@ -247,12 +250,43 @@ void CityMaker::PathRibbon(const std::vector<glm::vec2>& line, bool closed, floa
         for (float s : {-1.0f, 1.0f})
             Quad(Near("Stone"), at(a, sa, s * half, kPathLift - 0.01f), at(b, sb, s * half, kPathLift - 0.01f),
                  at(b, sb, s * (half + 0.25f), kPathLift - 0.01f), at(a, sa, s * (half + 0.25f), kPathLift - 0.01f), edge, {0, 1, 0});
+        untilLamp -= glm::distance(a, b);
+        if (untilLamp <= 0.0f && StreetWithin(piece.centre, kParkLampSight) && PathLamp(piece, half))
+            untilLamp = kParkLampStep;
+        Strollers(piece);
         untilBench -= glm::distance(a, b);
         if (!benches || untilBench > 0.0f)
             continue;
         if (BenchesBy(a, b, sa, half, closed, drawn))
             untilBench = Uniform(15.0f, 50.0f);
     }
+}
+
+void CityMaker::Strollers(const Footprint& piece) {
+    const int key = PlaceKey({piece.centre.x, 0.0f, piece.centre.y});
+    if (Hash01(key, 28) >= 0.06f || !StreetWithin(piece.centre, kParkLampSight))
+        return;
+    // One walking alone, or two side by side, this way or that along the path.
+    const glm::vec2 way = piece.axis * (Hash01(key, 29) < 0.5f ? 1.0f : -1.0f), side(-way.y, way.x);
+    const int people = Hash01(key, 30) < 0.55f ? 2 : 1;
+    for (int k = 0; k < people; ++k) {
+        const glm::vec2 p = piece.centre + side * (people == 2 ? (static_cast<float>(k) - 0.5f) * 0.7f : 0.0f);
+        Stander(glm::vec3(p.x, 0.0f, p.y), glm::vec3(way.x, 0.0f, way.y), 33 + k);
+    }
+}
+
+bool CityMaker::PathLamp(const Footprint& piece, float half) {
+    const glm::vec2 side(-piece.axis.y, piece.axis.x);
+    const float s = Hash01(PlaceKey({piece.centre.x, 0.0f, piece.centre.y}), 27) < 0.5f ? 1.0f : -1.0f;
+    const glm::vec2 p = piece.centre + side * (s * (half + 0.6f));
+    const glm::vec3 foot(p.x, 0.0f, p.y);
+    const Footprint spot{p, piece.axis, {0.35f, 0.35f}};
+    if (InWater(plan, p) || OnAShore(p, 1.0f) || ShoreWithin(p, 3.0f) || StreetUnder(spot, city.roads.size()) || OnAPlot(spot) ||
+        !Clear(foot, kLampReach) || std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(spot); }))
+        return false;
+    Lamp(foot, glm::vec3(-side.x * s, 0.0f, -side.y * s), parkLamp);
+    parkPaths.push_back(spot);
+    return true;
 }
 
 bool CityMaker::BenchesBy(glm::vec2 a, glm::vec2 b, glm::vec2 side, float half, bool round, std::span<const Footprint> drawn) {
@@ -534,19 +568,175 @@ bool CityMaker::StreetWithin(glm::vec2 p, float reach) const {
 }
 
 void CityMaker::ParkEdge(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {
-    lawnGroups.push_back({mid, along, out, front});  // stood once the lawns and paths are laid (`Parkland`)
-    if (VisitorParking(r, mid, along, out, front, width))
+    // Its group on the lawn and its bounds wait for the lawns and paths (`Parkland`).
+    const bool parking = VisitorParking(r, mid, along, out, front, width);
+    parkEdges.push_back({mid, along, out, front, r, width, parking});
+}
+
+void CityMaker::ParkBounds(const PlanDistrict& district) {
+    constexpr float kPanel = 2.5f;  ///< m of a bound between two places where it may break off
+    for (const PendingEdge& e : parkEdges) {
+        const int at = DistrictAt(plan, {e.mid.x, e.mid.z});
+        if (e.open || at < 0 || &plan.districts[static_cast<size_t>(at)] != &district)
+            continue;
+        // One kind all along a street's side: which, the street's name and side choose.
+        const int side = glm::dot(e.out, Left(e.along)) > 0.0f ? 1 : 0;
+        const bool hedged = Hash01(static_cast<int>(NameKey(plan.roads[e.road].id)) * 2 + side, 23) < 0.45f;
+        const float back = hedged ? 0.75f : 0.45f, depth = hedged ? 0.9f : 0.4f;  // m: its middle behind the pavement, its depth
+        const int panels = std::max(1, static_cast<int>(std::lround(e.width / kPanel)));
+        const float step = e.width / static_cast<float>(panels);
+        const glm::vec3 line = e.mid + e.out * (e.front + back);
+        auto point = [&](int k) { return line + e.along * (static_cast<float>(k) * step - e.width * 0.5f); };
+        auto lay = [&](int from, int to) {
+            if (to <= from)
+                return;
+            const glm::vec3 a = point(from), b = point(to), middle = (a + b) * 0.5f;
+            const float length = glm::distance(a, b);
+            parkPaths.push_back({{middle.x, middle.z}, {e.along.x, e.along.z}, {length * 0.5f, depth * 0.5f + 0.3f}});
+            Anchor hold(*this, middle);
+            if (hedged)
+                SolidHedge(glm::vec3(middle.x, GroundAt(middle), middle.z), e.along, {length - 0.1f, 1.05f, depth}, Rgb(0x3f6a34));
+            else
+                ParkRailing(glm::vec3(a.x, GroundAt(a), a.z), glm::vec3(b.x, GroundAt(b), b.z), -e.out);
+        };
+        int from = 0;
+        for (int k = 0; k < panels; ++k) {
+            const glm::vec3 p = (point(k) + point(k + 1)) * 0.5f;
+            const Footprint panel{{p.x, p.z}, {e.along.x, e.along.z}, {step * 0.5f, depth * 0.5f}};
+            // A path's mouth keeps a gap a little wider than the path.
+            const Footprint mouth{{p.x, p.z}, {e.along.x, e.along.z}, {step * 0.5f + 0.4f, depth * 0.5f + 0.6f}};
+            const bool kept = Free(panel, e.road) &&
+                              std::ranges::none_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(mouth); }) &&
+                              std::ranges::none_of(vistas, [&](const Footprint& view) { return view.Overlaps(panel); });
+            if (!kept) {
+                lay(from, k);
+                from = k + 1;
+            }
+        }
+        lay(from, panels);
+    }
+}
+
+void CityMaker::ParkRailing(glm::vec3 a, glm::vec3 b, glm::vec3 out) {
+    const glm::vec4 iron = Rgb(0x1f2a24), stone = Rgb(0x9a948a);
+    constexpr float kWall = 0.35f, kTop = 1.1f, kPost = 3.0f, kBar = 0.18f;  // m
+    const glm::vec3 run = b - a, up(0.0f, 1.0f, 0.0f);
+    const float length = glm::length(run);
+    if (length < 0.5f)
         return;
-    const glm::vec3 at = mid + out * (front + 0.7f);
-    const OwnDraws own(*this, 21, PlaceDraws(at));
-    if (ParkStand({at.x, at.z}) > 0.5f || !Chance(0.45f))
+    const glm::vec3 along = run / length, mid = (a + b) * 0.5f;
+    Block(Near("Plinth"), mid, along, {length, kWall, 0.32f}, stone);
+    Block(Near("Fittings"), mid + up * (kTop - 0.06f), along, {length, 0.05f, 0.05f}, iron);
+    const int posts = std::max(1, static_cast<int>(std::lround(length / kPost)));
+    for (int k = 0; k <= posts; ++k) {
+        const glm::vec3 post = glm::mix(a, b, static_cast<float>(k) / static_cast<float>(posts));
+        Block(Near("Fittings"), post + up * kWall, along, {0.09f, kTop + 0.12f - kWall, 0.09f}, iron);
+    }
+    // The bars, facing the street: each one long thin triangle from the wall up to its spear's point over the top
+    // rail, a railing seen from the street for a triangle a bar.
+    Mesh bars;
+    const int count = static_cast<int>(length / kBar);
+    for (int k = 1; k < count; ++k) {
+        const glm::vec3 foot =
+            a + along * (static_cast<float>(k) * length / static_cast<float>(count)) + out * 0.02f + up * (kWall + 0.05f);
+        Triangle(bars, foot - along * 0.02f, foot + along * 0.02f, foot + up * (kTop + 0.12f - kWall), iron, out);
+    }
+    WithinRelief(std::move(bars), glm::mat4(1.0f));
+}
+
+void CityMaker::Bandstand(const PlanDistrict& district) {
+    constexpr float kRadius = 3.6f, kPlinth = 0.7f, kEaves = 3.4f;  // m
+    // The open lawn in sight of a street that lies nearest ahead of one of the park's stops.
+    std::optional<glm::vec2> best;
+    float nearest = 1e9f;
+    for (float x = district.min.x; x < district.max.x; x += 6.0f)
+        for (float z = district.min.y; z < district.max.y; z += 6.0f) {
+            const glm::vec2 p(x, z);
+            const Footprint room{p, {1.0f, 0.0f}, {kRadius + 3.0f, kRadius + 3.0f}};
+            if (DistrictAt(plan, p) < 0 || &plan.districts[static_cast<size_t>(DistrictAt(plan, p))] != &district || ParkStand(p) > 0.4f ||
+                !StreetWithin(p, 30.0f) || StreetWithin(p, kRadius + 14.0f) || ShoreWithin(p, 14.0f) || !Free(room, city.roads.size()) ||
+                OnAPlot(room) || std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(room); }) ||
+                std::ranges::any_of(vistas, [&](const Footprint& view) { return view.Overlaps(room); }))
+                continue;
+            // Ahead of a stop, where the chase camera looks as the bus waits and pulls out.
+            for (const CityStopPlace& stop : city.stops)
+                if (const float d =
+                        glm::distance(p, glm::vec2(stop.kerb.x + stop.direction.x * 30.0f, stop.kerb.z + stop.direction.z * 30.0f));
+                    d < nearest)
+                    nearest = d, best = p;
+        }
+    if (!best)
         return;
-    const Footprint hedge{{at.x, at.z}, {along.x, along.z}, {width * 0.5f - 0.6f, 0.45f}};
-    if (!Free(hedge, r))
-        return;
-    parkPaths.push_back(hedge);
+    const glm::vec2 at2 = *best;
+    // The way to the nearest street, which the stand faces.
+    glm::vec2 kerb = at2;
+    float apart = 1e9f, half = 0.0f;
+    for (const auto& road : city.roads)
+        for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+            const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+            const glm::vec2 q = a + ab * std::clamp(glm::dot(at2 - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            if (glm::distance(at2, q) < apart)
+                apart = glm::distance(at2, q), kerb = q, half = road.width * 0.5f;
+        }
+    const glm::vec2 towards = glm::normalize(kerb - at2), across(-towards.y, towards.x);
+    const glm::vec3 facing(towards.x, 0.0f, towards.y), side(across.x, 0.0f, across.y);
+    const glm::vec3 at(at2.x, GroundHeight(at2.x, at2.y), at2.y), up(0.0f, 1.0f, 0.0f);
     Anchor hold(*this, at);
-    SolidHedge(glm::vec3(at.x, GroundAt(at), at.z), along, {width - 1.2f, 1.1f, 0.9f}, Rgb(0x3f6a34));
+    parkPaths.push_back({at2, across, {kRadius + 0.8f, kRadius + 0.8f}});
+    Occupy(at, {kRadius + 0.5f, kRadius + 0.5f});
+    const glm::vec4 stone = Rgb(0xb3aa98), white = Rgb(0xf0ede4), copper = Rgb(0x5f9a86), boards = Rgb(0x8a6a4a);
+    const float turn = std::atan2(towards.y, towards.x) + glm::pi<float>() / 8.0f;
+    const glm::mat4 place = glm::rotate(glm::translate(glm::mat4(1.0f), at), -turn, up);
+    Mesh plinth = Revolve(std::vector<glm::vec2>{{kRadius, -0.3f}, {kRadius, kPlinth}}, 8);
+    plinth.Colour(stone);
+    Both("Walls").Append(plinth, place);
+    Mesh floor = Revolve(std::vector<glm::vec2>{{kRadius + 0.1f, kPlinth}, {0.0f, kPlinth}}, 8);
+    floor.Colour(boards);
+    Near("Props").Append(floor, place);
+    // Eight posts round the edge, a rail between them but at the steps, and the eaves' band.
+    for (int k = 0; k < 8; ++k) {
+        const float a0 = turn + glm::two_pi<float>() * static_cast<float>(k) / 8.0f, a1 = a0 + glm::two_pi<float>() / 8.0f;
+        const glm::vec3 p0 = at + glm::vec3(std::cos(a0), 0.0f, std::sin(a0)) * (kRadius - 0.2f),
+                        p1 = at + glm::vec3(std::cos(a1), 0.0f, std::sin(a1)) * (kRadius - 0.2f);
+        Block(Near("Fittings"), p0 + up * kPlinth, facing, {0.14f, kEaves - kPlinth, 0.14f}, white);
+        const glm::vec3 edgeMid = (p0 + p1) * 0.5f;
+        if (glm::dot(glm::normalize(edgeMid - at), facing) < 0.9f)
+            Block(Near("Fittings"), edgeMid + up * (kPlinth + 0.9f), glm::normalize(p1 - p0), {glm::distance(p0, p1), 0.07f, 0.07f}, white);
+    }
+    // The steps up from the path, on the side that faces the street.
+    for (int k = 0; k < 3; ++k)
+        Block(Near("Props"), at + facing * (kRadius + 0.25f + 0.3f * static_cast<float>(2 - k)), side,
+              {1.8f, kPlinth * static_cast<float>(k + 1) / 3.0f, 0.6f}, stone);
+    Mesh eaves = Cylinder(kRadius + 0.1f, 0.35f, 8, false);
+    eaves.Colour(white);
+    Both("Walls").Append(eaves, glm::translate(place, up * kEaves));
+    Mesh ceiling = Revolve(std::vector<glm::vec2>{{0.0f, kEaves}, {kRadius + 0.1f, kEaves}}, 8);
+    ceiling.Colour(white * 0.85f);
+    Near("Props").Append(ceiling, place);
+    Mesh roof = Revolve(std::vector<glm::vec2>{{kRadius + 0.1f, 0.0f}, {kRadius + 0.45f, -0.05f}, {0.0f, 2.3f}}, 8);
+    roof.Colour(copper);
+    Both("Roofs").Append(roof, glm::translate(place, up * (kEaves + 0.35f)));
+    Mesh finial = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {0.14f, 0.2f}, {0.0f, 0.7f}}, 6);
+    finial.Colour(Rgb(0xd8b04a));
+    Near("Metal").Append(finial, glm::translate(place, up * (kEaves + 2.6f)));
+    Block(solids, at, facing, {kRadius * 1.8f, kPlinth, kRadius * 1.8f}, stone, true);
+    // A path out to the pavement, benches round it on the lawn, and a few people by it.
+    std::vector<glm::vec2> path;
+    for (float s = kRadius + 0.9f; s < apart - half - 1.0f; s += 4.0f)
+        path.push_back(at2 + towards * s);
+    path.push_back(kerb - towards * (half + kSidewalkWidth - 0.3f));
+    if (path.size() >= 2)
+        PathRibbon(path, false, 1.1f, Rgb(0xb9a888), Rgb(0x9c8e72), false);
+    for (float sa : {-1.0f, 1.0f}) {
+        const glm::vec3 seat = at + (facing * 0.2f + side * sa) * (kRadius + 3.2f);
+        Bench(seat, side * -sa, glm::normalize(at - seat), false);
+    }
+    const int key = PlaceKey(at);
+    for (int k = 0; k < 3; ++k) {
+        const float a = std::atan2(towards.y, towards.x) + (Hash01(key, 91 + k) - 0.5f) * 2.6f;
+        const glm::vec3 feet = at + glm::vec3(std::cos(a), 0.0f, std::sin(a)) * (kRadius + 1.4f + Hash01(key, 95 + k) * 1.5f);
+        Stander(feet, at - feet, 97 + k);
+    }
 }
 
 bool CityMaker::VisitorParking(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {

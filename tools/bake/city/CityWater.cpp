@@ -649,6 +649,14 @@ bool CityMaker::NearJunction(size_t j, glm::vec2 p, float margin) const {
     return InOutline(rim, p);
 }
 
+bool CityMaker::NearAJunction(glm::vec2 p, float margin) const {
+    for (size_t j = 0; j < rims.size(); ++j)
+        if (!rims[j].empty() && glm::distance(plan.junctions[j].at, p) < 2.0f * city.junctionEdges[j] + margin + 10.0f &&
+            NearJunction(j, p, margin))
+            return true;
+    return false;
+}
+
 void CityMaker::SettsQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, const glm::vec4& colour) {
     Mesh& mesh = Near("Cobbles");
     const size_t first = mesh.vertices.size();

@@ -355,15 +355,18 @@ private:
             Outward(into, c, next, here, heart);
             Outward(into, here, next, top, heart);
         }
-        // Under the belt the leaves round in to a keel, so that from the side the crown's lower edge is no plate's.
-        const uint32_t keel = Leaf(into, heart + glm::vec3(0.0f, -0.85f * reach.y, 0.0f), heart, reach, green, 0.42f);
+        // Under the belt the leaves round in to a keel, so that from the side the crown's lower edge is no plate's. Its
+        // faces take the light from above, as the crown's mass does (see `FarCrownNormal`), darker by their colour alone.
+        const uint32_t keel = Leaf(into, heart + glm::vec3(0.0f, -0.85f * reach.y, 0.0f), heart, reach, green, 0.5f);
+        into.vertices[keel].normal = glm::vec3(0.0f, 1.0f, 0.0f);
         for (int k = 0; k < kBelt; ++k)
             Outward(into, belt[k], belt[(k + 1) % kBelt], keel, heart);
     }
 
     /// The crown from across the town, traced round the far crown: a belt of four corners where that is broadest, the
     /// top over them and a keel under them that reaches down the trunk, each corner taking the colour and the leaves
-    /// of the far crown's nearest. A fir stays a spire and a poplar a column; 8 triangles.
+    /// of the far crown's nearest. A fir stays a spire and a poplar a column; 8 triangles. It is lit as one mass (see
+    /// `FarCrownNormal`), its keel in the colour of its belt a shade darker.
     void FarthestCrown() {
         const Mesh& far = tree.leavesFar;
         if (far.vertices.empty())
@@ -377,6 +380,7 @@ private:
             if (const float r = glm::length(glm::vec2(v.position.x - heart.x, v.position.z - heart.z)); r > widest)
                 widest = r, belt = v.position.y;
         Mesh& into = tree.leavesFarthest;
+        const glm::vec3 middleOf(heart.x, belt, heart.z);
         auto corner = [&](glm::vec3 at) {
             const Vertex* nearest = &far.vertices.front();
             for (const Vertex& v : far.vertices)
@@ -384,16 +388,20 @@ private:
                     nearest = &v;
             Vertex v = *nearest;
             v.position = at;
-            v.normal = glm::normalize(at - glm::vec3(heart.x, belt, heart.z));
+            v.normal = FarCrownNormal(at, middleOf);
             return into.AddVertex(v);
         };
         uint32_t ring[4];
-        for (int k = 0; k < 4; ++k)
-            ring[k] = corner(glm::vec3(heart.x, belt, heart.z) + Out(glm::half_pi<float>() * (static_cast<float>(k) + 0.5f)) * widest);
+        glm::vec4 beltColour(0.0f);
+        for (int k = 0; k < 4; ++k) {
+            ring[k] = corner(middleOf + Out(glm::half_pi<float>() * (static_cast<float>(k) + 0.5f)) * widest);
+            beltColour += into.vertices[ring[k]].colour * 0.25f;
+        }
         const uint32_t top = corner({heart.x, high.y, heart.z});
         // The trunk is a pixel wide from across the town: the keel stands in for it, down to under its middle.
         const uint32_t keel = corner({heart.x, low.y * 0.45f, heart.z});
-        const glm::vec3 middleOf(heart.x, belt, heart.z);
+        const float alpha = into.vertices[keel].colour.a;
+        into.vertices[keel].colour = glm::vec4(glm::vec3(beltColour) * 0.8f, alpha);
         for (int k = 0; k < 4; ++k) {
             Outward(into, ring[k], ring[(k + 1) % 4], top, middleOf);
             Outward(into, ring[k], ring[(k + 1) % 4], keel, middleOf);
@@ -551,10 +559,13 @@ private:
         middle = heart;
         const uint32_t apex = Leaf(tree.leavesFar, {0.0f, high.y, 0.0f}, heart, reach, green, 1.1f);
         const uint32_t under = Leaf(tree.leavesFar, {0.0f, crownFoot + 0.05f * height, 0.0f}, heart, reach, green, 0.4f);
+        // The rim faces out as the cone's sides do, a little up: faced from the heart above it, down and out, the
+        // lower half of every fir took the ground's dim light only and faded into the haze under its lit top.
         uint32_t rim[4];
         for (int k = 0; k < 4; ++k) {
             const glm::vec3 out = Out(glm::half_pi<float>() * static_cast<float>(k));
             rim[k] = Leaf(tree.leavesFar, out * radius + glm::vec3(0.0f, crownFoot, 0.0f), heart, reach, green, 0.8f);
+            tree.leavesFar.vertices[rim[k]].normal = glm::normalize(out * height + glm::vec3(0.0f, radius, 0.0f));
         }
         for (int k = 0; k < 4; ++k) {
             Outward(tree.leavesFar, rim[k], rim[(k + 1) % 4], apex, heart);
@@ -584,6 +595,11 @@ private:
 };
 
 }  // namespace
+
+glm::vec3 FarCrownNormal(glm::vec3 corner, glm::vec3 middle) {
+    const glm::vec3 out(corner.x - middle.x, 0.0f, corner.z - middle.z);
+    return glm::length(out) > 1e-4f ? glm::normalize(glm::normalize(out) + glm::vec3(0.0f, 0.8f, 0.0f)) : glm::vec3(0.0f, 1.0f, 0.0f);
+}
 
 float PackTreeOffset(glm::vec3 offset) {
     auto step = [](float metres, float size) { return static_cast<float>(std::clamp(std::lround(metres / size) + 128L, 0L, 255L)); };

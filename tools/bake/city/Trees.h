@@ -60,6 +60,13 @@ inline constexpr float kTreeOffsetStep = 1.0f / 16.0f;
 /// lamp, is no tree. A street lamp, which gives way as a whole in the same way, holds the way to its head negated.
 [[nodiscard]] float PackTreeOffset(glm::vec3 offset);
 
+/// The normal of a corner at `corner` of a crown from across the town whose belt's middle is `middle`: out and well up
+/// for the belt's corners, straight up for the top and the keel, so that the whole crown is lit from above as one
+/// mass, its underside too. Faced down, as a gem's are, the lower half took the ground's dim light alone and, seen from
+/// above, turned so far from the eye that the leaves' gaps at a crown's outline ate into all of it: from across the
+/// town every crown showed its top half over a faded ghost.
+[[nodiscard]] glm::vec3 FarCrownNormal(glm::vec3 corner, glm::vec3 middle);
+
 /// `leavesUv` maps a point of the leaves' picture (0 to 1 either way, v from the crown's foot up) to the texture
 /// coordinates that the crowns sample.
 [[nodiscard]] TreeMeshes MakeTree(const TreeLook& look, const std::function<glm::vec2(glm::vec2)>& leavesUv);

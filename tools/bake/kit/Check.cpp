@@ -25,12 +25,11 @@ void CheckMesh(const Mesh& mesh, const std::string& file, const std::string& ent
     for (uint32_t index : mesh.indices)
         if (index >= mesh.vertices.size())
             throw BakeError(file, entry, fmt::format("index {} is past the {} vertices", index, mesh.vertices.size()));
-    for (const Vertex& v : mesh.vertices) {
-        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || !std::isfinite(v.position.z))
-            throw BakeError(file, entry, "a vertex position is not a number");
+    if (auto bad = FirstNonFinite(mesh))
+        throw BakeError(file, entry, fmt::format("vertex {} has a position or a normal that is not a number", *bad));
+    for (const Vertex& v : mesh.vertices)
         if (std::abs(glm::length(v.normal) - 1.0f) > 0.01f)
             throw BakeError(file, entry, "a normal is not of unit length");
-    }
     size_t inwards = 0, counted = 0;
     glm::vec3 first(0.0f);
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
@@ -52,6 +51,14 @@ void CheckMesh(const Mesh& mesh, const std::string& file, const std::string& ent
 }
 
 }  // namespace
+
+std::optional<size_t> FirstNonFinite(const Mesh& mesh) {
+    auto finite = [](const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    for (size_t i = 0; i < mesh.vertices.size(); ++i)
+        if (!finite(mesh.vertices[i].position) || !finite(mesh.vertices[i].normal))
+            return i;
+    return std::nullopt;
+}
 
 void CheckModel(const Model& model, const std::string& file, size_t triangleBudget) {
     std::set<std::string> names;

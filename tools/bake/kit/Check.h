@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace Bake {
 /// normals, triangles that face the way their normals say, and the triangle budget of its nearest level. Throws a
 /// BakeError naming `file` and the node at fault.
 void CheckModel(const Model& model, const std::string& file, size_t triangleBudget);
+
+/// The first vertex of `mesh` whose position or normal is not a number (an infinity counts as none), if any.
+[[nodiscard]] std::optional<size_t> FirstNonFinite(const Mesh& mesh);
 
 /// Throws unless every name in `required` is a node of the model.
 void CheckNodes(const Model& model, const std::string& file, const std::vector<std::string>& required);
