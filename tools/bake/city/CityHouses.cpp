@@ -689,6 +689,22 @@ void CityMaker::Building(District::Kind kind, glm::vec3 front, glm::vec3 along, 
                   glm::mix(s.wall, Rgb(0x3d4f60), 0.6f));
         });
         Block(Both("Roofs"), base + glm::vec3(0, height + 0.05f + s.floorHeight, 0), along, {width - 2.2f, 0.3f, depth - 2.2f}, s.trim);
+    } else if (s.roofKind == Style::Flat && kind == District::Linden && onStreet && Hash01(PlaceKey(front), 36) < 0.6f) {
+        // An attic storey set back behind the parapet, its windows looking over it, so that the terrace's top
+        // steps back from the street rather than standing as one wall against the sky.
+        Block(Both("Roofs"), base + glm::vec3(0, height, 0), along, {width + 0.2f, 0.5f, depth + 0.2f}, s.trim * 0.9f);
+        const float attic = height + 0.5f, high = s.floorHeight * 0.85f;
+        Block(Both("Walls"), base + out * (kAtticSetBack * 0.5f) + glm::vec3(0, attic, 0), along,
+              {width - 0.6f, high, depth - kAtticSetBack}, s.wall * 0.92f, false, false);
+        Block(solids, base + out * (kAtticSetBack * 0.5f) + glm::vec3(0, attic, 0), along, {width - 0.6f, high, depth - kAtticSetBack},
+              s.wall, true);
+        Block(Both("Roofs"), base + out * (kAtticSetBack * 0.5f) + glm::vec3(0, attic + high, 0), along,
+              {width - 0.4f, 0.25f, depth - kAtticSetBack + 0.2f}, s.roof);
+        Style top = s;
+        top.floors = 2;  // the attic's windows are its second storey, so that no door comes on its first
+        top.floorHeight = high;
+        const glm::vec3 wallPoint = base - out * (depth * 0.5f - kAtticSetBack + 0.02f) + glm::vec3(0, attic - 0.6f - high, 0);
+        Facade(top, wallPoint, along, -out, width - 0.6f, false, kind, false, false, 1);
     } else if (s.roofKind == Style::Flat) {
         Block(Both("Roofs"), base + glm::vec3(0, height, 0), along, {width + 0.2f, 0.5f, depth + 0.2f}, s.trim * 0.9f);
         Block(Both("Roofs"), base + glm::vec3(0, height + 0.5f, 0), along, {width * 0.4f, 1.6f, depth * 0.4f}, Rgb(0x7b8087));

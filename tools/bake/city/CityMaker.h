@@ -59,6 +59,8 @@ constexpr float kGutterWidth = 0.32f;
 constexpr float kApronWidth = 6.0f;  ///< m of paving beyond the pavement where the town's fronts stand close
 /// m between the pavement and Northgate's fronts: room for trees, benches and planters off the walking line.
 constexpr float kForecourt = 3.2f;
+/// m that the attic storey on some of Linden's flat roofs stands back from the street front.
+constexpr float kAtticSetBack = 2.2f;
 /// m that an office's lobby stands back behind its piers (`Style::recess`).
 constexpr float kLobbyRecess = 1.6f;
 /// The share of Linden's street-front houses after which the terrace breaks off for a yard, and the m from either
