@@ -4,6 +4,7 @@
 
 #include "app/ApplicationManager.h"
 #include "app/common/PauseManager.h"
+#include "app/loading/LoadingScreen.h"
 #include "content/PhysicsLayers.h"
 #include "content/RendererSettings.h"
 #include "content/Services.h"
@@ -71,10 +72,11 @@ std::unique_ptr<Game> Game::Start(Engine::CommandLine commandLine, Engine::HostS
     // The render resolutions are offered from the screen, and device presets look at the graphics device's name.
     GraphicsTarget::SetScreen(game->device->DrawableSize());
     GraphicsTarget::SetDevice({game->device->Renderer(), game->device->Vendor(), game->device->ShaderLevel()});
-    game->blurSystem = game->host->GetWorld().AddSystem(Engine::FramePhase::Layout, "pause blur", [raw = game.get()] {
+    game->blurSystem = game->host->GetWorld().AddSystem(Engine::FramePhase::Layout, "pause blur and cover", [raw = game.get()] {
         if (raw->rendererSettings && raw->registry) {
             auto* pause = raw->registry->Get<PauseManager>();
             raw->rendererSettings->SetBlurred(pause != nullptr && pause->IsPaused());
+            raw->renderer->drawScene = !raw->PictureHidden();
         }
     });
     game->input = std::make_unique<Engine::InputSystem>();
@@ -170,6 +172,18 @@ void Game::SetRendering(bool on) {
         uiRenderer = std::make_unique<Engine::UiRenderer>(host->GetWorld(), *renderer);
         panelRenderer = std::make_unique<Engine::ImmediateGuiRenderer>(host->GetWorld(), *renderer);
     }
+}
+
+bool Game::PictureHidden() {
+    if (!loadingScreen) {
+        // The loading state is made with the game's states and lives as long; until then nothing hides the picture.
+        auto screens = host->GetWorld().FindComponents<LoadingScreen>(true);
+        if (screens.empty()) {
+            return false;
+        }
+        loadingScreen = screens.front();
+    }
+    return loadingScreen->HidesPicture();
 }
 
 void Game::SetUpRenderer() { rendererSettings = std::make_unique<Content::RendererSettings>(*renderer); }

@@ -22,6 +22,7 @@ class UiRenderer;
 namespace Taviq::Kelvor {
 
 class ApplicationManager;
+class LoadingScreen;
 namespace Content {
 class RendererSettings;
 }
@@ -63,6 +64,8 @@ private:
     void BuildFirstScene();
     /// The post chain and the graphics settings on a new renderer.
     void SetUpRenderer();
+    /// Whether the loading screen hides the whole picture, so that the scene under it need not be drawn.
+    [[nodiscard]] bool PictureHidden();
 
     std::unique_ptr<Engine::Host> host;
     std::unique_ptr<Engine::InputSystem> input;
@@ -74,6 +77,7 @@ private:
     std::unique_ptr<Engine::ImmediateGuiRenderer> panelRenderer;  ///< the debug panels, over the interface
     std::unique_ptr<Content::RendererSettings> rendererSettings;
     Engine::Ref<ApplicationManager> registry;
+    Engine::Ref<LoadingScreen> loadingScreen;
     int blurSystem = 0;
     glm::ivec2 size{1280, 720};
     bool windowed = false;

@@ -406,14 +406,14 @@ void Playtest::Frame() {
         stats->longest = game->Host().GetWorld().Profile().Describe(ms);
     }
     if (drawn && game->Renderer() != nullptr) {
-        stats->rendered.Add(ms);
         const auto& frame = game->Renderer()->LastFrame();
-        stats->post.Add(frame.postMs);
         int uiCalls = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastDrawCalls() : 0;
         int uiTriangles = game->InterfaceRenderer() ? game->InterfaceRenderer()->LastTriangles() : 0;
-        // A frame drawn behind the loading screen, whose cameras come back before it goes, shows nobody anything:
-        // it is no frame of a drive or a menu, and its counts are left out.
+        // A frame behind the loading screen shows nobody anything, and the game leaves its scene undrawn: it is
+        // no frame of a drive or a menu, and its counts and time are left out.
         if (!PictureHidden()) {
+            stats->rendered.Add(ms);
+            stats->post.Add(frame.postMs);
             stats->trianglesMax = std::max(stats->trianglesMax, frame.triangles + uiTriangles);
             stats->drawCallsMax = std::max(stats->drawCallsMax, frame.drawCalls + uiCalls);
             if (drawEveryFrames > 0 && frame.triangles + uiTriangles > stats->trianglesSinceOn) {

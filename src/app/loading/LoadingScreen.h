@@ -37,7 +37,7 @@ public:
     Engine::RoutineHandle Show(bool fadeOnly);
     Engine::RoutineHandle Hide();
     /// Whether the cover or the loading content hides the whole picture, so that nothing drawn under it shows: the
-    /// cameras come back, and the next state's first frames are drawn, behind it.
+    /// cameras come back and the next state's first frames run behind it, with their scene left undrawn.
     [[nodiscard]] bool HidesPicture() const;
 
     void Update() override;

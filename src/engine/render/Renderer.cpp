@@ -604,6 +604,8 @@ struct Renderer::Impl {
     void DrawLines(const Camera& camera);
     void DrawParticles(const Camera& camera);
     void DrawStream(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, const Material& material);
+    /// The frame's 3D picture: the scene read, the sun's shadows, every camera and the post chain.
+    void DrawScene(Renderer& renderer, World& world, const std::vector<Ref<Camera>>& cameras, glm::ivec2 sceneSize);
     void PostProcess(Renderer& renderer);
     /// Whether a pass of the chain draws this frame: its switch, the quality's post effects and the scene's fog.
     [[nodiscard]] bool Runs(const PostEffect& effect) const;
@@ -2204,6 +2206,39 @@ void Renderer::Impl::DrawCameras(const std::vector<Ref<Camera>>& cameras, glm::i
     }
 }
 
+void Renderer::Impl::DrawScene(Renderer& renderer, World& world, const std::vector<Ref<Camera>>& cameras, glm::ivec2 sceneSize) {
+    Impl& r = *this;
+    r.ReadScene(world);
+    r.post = PostVolume::BlendAll({renderer.grading, r.light.heightFog, r.light.stylizedFog, std::nullopt, std::nullopt});
+    r.light.heightFog = r.post.heightFog;
+    r.light.stylizedFog = r.post.stylizedFog;
+
+    r.hazeInPost = std::ranges::any_of(renderer.postEffects, [&r](const std::shared_ptr<PostEffect>& effect) {
+        return effect && effect->sceneFog == PostEffect::SceneFog::Stylized && r.Runs(*effect);
+    });
+
+    r.shadowOn = false;
+    Ref<Camera> shadowCamera = r.ShadowCamera(cameras);
+    r.leadCamera = shadowCamera ? &*shadowCamera : nullptr;
+    if (shadowCamera) {
+        r.HoldCrowd(*shadowCamera, Quality::Current().crowdDetailed);
+    }
+    if (shadowCamera && shadowCamera->drawShadows) {
+        r.RenderShadows(*shadowCamera);
+    }
+    r.DrawCameras(cameras, sceneSize);
+
+    if (renderer.waitForFinish) {
+        glFinish();  // what the cameras cost is not counted against the post chain
+    }
+    auto postStarted = std::chrono::steady_clock::now();
+    r.PostProcess(renderer);
+    if (renderer.waitForFinish) {
+        glFinish();
+        r.stats.postMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - postStarted).count();
+    }
+}
+
 Renderer::Renderer(World& world, RenderDevice* device) : impl(std::make_unique<Impl>()), world(&world) {
     impl->device = device;
     systemId = world.AddSystem(FramePhase::Render, "renderer", [this] { Render(); });
@@ -2253,34 +2288,17 @@ void Renderer::Render() {
     } else {
         r.output.Ensure(r.screen, false);
     }
-    r.ReadScene(*world);
-    r.post = PostVolume::BlendAll({grading, r.light.heightFog, r.light.stylizedFog, std::nullopt, std::nullopt});
-    r.light.heightFog = r.post.heightFog;
-    r.light.stylizedFog = r.post.stylizedFog;
-
-    r.hazeInPost = std::ranges::any_of(postEffects, [&r](const std::shared_ptr<PostEffect>& effect) {
-        return effect && effect->sceneFog == PostEffect::SceneFog::Stylized && r.Runs(*effect);
-    });
-
-    r.shadowOn = false;
-    Ref<Camera> shadowCamera = r.ShadowCamera(cameras);
-    r.leadCamera = shadowCamera ? &*shadowCamera : nullptr;
-    if (shadowCamera) {
-        r.HoldCrowd(*shadowCamera, quality.crowdDetailed);
-    }
-    if (shadowCamera && shadowCamera->drawShadows) {
-        r.RenderShadows(*shadowCamera);
-    }
-    r.DrawCameras(cameras, sceneSize);
-
-    if (waitForFinish) {
-        glFinish();  // what the cameras cost is not counted against the post chain
-    }
-    auto postStarted = std::chrono::steady_clock::now();
-    r.PostProcess(*this);
-    if (waitForFinish) {
-        glFinish();
-        r.stats.postMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - postStarted).count();
+    if (drawScene) {
+        r.DrawScene(*this, *world, cameras, sceneSize);
+    } else {
+        // Only the interface shows: it draws over a screen buffer cleared to black. No camera drew, so the frame's
+        // time says nothing of what the scene costs.
+        r.stats.cameras = 0;
+        const Target& into = r.toWindow ? r.window : r.output;
+        glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
+        glViewport(0, 0, into.size.x, into.size.y);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
     CallLogged("Renderer overlay", [&] { overlay.Raise(); });
     if (r.toWindow) {

@@ -33,9 +33,9 @@ struct GroupCost {
 struct FrameStats {
     int triangles = 0;
     int drawCalls = 0;
-    int shadowDrawCalls = 0;  ///< included in `drawCalls`
-    int shadowTriangles = 0;  ///< included in `triangles`
-    int cameras = 0;
+    int shadowDrawCalls = 0;   ///< included in `drawCalls`
+    int shadowTriangles = 0;   ///< included in `triangles`
+    int cameras = 0;           ///< drawn: none while the scene is left out (`Renderer::drawScene`)
     int visibleRenderers = 0;  ///< renderers drawn, counted once for each camera that drew them
     int programs = 0;          ///< shader programs the renderer holds after the frame: each costs the driver 1 to 2 MB
     double cpuMs = 0.0;        ///< ms spent on the frame: issuing it, and drawing it too with `waitForFinish`
@@ -162,6 +162,9 @@ public:
     bool mergeSmallItems = true;
     /// Off leaves the frames undrawn and keeps what the GPU holds, for a tool that draws a frame now and then.
     bool drawing = true;
+    /// Off while the interface hides the whole screen: the 3D picture (shadows, cameras, post chain) is left out and
+    /// the interface draws over black. The cameras stay as they are, and what they see uploads when next drawn.
+    bool drawScene = true;
     /// Multiplies the quality level's render scale across and up; the dynamic resolution control lowers it under load.
     glm::vec2 dynamicScale{1.0f, 1.0f};
 

@@ -97,6 +97,29 @@ protected:
     }
 };
 
+// While the interface hides the whole screen the 3D picture is left out: nothing is drawn or uploaded, the
+// interface still draws, over black, and the next frame that shows the scene draws it as before.
+TEST_F(RenderFeatures, WithTheSceneLeftOutOnlyTheInterfaceDrawsOverBlack) {
+    auto& box = Box("Box", {0.0f, 0.0f, 5.0f}, {2.0f, 2.0f, 2.0f}, Colour({0.9f, 0.2f, 0.2f, 1.0f}));
+    int overlays = 0;
+    renderer->overlay.Add(*camera, [&] { ++overlays; });
+    renderer->drawScene = false;
+    Image covered = Frame();
+    EXPECT_EQ(overlays, 1);
+    EXPECT_EQ(renderer->LastFrame().cameras, 0);
+    EXPECT_EQ(renderer->LastFrame().drawCalls, 0);
+    EXPECT_FALSE(box.mesh->gpu);
+    for (glm::ivec2 at : {glm::ivec2(160, 90), glm::ivec2(2, 2)}) {
+        EXPECT_EQ(covered.Pixel(at.x, at.y), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)) << at.x << ", " << at.y;
+    }
+    renderer->drawScene = true;
+    Image shown = Frame();
+    EXPECT_EQ(overlays, 2);
+    EXPECT_EQ(renderer->LastFrame().cameras, 1);
+    EXPECT_TRUE(box.mesh->gpu);
+    EXPECT_GT(At(shown, {0.0f, 0.0f, 4.0f}).r, 0.3f);
+}
+
 TEST_F(RenderFeatures, SharedMeshesDrawInOneCallAndUnseenOnesCostNothing) {
     auto mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
     auto material = Colour({0.5f, 0.5f, 0.5f, 1.0f});
