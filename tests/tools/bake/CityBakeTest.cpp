@@ -171,6 +171,19 @@ protected:
         return "baked without a fault";
     }
 
+    /// A plan baked as far as its town: the plan as read back, its network and its cells.
+    struct Town {
+        Bake::CityPlan plan;
+        Bake::CityNetwork city;
+        Bake::CityCells cells;
+    };
+    Town Build(const nlohmann::json& source) {
+        Town town{Bake::ReadCityPlan(Write(source.dump())), {}, {}};
+        town.city = Bake::BuildCityNetwork(town.plan);
+        town.cells = Bake::BuildCityCells(town.plan, town.city);
+        return town;
+    }
+
     fs::path root = fs::temp_directory_path() / ("kelvor-city-" + std::to_string(getpid()));
 };
 
@@ -464,30 +477,24 @@ TEST_F(CityBake, TheQuaysClutterKeepsOffTheStreetBesideIt) {
     source["districts"][0]["name"] = "Harbor";
     source["water"] = nlohmann::json::parse(
         R"([{"name": "Basin", "outline": [{"x": 400, "z": 270}, {"x": 465, "z": 270}, {"x": 465, "z": 340}, {"x": 400, "z": 340}]}])");
-    auto plan = Bake::ReadCityPlan(Write(source.dump()));
-    const auto city = Bake::BuildCityNetwork(plan);
-    const auto cells = Bake::BuildCityCells(plan, city);
+    const auto& [plan, city, cells] = Build(source);
     auto toBasin = [](glm::vec2 p) { return glm::length(p - glm::clamp(p, glm::vec2(400.0f, 270.0f), glm::vec2(465.0f, 340.0f))); };
     auto toPavement = [&](glm::vec2 p) { return BeyondPavement(city, p); };
     // How far out from the edge each kind of dressing is looked for: beyond 20 m the street's own lamps and signs
     // stand, but the containers are the quay's wherever they are.
     const std::pair<const char*, float> dressings[] = {{"Props", 20.0f}, {"Metal", 20.0f}, {"Cargo", 1e9f}};
     std::map<std::string, size_t> dressed;
-    for (const auto& [cell, set] : cells.near)
-        for (const auto& [material, reach] : dressings) {
-            auto mesh = set.find(material);
-            if (mesh == set.end())
-                continue;
-            const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-            for (const auto& v : mesh->second.vertices) {
-                const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
-                const float quay = toBasin(p);
-                if (quay <= 0.0f || quay > reach)
-                    continue;  // afloat, or beyond what belongs to the quay
-                ++dressed[material];
-                EXPECT_GT(toPavement(p), 0.0f) << material << " at " << p.x << ", " << p.y << " stands on the street's pavement";
-            }
-        }
+    for (const auto& [name, most] : dressings) {
+        const std::string material = name;
+        const float reach = most;
+        ForEachNearVertex(cells, material, [&](const Bake::Vertex&, glm::vec2 p) {
+            const float quay = toBasin(p);
+            if (quay <= 0.0f || quay > reach)
+                return;  // afloat, or beyond what belongs to the quay
+            ++dressed[material];
+            EXPECT_GT(toPavement(p), 0.0f) << material << " at " << p.x << ", " << p.y << " stands on the street's pavement";
+        });
+    }
     EXPECT_GT(dressed["Props"] + dressed["Metal"], 500u) << "the quay's edge is dressed";
     EXPECT_GT(dressed["Cargo"], 0u) << "containers wait in their bays";
 }
@@ -500,24 +507,15 @@ TEST_F(CityBake, AQuaysYardLinesStopAtTheStreetAlongIt) {
     // The basin's west quay runs 19 m from the middle of the street from B to C at its south end, 47 m at its north.
     source["water"] = nlohmann::json::parse(
         R"([{"name": "Basin", "outline": [{"x": 385, "z": 280}, {"x": 450, "z": 280}, {"x": 450, "z": 340}, {"x": 385, "z": 340}]}])");
-    auto plan = Bake::ReadCityPlan(Write(source.dump()));
-    const auto city = Bake::BuildCityNetwork(plan);
-    const auto cells = Bake::BuildCityCells(plan, city);
+    const auto& [plan, city, cells] = Build(source);
     size_t painted = 0;
-    for (const auto& [cell, set] : cells.near) {
-        const auto markings = set.find("Markings");
-        if (markings == set.end())
-            continue;
-        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        for (const auto& v : markings->second.vertices) {
-            const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
-            const float quay = glm::length(p - glm::clamp(p, glm::vec2(385.0f, 280.0f), glm::vec2(450.0f, 340.0f)));
-            if (v.position.y > 0.0f || quay <= 0.0f || quay > 25.0f)
-                continue;  // the street's own markings lie on its asphalt; the yard's, below the quay's edge
-            ++painted;
-            EXPECT_GT(BeyondPavement(city, p), -0.1f) << "a yard's line at " << p.x << ", " << p.y << " runs under the street";
-        }
-    }
+    ForEachNearVertex(cells, "Markings", [&](const Bake::Vertex& v, glm::vec2 p) {
+        const float quay = glm::length(p - glm::clamp(p, glm::vec2(385.0f, 280.0f), glm::vec2(450.0f, 340.0f)));
+        if (v.position.y > 0.0f || quay <= 0.0f || quay > 25.0f)
+            return;  // the street's own markings lie on its asphalt; the yard's, below the quay's edge
+        ++painted;
+        EXPECT_GT(BeyondPavement(city, p), -0.1f) << "a yard's line at " << p.x << ", " << p.y << " runs under the street";
+    });
     EXPECT_GT(painted, 20u) << "the yard's lines are painted where it is open";
 }
 
@@ -536,19 +534,12 @@ TEST_F(CityBake, AShipAlongsideAQuayLiesOnItsLines) {
     auto plan = Bake::ReadCityPlan(Write(source.dump()));
     const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
     float south = 1e9f, north = -1e9f;
-    for (const auto& [cell, set] : cells.near) {
-        const auto props = set.find("Props");
-        if (props == set.end())
-            continue;
-        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        for (const auto& v : props->second.vertices) {
-            const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
-            if (p.x > 400.2f && p.x < 401.2f && v.position.y > 0.6f && v.position.y < 3.5f) {
-                south = std::min(south, p.y);
-                north = std::max(north, p.y);
-            }
+    ForEachNearVertex(cells, "Props", [&](const Bake::Vertex& v, glm::vec2 p) {
+        if (p.x > 400.2f && p.x < 401.2f && v.position.y > 0.6f && v.position.y < 3.5f) {
+            south = std::min(south, p.y);
+            north = std::max(north, p.y);
         }
-    }
+    });
     ASSERT_LT(south, north) << "no line crosses from the ship to the quay";
     EXPECT_GT(north - south, 40.0f) << "the lines hold the ship at both its ends";
 }
@@ -558,27 +549,18 @@ TEST_F(CityBake, AMolesClutterStandsOnItAndNotAfloat) {
     source["water"] = nlohmann::json::parse(R"([{"name": "Harbour", "outline": [
         {"x": 150, "z": 100}, {"x": 450, "z": 100}, {"x": 450, "z": 175}, {"x": 306, "z": 175},
         {"x": 306, "z": 130}, {"x": 294, "z": 130}, {"x": 294, "z": 175}, {"x": 150, "z": 175}]}])");
-    auto plan = Bake::ReadCityPlan(Write(source.dump()));
-    const auto city = Bake::BuildCityNetwork(plan);
-    const auto cells = Bake::BuildCityCells(plan, city);
+    const auto& [plan, city, cells] = Build(source);
     auto toEdge = [&](glm::vec2 p) { return ToOutline(plan.water.front().outline, p); };
     // The boats moored along the walls lie within some 5 m of them.
     constexpr float kMoored = 5.5f;
     size_t onLand = 0;
-    for (const auto& [cell, set] : cells.near) {
-        const auto props = set.find("Props");
-        if (props == set.end())
-            continue;
-        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        for (const auto& v : props->second.vertices) {
-            const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
-            if (!Bake::InWater(plan, p)) {
-                onLand += p.y < 190.0f ? 1 : 0;
-                continue;
-            }
-            EXPECT_LT(toEdge(p), kMoored) << "a piece of the quay's clutter afloat at " << p.x << ", " << p.y;
+    ForEachNearVertex(cells, "Props", [&](const Bake::Vertex&, glm::vec2 p) {
+        if (!Bake::InWater(plan, p)) {
+            onLand += p.y < 190.0f ? 1 : 0;
+            return;
         }
-    }
+        EXPECT_LT(toEdge(p), kMoored) << "a piece of the quay's clutter afloat at " << p.x << ", " << p.y;
+    });
     EXPECT_GT(onLand, 200u) << "the quay and the mole are dressed";
 }
 
@@ -893,9 +875,7 @@ TEST_F(CityBake, ATownsRowsCloseRoundItsCorners) {
         for (auto& junction : source["junctions"])
             if (room > 0.0f)
                 junction["room"] = room;
-        auto plan = Bake::ReadCityPlan(Write(source.dump()));
-        const auto city = Bake::BuildCityNetwork(plan);
-        const auto cells = Bake::BuildCityCells(plan, city);
+        const auto& [plan, city, cells] = Build(source);
         const BakeTest::Paving paving(cells);
         auto housed = [&](glm::vec2 p) {
             return std::ranges::any_of(cells.footprints, [&](const auto& f) {
@@ -1049,9 +1029,7 @@ TEST_F(CityBake, NeighbouringGardensMeetWithNoLineOfGroundBetweenThem) {
     auto source = SmallPlan();
     source["districts"][0]["name"] = "Meadowside";
     source["roads"][0]["via"][0]["z"] = 175;  // ab bends the more
-    auto plan = Bake::ReadCityPlan(Write(source.dump()));
-    const auto city = Bake::BuildCityNetwork(plan);
-    const auto cells = Bake::BuildCityCells(plan, city);
+    const auto& [plan, city, cells] = Build(source);
     // The gardens' ground seen from above: their flat pieces a few centimetres over the land.
     std::vector<std::array<glm::vec2, 3>> gardens;
     for (const char* material : {"Lawn", "Stone"})
@@ -1226,9 +1204,7 @@ TEST_F(CityBake, EachApproachToTheLightsHasItsOwnPoleFacingIt) {
 TEST_F(CityBake, NorthgatesForecourtsAreDressedOffTheWalkingLine) {
     auto source = SmallPlan();
     source["districts"][0]["name"] = "Northgate";
-    auto plan = Bake::ReadCityPlan(Write(source.dump()));
-    const auto city = Bake::BuildCityNetwork(plan);
-    const auto cells = Bake::BuildCityCells(plan, city);
+    const auto& [plan, city, cells] = Build(source);
     auto beyondWalk = [&](glm::vec2 p) { return BeyondPavement(city, p); };
     size_t trees = 0;
     for (const auto& v : cells.trunks.vertices) {
@@ -1284,9 +1260,7 @@ TEST_F(CityBake, TheTownsPeopleAndParkedCarsKeepOffTheStreets) {
             auto source = SmallPlan();
             source["districts"][0]["name"] = district;
             source["seed"] = seed;
-            auto plan = Bake::ReadCityPlan(Write(source.dump()));
-            const auto city = Bake::BuildCityNetwork(plan);
-            const auto cells = Bake::BuildCityCells(plan, city);
+            const auto& [plan, city, cells] = Build(source);
             for (const auto& [cell, figures] : cells.figures)
                 for (const Bake::CityFigure& f : figures) {
                     ++people;
@@ -1319,9 +1293,7 @@ TEST_F(CityBake, AnOldTownsDeepFishQuayHoldsItsMarketOnTheSetts) {
     // The quay's edge some 32 m from the middle of the street from A to B: a walk of flags and 15 m of setts.
     source["water"] = nlohmann::json::parse(
         R"([{"name": "Harbour", "outline": [{"x": 150, "z": 100}, {"x": 450, "z": 100}, {"x": 450, "z": 165}, {"x": 150, "z": 165}]}])");
-    auto plan = Bake::ReadCityPlan(Write(source.dump()));
-    const auto city = Bake::BuildCityNetwork(plan);
-    const auto cells = Bake::BuildCityCells(plan, city);
+    const auto& [plan, city, cells] = Build(source);
     constexpr float kQuayWalk = Bake::kSidewalkWidth + 6.0f;  ///< m from the kerb: the pavement and the walk's flags
     size_t standing = 0;
     for (const auto& [cell, figures] : cells.figures)
@@ -1688,9 +1660,7 @@ TEST_F(CityBake, LindensStreetsAreTreeLinedOnBothSidesInARhythm) {
     constexpr float kDoorway = 2.5f;  // m, the most a tree is moved to clear a doorway
     auto source = SmallPlan();
     source["districts"][0]["name"] = "Linden";
-    auto plan = Bake::ReadCityPlan(Write(source.dump()));
-    const auto city = Bake::BuildCityNetwork(plan);
-    const auto cells = Bake::BuildCityCells(plan, city);
+    const auto& [plan, city, cells] = Build(source);
     std::vector<glm::vec2> trunks;  // a trunk's box has 24 corners; the file holds the town mirrored in x
     for (size_t i = 0; i + 24 <= cells.trunks.vertices.size(); i += 24) {
         glm::vec2 sum(0.0f);
@@ -1755,33 +1725,21 @@ TEST_F(CityBake, AWidenedForkIsPaintedRoundItsNoseOnAsphaltOnly) {
     for (const auto& [district, painted] : {std::pair{"Linden", true}, std::pair{"OldTown", false}}) {
         auto source = SmallPlan();
         source["districts"][0]["name"] = district;
-        auto plan = Bake::ReadCityPlan(Write(source.dump()));
-        const auto city = Bake::BuildCityNetwork(plan);
-        const auto cells = Bake::BuildCityCells(plan, city);
+        const auto& [plan, city, cells] = Build(source);
         // The kerbs' faces, which stand upright; the file holds the town mirrored in x.
         std::vector<glm::vec2> kerbs;
-        for (const auto& [cell, set] : cells.near) {
-            const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-            if (const auto stone = set.find("Stone"); stone != set.end())
-                for (const auto& v : stone->second.vertices)
-                    if (std::abs(v.normal.y) < 0.1f)
-                        kerbs.push_back(origin + glm::vec2(-v.position.x, v.position.z));
-        }
+        ForEachNearVertex(cells, "Stone", [&](const Bake::Vertex& v, glm::vec2 p) {
+            if (std::abs(v.normal.y) < 0.1f)
+                kerbs.push_back(p);
+        });
         auto byAKerb = [&](glm::vec2 p) { return std::ranges::any_of(kerbs, [&](glm::vec2 k) { return glm::distance(k, p) < 0.6f; }); };
         // Painted white within a junction's edge, short of where its roads begin, and away from its kerbs.
         auto paintInside = [&](size_t j) {
             size_t found = 0;
-            for (const auto& [cell, set] : cells.near) {
-                const auto paint = set.find("Markings");
-                if (paint == set.end())
-                    continue;
-                const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-                for (const auto& v : paint->second.vertices) {
-                    const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);
-                    if (v.colour.r > 0.6f && glm::distance(p, plan.junctions[j].at) < city.junctionEdges[j] - 1.5f && !byAKerb(p))
-                        ++found;
-                }
-            }
+            ForEachNearVertex(cells, "Markings", [&](const Bake::Vertex& v, glm::vec2 p) {
+                if (v.colour.r > 0.6f && glm::distance(p, plan.junctions[j].at) < city.junctionEdges[j] - 1.5f && !byAKerb(p))
+                    ++found;
+            });
             return found;
         };
         // A's roads to D and B part at some 40 degrees; D is a plain junction of the usual size.
@@ -1802,9 +1760,7 @@ TEST_F(CityBake, AStreetsKerbIsLinedByItsEdgeLineOnAsphaltAndByAGutterOnSetts) {
     for (const auto& [district, setts] : {std::pair{"Linden", false}, std::pair{"OldTown", true}}) {
         auto source = SmallPlan();
         source["districts"][0]["name"] = district;
-        auto plan = Bake::ReadCityPlan(Write(source.dump()));
-        const auto city = Bake::BuildCityNetwork(plan);
-        const auto cells = Bake::BuildCityCells(plan, city);
+        const auto& [plan, city, cells] = Build(source);
         // m in from the nearest kerb, for a point along a street clear of its junctions and of the lines that its
         // traffic waits at there; none elsewhere.
         auto inFromKerb = [&](glm::vec2 p) -> std::optional<float> {
@@ -1910,9 +1866,7 @@ TEST_F(CityBake, ASeafrontStreetHasItsSeaWallOnTheWatersSide) {
     source["roads"][0]["flags"] = "seafront";  // ab, along z 200, with the water south of it
     source["water"] = nlohmann::json::parse(
         R"([{"name": "Bay", "outline": [{"x": 150, "z": 100}, {"x": 450, "z": 100}, {"x": 450, "z": 172}, {"x": 150, "z": 172}]}])");
-    auto plan = Bake::ReadCityPlan(Write(source.dump()));
-    const auto city = Bake::BuildCityNetwork(plan);
-    const auto cells = Bake::BuildCityCells(plan, city);
+    const auto& [plan, city, cells] = Build(source);
     const auto& road = city.roads[0];
     auto across = [&](glm::vec2 p) {  // m from the road's centre line, positive towards the water
         float best = 1e9f, signedBest = 0.0f;
@@ -1960,9 +1914,7 @@ TEST_F(CityBake, ASeafrontStreetHasItsSeaWallOnTheWatersSide) {
 TEST_F(CityBake, TheHarboursPavingIsOfTheQuaysSlabsRoundItsCornersToo) {
     auto source = SmallPlan();
     source["districts"][0]["name"] = "Harbor";
-    auto plan = Bake::ReadCityPlan(Write(source.dump()));
-    const auto city = Bake::BuildCityNetwork(plan);
-    const auto cells = Bake::BuildCityCells(plan, city);
+    const auto& [plan, city, cells] = Build(source);
     // At kerb height, facing up.
     auto flat = [](const Bake::Vertex& v) { return std::abs(v.position.y - 0.15f) < 0.01f && v.normal.y > 0.9f; };
     size_t plain = 0;
@@ -2593,8 +2545,8 @@ TEST_F(CityTown, MovingABendRedrawsNothingBlocksAway) {
 
 // A roundabout's ring is painted as real ones are: a dashed line round the middle of a ring wide enough for two
 // lanes, and an edge line by its kerb that breaks where the roads come in and go out, so that no line is painted
-// across a way into or out of the ring.
-TEST_F(CityTown, ARoundaboutsRingHasItsLaneLineAndAnEdgeLineOpenAtItsMouths) {
+// across a way into or out of the ring; and nothing grows on it.
+TEST_F(CityTown, ARoundaboutsRingHasItsLaneLineAndAnEdgeLineOpenAtItsMouthsAndNoShrub) {
     const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
     size_t rings = 0;
     for (size_t j = 0; j < plan.junctions.size(); ++j) {
@@ -2625,37 +2577,25 @@ TEST_F(CityTown, ARoundaboutsRingHasItsLaneLineAndAnEdgeLineOpenAtItsMouths) {
                     ++across;
             }
         });
+        // The ring is carriageway from its island's kerb out to its own: the low shrubs of its corners' lawns once
+        // stood on it, where the bus drove through them.
+        const float island = network->islands[j];
+        size_t shrubs = 0, leaves = 0;
+        for (const char* material : {"Foliage", "Hedge"})
+            leaves += ForEachNearVertex(*town, material, [&](const Bake::Vertex& v, glm::vec2 p) {
+                const float r = glm::distance(p, centre);
+                if (v.position.y < 1.2f && r > island + 0.3f && r < edge - 1.0f)
+                    ++shrubs;
+            });
         SCOPED_TRACE(plan.junctions[j].id);
+        ASSERT_GT(leaves, 1000u);
+        EXPECT_EQ(shrubs, 0u) << "leaves of shrubs on the ring";
         EXPECT_GT(laneLine, 40u) << "the lane line round the ring";
         EXPECT_EQ(across, 0u) << "paint on the ring's edge across a way in or out";
         const int district = Bake::DistrictAt(plan, centre);
         if (district >= 0 && plan.districts[static_cast<size_t>(district)].name != "OldTown") {  // whose corners draw their own
             EXPECT_GT(edgeLine, 50u) << "the edge line round the ring";
         }
-    }
-    EXPECT_EQ(rings, 2u);
-}
-
-// A roundabout's ring is carriageway from its island's kerb out to its own: the low shrubs of its corners' lawns once
-// stood on it, where the bus drove through them.
-TEST_F(CityTown, NoShrubStandsOnARoundaboutsRing) {
-    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
-    size_t rings = 0;
-    for (size_t j = 0; j < plan.junctions.size(); ++j) {
-        if (plan.junctions[j].kind != Bake::JunctionKind::Roundabout)
-            continue;
-        ++rings;
-        const glm::vec2 centre = plan.junctions[j].at;
-        const float island = network->islands[j], edge = network->junctionEdges[j];
-        size_t onTheRing = 0, looked = 0;
-        for (const char* material : {"Foliage", "Hedge"})
-            looked += ForEachNearVertex(*town, material, [&](const Bake::Vertex& v, glm::vec2 p) {
-                const float r = glm::distance(p, centre);
-                if (v.position.y < 1.2f && r > island + 0.3f && r < edge - 1.0f)
-                    ++onTheRing;
-            });
-        ASSERT_GT(looked, 1000u);
-        EXPECT_EQ(onTheRing, 0u) << plan.junctions[j].id << ": leaves of shrubs on the ring";
     }
     EXPECT_EQ(rings, 2u);
 }

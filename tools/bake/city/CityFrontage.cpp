@@ -31,30 +31,16 @@ void CityMaker::Frontage(size_t r, float side) {
         glm::vec3 p, dir;
         sample(at, p, dir);
         District::Kind kind = KindAt(p);
-        float width = 8.0f, depth = 11.0f, setback = 0.0f;
-        switch (kind) {
-            case District::OldTown:
-                width = Uniform(6.0f, 9.0f), depth = Uniform(10.0f, 13.0f);
-                break;
-            case District::Harbor:
-                width = Uniform(14.0f, 26.0f), depth = Uniform(16.0f, 22.0f), setback = 1.0f;
-                break;
-            case District::Meadowside:
-                width = Uniform(9.0f, 11.0f), depth = 9.0f, setback = 5.0f;
-                break;
-            case District::Linden:
-                width = Uniform(12.0f, 18.0f), depth = 13.0f, setback = 0.5f;
-                break;
-            case District::Northgate:
-                width = Uniform(18.0f, 30.0f), depth = Uniform(16.0f, 22.0f), setback = kForecourt;
-                break;
-            case District::Park:
-                width = 10.0f, depth = 10.0f, setback = 12.0f;
-                break;
-            case District::None:
-                width = Uniform(8.0f, 11.0f), depth = 10.0f, setback = 2.0f;
-                break;
-        }
+        const glm::vec2 plotSize = StreetPlot(kind, p);
+        float width = plotSize.x;
+        const float depth = plotSize.y;
+        const float setback = kind == District::Harbor       ? 1.0f
+                              : kind == District::Meadowside ? 5.0f
+                              : kind == District::Linden     ? 0.5f
+                              : kind == District::Northgate  ? kForecourt
+                              : kind == District::Park       ? 12.0f
+                              : kind == District::None       ? 2.0f
+                                                             : 0.0f;
         if (at + width > length - 4.0f)
             width = length - 4.0f - at;
         if (width < 5.0f)
@@ -174,6 +160,36 @@ void CityMaker::Frontage(size_t r, float side) {
         Yard(r, side, gapFrom, std::min(at, length - 4.0f), KindAt(p));
     }
     SideWalls(row);
+}
+
+glm::vec2 CityMaker::StreetPlot(District::Kind kind, glm::vec3 at) {
+    const int key = PlaceKey(at);
+    const float kind01 = Hash01(key, 41), size01 = Hash01(key, 43), deep01 = Hash01(key, 47);
+    // Within `low` to `high`, or now and then a narrow plot or one as broad as two of the usual.
+    auto mixed = [&](float low, float high, float narrowShare, float narrow, float broadShare, float broad) {
+        if (kind01 < narrowShare)
+            return glm::mix(narrow, low, size01);
+        if (kind01 > 1.0f - broadShare)
+            return glm::mix(high, broad, size01);
+        return glm::mix(low, high, size01);
+    };
+    switch (kind) {
+        case District::OldTown:  // narrow houses of two or three bays, some of one, a merchant's of four or five
+            return {mixed(6.0f, 8.5f, 0.2f, 5.0f, 0.12f, 12.5f), glm::mix(10.0f, 13.0f, deep01)};
+        case District::Harbor:
+            return {mixed(14.0f, 24.0f, 0.0f, 14.0f, 0.2f, 32.0f), glm::mix(16.0f, 22.0f, deep01)};
+        case District::Meadowside:  // detached houses, now and then a pair under one roof
+            return {mixed(9.0f, 11.0f, 0.0f, 9.0f, 0.15f, 14.5f), 9.0f};
+        case District::Linden:  // terraces of five bays or so, a narrow house between, a broad block built later
+            return {mixed(12.0f, 17.0f, 0.18f, 8.5f, 0.14f, 23.0f), 13.0f};
+        case District::Northgate:
+            return {mixed(18.0f, 30.0f, 0.0f, 18.0f, 0.0f, 30.0f), glm::mix(16.0f, 22.0f, deep01)};
+        case District::Park:
+            return {10.0f, 10.0f};
+        case District::None:
+            return {mixed(8.0f, 11.0f, 0.0f, 8.0f, 0.0f, 11.0f), 10.0f};
+    }
+    return {8.0f, 11.0f};
 }
 
 void CityMaker::CornerRows(size_t j) {

@@ -128,7 +128,7 @@ bool CityMaker::Unbuilt(const Footprint& plot, std::span<const size_t> besides) 
 
 void CityMaker::FarRow(const std::vector<House>& row) {
     constexpr float kCorner = 0.9f;   ///< cosine: where the fronts turn further, round a corner, a run ends
-    constexpr float kOffLine = 0.8f;  ///< m the run's front may stand before or behind a house's
+    constexpr float kOffLine = 0.6f;  ///< m the run's front may stand before or behind a house's
     auto level = [](glm::vec3 v) { return glm::normalize(glm::vec3(v.x, 0.0f, v.z)); };
     auto against = [&](size_t a, size_t b) { return std::abs(row[a].to - row[b].from) < 0.3f; };
     // Where two fronts meet, the one's corner by the other's, and not where one stands back from the street.
@@ -798,7 +798,7 @@ int CityMaker::DoorColumn(glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing
         for (int i : {middle - k, middle + k})
             if (i >= 0 && i < columns && free(i))
                 return i;
-    return shop ? middle : -1;
+    return -1;
 }
 
 float CityMaker::WarmRoomLight(float light) {
@@ -854,7 +854,8 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
     const OldTownRelief oldTown = street && kind == District::OldTown ? PlanOldTownRelief(s, wallPoint, shop) : OldTownRelief{};
     // The shop's name and what its windows show follow from what the district's streets keep.
     const int sign = shop ? ShopSign(look, wallPoint, s.cafe) : 0;
-    const FacadeAtlas::ShopDisplay display = s.cafe ? FacadeAtlas::ShopDisplay::Cafe : FacadeAtlas::SignDisplay(sign);
+    const bool cafe = s.cafe && FacadeAtlas::SignDisplay(sign) == FacadeAtlas::ShopDisplay::Cafe;
+    const FacadeAtlas::ShopDisplay display = cafe ? FacadeAtlas::ShopDisplay::Cafe : FacadeAtlas::SignDisplay(sign);
     Mesh& front = Near("Facade");
     const bool lobby = street && !shop && s.base.a > 0.0f;
     const int doorColumn = DoorColumn(wallPoint, along, facing, width, columns, street && !lobby && kind != District::Linden, shop, look);
@@ -977,7 +978,7 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
         };
         // Linden's avenue trees are yet to be planted: a café keeps its awning, and the tree before it goes.
         for (AvenueSpot& spot : avenueSpots)
-            spot.taken = spot.taken || (s.cafe && before(spot.at));
+            spot.taken = spot.taken || (cafe && before(spot.at));
         const bool treeBefore = std::ranges::any_of(streetTrees, before) ||
                                 std::ranges::any_of(avenueSpots, [&](const AvenueSpot& spot) { return !spot.taken && before(spot.at); });
         if (kind == District::Northgate && !s.awning)
@@ -994,7 +995,7 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
             }))
             TradeSign(hang, facing, along, display);
         Block(viewBlockers, wallPoint + facing * 0.8f + glm::vec3(0, 1.8f, 0), along, {width - 1.0f, 0.85f, 1.6f}, glm::vec4(1.0f), true);
-        if (s.cafe)
+        if (cafe)
             CafeTables(wallPoint, along, facing, width, Rgb(0xf1e8d2));
         else if (street && !turningCorner)
             ShopGoers(wallPoint, along, facing, width);
@@ -1012,18 +1013,24 @@ int CityMaker::ShopSign(FacadeLook look, glm::vec3 at, bool cafe) {
     const size_t first = std::uniform_int_distribution<size_t>(0, trades.size() - 1)(random);
     int best = trades[first];
     float furthest = -1.0f;
-    for (size_t k = 0; k < trades.size(); ++k) {
-        const int trade = trades[(first + k) % trades.size()];
-        // Past sight every name is as good as the next, so that the shops out of sight leave the choice alone.
-        float nearest = sight;
-        for (const CityShopSign& other : shopSigns)
-            if (other.sign == trade)
-                nearest = std::min(nearest, glm::distance(glm::vec2(other.at.x, other.at.z), glm::vec2(at.x, at.z)));
-        if (nearest > furthest) {
-            furthest = nearest;
-            best = trade;
+    auto deal = [&](const std::vector<int>& from, size_t start) {
+        for (size_t k = 0; k < from.size(); ++k) {
+            const int trade = from[(start + k) % from.size()];
+            // Past sight every name is as good as the next, so that the shops out of sight leave the choice alone.
+            float nearest = sight;
+            for (const CityShopSign& other : shopSigns)
+                if (other.sign == trade)
+                    nearest = std::min(nearest, glm::distance(glm::vec2(other.at.x, other.at.z), glm::vec2(at.x, at.z)));
+            if (nearest > furthest) {
+                furthest = nearest;
+                best = trade;
+            }
         }
-    }
+    };
+    deal(trades, first);
+    // A street of narrow fronts may hold more cafés within sight than there are names for them.
+    if (cafe && furthest < sight)
+        deal(all, first % all.size());
     shopSigns.push_back({at, best, FacadeAtlas::SignName(best), sight});
     return best;
 }

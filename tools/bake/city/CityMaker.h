@@ -974,6 +974,12 @@ private:
     /// Plots along one side of a road: a continuous street front whose houses differ in width, height, colour and roof.
     void Frontage(size_t r, float side);
 
+    /// The width and depth (m) of the plot that a street front's house takes at `at`, in the district's rules: mostly
+    /// its usual plot, now and then a narrow one or one as broad as two, so that a row reads as houses built at
+    /// different times. Drawn from where the house stands, as its looks are: a house added or moved up the street
+    /// moves those after it without dealing them again.
+    static glm::vec2 StreetPlot(District::Kind kind, glm::vec3 at);
+
     /// Corners narrower than this are left open: rows of houses could not close round so sharp a point.
     static constexpr float kSharpCorner = 0.87f;  ///< rad, some 50 degrees
     /// m out along each street from a corner within which its rows close round the corner.
@@ -1351,7 +1357,7 @@ private:
 
     /// Which of a front's `columns` bays its door stands in: the middle one, or with `clearOfTrees`, where a tree
     /// planted on the pavement already stands before it, the nearest bay to it that has the way to the door free; a
-    /// narrow house that has none is entered from behind, -1, a `shop` keeps its door in the middle. (Linden's
+    /// narrow house that has none is entered from behind, -1, a `shop` too (its windows then fill its front). (Linden's
     /// avenue trees are moved along instead, once its houses stand.)
     int DoorColumn(glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, int columns, bool clearOfTrees, bool shop,
                    FacadeLook look) const;
@@ -1372,8 +1378,9 @@ private:
     static constexpr float kWidestBoard = 5.6f;
 
     /// The name of a shop whose board hangs at `at`: of its district's, the one seen furthest off, so that no name
-    /// repeats within `kShopSignSight` (`kOfficeSignSight` in Northgate). Linden's cafés set their tables out and keep the cafés' names;
-    /// its other shops take the rest.
+    /// repeats within `kShopSignSight` (`kOfficeSignSight` in Northgate). Linden's cafés set their tables out and keep
+    /// the cafés' names; its other shops take the rest. A café whose every name is in sight already takes another
+    /// trade's, and is that shop.
     int ShopSign(FacadeLook look, glm::vec3 at, bool cafe);
 
     /// People at a shop's front: one looking in its window, or two who met there and talk, facing each other. They
