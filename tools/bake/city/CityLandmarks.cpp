@@ -100,12 +100,11 @@ MeshSet CityMaker::Landmark(const PlanLandmark& landmark, size_t index) {
             glm::vec3 p = at + along * u + out * v + glm::vec3(0, 0.16f, 0);
             MarketStall(p, along, out, Rgb(stripes[i % 4]));
             StallWares(p, along, out, i);
-            // The stallholder behind the counter, and a customer or two before it, on the side of the fountain.
+            // The stallholder behind the counter, and a customer before it, on the side of the fountain: one, so that
+            // the people at the cafés (`SquareLife`) cost the frame no more than the square's second customers did.
             const glm::vec3 toMiddle = -out * (v > 0.0f ? 1.0f : -1.0f);
             Stander(p - toMiddle * 1.1f, toMiddle, 61 + i);
-            for (int c = 0; c < 1 + i % 2; ++c)
-                Stander(p + toMiddle * 1.45f + along * (static_cast<float>(c) * 1.1f - 0.4f * static_cast<float>(i % 2)), -toMiddle,
-                        71 + i * 2 + c);
+            Stander(p + toMiddle * 1.45f + along * (0.4f - 0.8f * static_cast<float>(i % 2)), -toMiddle, 71 + i * 2);
         }
         SquareLife(at, along, out);
         claim.half = {24.0f, 17.0f};
@@ -824,26 +823,17 @@ void CityMaker::SquareLife(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
     }
     // Bicycles in a row of stands on the street's side, near the stop, one stand empty.
     static const uint32_t paints[] = {0x1f3f6a, 0x202326, 0xa8322a, 0x3f6a4a, 0xd8d4c8};
-    for (int k = 0; k < 5; ++k)
-        BikeStand(at + out * 13.7f + along * (1.5f + 1.0f * static_cast<float>(k)), along, out, k == 3, Rgb(paints[k]));
-    // People crossing the square between the stalls and the fountain, on their way from one side to the other.
-    const glm::vec2 crossing[] = {{-4.0f, 3.5f}, {3.5f, -5.5f}, {11.0f, 2.0f}, {-12.0f, -3.0f}, {-20.0f, 6.0f}};
-    for (size_t k = 0; k < std::size(crossing); ++k) {
-        const glm::vec3 feet = at + along * crossing[k].x + out * crossing[k].y;
-        const glm::vec3 way = k % 2 == 0 ? out + along * 0.3f : -out + along * (0.4f * static_cast<float>(k) - 0.8f);
-        Stander(feet, way, 120 + static_cast<int>(k));
-    }
+    for (int k = 0; k < 4; ++k)
+        BikeStand(at + out * 13.7f + along * (1.5f + 1.0f * static_cast<float>(k)), along, out, k == 2, Rgb(paints[k]));
 }
 
 void CityMaker::Parasol(glm::vec3 foot, const glm::vec4& canvas) {
     constexpr float kHeight = 2.35f, kReach = 1.3f;
     Block(Near("Fittings"), foot + glm::vec3(0.0f, kCafeTableTop, 0.0f), {1.0f, 0.0f, 0.0f}, {0.04f, kHeight - kCafeTableTop, 0.04f},
           Rgb(0xe8e4da));
-    Mesh canopy = Revolve(std::vector<glm::vec2>{{0.0f, -0.02f}, {kReach, -0.02f}, {kReach, 0.0f}, {0.0f, 0.42f}}, 6);
+    // Its top alone: the chase camera looks down on it.
+    Mesh canopy = Revolve(std::vector<glm::vec2>{{kReach, 0.0f}, {0.0f, 0.42f}}, 6);
     canopy.Colour(canvas);
-    for (Vertex& v : canopy.vertices)
-        if (v.normal.y < -0.5f)
-            v.colour = canvas * 0.7f;
     Near("Props").Append(canopy, glm::translate(glm::mat4(1.0f), foot + glm::vec3(0.0f, kHeight - 0.42f, 0.0f)));
 }
 
@@ -860,7 +850,7 @@ void CityMaker::BikeStand(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool 
         constexpr float kWheel = 0.34f;
         const glm::vec3 side = at + along * 0.22f, back = side - facing * 0.52f, front = side + facing * 0.52f;
         for (glm::vec3 hub : {back, front}) {
-            Mesh wheel = Cylinder(kWheel, 0.04f, 8, false);
+            Mesh wheel = Cylinder(kWheel, 0.04f, 6, false);
             wheel.Colour(tyre);
             glm::mat4 m(1.0f);
             m[0] = glm::vec4(facing, 0.0f);

@@ -1661,8 +1661,7 @@ private:
     void Fountain(glm::vec3 at);
 
     /// What a market square has besides its market: café tables under parasols along the row of fronts that faces
-    /// the street across it (`at`, `along` and `out` as for `MarketPaving`), bicycles in their stands by the street, and
-    /// people crossing it.
+    /// the street across it (`at`, `along` and `out` as for `MarketPaving`), and bicycles in their stands by the street.
     void SquareLife(glm::vec3 at, glm::vec3 along, glm::vec3 out);
 
     /// A parasol over a café table whose foot is at `foot`: a pole and a canopy of six sides in `canvas`.
