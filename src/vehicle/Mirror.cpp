@@ -1,12 +1,17 @@
 #include "vehicle/Mirror.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/vector_relational.hpp>
 
 #include "engine/core/Global.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 #include "persistence/EnumNames.h"
 
 namespace Taviq::Kelvor {
@@ -192,12 +197,43 @@ bool Mirror::Watched(const Engine::Camera& camera) const {
         if (source == camera && surface && surface->IsActiveAndEnabled()) {
             const Engine::Bounds bounds = surface->WorldBounds();
             const float least = surface == mirrorPassangers ? minPassengerScreenHeight : minScreenHeight;
-            if (eye->Sees(bounds) && eye->ScreenHeightOf(bounds) >= least) {
+            if (eye->Sees(bounds) && eye->ScreenHeightOf(bounds) >= least &&
+                !BehindTheBus(eye->GetTransform().Position(), bounds.Centre())) {
                 return true;
             }
         }
     }
     return false;
+}
+
+bool Mirror::BehindTheBus(const glm::vec3& eye, const glm::vec3& glass) const {
+    auto body = Owner().GetComponentInChildren<Engine::BoxCollider>(true);
+    if (!body) {
+        return false;
+    }
+    // In the box's own frame: the eye's way to the glass, and the box round its centre.
+    const Engine::Transform& frame = body->Owner().GetTransform();
+    const glm::vec3 from = frame.InverseTransformPoint(eye) - body->Centre();
+    const glm::vec3 to = frame.InverseTransformPoint(glass) - body->Centre();
+    const glm::vec3 half = body->Size() * 0.5f;
+    if (glm::all(glm::lessThanEqual(glm::abs(from), half))) {
+        return false;  // from the seat, or anywhere inside
+    }
+    // Where the way enters and leaves each pair of the box's faces; it passes through the box where they overlap.
+    float enter = 0.0f, leave = 1.0f;
+    const glm::vec3 way = to - from;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(way[axis]) < 1e-6f) {
+            if (std::abs(from[axis]) > half[axis]) {
+                return false;
+            }
+            continue;
+        }
+        float a = (-half[axis] - from[axis]) / way[axis], b = (half[axis] - from[axis]) / way[axis];
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    return enter < leave;
 }
 
 bool Mirror::IsOwnCamera(const Engine::Camera& camera) const {

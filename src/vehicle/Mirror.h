@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <boost/describe/enum.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/core/Ref.h"
 #include "engine/render/Quality.h"
@@ -83,6 +84,9 @@ private:
     void AddToRotation(const Engine::Ref<Engine::Camera>& camera);
     /// Whether the driver (the main camera) sees a surface that shows this camera's picture.
     [[nodiscard]] bool Watched(const Engine::Camera& camera) const;
+    /// Whether the bus's own body, its collider's box, stands between an eye outside it and a mirror's glass: from
+    /// beside the door side the driver's mirror is in the picture's frame, yet hidden.
+    [[nodiscard]] bool BehindTheBus(const glm::vec3& eye, const glm::vec3& glass) const;
     Engine::Routine UpdateLoop();
     void CameraOnPreRender(Engine::Camera& camera);
     void CameraOnPostRender(Engine::Camera& camera);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Global.h"
 #include "engine/core/Maths.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -170,6 +171,33 @@ TEST_F(MirrorTest, OnlyAMirrorTheDriverSeesRenders) {
     eye.SetEnabled(false);
     Frame();
     EXPECT_FALSE(mirror->cameraRight->Draws());
+}
+
+TEST_F(MirrorTest, AMirrorOnTheFarSideOfTheBusKeepsItsPicture) {
+    // The bus's body, its collider's box, stands between an eye beside the door side and the driver's mirror beyond
+    // the other flank: in the picture's frame and large enough, the glass is hidden, and its camera draws nothing.
+    Engine::Object& bus = mirror->Owner();
+    bus.AddChild("ColliderBody").AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) {
+        box.SetSize({2.6f, 3.0f, 12.0f});
+        box.SetCentre({0.0f, 1.5f, 0.0f});
+    });
+    mirror->mirrorLeft->mesh = Engine::Mesh::Box({0.2f, 0.35f, 0.02f});
+    const glm::vec3 glass(-1.6f, 1.7f, 5.5f);
+    mirror->mirrorLeft->GetTransform().SetPosition(glass);
+    Engine::Object& driver = world.PersistentScene().CreateObject("driver");
+    driver.AddComponent<Engine::Camera>([](Engine::Camera& c) {
+        c.isMain = true;
+        c.fieldOfView = 30.0f;
+    });
+    MirrorSettingsOption::ApplySetting(static_cast<int>(MirrorSetting::SingleMirror));
+    auto from = [&](glm::vec3 eye) {
+        driver.GetTransform().SetPose(eye, Engine::Maths::LookRotation(glass - eye));
+        Frame();
+        return mirror->cameraLeft->Draws();
+    };
+    EXPECT_FALSE(from({3.0f, 1.7f, 3.0f})) << "from beside the door side, across the bus";
+    EXPECT_TRUE(from({-4.0f, 1.7f, 3.0f})) << "from beside its own side";
+    EXPECT_TRUE(from({-0.6f, 1.8f, 4.0f})) << "from the driver's seat, inside the box";
 }
 
 TEST_F(MirrorTest, EachMirrorDrawsItsOwnFlankWhileItRenders) {
