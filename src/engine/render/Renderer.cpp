@@ -435,8 +435,9 @@ uint32_t SharedFeatures(uint32_t features) {
     return features;
 }
 
-/// Whether `features` (as `SharedFeatures` leaves them) would differ with the lamps' loop: unlit variants have none.
-bool TakesLamps(uint32_t features) { return SharedFeatures(features | kPointLights) != SharedFeatures(features & ~kPointLights); }
+/// Whether `features` (as `SharedFeatures` leaves them) would differ with `feature`: unlit variants have no lamps'
+/// loop and no shadow look-up, for one.
+bool Takes(uint32_t features, uint32_t feature) { return SharedFeatures(features | feature) != SharedFeatures(features & ~feature); }
 
 /// The values that every surface program of one camera pass shares; a variant takes them when first bound in it.
 struct CameraUniforms {
@@ -488,6 +489,12 @@ struct Renderer::Impl {
     /// takes the variants with the lamps' loop, as nearly every one has lamps in reach, so that no pass makes the
     /// same variant without it. By day only the passes with lamps in reach (headlamps, a showroom's lights) do.
     bool afterDark = false;
+    bool shadowedFrame = false;  ///< the last frame had the sun's shadow map (`SetShadowed`)
+    /// The shadow features of every variant the frame binds, by whether it has the sun's shadow map and how soft: a
+    /// pass that draws without shadows (a bus's mirror, which switches them off while it draws) takes the same
+    /// variants with its look-up switched off (`CameraUniforms::shadows`), rather than a second set of some twenty
+    /// that hold the driver's 1 to 2 MB each.
+    uint32_t shadowFeatures = 0;
     CameraUniforms cameraUniforms;
     /// The shadow pass's program, for instanced batches and for batches of one copy.
     Program shadowCaster;
@@ -568,6 +575,11 @@ struct Renderer::Impl {
     /// Drops the variants that the hour no longer takes when it turns from day to dark or back: after dark those
     /// without the lamps' loop, by day those with it (made again should a pass have lamps in reach).
     void SetAfterDark(bool dark);
+    /// Drops the variants with the sun's shadow look-up when a frame has no shadow map (the sun gone down), or those
+    /// without it when one has, as a drive into the dusk would otherwise keep both sets.
+    void SetShadowed(bool shadowed);
+    /// Drops the variants that take `feature` and have it otherwise than `kept`.
+    void DropVariants(uint32_t feature, bool kept);
     [[nodiscard]] std::vector<Ref<Camera>> EnabledCameras();
     [[nodiscard]] Ref<Camera> ShadowCamera(const std::vector<Ref<Camera>>& cameras);
     void DrawCameras(const std::vector<Ref<Camera>>& cameras, glm::ivec2 sceneSize);
@@ -1154,8 +1166,7 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     features |= groups > 1 ? kLamps : 0u;
     features |= number("_ClearCoat", 0.0f) > 0.0f ? kClearCoat : 0u;
     features |= smoothness > 0.3f ? kGloss : 0u;
-    features |= cameraUniforms.shadows ? kShadows : 0u;
-    features |= cameraUniforms.shadows && Quality::Shadows() == ShadowQuality::All ? kSoftShadows : 0u;
+    features |= shadowFeatures;
     // A pass with no lamp in reach after dark runs the loop no times, to the same picture.
     features |= cameraUniforms.lightCount > 0 || afterDark ? kPointLights : 0u;
     features |= number("_Ripple", 0.0f) > 0.0f ? kRipple : 0u;
@@ -1476,10 +1487,21 @@ void Renderer::Impl::SetAfterDark(bool dark) {
     }
     afterDark = dark;
     // Each variant holds 1 to 2 MB of the driver's: a day's drive and an evening's would otherwise keep both sets.
-    std::erase_if(surfaces, [dark](const auto& entry) {
+    DropVariants(kPointLights, dark);
+}
+
+void Renderer::Impl::SetShadowed(bool shadowed) {
+    if (shadowed == shadowedFrame) {
+        return;
+    }
+    shadowedFrame = shadowed;
+    DropVariants(kShadows, shadowed);
+}
+
+void Renderer::Impl::DropVariants(uint32_t feature, bool kept) {
+    std::erase_if(surfaces, [feature, kept](const auto& entry) {
         const auto& [features, program] = entry;
-        const bool lamps = (features & kPointLights) != 0;
-        if (!TakesLamps(features) || lamps == dark) {
+        if (!Takes(features, feature) || ((features & feature) != 0) == kept) {
             return false;
         }
         glDeleteProgram(program.id);
@@ -2226,6 +2248,8 @@ void Renderer::Impl::DrawScene(Renderer& renderer, World& world, const std::vect
     if (shadowCamera && shadowCamera->drawShadows) {
         r.RenderShadows(*shadowCamera);
     }
+    r.shadowFeatures = r.shadowOn ? kShadows | (Quality::Shadows() == ShadowQuality::All ? kSoftShadows : 0u) : 0u;
+    r.SetShadowed(r.shadowOn);
     r.DrawCameras(cameras, sceneSize);
 
     if (renderer.waitForFinish) {

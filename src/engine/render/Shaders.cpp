@@ -268,6 +268,7 @@ float Shadow(float distance) {
 #if !SHADOWS
     return 1.0;
 #endif
+    if (u_ShadowOn < 0.5) return 1.0;  // a camera that draws no shadows, sharing the variant of those that do
     vec3 p = v_Shadow.xyz / v_Shadow.w;
     if (p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float z = p.z - u_ShadowParams.y;

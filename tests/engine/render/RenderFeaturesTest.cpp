@@ -1047,6 +1047,44 @@ TEST_F(RenderFeatures, TheProgramsOfTheDayAndOfTheEveningAreNotKeptTogether) {
     EXPECT_EQ(again.pixels, day.pixels) << "the day's programs, made again, draw the same picture";
 }
 
+// A camera that draws no shadows (a bus's mirror) takes the variants of the one that does, with its look-up off,
+// and a sun gone down below the shadows' reach leaves one set of variants, not those with shadows and those without.
+TEST_F(RenderFeatures, AMirrorSharesTheShadowedProgramsAndASunsetKeepsOneSet) {
+    Quality::SetShadows(ShadowQuality::All);
+    Object& ground = scene->CreateObject("Ground");
+    auto& plane = ground.AddComponent<MeshRenderer>();
+    plane.mesh = Mesh::Plane(100.0f);
+    plane.materials = {Colour({0.5f, 0.5f, 0.5f, 1.0f})};
+    Box("Post", {0.0f, 1.0f, 6.0f}, {0.5f, 2.0f, 0.5f}, Colour({0.5f, 0.5f, 0.5f, 1.0f}));
+    camera->GetTransform().SetPosition({0.0f, 4.0f, -6.0f});
+    camera->GetTransform().SetRotation(Maths::Euler({25.0f, 0.0f, 0.0f}));
+    SceneRenderSettings& hour = scene->renderSettings;
+    hour.hasSettings = true;
+    hour.sunDirection = Maths::Normalise(glm::vec3(0.3f, -1.0f, 0.4f));
+    Frame();
+    const int programs = renderer->LastFrame().programs;
+    ASSERT_GT(renderer->LastFrame().shadowDrawCalls, 0);
+
+    Object& mirrorObject = scene->CreateObject("MirrorCamera");
+    mirrorObject.GetTransform().SetPosition({0.0f, 4.0f, -6.0f});
+    mirrorObject.GetTransform().SetRotation(Maths::Euler({25.0f, 0.0f, 0.0f}));
+    auto& mirror = mirrorObject.AddComponent<Camera>();
+    mirror.target = Texture::RenderTarget(64, 64, "mirror");
+    mirror.depth = -1;
+    mirror.drawShadows = false;
+    // As the bus's mirrors do, the shadows are switched off while the mirror draws.
+    mirror.beforeRender.Add(mirror, [](Camera&) { Quality::SetShadows(ShadowQuality::Disable); });
+    mirror.afterRender.Add(mirror, [](Camera&) { Quality::SetShadows(ShadowQuality::All); });
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().cameras, 2);
+    EXPECT_EQ(renderer->LastFrame().programs, programs) << "the mirror's pass makes no variant of its own";
+
+    hour.sunDirection = Maths::Normalise(glm::vec3(0.3f, 0.2f, 0.4f));  // below the horizon
+    Frame();
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 0);
+    EXPECT_EQ(renderer->LastFrame().programs, programs) << "the shadowed variants go as those without come";
+}
+
 TEST_F(RenderFeatures, TheSkyTakesItsMaterialsColours) {
     auto sky = std::make_shared<Material>(Shading::Sky);
     sky->SetColour("_ColorZenith", {1.0f, 0.0f, 0.0f, 1.0f});
