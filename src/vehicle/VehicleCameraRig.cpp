@@ -602,9 +602,9 @@ void TaviqVehicleCameraController::KeepFlightClear(Engine::Transform& eye, const
         }
         return 0.0f;
     };
-    // The side is chosen where the flight starts and kept to its end; the share is set at once there, so that its
-    // first frame is not in a wall, and then eased like the pull-in, quicker in than out, as the flight goes past
-    // what stands round.
+    // The side is chosen where the flight leaps out and kept to its end, and a view that glides out, as the one
+    // along the doors, keeps its own; the share is set at once there, so that the first frame is not in a wall, and
+    // then eased like the pull-in, quicker in than out, as the flight goes past what stands round.
     if (started) {
         flightSide = 1.0f;
         flightShare = clearShare(1.0f);
