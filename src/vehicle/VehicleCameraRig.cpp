@@ -503,12 +503,14 @@ void TaviqVehicleCameraController::KeepViewClear() {
     }
     Engine::Transform& eye = selfCamera->GetTransform();
     // Where the flight puts it, each frame again: last frame's pull-in is no part of the flight, nor of another view.
-    eye.SetLocalPosition(glm::vec3(0.0f));
+    eye.SetLocalPose(glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (mode != Mode::ThirdPerson || !cameraCollisions || !targetVehicle || !target) {
         clearancePull = clearanceSpeed = 0.0f;
+        flightShare = 1.0f;
         return;
     }
     const glm::vec3 from = target->GetTransform().Position();
+    KeepFlightClear(eye, from);
     const glm::vec3 d = eye.Position() - from;
     const float length = glm::length(d);
     const float reachable = length - selfCamera->nearClip;
@@ -552,6 +554,79 @@ void TaviqVehicleCameraController::KeepViewClear() {
     }
     eye.SetPosition(from + unit * std::max(length - clearancePull, 0.0f));
     thirdPerson.FitLens(clearancePull);
+}
+
+void TaviqVehicleCameraController::KeepFlightClear(Engine::Transform& eye, const glm::vec3& from) {
+    // A flight out beside the bus, where a street's houses stand in its way, was pulled in along the line to the bus
+    // until it cleared them: in a lane, to a few metres over the roof, looking past the bus over all that is beyond.
+    // It comes in from the other side instead where that one is open, and is otherwise flown short, drawn towards
+    // the chase view it ends in, which is kept clear, by the share of it that clears what stands round.
+    Engine::Ref<Engine::Object> carrier = eye.Owner().Parent();
+    if (!carrier || carrier.Get() == &Owner() || carrier->Parent().Get() != &Owner()) {
+        return;
+    }
+    const Engine::Transform& offset = carrier->GetTransform();
+    const bool started = glm::distance(offset.LocalPosition(), lastFlight) > flightJump;
+    lastFlight = offset.LocalPosition();
+    if (glm::dot(lastFlight, lastFlight) < 1e-6f) {
+        flightShare = 1.0f;
+        flightSide = 1.0f;
+        return;
+    }
+    const Engine::Transform& rig = GetTransform();
+    const float radius = selfCamera->nearClip * std::tan(glm::radians(selfCamera->fieldOfView) / 2.0f) + 0.1f;
+    auto flown = [&](float side) { return glm::vec3(side * lastFlight.x, lastFlight.y, lastFlight.z); };
+    auto clears = [&](float side, float share) {
+        const glm::vec3 d = rig.Position() + rig.Rotation() * (flown(side) * share) - from;
+        const float length = glm::length(d);
+        const float reachable = length - selfCamera->nearClip;
+        if (reachable <= 0.0f) {
+            return true;
+        }
+        const glm::vec3 unit = d / length;
+        if (targetVehicle->SphereRaycastOthers(from, unit, radius, reachable, collisionMask) < reachable - 1e-4f) {
+            return false;
+        }
+        // Nor with a wall at the picture's edge: the pull-in would draw the camera in onto the bus there all the same.
+        const float start = std::clamp(clearanceFrom, 0.0f, 1.0f) * reachable;
+        return viewClearance <= radius || start >= reachable ||
+               targetVehicle->SphereRaycastOthers(from + unit * start, unit, viewClearance, reachable - start, collisionMask) >=
+                   reachable - start - 1e-4f;
+    };
+    auto clearShare = [&](float side) {
+        for (int step = flightSteps; step > 0; --step) {
+            const float share = static_cast<float>(step) / static_cast<float>(flightSteps);
+            if (clears(side, share)) {
+                return share;
+            }
+        }
+        return 0.0f;
+    };
+    // The side is chosen where the flight leaps out and kept to its end, and a view that glides out, as the one
+    // along the doors, keeps its own; the share is set at once there, so that the first frame is not in a wall, and
+    // then eased like the pull-in, quicker in than out, as the flight goes past what stands round.
+    if (started) {
+        flightSide = 1.0f;
+        flightShare = clearShare(1.0f);
+        if (flightShare < 1.0f) {
+            const float other = clearShare(-1.0f);
+            if (other > flightShare) {
+                flightSide = -1.0f;
+                flightShare = other;
+            }
+        }
+    } else {
+        const float wanted = clearShare(flightSide);
+        const float rate = wanted < flightShare ? clearanceInRate : clearanceOutRate;
+        flightShare = Engine::Maths::Lerp(flightShare, wanted, Engine::Maths::Clamp01(rate * Engine::Time::UnscaledDelta()));
+    }
+    if (flightShare >= 1.0f - 1e-4f && flightSide > 0.0f) {
+        return;
+    }
+    const glm::quat turn = offset.LocalRotation();
+    const glm::quat mirrored(turn.w, turn.x, flightSide * turn.y, flightSide * turn.z);
+    eye.SetPosition(rig.Position() + rig.Rotation() * (flown(flightSide) * flightShare));
+    eye.SetRotation(rig.Rotation() * glm::slerp(glm::quat(1.0f, 0.0f, 0.0f, 0.0f), mirrored, flightShare));
 }
 
 }  // namespace Taviq::Kelvor

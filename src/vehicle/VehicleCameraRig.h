@@ -242,6 +242,8 @@ public:
     float clearanceFrom = 0.35f;    ///< share of the way from the bus to the camera from which that clearance is kept
     float clearanceInRate = 8.0f;   ///< 1/s: how briskly the camera closes on where the clearance wants it
     float clearanceOutRate = 2.5f;  ///< 1/s: how gently it goes back out once the way is clear
+    int flightSteps = 10;           ///< shares of a scripted move tried, from all of it down, for one that keeps clear
+    float flightJump = 2.0f;        ///< m a scripted move's offset leaps in a frame where it starts
     CameraAttachFirstPerson firstPerson;
     CameraThirdPerson thirdPerson;
     CameraAttachTo attachTo;
@@ -272,6 +274,9 @@ private:
     /// The scripted moves fly the camera about the rig; the chase view's collision keeps it out of what stands round
     /// the bus there too, pulled in towards the bus.
     void KeepViewClear();
+    /// Flies a scripted move on the bus's other side, or short, towards the chase view, where the way out to where it
+    /// would put the camera is blocked.
+    void KeepFlightClear(Engine::Transform& eye, const glm::vec3& from);
     [[nodiscard]] CameraMode& ModeObject(Mode value);
     [[nodiscard]] Engine::Transform* TargetTransform() const;
 
@@ -285,6 +290,9 @@ private:
     bool enabledOnce = false;
     float clearancePull = 0.0f;   ///< m the camera stands nearer the bus than its view would have it, for clearance
     float clearanceSpeed = 0.0f;  ///< m/s at which that pull changes
+    float flightShare = 1.0f;     ///< share of the scripted move's offset flown, drawn in where its way is blocked
+    float flightSide = 1.0f;      ///< -1 where the scripted move is flown mirrored, on the bus's other side
+    glm::vec3 lastFlight{0.0f};   ///< the scripted move's offset last frame
 };
 
 }  // namespace Taviq::Kelvor

@@ -70,26 +70,46 @@ TEST_F(CameraRigTest, TheChaseViewFollowsBehindAndAboveSmoothly) {
     EXPECT_GT(glm::dot(rig->GetTransform().Forward(), toBus), 0.999f) << "it looks at the bus";
 }
 
-TEST_F(CameraRigTest, AFlownViewIsKeptOutOfAWallBesideTheBusAndLetGoAfter) {
+TEST_F(CameraRigTest, AFlightIntoAWallComesInFromTheOpenSideOrFliesShortAndLandsInTheChaseView) {
     Engine::Object& eye = CarriedEye();
     Engine::Object& offset = *eye.Parent();
-    Engine::Object& wall = Scene().CreateObject("wall");
-    wall.GetTransform().SetPosition({3.0f, 5.0f, -12.0f});
-    wall.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({0.5f, 20.0f, 30.0f}); });
+    auto wallAt = [&](float x) {
+        Engine::Object& wall = Scene().CreateObject("wall");
+        wall.GetTransform().SetPosition({x, 5.0f, -12.0f});
+        wall.AddComponent<Engine::BoxCollider>([](Engine::BoxCollider& box) { box.SetSize({0.5f, 20.0f, 30.0f}); });
+    };
+    auto seesTheBus = [&] {
+        const glm::vec3 toBus = Engine::Maths::Normalise(Position() + glm::vec3(0.0f, 2.5f, 0.0f) - eye.GetTransform().Position());
+        return glm::dot(eye.GetTransform().Forward(), toBus);
+    };
+    wallAt(3.0f);
     Frame();
     const glm::vec3 chase = CameraPosition();
     ASSERT_LT(chase.x, 1.0f) << "the chase view itself is clear of the wall";
 
-    offset.GetTransform().SetLocalPosition({6.0f, 0.0f, 0.0f});  // a flight out over the pavement, through the wall
+    // A flight out over the pavement, through the wall, turned back towards the bus.
+    offset.GetTransform().SetLocalPose({6.0f, 0.0f, 0.0f}, Engine::Maths::Euler({0.0f, -25.0f, 0.0f}));
     Frame();
-    EXPECT_LT(eye.GetTransform().Position().x, 2.75f) << "on the bus's side of the wall";
-    EXPECT_GT(eye.GetTransform().Position().x, 0.5f) << "pulled in along the line to the bus, not dropped back";
+    EXPECT_NEAR(eye.GetTransform().Position().x, chase.x - 6.0f, 0.05f) << "flown as far on the open side, from its first frame";
+    EXPECT_GT(seesTheBus(), 0.95f) << "turned the other way too, towards the bus";
 
-    offset.GetTransform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+    // Walled in on both sides, the flight is flown short, between the walls, and not dropped onto the roof.
+    offset.GetTransform().SetLocalPose(glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     Frame();
-    EXPECT_GT(glm::distance(eye.GetTransform().Position(), CameraPosition()), 0.5f) << "back out gently, not in one jump";
+    wallAt(-3.0f);
+    offset.GetTransform().SetLocalPose({6.0f, 0.0f, 0.0f}, Engine::Maths::Euler({0.0f, -25.0f, 0.0f}));
+    Frame();
+    const glm::vec3 shortened = eye.GetTransform().Position();
+    EXPECT_LT(std::abs(shortened.x), 2.75f) << "between the walls";
+    EXPECT_GT(shortened.x, chase.x + 0.5f) << "on the flight's way, not dropped back";
+    EXPECT_LT(shortened.z, Position().z - 8.0f) << "still well behind the bus, not over its roof";
+    EXPECT_GT(seesTheBus(), 0.98f);
+
+    // Once the flight has landed, the camera is where the chase view puts it, as it looks.
+    offset.GetTransform().SetLocalPose(glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     Run(5.0f);
-    EXPECT_LT(glm::distance(eye.GetTransform().Position(), CameraPosition()), 1e-4f) << "and then where the chase view puts it";
+    EXPECT_LT(glm::distance(eye.GetTransform().Position(), CameraPosition()), 1e-4f);
+    EXPECT_GT(seesTheBus(), 0.999f);
 }
 
 TEST_F(CameraRigTest, TheChaseViewDrawsInBeforeAWallBesideItFillsThePicture) {
