@@ -2143,6 +2143,60 @@ TEST_F(CityTown, TheBenchesByTheParksWaterStandInOnesAndTwosAtNoFixedStep) {
     EXPECT_GE(ponds, 2u);
 }
 
+// A bench stands on its own, or beside its pair in one line and facing the same way, and no bin stands before a seat
+// nor between two benches: two benches of a pavement once stood jammed one behind the other with a bin between them,
+// a sitter's legs through the bin. Every tree grate holds its tree.
+TEST_F(CityTown, EachBenchStandsClearAndEachGrateHoldsItsTree) {
+    std::vector<const Bake::CitySeat*> benches;
+    std::vector<glm::vec3> bins, grates, trunks;
+    for (const Bake::CityFixture& f : town->fixtures) {
+        if (f.kind == Bake::CityFixture::Kind::Bench) {
+            const auto seat =
+                std::ranges::find_if(town->seats, [&](const Bake::CitySeat& s) { return glm::distance(s.feet, f.foot) < 0.01f; });
+            ASSERT_NE(seat, town->seats.end()) << "the bench at " << f.foot.x << ", " << f.foot.z << " has no seat";
+            benches.push_back(&*seat);
+        }
+        (f.kind == Bake::CityFixture::Kind::Bin ? bins : f.kind == Bake::CityFixture::Kind::Grate ? grates : trunks).push_back(f.foot);
+    }
+    ASSERT_GT(benches.size(), 50u);
+    ASSERT_GT(bins.size(), 20u);
+    ASSERT_GT(grates.size(), 50u);
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    constexpr float kNear = 4.0f;  // m within which a second bench makes a pair
+    constexpr float kBin = 0.2f;   // m, half a bin's foot
+    constexpr float kLegs = 0.6f;  // m a sitter's feet reach past the seat's front
+    for (size_t i = 0; i < benches.size(); ++i) {
+        const Bake::CitySeat& a = *benches[i];
+        const glm::vec3 side = glm::cross(up, a.facing);
+        for (glm::vec3 bin : bins) {
+            const glm::vec3 d = bin - a.feet;
+            EXPECT_FALSE(std::abs(glm::dot(d, side)) < a.width * 0.5f + kBin && glm::dot(d, a.facing) > -a.stand.y &&
+                         glm::dot(d, a.facing) < a.forward + a.depth * 0.5f + kLegs + kBin)
+                << "a bin at " << bin.x << ", " << bin.z << " stands on or before the bench at " << a.feet.x << ", " << a.feet.z;
+        }
+        for (size_t j = i + 1; j < benches.size(); ++j) {
+            const Bake::CitySeat& b = *benches[j];
+            const glm::vec3 d = b.feet - a.feet;
+            if (glm::length(d) >= kNear)
+                continue;
+            EXPECT_TRUE(glm::dot(a.facing, b.facing) > 0.99f && std::abs(glm::dot(d, a.facing)) < 0.2f * glm::length(d) &&
+                        glm::length(d) > a.width + 0.5f)
+                << "the benches at " << a.feet.x << ", " << a.feet.z << " and " << b.feet.x << ", " << b.feet.z << " stand "
+                << glm::length(d) << " m apart, out of line";
+            for (glm::vec3 bin : bins) {
+                const float t = glm::dot(bin - a.feet, d) / glm::dot(d, d);
+                EXPECT_FALSE(t > 0.0f && t < 1.0f && glm::distance(bin, a.feet + d * t) < 1.0f)
+                    << "a bin at " << bin.x << ", " << bin.z << " stands between the benches at " << a.feet.x << ", " << a.feet.z << " and "
+                    << b.feet.x << ", " << b.feet.z;
+            }
+        }
+    }
+    for (glm::vec3 grate : grates)
+        EXPECT_TRUE(std::ranges::any_of(
+            trunks, [&](glm::vec3 t) { return glm::distance(glm::vec2(t.x, t.z), glm::vec2(grate.x, grate.z)) < 0.3f; }))
+            << "the grate at " << grate.x << ", " << grate.z << " holds no tree";
+}
+
 TEST_F(CityTown, NoLampPostStandsInATreeAnywhere) {
     constexpr float kHead = 6.5f;   // m: the top of a post and its lamp's head
     constexpr float kGirth = 0.4f;  // m off the post's line that no leaf hangs, below its head

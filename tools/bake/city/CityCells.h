@@ -125,7 +125,7 @@ struct CityProp {
 /// where a bus would meet it: a tree's trunk, a lamp's, a sign's or a signal's post, a bench or a bin; in the game's
 /// frame.
 struct CityFixture {
-    enum class Kind { Trunk, Post, Bench, Bin };
+    enum class Kind { Trunk, Post, Bench, Bin, Grate };
     Kind kind = Kind::Post;
     glm::vec3 foot{0.0f};  ///< m, the middle of where it meets the ground
     float reach = 0.0f;    ///< m round `foot` that it takes at the ground
@@ -180,7 +180,7 @@ struct CityCells {
     std::vector<CityTable> tables;        ///< every café table, whose chairs are among `seats`
     std::vector<CityShopSign> shopSigns;  ///< every shop's board
     std::vector<CityDoor> doors;          ///< every street front's doors, which the trees along the pavement keep clear of
-    std::vector<CityFixture> fixtures;    ///< every trunk, post, bench and bin
+    std::vector<CityFixture> fixtures;    ///< every trunk, post, bench, bin and tree grate
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.
     Image facadeAtlas;
     glm::vec2 facadeWhite{0.0f};

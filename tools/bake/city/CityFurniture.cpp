@@ -198,6 +198,25 @@ bool CityMaker::Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool with
     const glm::vec3 binAt = at + along * 1.3f;
     if (!Clear(at, kBenchReach) || (withBin && !Clear(binAt, kBinReach)))
         return false;
+    // A bench near another is its pair or nothing: two of neighbouring streets and forecourts stood jammed one
+    // behind the other, a bin between them and a sitter's legs through it.
+    facing.y = 0.0f;
+    facing = glm::normalize(facing);
+    for (const auto& [other, looks] : benchesSet) {
+        const glm::vec3 d(at.x - other.x, 0.0f, at.z - other.z);
+        const float apart = glm::length(d);
+        if (apart >= kBenchesApart)
+            continue;
+        if (glm::dot(looks, facing) < 0.99f || std::abs(glm::dot(d, facing)) > 0.2f * apart || apart < kBenchStand.x + 0.6f)
+            return false;
+        auto between = [&](glm::vec3 p) {
+            const float t = glm::dot(glm::vec3(p.x - other.x, 0.0f, p.z - other.z), d) / (apart * apart);
+            return t > 0.0f && t < 1.0f && glm::distance(glm::vec2(p.x, p.z), glm::vec2(other.x, other.z) + glm::vec2(d.x, d.z) * t) < 1.0f;
+        };
+        if ((withBin && between(binAt)) ||
+            std::ranges::any_of(fixtures, [&](const CityFixture& f) { return f.kind == CityFixture::Kind::Bin && between(f.foot); }))
+            return false;
+    }
     const auto ground = LevelGround(at, facing, kBenchStand);
     if (!ground)
         return false;
@@ -205,6 +224,7 @@ bool CityMaker::Bench(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool with
     at.y = *ground;
     Occupy(at, kBenchReach);
     fixtures.push_back({CityFixture::Kind::Bench, at, kBenchStand.x * 0.5f});
+    benchesSet.emplace_back(at, facing);
     BenchAt(Placed(at, facing));
     SeatOnBench(Seat(at, facing, kStreetBenchSeatTop, {kStreetBenchSeatWidth, kStreetBenchSeatDepth}, kStreetBenchSeatForward, kBenchStand),
                 kBenchSitters);

@@ -637,6 +637,8 @@ private:
     /// m across and deep of the feet of a bench and of a bin, which stand level on the ground.
     static constexpr glm::vec2 kBenchStand{1.6f, 0.4f};
     static constexpr float kBinFoot = 0.4f;
+    /// m within which a second bench stands only as the first's pair: side by side in one line, facing the same way.
+    static constexpr float kBenchesApart = 4.0f;
     static constexpr float kLevelFeet = 0.02f;  ///< m in height that the feet of one piece may stand apart
     /// m round the middle of a sign's post, a signal's and a street lamp's at its foot.
     static constexpr float kSignPost = 0.05f, kSignalPost = 0.1f, kLampPost = 0.1f;
@@ -689,10 +691,11 @@ private:
     }
 
     /// A tree's grate, its middle at `at` and its sides square to `facing`: flat on the pavement, it is drawn within
-    /// the fronts' relief reach.
+    /// the fronts' relief reach. It is laid only round a tree that stands: an empty one read as a hole in the pavement.
     void Grate(glm::vec3 at, glm::vec3 facing) {
         for (const auto& [material, mesh] : treeGrate)
             WithinRelief(mesh, Placed(at, facing));
+        fixtures.push_back({CityFixture::Kind::Grate, at, 0.6f});
     }
 
     /// Puts `mesh`, a small part of what stands in the street, at `place` among what is drawn only within the fronts'
@@ -1853,6 +1856,7 @@ private:
     std::vector<CityTable> tables;
     std::vector<CityDoor> doors;
     std::vector<CityFixture> fixtures;
+    std::vector<std::pair<glm::vec3, glm::vec3>> benchesSet;  ///< where each bench stands and the way it faces
     std::vector<PendingPlanter> pendingPlanters;
     /// The streets' signs, whose places are kept, waiting for the junctions' pavements to stand on (see `EndSigns`).
     std::vector<std::function<void()>> pendingSigns;
