@@ -49,7 +49,7 @@ void CityMaker::Frontage(size_t r, float side) {
             // The park's lawns come up to the pavement; its trees stand in groves of their own (`Parkland`).
             glm::vec3 mid, midDir;
             sample(at + width * 0.5f, mid, midDir);
-            ParkEdge(r, mid, midDir, Left(midDir) * side, front, width);
+            ParkEdge(r, at, mid, midDir, Left(midDir) * side, front, width);
             at += width;
             joining = false;
             continue;

@@ -1169,14 +1169,15 @@ private:
     /// Whether a street's middle runs within `reach` m of `p`.
     [[nodiscard]] bool StreetWithin(glm::vec2 p, float reach) const;
 
-    /// A stretch of the park's edge along a street: now and then a small car park for its visitors; else kept for its
-    /// bounds (`ParkBounds`), laid once its paths are.
-    void ParkEdge(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width);
+    /// A stretch of the park's edge along a street, from `from` m along the street's middle: now and then a small car
+    /// park for its visitors; else kept for its bounds (`ParkBounds`), laid once its paths are.
+    void ParkEdge(size_t r, float from, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width);
 
     /// The park's bounds along its streets, at the back of the pavement: a clipped hedge along some streets' sides and
     /// an iron railing on a low stone wall along the others, the same all along one side of a street as a park's
     /// keepers plant and paint it, broken where a path comes out onto the pavement, where the lawn lies open down to
-    /// the water, and at the corners. The trees keep off them.
+    /// the water, and at the corners. It follows the pavement's back round the street's bends, in straight pieces
+    /// short enough to keep to it. The trees keep off them.
     void ParkBounds(const PlanDistrict& district);
 
     /// An iron railing on a low stone wall from `a` to `b` on the ground, its street side towards `out`: posts every
@@ -1869,6 +1870,7 @@ private:
         size_t road = 0;
         float width = 0.0f;
         bool open = false;
+        float from = 0.0f;  ///< m along the street's middle where the stretch begins
     };
     std::vector<PendingEdge> parkEdges;
     std::map<std::pair<int, int>, std::vector<CityParkedCar>> parkedCars;

@@ -568,44 +568,73 @@ bool CityMaker::StreetWithin(glm::vec2 p, float reach) const {
     return false;
 }
 
-void CityMaker::ParkEdge(size_t r, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {
+void CityMaker::ParkEdge(size_t r, float from, glm::vec3 mid, glm::vec3 along, glm::vec3 out, float front, float width) {
     // Its group on the lawn and its bounds wait for the lawns and paths (`Parkland`).
     const bool parking = VisitorParking(r, mid, along, out, front, width);
-    parkEdges.push_back({mid, along, out, front, r, width, parking});
+    parkEdges.push_back({mid, along, out, front, r, width, parking, from});
 }
 
 void CityMaker::ParkBounds(const PlanDistrict& district) {
     constexpr float kPanel = 2.5f;  ///< m of a bound between two places where it may break off
+    constexpr float kBow = 0.04f;   ///< m a straight piece of the bound may stand off the pavement's back round a bend
+    // The bounds keep the trees off as the paths do, but a bound is no path's mouth for the next stretch.
+    std::vector<Footprint> bounds;
     for (const PendingEdge& e : parkEdges) {
         const int at = DistrictAt(plan, {e.mid.x, e.mid.z});
         if (e.open || at < 0 || &plan.districts[static_cast<size_t>(at)] != &district)
             continue;
         // One kind all along a street's side: which, the street's name and side choose.
-        const int side = glm::dot(e.out, Left(e.along)) > 0.0f ? 1 : 0;
+        const float sideSign = glm::dot(e.out, Left(e.along)) > 0.0f ? 1.0f : -1.0f;
+        const int side = sideSign > 0.0f ? 1 : 0;
         const bool hedged = Hash01(static_cast<int>(NameKey(plan.roads[e.road].id)) * 2 + side, 23) < 0.45f;
         const float back = hedged ? 0.75f : 0.45f, depth = hedged ? 0.9f : 0.4f;  // m: its middle behind the pavement, its depth
         const int panels = std::max(1, static_cast<int>(std::lround(e.width / kPanel)));
         const float step = e.width / static_cast<float>(panels);
-        const glm::vec3 line = e.mid + e.out * (e.front + back);
-        auto point = [&](int k) { return line + e.along * (static_cast<float>(k) * step - e.width * 0.5f); };
+        // On the pavement's back, round the street's bends: a stretch set straight at its middle ran off it at its
+        // ends, into the lawn on the bend's outside and onto the pavement on its inside, where it was dropped.
+        const LineWalk walk(city.roads[e.road].centre);
+        auto point = [&](int k) {
+            glm::vec3 p, dir;
+            walk.At(e.from + static_cast<float>(k) * step, p, dir);
+            return p + Left(dir) * sideSign * (e.front + back);
+        };
+        std::vector<glm::vec3> points;
+        for (int k = 0; k <= panels; ++k)
+            points.push_back(point(k));
+        // A run of the bound from point `from` to `to`, in as few straight pieces as keep to the curve.
         auto lay = [&](int from, int to) {
-            if (to <= from)
-                return;
-            const glm::vec3 a = point(from), b = point(to), middle = (a + b) * 0.5f;
-            const float length = glm::distance(a, b);
-            parkPaths.push_back({{middle.x, middle.z}, {e.along.x, e.along.z}, {length * 0.5f, depth * 0.5f + 0.3f}});
-            Anchor hold(*this, middle);
-            if (hedged)
-                SolidHedge(glm::vec3(middle.x, GroundAt(middle), middle.z), e.along, {length - 0.1f, 1.05f, depth}, Rgb(0x3f6a34));
-            else
-                ParkRailing(glm::vec3(a.x, GroundAt(a), a.z), glm::vec3(b.x, GroundAt(b), b.z), -e.out);
+            while (from < to) {
+                int end = from + 1;
+                for (int next = end + 1; next <= to; ++next) {
+                    const glm::vec3 a = points[static_cast<size_t>(from)], b = points[static_cast<size_t>(next)];
+                    const glm::vec2 chord(b.x - a.x, b.z - a.z), across = glm::normalize(glm::vec2(-chord.y, chord.x));
+                    const bool straight = std::all_of(points.begin() + from + 1, points.begin() + next, [&](const glm::vec3& q) {
+                        return std::abs(glm::dot(glm::vec2(q.x - a.x, q.z - a.z), across)) < kBow;
+                    });
+                    if (!straight)
+                        break;
+                    end = next;
+                }
+                const glm::vec3 a = points[static_cast<size_t>(from)], b = points[static_cast<size_t>(end)], middle = (a + b) * 0.5f;
+                const glm::vec3 along = glm::normalize(b - a);
+                // Each piece reaches a little into the next, so that no slit opens at the bend between them.
+                const float length = glm::distance(a, b) + depth;
+                bounds.push_back({{middle.x, middle.z}, {along.x, along.z}, {length * 0.5f, depth * 0.5f + 0.3f}});
+                Anchor hold(*this, middle);
+                if (hedged)
+                    SolidHedge(glm::vec3(middle.x, GroundAt(middle), middle.z), along, {length - 0.1f, 1.05f, depth}, Rgb(0x3f6a34));
+                else
+                    ParkRailing(glm::vec3(a.x, GroundAt(a), a.z), glm::vec3(b.x, GroundAt(b), b.z), -e.out);
+                from = end;
+            }
         };
         int from = 0;
         for (int k = 0; k < panels; ++k) {
-            const glm::vec3 p = (point(k) + point(k + 1)) * 0.5f;
-            const Footprint panel{{p.x, p.z}, {e.along.x, e.along.z}, {step * 0.5f, depth * 0.5f}};
+            const glm::vec3 a = points[static_cast<size_t>(k)], b = points[static_cast<size_t>(k + 1)], p = (a + b) * 0.5f;
+            const glm::vec3 along = glm::normalize(b - a);
+            const Footprint panel{{p.x, p.z}, {along.x, along.z}, {step * 0.5f, depth * 0.5f}};
             // A path's mouth keeps a gap a little wider than the path.
-            const Footprint mouth{{p.x, p.z}, {e.along.x, e.along.z}, {step * 0.5f + 0.4f, depth * 0.5f + 0.6f}};
+            const Footprint mouth{{p.x, p.z}, {along.x, along.z}, {step * 0.5f + 0.4f, depth * 0.5f + 0.6f}};
             const bool kept = Free(panel, e.road) &&
                               std::ranges::none_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(mouth); }) &&
                               std::ranges::none_of(vistas, [&](const Footprint& view) { return view.Overlaps(panel); });
@@ -616,6 +645,7 @@ void CityMaker::ParkBounds(const PlanDistrict& district) {
         }
         lay(from, panels);
     }
+    parkPaths.insert(parkPaths.end(), bounds.begin(), bounds.end());
 }
 
 void CityMaker::ParkRailing(glm::vec3 a, glm::vec3 b, glm::vec3 out) {
@@ -626,8 +656,10 @@ void CityMaker::ParkRailing(glm::vec3 a, glm::vec3 b, glm::vec3 out) {
     if (length < 0.5f)
         return;
     const glm::vec3 along = run / length, mid = (a + b) * 0.5f;
-    Block(Near("Plinth"), mid, along, {length, kWall, 0.32f}, stone);
-    Block(Near("Fittings"), mid + up * (kTop - 0.06f), along, {length, 0.05f, 0.05f}, iron);
+    // The wall and the rail reach past the end posts by half the wall's depth, so that two pieces meeting at a bend
+    // close up round its outside.
+    Block(Near("Plinth"), mid, along, {length + 0.32f, kWall, 0.32f}, stone);
+    Block(Near("Fittings"), mid + up * (kTop - 0.06f), along, {length + 0.1f, 0.05f, 0.05f}, iron);
     const int posts = std::max(1, static_cast<int>(std::lround(length / kPost)));
     for (int k = 0; k <= posts; ++k) {
         const glm::vec3 post = glm::mix(a, b, static_cast<float>(k) / static_cast<float>(posts));
