@@ -293,16 +293,20 @@ TEST(DriveScreen, TheSpeedPanelStaysUnderTheWindscreenAndLeftOfTheCabinsWheelFor
     }
 }
 
-// From the driver's seat the dials show the speed, the binnacle's arrows the indicators and the door buttons' lamps the
-// open doors: there the panel drops those and keeps the road's limit, its readout a cell narrower, so that it ends
-// before the windscreen's pillar; from the chase camera all of it shows again. The limit and the hazard lights, which
-// no instrument shows, and the indicator buttons stay.
-TEST(DriveScreen, FromTheDriversSeatThePanelKeepsTheLimitAndDropsWhatTheDialsShow) {
+// From the driver's seat the binnacle's arrows show the indicators and the door buttons' lamps the open doors: there
+// the panel drops those, and its readout keeps the speed beside the limit in cells no wider than the sign, with a
+// smaller number, so that it ends short of the windscreen; from the chase camera all of it shows again at its own size.
+// The speed, which the dials under the wheel's rim do not show at a glance, the limit, the hazard lights and the
+// indicator buttons stay.
+TEST(DriveScreen, FromTheDriversSeatThePanelKeepsSpeedAndLimitSmallerAndDropsWhatTheCabShows) {
     for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{1440, 1080}}) {
         ScreenFixture f(true);
         Engine::UiSystem::Of(f.world).SetScreenSize(screen);
         const float scale = std::min(screen.x / 1920.0f, screen.y / 1080.0f);
         f.ShowHud();
+        Engine::Object& rig = f.world.PersistentScene().CreateObject("Rig");
+        rig.AddChild("Camera").AddComponent<Engine::Camera>([](Engine::Camera& camera) { camera.isMain = true; });
+        auto& controller = rig.AddComponent<TaviqVehicleCameraController>();
         std::vector<Engine::Ref<Engine::Object>> hiddenInTheCab;
         std::set<std::string> names;
         for (const auto& binding : f.root->GetComponentsInChildren<BindActive_CameraMode>(true)) {
@@ -312,11 +316,14 @@ TEST(DriveScreen, FromTheDriversSeatThePanelKeepsTheLimitAndDropsWhatTheDialsSho
                                                                                                      : binding->target->Name());
             }
         }
-        EXPECT_EQ(names, (std::set<std::string>{"SpeedReading", "door_sliding", "turn_left", "turn_right"}));
+        EXPECT_EQ(names, (std::set<std::string>{"door_sliding", "turn_left", "turn_right"}));
         auto width = [&](const char* name) {
             return f.root->FindDescendant(name)->GetComponent<Engine::RectTransform>()->ScreenRect().Width();
         };
+        auto numberSize = [&] { return f.root->FindDescendant("Speed")->GetComponent<Engine::Text>()->size; };
         auto seat = [&](bool inTheCab) {
+            controller.SetCameraMode(inTheCab ? TaviqVehicleCameraController::Mode::FirstPerson
+                                              : TaviqVehicleCameraController::Mode::ThirdPerson);
             for (const auto& target : hiddenInTheCab) {
                 target->SetActive(!inTheCab);  // as the camera's bindings do when the view changes
             }
@@ -329,15 +336,18 @@ TEST(DriveScreen, FromTheDriversSeatThePanelKeepsTheLimitAndDropsWhatTheDialsSho
             f.methods->SetFixedInputMethod(method);
             Taviq::Bindings::BindBase::ForceUpdate(*f.root);
             seat(false);
-            const float chase = width("SpeedCluster");
+            const float chase = width("SpeedCluster"), chaseNumber = numberSize();
             EXPECT_NEAR(width("Readout"), (2 * 144.0f + 2 * Theme::kGrid) * scale, 1.0f) << what << ": the speed beside the limit";
             seat(true);
-            EXPECT_NEAR(width("Readout"), 144.0f * scale, 1.0f) << what << ": the limit alone";
-            EXPECT_LE(width("SpeedCluster"), chase - (144.0f + 2 * Theme::kGrid) * scale + 1.0f) << what;
+            EXPECT_NEAR(width("Readout"), (2 * 112.0f + 2 * Theme::kGrid) * scale, 1.0f) << what << ": both, in the sign's width";
+            EXPECT_TRUE(f.root->FindDescendant("SpeedReading")->ActiveInHierarchy()) << what;
+            EXPECT_LT(numberSize(), chaseNumber) << what;
+            EXPECT_LE(width("SpeedCluster"), chase - 2 * (144.0f - 112.0f) * scale + 1.0f) << what;
             EXPECT_TRUE(f.root->FindDescendant("Limit")->ActiveInHierarchy()) << what;
             EXPECT_EQ(f.root->FindDescendant("IndicatorLeft")->ActiveInHierarchy(), method == InputMethod::Touch) << what;
             seat(false);
             EXPECT_NEAR(width("SpeedCluster"), chase, 1.0f) << what << ": from the chase camera again";
+            EXPECT_EQ(numberSize(), chaseNumber) << what;
         }
     }
 }

@@ -616,9 +616,9 @@ Ui::Node LimitSign() {
 /// indicators' tell-tales: low and compact, beside the bus rather than over it. The two stand in cells of one size,
 /// side by side or, beside the touch wheel, one over the other. Whoever touches or clicks has both indicator
 /// buttons at the panel's left end, `indicator`: one panel over the steering, where a button, the panel and the
-/// slider of three widths had piled up in the corner. From the driver's seat the dials show the speed and the
-/// indicators, so the panel holds the limit and the indicator buttons alone and ends left of the windscreen's pillar,
-/// where it had reached over the street beside the dashboard.
+/// slider of three widths had piled up in the corner. From the driver's seat the binnacle's arrows show the
+/// indicators, so the panel drops their tell-tales there, and its readout takes its smaller form (`CabReadout`), where
+/// the whole panel had reached over the street beside the dashboard.
 Ui::Node SpeedCluster(Ui::Node indicator) {
     Ui::Node speed =
         Ui::Column(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, 0.0f, 0.0f, Engine::Alignment::Centre},
@@ -629,17 +629,13 @@ Ui::Node SpeedCluster(Ui::Node indicator) {
                                        LimitSign().At({0.5f, 0.5f}, {112, 112})})
                         .Name("SpeedSign")
                         .After([](Object& o) { o.AddComponent<BindActive_HUD_NearSpeedLimit>().target = o.FindChild("Near"); });
-    // Side by side as many as show, or one over the other beside the touch wheel (`SteeringRoom`); from the driver's
-    // seat the speedometer shows the speed, and the limit stands alone.
+    // Side by side, or one over the other beside the touch wheel (`SteeringRoom`); smaller from the driver's seat.
     Ui::Node readout = Ui::Panel(kClear, {std::move(speed), std::move(sign)}).Name("Readout").After([](Object& o) {
         auto& grid = o.AddComponent<Engine::GridLayout>();
         grid.cellSize = {kReadoutCell, 128.0f};
         grid.spacing = {2 * Theme::kGrid, 2 * Theme::kGrid};
         grid.columns = 0;
-        auto& cab = o.AddComponent<BindActive_CameraMode>();
-        cab.target = o.FindChild("SpeedReading");
-        cab.CameraMode = TaviqVehicleCameraController::Mode::FirstPerson;
-        cab.invert = true;
+        o.AddComponent<CabReadout>().speed = o.FindDescendant("Speed")->GetComponent<Engine::Text>();
     });
     return Ui::Row(BoxStyle{Shape::Rounded,
                             Theme::kPanel,
@@ -853,6 +849,28 @@ void BusButtonsShape::LateUpdate() {
     if (drawer) {
         // The drawer's buttons right over the bus buttons'.
         drawer->SetAnchoredPosition({drawer->AnchoredPosition().x, rect->AnchoredPosition().y + size.y + grid->spacing.y});
+    }
+}
+
+void CabReadout::Awake() {
+    if (auto grid = GetComponent<Engine::GridLayout>()) {
+        ownCell = grid->cellSize;
+    }
+    if (speed) {
+        ownSize = speed->size;
+    }
+}
+
+void CabReadout::LateUpdate() {
+    const bool seat = CabPlace::FromTheDriversSeat();
+    auto grid = GetComponent<Engine::GridLayout>();
+    if (seat == inTheCab || !grid) {
+        return;
+    }
+    inTheCab = seat;
+    grid->cellSize = seat ? cell : ownCell;
+    if (speed) {
+        speed->size = seat ? size : ownSize;
     }
 }
 

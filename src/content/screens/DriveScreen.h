@@ -5,6 +5,7 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "ui/drive/RadialMenu.h"
 
 namespace Taviq::Kelvor::Content {
@@ -76,5 +77,23 @@ private:
 /// notices and satisfaction at the sides, speed and limit at the bottom, steering and pedals under the thumbs), the
 /// bus buttons with their drawer, the ticket sale and the radial menu of bus functions.
 void BuildDriveScreen(Engine::Object& stateRoot);
+
+/// Gives the speed panel's readout a smaller form while the drive is seen from the driver's seat: the speed beside
+/// the limit in cells no wider than the sign, its number smaller, so that the panel keeps clear of the windscreen
+/// while the dials, under the wheel's rim and drawn into a reduced 3D buffer, cannot be read at a glance.
+class CabReadout final : public Engine::Component {
+public:
+    Engine::Ref<Engine::Text> speed;  ///< the speed's number
+    glm::vec2 cell{112.0f};           ///< canvas units, each cell in the cab
+    float size = 48.0f;               ///< canvas units, the number's size in the cab
+
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    glm::vec2 ownCell{0.0f};
+    float ownSize = 0.0f;
+    bool inTheCab = false;  ///< as last applied
+};
 
 }  // namespace Taviq::Kelvor::Content
