@@ -815,11 +815,17 @@ private:
     }
 
     /// A round dial of 240 degrees from `bottom` to `top`, numbered every `step`: red from `red` (0: none), and the
-    /// part below zero green, where an electric motor brakes and charges its battery.
+    /// part below zero green, where an electric motor brakes and charges its battery. From the seat a big dial is some
+    /// hundred pixels across at 1280 x 720, and smaller still in a reduced 3D buffer: its numbers stand a twelfth of its
+    /// width tall on a picture of 256 pixels, where numbers an eighteenth tall, on 128, had blurred into grey.
     void Gauge(const std::string& name, int bottom, int top, int step, int red) {
-        Image dial(128, 128, glm::vec4(0.0f));
-        dial.FillCircle(64, 64, 63, DialFace());
-        dial.FillCircle(64, 64, 63, DialRing(), 60);
+        constexpr float s = 2.0f;  // the picture's pixels for each of the 128 its layout counts in
+        constexpr int kLabelScale = 3;
+        constexpr float kLabelHalfHeight = 3.5f * kLabelScale;
+        const glm::vec2 middle(64.0f * s);
+        Image dial(256, 256, glm::vec4(0.0f));
+        dial.FillCircle(middle.x, middle.y, 63 * s, DialFace());
+        dial.FillCircle(middle.x, middle.y, 63 * s, DialRing(), 60 * s);
         const int minor = step / (step >= 10 ? 2 : 1);
         auto direction = [&](float value) {
             // From bottom left round to bottom right.
@@ -827,8 +833,8 @@ private:
             return glm::vec2(std::cos(angle), -std::sin(angle));
         };
         for (int value = bottom; value < 0; ++value)
-            dial.Line(glm::vec2(64) + direction(static_cast<float>(value)) * 52.0f,
-                      glm::vec2(64) + direction(static_cast<float>(value + 1)) * 52.0f, 5.0f, {0.15f, 0.75f, 0.3f, 1.0f});
+            dial.Line(middle + direction(static_cast<float>(value)) * 52.0f * s,
+                      middle + direction(static_cast<float>(value + 1)) * 52.0f * s, 5.0f * s, {0.15f, 0.75f, 0.3f, 1.0f});
         // White marks, red from `red`, green below zero.
         auto colour = [&](int value) {
             if (value < 0)
@@ -838,17 +844,18 @@ private:
         for (int value = bottom; value <= top; value += minor) {
             const glm::vec2 dir = direction(static_cast<float>(value));
             const bool major = value % step == 0;
-            dial.Line(glm::vec2(64) + dir * (major ? 44.0f : 50.0f), glm::vec2(64) + dir * 57.0f, major ? 3.0f : 1.5f, colour(value));
+            dial.Line(middle + dir * (major ? 46.0f : 50.0f) * s, middle + dir * 57.0f * s, (major ? 3.0f : 1.5f) * s, colour(value));
         }
         for (const auto& label : DialLabels(bottom, top, step)) {
             // Inside the ring of marks however long the number: a minus sign would run into its own mark.
-            const int w = Image::TextWidth(label.text, 1);
+            const int w = Image::TextWidth(label.text, kLabelScale);
             const glm::vec2 dir = direction(static_cast<float>(label.value));
-            const float reach = std::abs(dir.x) * static_cast<float>(w) / 2.0f + std::abs(dir.y) * 3.5f;
-            const glm::vec2 at = glm::vec2(64) + dir * std::min(34.0f, 41.0f - reach);
-            dial.Text(static_cast<int>(at.x) - w / 2, static_cast<int>(at.y) - 3, label.text, 1, colour(label.value));
+            const float reach = std::abs(dir.x) * static_cast<float>(w) / 2.0f + std::abs(dir.y) * kLabelHalfHeight;
+            const glm::vec2 at = middle + dir * std::min(34.0f * s, 43.0f * s - reach);
+            dial.Text(static_cast<int>(at.x) - w / 2, static_cast<int>(at.y - kLabelHalfHeight), label.text, kLabelScale,
+                      colour(label.value));
         }
-        dial.FillCircle(64, 64, 6, {0.3f, 0.3f, 0.32f, 1.0f});
+        dial.FillCircle(middle.x, middle.y, 6 * s, {0.3f, 0.3f, 0.32f, 1.0f});
         atlas.Add("Gauge" + name, dial);
     }
 
@@ -3920,8 +3927,8 @@ private:
         const float seal = 0.022f;
         Moulding(dash, true, {paneFront, windowBack}, {paneFoot + 0.005f, paneFoot + 0.005f + seal}, 0.014f, rubber, 1);
         Moulding(dash, true, {paneFront, windowBack}, {paneTop - 0.02f - seal, paneTop - 0.02f}, 0.014f, rubber, 1);
-        // The seal at the front edge lies over the pillar's trim, so that the pillar hides no more of the view.
-        Moulding(dash, true, {paneFront, paneFront + seal}, {paneFoot + 0.005f, paneTop - 0.02f}, kPillarTrimDepth + 0.006f, rubber, 1);
+        // The pane's front edge meets the pillar's trim, which covers its seal: a black seal standing proud of the trim
+        // had shown its end beside it from the seat, so that the pillar read as two bands, black and grey.
         // The sliding pane's front stile stands beside the driver's shoulder, as far forward as the eye looking
         // ahead cannot see it: ahead of the eye it stood as a second pillar over the road to the left.
         const float post = std::max(windowBack + 0.1f, DriverEye().z + 0.32f);
@@ -4623,7 +4630,7 @@ private:
     Section section;
     BodyShape shape;
     Model bus;
-    Bake::Atlas atlas{512};
+    Bake::Atlas atlas{1024, 512};
     std::string atlasFile;
     float front = 0, rear = 0, half = 0;
     std::vector<Span> doors;
