@@ -431,25 +431,36 @@ protected:
     nlohmann::json stopsFile;
 };
 
-// A shelter carries the name the drive shows for its stop, on the fascia over the pavement, read from the road.
-TEST_F(StopsScene, EveryShelterCarriesItsStopsNameTowardsTheRoad) {
+// A stop carries the name the drive shows for it twice: on the shelter's fascia over the pavement, read from the road
+// as the bus pulls in, and on the flag before the shelter, read by the driver coming up the lane (it stood behind the
+// shelter's roof, edge on to them, and bare).
+TEST_F(StopsScene, EveryStopCarriesItsNameOnTheShelterAndOnAFlagTheDriverReads) {
     for (const auto& stop : stopsFile["stops"]) {
         const std::string name = stop["name"];
-        Engine::Ref<Engine::Object> board = Root("ShelterName " + name);
-        ASSERT_TRUE(board) << name << " has no name on its shelter";
-        auto letters = board->GetComponentsInChildren<Engine::Text>(true);
-        ASSERT_EQ(letters.size(), 1u) << name;
-        EXPECT_EQ(letters.front()->text, name);
-        // Over the pavement, on the kerb's side of the lane, and read from the road: the canvas looks away from it.
         ERIRoadLaneReference lane{stop["roadId"], static_cast<ERIRoadSide>(stop["side"].get<int>()), stop["laneIndex"]};
         auto at = network.GetPosDir(lane, stop["laneT"]);
         ASSERT_TRUE(at) << name;
         const glm::vec3 kerb(stop["position"]["x"].get<float>(), 0.0f, stop["position"]["z"].get<float>());
         const glm::vec3 towardsKerb = glm::normalize(kerb - glm::vec3(at->pos.x, 0.0f, at->pos.z));
-        const glm::vec3 where = board->GetTransform().Position();
-        EXPECT_GT(where.y, 2.0f) << name << ": under the shelter's roof";
-        EXPECT_LT(glm::length(glm::vec3(where.x, 0.0f, where.z) - kerb), 1.0f) << name << ": away from its shelter";
-        EXPECT_GT(glm::dot(board->GetTransform().Forward(), towardsKerb), 0.9f) << name << ": not facing the road";
+        const glm::vec3 up = glm::normalize(glm::vec3(at->dir.x, 0.0f, at->dir.z));
+        for (const bool flag : {false, true}) {
+            const std::string board = (flag ? "StopFlag " : "ShelterName ") + name;
+            Engine::Ref<Engine::Object> face = Root(board);
+            ASSERT_TRUE(face) << board << " is missing";
+            auto letters = face->GetComponentsInChildren<Engine::Text>(true);
+            ASSERT_EQ(letters.size(), 1u) << board;
+            EXPECT_EQ(letters.front()->text, name);
+            const glm::vec3 where = face->GetTransform().Position(), off = glm::vec3(where.x, 0.0f, where.z) - kerb;
+            EXPECT_GT(where.y, 2.0f) << board << ": under the bus's roof line";
+            // The canvas looks the way its reader does: across the kerb, or up the lane.
+            EXPECT_GT(glm::dot(face->GetTransform().Forward(), flag ? up : towardsKerb), 0.9f) << board << ": turned from its reader";
+            if (flag) {
+                EXPECT_LT(glm::dot(off, up), -2.5f) << board << ": not before the shelter";
+                EXPECT_LT(std::abs(glm::dot(off, towardsKerb)), 1.0f) << board << ": off the pavement";
+            } else {
+                EXPECT_LT(glm::length(off), 1.0f) << board << ": away from its shelter";
+            }
+        }
     }
 }
 

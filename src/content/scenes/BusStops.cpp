@@ -70,48 +70,58 @@ struct StopLook {
     glm::vec4 markInterrupted{1.0f, 0.11f, 0.11f, 0.9f};
 };
 
-/// The stop's name on its shelter, as the city bake builds the shelter: white letters on the navy fascia along the
-/// front of its roof, read from the road.
-struct ShelterBoard {
-    float out = -0.34f;           ///< m from the kerb point away from the road: the fascia's face, towards the road
-    float middle = 2.58f;         ///< m above the carriageway
-    glm::vec2 size{4.0f, 0.56f};  ///< m, the fascia less its ends and a margin above and below the letters' line
-    float letters = 0.32f;        ///< m, the capitals' height: the fascia's half, as on a street's name plate
-    float units = 100.0f;         ///< canvas units to the metre
-    float raster = 1.2f;          ///< glyph px per canvas unit: an em of some 53 px, as the name shows from 5 m
+/// A board that carries a stop's name, in the stop's frame (x away from the road, z along the lane), as the city bake
+/// builds it: white letters on navy.
+struct NameBoard {
+    float out = 0.0f;       ///< m from the kerb point away from the road, to the face's middle
+    float ahead = 0.0f;     ///< m from the kerb point along the lane
+    float middle = 0.0f;    ///< m above the carriageway
+    bool facesRoad = true;  ///< read from the road, across the kerb; else by the drivers coming up the lane
+    glm::vec2 size{0.0f};   ///< m, the face less a margin round the letters
+    float letters = 0.0f;   ///< m, the capitals' height
+    bool wrap = false;      ///< a long name may take two lines
 };
 
-/// Writes the name players know the stop by, the one the drive shows for it, on the stop's shelter.
-void LetterShelter(Engine::Scene& scene, const BusStopData& data, const std::string& name, glm::vec3 along) {
+/// The fascia along the front of the shelter's roof, read from the road as the bus pulls in: the capitals the
+/// fascia's half, as on a street's name plate.
+constexpr NameBoard kShelterBoard{-0.34f, 0.0f, 2.58f, true, {4.0f, 0.56f}, 0.32f, false};
+/// The flag on the post before the shelter, square to the road, read by a driver coming up from afar; its face lies
+/// on the side the drivers come from.
+constexpr NameBoard kFlagBoard{0.34f, -3.03f, 2.59f, false, {1.1f, 0.8f}, 0.2f, true};
+constexpr float kBoardUnits = 100.0f;  ///< canvas units to the metre
+constexpr float kBoardRaster = 1.2f;   ///< glyph px per canvas unit: an em of some 53 px on the fascia, as the name shows from 5 m
+
+/// Writes the name players know the stop by, the one the drive shows for it, on one of the stop's boards.
+void LetterBoard(Engine::Scene& scene, const BusStopData& data, const std::string& name, glm::vec3 along, const NameBoard& board,
+                 const std::string& objectName) {
     along.y = 0.0f;
     along = Engine::Maths::Normalise(along);
     if (along == glm::vec3(0.0f) || name.empty()) {
         return;
     }
-    const ShelterBoard board;
     const glm::vec3 out(along.z, 0.0f, -along.x);  // away from the road
-    Engine::Object& face = scene.CreateObject("ShelterName " + data.stopName, false);
-    face.GetTransform().SetPosition(data.stopPosition + out * board.out + glm::vec3(0.0f, board.middle, 0.0f));
-    // A canvas is read looking along its +z: from the road, towards the shelter.
-    face.GetTransform().SetRotation(Engine::Maths::LookRotation(out));
-    face.GetTransform().SetLocalScale(glm::vec3(1.0f / board.units));
-    face.AddComponent<Engine::RectTransform>().SetSize(board.size * board.units);
-    face.AddComponent<Engine::Canvas>([&board](Engine::Canvas& canvas) {
+    Engine::Object& face = scene.CreateObject(objectName + " " + data.stopName, false);
+    face.GetTransform().SetPosition(data.stopPosition + out * board.out + along * board.ahead + glm::vec3(0.0f, board.middle, 0.0f));
+    // A canvas is read looking along its +z: from the road towards the shelter, or up the lane.
+    face.GetTransform().SetRotation(Engine::Maths::LookRotation(board.facesRoad ? out : along));
+    face.GetTransform().SetLocalScale(glm::vec3(1.0f / kBoardUnits));
+    face.AddComponent<Engine::RectTransform>().SetSize(board.size * kBoardUnits);
+    face.AddComponent<Engine::Canvas>([](Engine::Canvas& canvas) {
         canvas.mode = Engine::Canvas::Mode::World;
         // Rastered as large as they show from the kerb; from further off, and at a slant, their smaller copies
         // keep them whole.
-        canvas.worldPixelsPerUnit = board.raster;
+        canvas.worldPixelsPerUnit = kBoardRaster;
     });
     Engine::Object& glyphs = face.AddChild("Letters");
     glyphs.AddComponent<Engine::RectTransform>().Stretch();
     glyphs.AddComponent<Engine::Text>([&](Engine::Text& text) {
         text.text = name;
-        text.size = board.letters * board.units / 0.72f;  // the face's capitals stand at about 0.72 of its size
+        text.size = board.letters * kBoardUnits / 0.72f;  // the face's capitals stand at about 0.72 of its size
         text.minSize = text.size * 0.55f;
         text.shrinkToFit = true;
         text.weight = Engine::FontWeight::Bold;
         text.alignment = Engine::Alignment::Centre;
-        text.wrap = false;
+        text.wrap = board.wrap;
         text.richText = false;
         text.colour = glm::vec4(0.96f, 0.96f, 0.94f, 1.0f);
         text.raycastTarget = false;
@@ -214,7 +224,8 @@ Engine::Object* BuildStop(Engine::Scene& scene, const BusStopData& data, const s
     }
     object.SetActive(true);
     SeatOnBench(scene, data, lane->dir, look);
-    LetterShelter(scene, data, name, lane->dir);
+    LetterBoard(scene, data, name, lane->dir, kShelterBoard, "ShelterName");
+    LetterBoard(scene, data, name, lane->dir, kFlagBoard, "StopFlag");
     return &object;
 }
 

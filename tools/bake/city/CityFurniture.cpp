@@ -260,7 +260,9 @@ void CityMaker::KeepShelter(const CityStopPlace& stop) {
     const glm::vec3 out(stop.direction.z, 0.0f, -stop.direction.x);
     for (float s : {-1.4f, 0.0f, 1.4f})
         Occupy(stop.kerb + out * 0.6f + stop.direction * s, {1.1f, 1.1f});
-    Occupy(stop.kerb - out * 0.3f + stop.direction * 3.0f, kSignReach);
+    const glm::vec3 post = stop.kerb - out * kStopPostIn - stop.direction * kStopPostBehind;
+    Occupy(post, kSignReach);
+    Occupy(post + out * (kStopFlagWidth * 0.5f), {kStopFlagWidth * 0.5f, kStopFlagWidth * 0.5f});
 }
 
 void CityMaker::Sitter(const CitySeat& seat, float across, int salt) {
@@ -317,14 +319,17 @@ void CityMaker::Shelter(const CityStopPlace& stop) {
     const glm::vec3 poster = at - along * 1.98f + out * 0.05f;
     Block(Near("Metal"), poster + glm::vec3(0, 0.29f, 0), out, {1.1f, 1.62f, 0.03f}, Rgb(0x5d6873));
     Block(Near("LampGlow"), poster + glm::vec3(0, 0.35f, 0), out, {1.0f, 1.5f, 0.05f}, glm::vec4(1.0f));
-    // The name board on a post at the front, in the company's navy with an amber band.
-    glm::vec3 post = stop.kerb - out * 0.3f + along * 3.0f;
+    // The flag on a post before the shelter, in the company's navy under an amber band, turned to the drivers coming
+    // up: the game writes the stop's name on the face they see. Set along the road at the shelter's far end, it
+    // showed them only its edge, and that behind the roof.
+    glm::vec3 post = stop.kerb - out * kStopPostIn - along * kStopPostBehind;
     post.y = kKerbHeight;
-    Block(Near("Metal"), post, along, {0.08f, 2.9f, 0.08f}, Rgb(0x5d6873));
-    Block(Near("Props"), post + glm::vec3(0, 2.35f, 0), out, {0.05f, 0.5f, 0.7f}, Rgb(0x101b2d));
-    Block(Near("Props"), post + glm::vec3(0, 2.7f, 0), out, {0.06f, 0.12f, 0.7f}, Rgb(0xffc233));
+    Block(Near("Metal"), post, along, {0.08f, kStopFlagHigh + 0.16f, 0.08f}, Rgb(0x5d6873));
+    const glm::vec3 flag = post + out * (kStopFlagWidth * 0.5f + 0.04f);
+    Block(Near("Props"), flag + glm::vec3(0, kStopFlagLow, 0), out, {kStopFlagWidth, kStopFlagHigh - kStopFlagLow, 0.05f}, Rgb(0x101b2d));
+    Block(Near("Props"), flag + glm::vec3(0, kStopFlagHigh, 0), out, {kStopFlagWidth, 0.12f, 0.06f}, Rgb(0xffc233));
     Block(viewBlockers, at, along, {4.3f, kShelterFasciaHigh, 1.8f}, glm::vec4(1.0f), true);
-    Block(viewBlockers, post, along, {0.8f, 2.9f, 0.8f}, glm::vec4(1.0f), true);
+    Block(viewBlockers, flag, out, {kStopFlagWidth + 0.2f, kStopFlagHigh + 0.12f, 0.8f}, glm::vec4(1.0f), true);
     stands.push_back({{at.x, at.z}, {along.x, along.z}, {2.6f, 1.6f}});
 }
 

@@ -73,6 +73,15 @@ constexpr float kShelterFasciaOut = 0.88f;
 // Deep enough for a name read from the driver's seat as the bus pulls in.
 constexpr float kShelterFasciaLow = 2.12f;
 constexpr float kShelterFasciaHigh = 2.74f;
+// The stop's flag on its post, in the stop's frame: the post stands `kStopPostBehind` m short of the kerb point, on
+// the side the buses come from, where the shelter's roof does not hide it from them, and `kStopPostIn` m nearer the
+// road; the flag hangs from it away from the road, square to the road so that a driver coming up reads it,
+// `kStopFlagWidth` m across and from `kStopFlagLow` to `kStopFlagHigh` m above the pavement.
+constexpr float kStopPostBehind = 3.0f;
+constexpr float kStopPostIn = 0.3f;
+constexpr float kStopFlagWidth = 1.2f;
+constexpr float kStopFlagLow = 2.0f;
+constexpr float kStopFlagHigh = 2.88f;
 constexpr float kQuayApron = 42.0f;   ///< m of open quay the harbour keeps between its water and its warehouses
 constexpr float kWaterLevel = -1.4f;  ///< m below the street
 constexpr float kPondLevel = -0.2f;   ///< m below the lawn: a park's pond stands nearly full to its lip
