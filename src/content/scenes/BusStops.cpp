@@ -87,7 +87,7 @@ struct NameBoard {
 constexpr NameBoard kShelterBoard{-0.34f, 0.0f, 2.58f, true, {4.0f, 0.56f}, 0.32f, false};
 /// The flag on the post before the shelter, square to the road, read by a driver coming up from afar; its face lies
 /// on the side the drivers come from.
-constexpr NameBoard kFlagBoard{0.34f, -3.03f, 2.59f, false, {1.1f, 0.8f}, 0.2f, true};
+constexpr NameBoard kFlagBoard{0.44f, -3.03f, 2.59f, false, {1.3f, 0.8f}, 0.15f, true};
 constexpr float kBoardUnits = 100.0f;  ///< canvas units to the metre
 constexpr float kBoardRaster = 1.2f;   ///< glyph px per canvas unit: an em of some 53 px on the fascia, as the name shows from 5 m
 

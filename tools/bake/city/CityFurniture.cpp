@@ -329,7 +329,8 @@ void CityMaker::Shelter(const CityStopPlace& stop) {
     Block(Near("Props"), flag + glm::vec3(0, kStopFlagLow, 0), out, {kStopFlagWidth, kStopFlagHigh - kStopFlagLow, 0.05f}, Rgb(0x101b2d));
     Block(Near("Props"), flag + glm::vec3(0, kStopFlagHigh, 0), out, {kStopFlagWidth, 0.12f, 0.06f}, Rgb(0xffc233));
     Block(viewBlockers, at, along, {4.3f, kShelterFasciaHigh, 1.8f}, glm::vec4(1.0f), true);
-    Block(viewBlockers, flag, out, {kStopFlagWidth + 0.2f, kStopFlagHigh + 0.12f, 0.8f}, glm::vec4(1.0f), true);
+    // The flag hangs over the walkers' heads: they step round its post alone.
+    Block(viewBlockers, post, along, {0.8f, kStopFlagHigh + 0.16f, 0.8f}, glm::vec4(1.0f), true);
     stands.push_back({{at.x, at.z}, {along.x, along.z}, {2.6f, 1.6f}});
 }
 

@@ -79,7 +79,7 @@ constexpr float kShelterFasciaHigh = 2.74f;
 // `kStopFlagWidth` m across and from `kStopFlagLow` to `kStopFlagHigh` m above the pavement.
 constexpr float kStopPostBehind = 3.0f;
 constexpr float kStopPostIn = 0.3f;
-constexpr float kStopFlagWidth = 1.2f;
+constexpr float kStopFlagWidth = 1.4f;
 constexpr float kStopFlagLow = 2.0f;
 constexpr float kStopFlagHigh = 2.88f;
 constexpr float kQuayApron = 42.0f;   ///< m of open quay the harbour keeps between its water and its warehouses
