@@ -507,6 +507,45 @@ TEST_F(BusInTheWayTest, ACarBesideAStandingBusWhoseNoseHasPassedItDrivesOn) {
     EXPECT_NEAR(controller.LaneOffset(0), 0.0f, 0.7f) << "in its lane";
 }
 
+struct FarInCase {
+    const char* name;
+    float tailIn;  ///< m into the lane's piece after the corner that the bus's tail stands
+};
+
+class ACarComesUpToTheBus : public BusInTheWayTest, public ::testing::WithParamInterface<FarInCase> {};
+
+TEST_P(ACarComesUpToTheBus, WhereItStandsAlongTheLaneRoundACorner) {
+    // North to a corner at z = 40, then 45 degrees right with a point every 10 m; the bus stands on that leg, going
+    // the car's way, where the car's straight sensor looks past it. The car took the bus to stand at the start of
+    // the piece of lane it met, and stopped short of the corner, up to a piece's length further back than it
+    // needed, with any queue behind it.
+    std::vector<glm::vec3> points;
+    for (float z = 0.0f; z <= 40.0f; z += 8.0f) {
+        points.push_back({0.0f, 0.0f, z});
+    }
+    const glm::vec3 leg = glm::normalize(glm::vec3(1.0f, 0.0f, 1.0f));
+    for (float on = 10.0f; on <= 120.0f; on += 10.0f) {
+        points.push_back(points[5] + leg * on);
+    }
+    auto lane = Through(points);
+    AITrafficController& controller = OneCarOn({lane}, 1);
+    const float tailIn = GetParam().tailIn;
+    Engine::Object& bus = PlaceBus(controller, points[5] + leg * (tailIn + kBusSize.z * 0.5f) + glm::vec3(0.0f, 1.5f, 0.0f), leg);
+    EXPECT_FALSE(Watch(controller, 0, bus, 20.0f));
+    const auto& car = controller.CarState(0);
+    ASSERT_LT(car.speed, 0.3f) << "it waits behind the bus";
+    // Along the lane from the car's bumper to the bus's tail.
+    const glm::vec3 bumper = car.position + car.rotation * glm::vec3(0.0f, 0.0f, car.halfExtents.z);
+    const float gap = bumper.z < 40.0f ? glm::distance(Flat2(bumper), Flat2(points[5])) + tailIn
+                                       : tailIn - glm::dot(Flat2(bumper - points[5]), Flat2(leg));
+    EXPECT_GT(gap, 2.0f) << "short of the bus's tail";
+    EXPECT_LT(gap, 6.0f) << "m from the bus's tail: no further back than a car stops behind one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, ACarComesUpToTheBus,
+                         ::testing::Values(FarInCase{"NearThePieceStart", 1.0f}, FarInCase{"FarIntoThePiece", 8.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {
