@@ -1,6 +1,7 @@
 #include "drive/traffic/AITrafficController.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <oneapi/tbb/blocked_range.h>
@@ -101,10 +102,41 @@ constexpr float kKnockedAside = 0.25f;  // m from where it rests beyond which a 
 constexpr float kHoldSpeed = 0.5f;      // m/s at most that a standing car is held back to its place with
 constexpr float kSunk = 0.03f;          // m below its lane beyond which a car has sunk into the road
 
-/// Where the box stands in the car's way, m along it from the car's middle to the piece of its way that it meets:
-/// within the car's width, and a margin, of the lane it follows (into the one it has chosen next) over the distance
-/// its sensor reaches; none when it stands clear. A straight sensor in a bend sees what stands beside the lane; the
-/// bus's nose swinging over the lane beside is such a thing, which the car passes.
+/// m from `from` along the level unit `heading` to the nearest part of the box's footprint within `halfWidth` either
+/// side of that line; none when the footprint misses that band. The nearest part lies at a corner inside the band or
+/// where a side crosses one of its edges.
+std::optional<float> NearestAlongBand(const OrientedBox& box, const glm::vec3& from, const glm::vec3& heading, float halfWidth) {
+    const glm::vec2 along{heading.x, heading.z};
+    const glm::vec2 right{heading.z, -heading.x};
+    const glm::vec3 x = Flat(box.rotation * glm::vec3(box.halfExtents.x, 0.0f, 0.0f));
+    const glm::vec3 z = Flat(box.rotation * glm::vec3(0.0f, 0.0f, box.halfExtents.z));
+    const glm::vec3 c = Flat(box.centre - from);
+    std::array<glm::vec2, 4> corners;  // (across, along) of the footprint's corners in turn round it
+    const std::array<glm::vec3, 4> round{c - x - z, c + x - z, c + x + z, c - x + z};
+    for (size_t i = 0; i < 4; ++i) {
+        const glm::vec2 p{round[i].x, round[i].z};
+        corners[i] = {glm::dot(p, right), glm::dot(p, along)};
+    }
+    std::optional<float> nearest;
+    auto take = [&](float at) { nearest = std::min(nearest.value_or(at), at); };
+    for (size_t i = 0; i < 4; ++i) {
+        const glm::vec2 a = corners[i], b = corners[(i + 1) % 4];
+        if (std::abs(a.x) <= halfWidth) {
+            take(a.y);
+        }
+        for (const float edge : {-halfWidth, halfWidth}) {
+            if ((a.x - edge) * (b.x - edge) < 0.0f) {
+                take(a.y + (b.y - a.y) * (edge - a.x) / (b.x - a.x));
+            }
+        }
+    }
+    return nearest;
+}
+
+/// Where the box stands in the car's way, m along it from the car's middle to the box's nearest part within the
+/// car's width, and a margin, of the lane it follows (into the one it has chosen next) over the distance its sensor
+/// reaches; none when it stands clear. A straight sensor in a bend sees what stands beside the lane; the bus's nose
+/// swinging over the lane beside is such a thing, which the car passes.
 std::optional<float> InTheWay(const AITrafficCarState& car, const std::vector<std::shared_ptr<AITrafficWaypointRoute>>& routes,
                               const OrientedBox& box, float margin) {
     if (car.routeIndex < 0) {
@@ -130,10 +162,16 @@ std::optional<float> InTheWay(const AITrafficCarState& car, const std::vector<st
         const glm::vec3 right = glm::vec3(heading.z, 0.0f, -heading.x) * car.keepRight;
         const OrientedBox way{
             (from + to) * 0.5f + right, {car.halfExtents.x + margin, 50.0f, piece * 0.5f + margin}, FacingFlat(to - from)};
-        met = walked;
+        const bool meets = way.Overlaps(box);
+        if (meets) {
+            // As far along this piece as the box's nearest part in the way: taken at the piece's start, a bus far
+            // along a piece of 8 m or more held the car, and the queue behind it, up to that much short of it.
+            const std::optional<float> into = NearestAlongBand(box, from + right, heading, car.halfExtents.x + margin);
+            met = walked + std::clamp(into.value_or(0.0f), 0.0f, piece);
+        }
         walked += piece;
         from = to;
-        return way.Overlaps(box);
+        return meets;
     };
     const auto& points = routes[static_cast<size_t>(car.routeIndex)]->waypointDataList;
     for (size_t i = static_cast<size_t>(std::max(car.currentWaypoint, 0)); i < points.size() && walked < reach; ++i) {

@@ -11,25 +11,38 @@ namespace {
 using Flowmere::AITrafficController;
 using Flowmere::OrientedBox;
 
-class BusInTheWayTest : public TrafficTest {};
+class BusInTheWayTest : public TrafficTest {
+protected:
+    /// A controller with `cars` cars, one of them put at that point of the first lane, and no more to come.
+    AITrafficController& OneCarOn(const std::vector<std::shared_ptr<Flowmere::AITrafficWaypointRoute>>& lanes, int point, int cars = 1) {
+        lanes.front()->spawnPoints.push_back({point});
+        AITrafficController& controller = Controller(lanes, cars);
+        EXPECT_EQ(CarsOn(controller, *lanes.front()).size(), 1u);
+        controller.settings.density = 0;
+        return controller;
+    }
+
+    /// Runs for that long; whether the car touched the bus on the way.
+    bool Watch(const AITrafficController& controller, int car, const Engine::Object& bus, float seconds) {
+        bool touched = false;
+        for (long frame = 0; frame < std::lround(seconds * 60.0f); ++frame) {
+            world.Tick(1.0f / 60.0f);
+            touched = touched || Touch(controller.CarState(car), bus);
+        }
+        return touched;
+    }
+};
 
 TEST_F(BusInTheWayTest, ACarPassesTheBusThatStandsBesideItsWayRoundABend) {
     // The car's lane runs north and bends right round a radius of 12 m; the bus stands in the bend of the lane
     // beside, which a car's straight sensor looks across. The car used to creep up to it and stand there.
     auto lane = RoundTheCorner(1.75f, 12.0f);
     const glm::vec3 centre{13.75f, 0.0f, 40.0f};
-    lane->spawnPoints.push_back({0});
-    AITrafficController& controller = Controller({lane}, 1);
-    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
-    controller.settings.density = 0;
+    AITrafficController& controller = OneCarOn({lane}, 0);
     const float angle = glm::radians(45.0f);
     Engine::Object& bus =
         PlaceBus(controller, centre + glm::vec3(-15.5f * std::cos(angle), 1.5f, 15.5f * std::sin(angle)), {-1.0f, 0.0f, -1.0f});
-    bool touched = false;
-    for (int frame = 0; frame < 60 * 20; ++frame) {
-        world.Tick(1.0f / 60.0f);
-        touched = touched || Touch(controller.CarState(0), bus);
-    }
+    const bool touched = Watch(controller, 0, bus, 20.0f);
     const auto& car = controller.CarState(0);
     EXPECT_FALSE(touched);
     EXPECT_GT(car.position.x, 40.0f) << "round the bend and on, at " << car.position.x << ", " << car.position.z;
@@ -48,10 +61,7 @@ TEST_P(BusSwingsAcross, ACarBacksOffOutOfTheBusNoseOnlyWhenThereIsRoomAndDrivesO
     // before it pulls clear. The car used to creep up to 4 m of it and stand there, in its way. Now it stops well
     // short, backs off out of the way when there is room behind, else keeps its place, and drives on once it can.
     auto lane = Lane(0.0f, 0.0f, 400.0f, 10.0f);
-    lane->spawnPoints.push_back({1});
-    AITrafficController& controller = Controller({lane}, 2);
-    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
-    controller.settings.density = 0;
+    AITrafficController& controller = OneCarOn({lane}, 1, 2);
     const int car = CarsOn(controller, *lane).front();
     const glm::vec3 heading = glm::normalize(glm::vec3(0.25f, 0.0f, -1.0f));
     glm::vec3 at{-1.2f, 1.5f, 60.0f};
@@ -202,10 +212,7 @@ TEST_P(ACarBacksOffInABend, AlongTheLanesItCameBy) {
     auto comeBy = Through(first);
     auto bend = Through(second);
     comeBy->waypointDataList.back().newRoutePoints.push_back({bend, 1});
-    comeBy->spawnPoints.push_back({1});
-    AITrafficController& controller = Controller({comeBy, bend}, 1);
-    ASSERT_EQ(CarsOn(controller, *comeBy).size(), 1u);
-    controller.settings.density = 0;
+    AITrafficController& controller = OneCarOn({comeBy, bend}, 1);
     const glm::vec3 nose = round(90.0f) + glm::vec3(side * 4.0f, 0.0f, 0.0f);
     const glm::vec3 heading = glm::normalize(glm::vec3(-side, 0.0f, 0.15f));
     glm::vec3 busAt = nose + glm::vec3(side * 6.0f, 1.5f, -0.8f);
@@ -270,10 +277,7 @@ TEST_P(ACarMakesRoom, OnlyForABusComingTheOtherWayInTheLaneBeside) {
     // Lanes 3.5 m apart leave a bus and a car a metre between them, which its swing or its line past a kerb eats
     // up: an oncoming car moves over to the right of its lane and back once the bus has gone by.
     auto lane = Lane(1.75f, 0.0f, 400.0f, 10.0f);
-    lane->spawnPoints.push_back({1});
-    AITrafficController& controller = Controller({lane}, 1);
-    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
-    controller.settings.density = 0;
+    AITrafficController& controller = OneCarOn({lane}, 1);
     const float heading = GetParam().busHeading;
     glm::vec3 at{-1.75f, 1.5f, heading < 0.0f ? 90.0f : 20.0f};
     Engine::Object& bus = PlaceBus(controller, at, {0.0f, 0.0f, heading});
@@ -308,11 +312,8 @@ TEST_F(BusInTheWayTest, ACarMakesRoomForABusThatComesOnOverTheMiddleTowardsIt) {
     // at a walk with its nose over the middle and on into the car's corner: the car used to stand, wait its moment to
     // see whether the bus only passed by, and be met before it backed off.
     auto lane = Lane(1.75f, 0.0f, 64.0f);
-    lane->spawnPoints.push_back({1});
     lane->StopForTrafficlight(true);
-    AITrafficController& controller = Controller({lane}, 1);
-    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
-    controller.settings.density = 0;
+    AITrafficController& controller = OneCarOn({lane}, 1);
     Run(15.0f);
     const float waited = controller.CarState(0).position.z;
     ASSERT_GT(waited, 50.0f) << "it waits at its light";
@@ -339,10 +340,7 @@ TEST_F(BusInTheWayTest, ACarWaitsBackFromItsLineWhileTheBusIsThereAndComesUpOnce
     // The car's lane ends at its stop line, z = 64; the bus stands across the junction beyond, clear of the car's
     // way but near enough to the line to swing over it as it turns. The car used to drive up to the line.
     auto lane = Lane(0.0f, 0.0f, 64.0f);
-    lane->spawnPoints.push_back({1});
-    AITrafficController& controller = Controller({lane}, 1);
-    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
-    controller.settings.density = 0;
+    AITrafficController& controller = OneCarOn({lane}, 1);
     Engine::Object& bus = PlaceBus(controller, {-9.5f, 1.5f, 70.0f}, {1.0f, 0.0f, 0.0f});
     Run(15.0f);
     const auto& car = controller.CarState(0);
@@ -360,10 +358,7 @@ TEST_F(BusInTheWayTest, ACarThatBackedOffForTheBusNoseStaysBackWhileTheNoseIsThe
     // nose's way, and used to come up to its waiting place again, into the nose, back off again and so on, each
     // time a little more askew, until its room behind was used up.
     auto lane = Lane(0.0f, 0.0f, 64.0f, 10.0f);
-    lane->spawnPoints.push_back({1});
-    AITrafficController& controller = Controller({lane}, 1);
-    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
-    controller.settings.density = 0;
+    AITrafficController& controller = OneCarOn({lane}, 1);
     // Its right side 0.6 m left of the car's left side, its nose 6 m short of the car's line.
     Engine::Object& bus = PlaceBus(controller, {-0.9f - 0.6f - kBusSize.x * 0.5f, 1.5f, 58.0f + kBusSize.z * 0.5f}, {0.0f, 0.0f, -1.0f});
     const auto& car = controller.CarState(0);
@@ -432,16 +427,9 @@ TEST_F(BusInTheWayTest, ACarWaitsForABusStandingInsideItsCornerWhereTheStraightS
     // with its front corner over the car's way. The straight sensor looked past it until the car was nearly on it,
     // too late to stop, and the car turned into it.
     auto lane = RoundTheCorner(0.0f, 10.0f);
-    lane->spawnPoints.push_back({1});
-    AITrafficController& controller = Controller({lane}, 1);
-    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
-    controller.settings.density = 0;
+    AITrafficController& controller = OneCarOn({lane}, 1);
     Engine::Object& bus = PlaceBus(controller, {2.8f, 1.5f, 38.0f}, {0.0f, 0.0f, 1.0f});
-    bool touched = false;
-    for (int frame = 0; frame < 60 * 15; ++frame) {
-        world.Tick(1.0f / 60.0f);
-        touched = touched || Touch(controller.CarState(0), bus);
-    }
+    const bool touched = Watch(controller, 0, bus, 15.0f);
     EXPECT_FALSE(touched);
     EXPECT_LT(controller.CarState(0).speed, 0.3f) << "it waits";
     bus.GetTransform().SetPosition({2.8f, 1.5f, 120.0f});
@@ -453,19 +441,12 @@ TEST_F(BusInTheWayTest, ACarKnockedOffItsLaneStopsShortOfABusStandingBesideIt) {
     // A metre right of its lane, the car steers back towards its next point 4 m ahead; the way there leans away from
     // the bus that stands at the kerb, but the car's nose goes straight on at first, into the bus's corner.
     auto lane = Lane(0.0f, 0.0f, 400.0f, 8.0f);
-    lane->spawnPoints.push_back({1});
-    AITrafficController& controller = Controller({lane}, 1);
-    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
-    controller.settings.density = 0;
+    AITrafficController& controller = OneCarOn({lane}, 1);
     Engine::Object& bus = PlaceBus(controller, {2.9f, 1.5f, 21.7f}, {0.0f, 0.0f, 1.0f});
     auto car = controller.GetTrafficCar(0);
     ASSERT_TRUE(car);
     car->GetTransform().SetPosition({1.1f, car->GetTransform().Position().y, 12.0f});
-    bool touched = false;
-    for (int frame = 0; frame < 60 * 10; ++frame) {
-        world.Tick(1.0f / 60.0f);
-        touched = touched || Touch(controller.CarState(0), bus);
-    }
+    const bool touched = Watch(controller, 0, bus, 10.0f);
     EXPECT_FALSE(touched);
     bus.GetTransform().SetPosition({80.0f, 1.5f, 21.7f});
     Run(15.0f);
@@ -478,10 +459,7 @@ TEST_F(BusInTheWayTest, ACarStoppedAskewWithItsNoseAtTheSideOfAStandingBusSteers
     // bus and a few tenths of a metre from its side; the bus stands in its own lane going the other way, where it
     // waits for the car. Turning its wheel back to its lane, the car goes on past; looked at along its nose, it stood.
     auto lane = Lane(0.0f, 0.0f, 400.0f, 8.0f);
-    lane->spawnPoints.push_back({4});
-    AITrafficController& controller = Controller({lane}, 1);
-    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
-    controller.settings.density = 0;
+    AITrafficController& controller = OneCarOn({lane}, 4);
     Engine::Object& bus = PlaceBus(controller, {-3.6f, 1.5f, 30.0f}, {0.0f, 0.0f, -1.0f});
     auto car = controller.GetTrafficCar(0);
     ASSERT_TRUE(car);
@@ -493,11 +471,7 @@ TEST_F(BusInTheWayTest, ACarStoppedAskewWithItsNoseAtTheSideOfAStandingBusSteers
     world.Tick(1.0f / 60.0f);
     body->SetKinematic(false);
     ASSERT_NEAR(glm::degrees(glm::angle(controller.CarState(0).rotation)), 16.0f, 0.5f);
-    bool touched = false;
-    for (int frame = 0; frame < 60 * 15; ++frame) {
-        world.Tick(1.0f / 60.0f);
-        touched = touched || Touch(controller.CarState(0), bus);
-    }
+    const bool touched = Watch(controller, 0, bus, 15.0f);
     EXPECT_FALSE(touched);
     EXPECT_GT(controller.CarState(0).position.z, 60.0f) << "on its way past the bus";
 }
@@ -508,10 +482,7 @@ TEST_F(BusInTheWayTest, ACarBesideAStandingBusWhoseNoseHasPassedItDrivesOn) {
     // 0.75 m from the car's, where its driver sees its side swing into the car if it turned on. The car kept back
     // from the nose beside its tail, and each stood for the other; the nose behind it, it drives on past the bus.
     auto lane = Lane(0.0f, 0.0f, 400.0f, 10.0f);
-    lane->spawnPoints.push_back({1});
-    AITrafficController& controller = Controller({lane}, 1);
-    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
-    controller.settings.density = 0;
+    AITrafficController& controller = OneCarOn({lane}, 1);
     const auto& car = controller.CarState(0);
     const float beside = -(car.halfExtents.x + 0.75f + kBusSize.x * 0.5f);
     glm::vec3 at{-1.2f, 1.5f, 60.0f};
@@ -530,14 +501,50 @@ TEST_F(BusInTheWayTest, ACarBesideAStandingBusWhoseNoseHasPassedItDrivesOn) {
     }
     ASSERT_TRUE(backed) << "it made room for the nose";
     const float level = car.position.z;
-    for (int frame = 0; frame < 60 * 15; ++frame) {
-        world.Tick(1.0f / 60.0f);
-        touched = touched || Touch(car, bus);
-    }
+    touched = Watch(controller, 0, bus, 15.0f) || touched;
     EXPECT_FALSE(touched);
     EXPECT_GT(car.position.z, level + 20.0f) << "on past the bus";
     EXPECT_NEAR(controller.LaneOffset(0), 0.0f, 0.7f) << "in its lane";
 }
+
+struct FarInCase {
+    const char* name;
+    float tailIn;  ///< m into the lane's piece after the corner that the bus's tail stands
+};
+
+class ACarComesUpToTheBus : public BusInTheWayTest, public ::testing::WithParamInterface<FarInCase> {};
+
+TEST_P(ACarComesUpToTheBus, WhereItStandsAlongTheLaneRoundACorner) {
+    // North to a corner at z = 40, then 45 degrees right with a point every 10 m; the bus stands on that leg, going
+    // the car's way, where the car's straight sensor looks past it. The car took the bus to stand at the start of
+    // the piece of lane it met, and stopped short of the corner, up to a piece's length further back than it
+    // needed, with any queue behind it.
+    std::vector<glm::vec3> points;
+    for (float z = 0.0f; z <= 40.0f; z += 8.0f) {
+        points.push_back({0.0f, 0.0f, z});
+    }
+    const glm::vec3 leg = glm::normalize(glm::vec3(1.0f, 0.0f, 1.0f));
+    for (float on = 10.0f; on <= 120.0f; on += 10.0f) {
+        points.push_back(points[5] + leg * on);
+    }
+    auto lane = Through(points);
+    AITrafficController& controller = OneCarOn({lane}, 1);
+    const float tailIn = GetParam().tailIn;
+    Engine::Object& bus = PlaceBus(controller, points[5] + leg * (tailIn + kBusSize.z * 0.5f) + glm::vec3(0.0f, 1.5f, 0.0f), leg);
+    EXPECT_FALSE(Watch(controller, 0, bus, 20.0f));
+    const auto& car = controller.CarState(0);
+    ASSERT_LT(car.speed, 0.3f) << "it waits behind the bus";
+    // Along the lane from the car's bumper to the bus's tail.
+    const glm::vec3 bumper = car.position + car.rotation * glm::vec3(0.0f, 0.0f, car.halfExtents.z);
+    const float gap = bumper.z < 40.0f ? glm::distance(Flat2(bumper), Flat2(points[5])) + tailIn
+                                       : tailIn - glm::dot(Flat2(bumper - points[5]), Flat2(leg));
+    EXPECT_GT(gap, 2.0f) << "short of the bus's tail";
+    EXPECT_LT(gap, 6.0f) << "m from the bus's tail: no further back than a car stops behind one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, ACarComesUpToTheBus,
+                         ::testing::Values(FarInCase{"NearThePieceStart", 1.0f}, FarInCase{"FarIntoThePiece", 8.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
@@ -555,10 +562,7 @@ TEST_P(FollowsTheBus, ACarBehindTheBusInItsLaneKeepsItsGapAsTheBusSlowsAndStops)
     // The bus drives up the car's lane ahead of it, slower than the car would go, then pulls up as at a stop. The
     // car catches up, follows and stops behind it, never into its tail.
     auto lane = Lane(0.0f, 0.0f, 600.0f, 14.0f);
-    lane->spawnPoints.push_back({1});
-    AITrafficController& controller = Controller({lane}, 1);
-    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
-    controller.settings.density = 0;
+    AITrafficController& controller = OneCarOn({lane}, 1);
     const FollowCase& c = GetParam();
     glm::vec3 at{0.0f, 1.5f, 45.0f};
     Engine::Object& bus = PlaceBus(controller, at, {0.0f, 0.0f, 1.0f});
@@ -600,10 +604,7 @@ TEST_P(ACarHeldByTheStandingBus, BacksOutOfAJunctionAfterALongWaitAndWaitsOnARoa
     // plain view. On a road's lane, behind a bus at a stop, it waits where it is.
     auto lane = Lane(0.0f, 0.0f, 120.0f, 8.0f);
     lane->junctionId = GetParam().inJunction ? 3 : -1;
-    lane->spawnPoints.push_back({1});
-    AITrafficController& controller = Controller({lane}, 1);
-    ASSERT_EQ(CarsOn(controller, *lane).size(), 1u);
-    controller.settings.density = 0;
+    AITrafficController& controller = OneCarOn({lane}, 1);
     controller.settings.unmovingDespawnTime = 20.0f;  // a long wait is half of it
     controller.settings.actizeZone = 130.0f;          // the car stands well within it, in sight
     PlaceBus(controller, {0.5f, 1.5f, 50.0f}, {0.1f, 0.0f, 1.0f});

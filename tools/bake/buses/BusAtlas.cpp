@@ -1,0 +1,322 @@
+// What the bus maker prints into its atlas: dials, the cab's panels and screens, badges, emblems and grilles.
+
+#include "buses/BusMaker.h"
+
+#include <cctype>
+
+#include <fmt/format.h>
+
+namespace Bake {
+
+std::vector<DialLabel> DialLabels(int bottom, int top, int step) {
+    std::vector<DialLabel> labels;
+    for (int value = bottom; value <= top; ++value)
+        if (value % step == 0)
+            labels.push_back({value, std::to_string(value)});  // with its sign below zero, so that the charging band reads back
+    return labels;
+}
+
+}  // namespace Bake
+
+namespace Bake::Buses {
+
+void BusMaker::Atlas() {
+    Gauge("Speed", 0, 120, 20, 0);
+    if (Electric()) {
+        // The motor's power in kW, and back below zero as it brakes; the battery's charge in place of fuel.
+        Gauge("Power", -kRegenerationKw, kPowerKw, 100, 0);
+        SmallGauge("Charge", {0.2f, 0.8f, 0.35f});
+    } else {
+        Gauge("Rpm", 0, 30, 5, 25);
+        SmallGauge("Fuel", {0.9f, 0.6f, 0.05f});
+    }
+    SmallGauge("Heat", {0.2f, 0.5f, 1.0f});
+    // A dark honeycomb for a mesh grille, kGrilleAspect times as wide as it is high.
+    Image grille(128, 32, {0.12f, 0.125f, 0.13f, 1.0f});
+    for (int row = 0; row < 6; ++row)
+        for (int col = 0; col < 22; ++col)
+            grille.FillCircle(3.0f + static_cast<float>(col) * 5.8f + (row % 2 ? 2.9f : 0.0f), 3.0f + static_cast<float>(row) * 5.2f, 2.2f,
+                              {0.005f, 0.005f, 0.006f, 1.0f});
+    atlas.Add("Grille", grille);
+    RoofFans();
+    CockpitPanels();
+    Image badge(128, 24, glm::vec4(0.0f));
+    // Large letters where the name fits, smaller ones, centred on the plate, for a long name.
+    const int scale = Image::TextWidth(d.maker, 3) <= 124 ? 3 : 2;
+    const int w = Image::TextWidth(d.maker, scale);
+    const int top = (24 - 7 * scale) / 2;
+    badge.Text((128 - w) / 2, top, d.maker, scale, {0.85f, 0.87f, 0.9f, 1.0f});
+    atlas.Add("Badge", badge);
+    Emblem();
+    RearPictures();
+    CondenserGrilles();
+}
+
+void BusMaker::Emblem() {
+    Image emblem(64, 64, glm::vec4(0.0f));
+    unsigned sum = 0;
+    for (char c : d.maker)
+        sum += static_cast<unsigned char>(c);
+    const int shape = static_cast<int>(sum % 4);
+    const glm::vec4 inner{0.04f, 0.045f, 0.06f, 1.0f};
+    auto chrome = [](int y) { return glm::vec4(glm::vec3(glm::mix(0.9f, 0.42f, static_cast<float>(y) / 63.0f)), 1.0f); };
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float fx = static_cast<float>(x) - 31.5f, fy = static_cast<float>(y) - 31.5f;
+            float outer = 0.0f;  // how far inside the mark: < 0 outside, 0..4 its bright rim, beyond its dark field
+            switch (shape) {
+                case 0:
+                    outer = 30.0f - std::hypot(fx, fy);
+                    break;
+                case 1:
+                    outer = (31.0f - std::abs(fx) - std::abs(fy)) * 0.72f;
+                    break;
+                case 2: {
+                    // Straight shoulders, then the sides curve in to a point.
+                    float width = fy < 0.0f ? 26.0f : 26.0f * std::sqrt(std::max(0.0f, 1.0f - fy * fy / (31.0f * 31.0f)));
+                    outer = std::min(width - std::abs(fx), fy + 28.0f);
+                    break;
+                }
+                default: {
+                    // A disc with swept wings either side.
+                    float disc = 17.0f - std::hypot(fx, fy);
+                    float wing = std::min(31.0f - std::abs(fx), 7.0f - std::abs(fy + 2.0f + std::abs(fx) * 0.12f));
+                    outer = std::max(disc, std::min(wing, 2.5f));
+                    break;
+                }
+            }
+            if (outer > 0.0f)
+                emblem.Set(x, y, outer < 4.0f ? chrome(y) : inner);
+        }
+    const std::string initial = d.maker.empty() ? std::string("K") : d.maker.substr(0, 1);
+    const int scale = shape == 3 ? 3 : 4;
+    emblem.Text(32 - Image::TextWidth(initial, scale) / 2, 32 - 7 * scale / 2, initial, scale, chrome(20));
+    atlas.Add("Emblem", emblem);
+}
+
+void BusMaker::CondenserGrilles() {
+    for (size_t i = 0; i < d.roofUnits.size(); ++i) {
+        const auto& unit = d.roofUnits[i];
+        if (unit.kind != RoofUnitDescription::Kind::Box)
+            continue;
+        const glm::vec2 panel = CondenserPanel(unit);
+        const int h = 24, w = std::clamp(static_cast<int>(std::lround(static_cast<float>(h) * panel.x / panel.y)), 24, 448);
+        // A pale frame round it with a dark shadow inside its upper edge, so that the grille reads as a panel set
+        // into the housing rather than as a dark stripe along it.
+        Image grille(w, h, {0.3f, 0.31f, 0.33f, 1.0f});
+        grille.FillRect(2, 2, w - 4, h - 4, {0.12f, 0.125f, 0.13f, 1.0f});
+        grille.FillRect(2, 2, w - 4, 1, {0.03f, 0.03f, 0.035f, 1.0f});
+        const int columns = static_cast<int>((static_cast<float>(w) - 7.0f) / 5.8f);
+        const float margin = (static_cast<float>(w) - 5.8f * static_cast<float>(columns - 1) - 2.9f) / 2;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < columns; ++col)
+                grille.FillCircle(margin + static_cast<float>(col) * 5.8f + (row % 2 ? 2.9f : 0.0f), 6.8f + static_cast<float>(row) * 5.2f,
+                                  2.2f, {0.005f, 0.005f, 0.006f, 1.0f});
+        atlas.Add(fmt::format("Condenser{}", i), grille);
+    }
+}
+
+void BusMaker::RoofFans() {
+    // The chase camera sees a fan some twenty pixels wide and nearly edge-on: swept blades dark in a near black
+    // shroud, under a wire guard of rings and bars with a bold hub, so that what the blur leaves of it is a dark
+    // disc crossed by bright wire inside the unit's bright rim, not a grey smudge.
+    Image fan(64, 64, glm::vec4(0.0f));
+    fan.FillCircle(32.0f, 32.0f, 27.0f, {0.012f, 0.013f, 0.015f, 1.0f});
+    const glm::vec4 blade{0.045f, 0.047f, 0.05f, 1.0f}, wire{0.2f, 0.21f, 0.22f, 1.0f};
+    for (int k = 0; k < 5; ++k)
+        for (int step = 0; step <= 12; ++step) {
+            const float t = static_cast<float>(step) / 12.0f;
+            const float a = glm::two_pi<float>() / 5.0f * static_cast<float>(k) + 0.7f * t;
+            fan.FillCircle(32.0f + std::cos(a) * (8.0f + 16.0f * t), 32.0f + std::sin(a) * (8.0f + 16.0f * t), 2.0f + 2.5f * t, blade);
+        }
+    for (float ring : {12.5f, 18.5f, 24.5f})
+        fan.FillCircle(32.0f, 32.0f, ring + 0.7f, wire, ring - 0.7f);
+    for (int k = 0; k < 4; ++k) {
+        const float a = glm::half_pi<float>() * static_cast<float>(k) + 0.785f;
+        fan.Line(glm::vec2(32.0f) + 7.0f * glm::vec2(std::cos(a), std::sin(a)),
+                 glm::vec2(32.0f) + 26.0f * glm::vec2(std::cos(a), std::sin(a)), 1.8f, wire);
+    }
+    fan.FillCircle(32.0f, 32.0f, 6.0f, {0.4f, 0.41f, 0.43f, 1.0f});
+    fan.FillCircle(32.0f, 32.0f, 2.5f, {0.1f, 0.1f, 0.11f, 1.0f});
+    atlas.Add("RoofFan", fan);
+    Image louvre(64, 32, {0.02f, 0.02f, 0.022f, 1.0f});
+    for (int y = 3; y < 30; y += 6) {
+        louvre.FillRect(2, y, 60, 2, {0.42f, 0.43f, 0.45f, 1.0f});
+        louvre.FillRect(2, y + 2, 60, 1, {0.2f, 0.2f, 0.21f, 1.0f});
+    }
+    atlas.Add("Louvre", louvre);
+    // A gas roof's cylinder ends behind the grille of its fairing's tail: steel rings with dark valves.
+    Image tanks(128, 32, {0.02f, 0.02f, 0.022f, 1.0f});
+    for (int k = 0; k < 4; ++k) {
+        const float cx = 16.0f + 32.0f * static_cast<float>(k);
+        tanks.FillCircle(cx, 16.0f, 14.0f, {0.62f, 0.65f, 0.7f, 1.0f});
+        tanks.FillCircle(cx, 16.0f, 11.0f, {0.45f, 0.48f, 0.52f, 1.0f});
+        tanks.FillCircle(cx, 16.0f, 4.0f, {0.08f, 0.08f, 0.09f, 1.0f});
+    }
+    atlas.Add("TankEnds", tanks);
+}
+
+void BusMaker::RearPictures() {
+    const glm::vec4 seam{0.02f, 0.02f, 0.022f, 0.9f}, lip{0.3f, 0.31f, 0.33f, 1.0f};
+    Image lid(256, 96, glm::vec4(0.0f));
+    // The seam round the lid, two pixels wide, with rounded corners cut by hand.
+    for (int x = 6; x < 250; ++x)
+        for (int y : {2, 3, 92, 93})
+            lid.Set(x, y, seam);
+    for (int y = 6; y < 90; ++y)
+        for (int x : {2, 3, 252, 253})
+            lid.Set(x, y, seam);
+    for (int k = 0; k < 4; ++k) {
+        lid.Set(4 + k / 2, 4 + k % 2, seam);
+        lid.Set(250 + k / 2, 4 + k % 2, seam);
+        lid.Set(4 + k / 2, 90 + k % 2, seam);
+        lid.Set(250 + k / 2, 90 + k % 2, seam);
+    }
+    // Two latches at the top corners.
+    lid.FillRect(16, 8, 14, 5, lip);
+    lid.FillRect(226, 8, 14, 5, lip);
+    if (d.engine == BusDescription::Engine::Electric) {
+        // A round charging flap on the kerb side's opposite corner, and a green stripe that says electric.
+        lid.FillCircle(222.0f, 62.0f, 13.0f, seam);
+        lid.FillCircle(222.0f, 62.0f, 11.0f, {0.1f, 0.1f, 0.11f, 1.0f});
+        lid.FillCircle(222.0f, 62.0f, 4.0f, {0.1f, 0.55f, 0.25f, 1.0f});
+        lid.FillRect(20, 78, 216, 4, {0.1f, 0.55f, 0.25f, 1.0f});
+    }
+    // A combustion engine breathes through a grille of real slats in the lid's lower half (see EngineLid).
+    atlas.Add("RearLid", lid);
+    // The plate: black letters on white in a thin black rim, the registration made up from the model's name.
+    Image plate(128, 28, {0.02f, 0.02f, 0.02f, 1.0f});
+    plate.FillRect(2, 2, 124, 24, {0.92f, 0.92f, 0.88f, 1.0f});
+    plate.FillRect(3, 3, 10, 22, {0.05f, 0.2f, 0.6f, 1.0f});
+    std::string digits;
+    for (char c : d.name)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    std::string registration = fmt::format("QW {} {}", digits, d.name.substr(0, 2));
+    for (char& c : registration)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    int plateWidth = Image::TextWidth(registration, 2);
+    plate.Text(15 + (111 - plateWidth) / 2, 7, registration, 2, {0.02f, 0.02f, 0.02f, 1.0f});
+    atlas.Add("Plate", plate);
+}
+
+void BusMaker::CockpitPanels() {
+    const glm::vec4 panel{0.045f, 0.047f, 0.052f, 1.0f}, rocker{0.11f, 0.115f, 0.12f, 1.0f}, label{0.75f, 0.77f, 0.8f, 1.0f};
+    const glm::vec4 lamps[] = {{0.1f, 0.8f, 0.15f, 1}, {1.0f, 0.6f, 0.05f, 1}, {0.15f, 0.45f, 1.0f, 1}, {0.9f, 0.1f, 0.05f, 1}};
+    // The console beside the binnacle, in three rows as the driver's right hand finds them: the rocker switches,
+    // the gear, kneel and ramp buttons, and the doors' buttons. Where each button stands is `ConsoleButton`'s.
+    Image console(128, 96, panel);
+    for (int k = 0; k < 6; ++k) {
+        const int x = 6 + k * 20;
+        console.FillRect(x, 3, 16, 17, rocker);
+        console.FillRect(x + 1, 4, 14, 7, {0.16f, 0.165f, 0.17f, 1});
+        console.FillRect(x + 5, 21, 6, 3, lamps[k % 4]);
+    }
+    const char* names[] = {"D", "N", "R"};
+    for (int k = 0; k < 3; ++k)
+        console.Text(ConsolePixel(k) - 2, 50, names[k], 1, label);
+    console.Text(ConsolePixel(3) - 14, 50, "KNEEL", 1, label);
+    console.Text(ConsolePixel(0) - 5, 83, "DOORS", 1, label);
+    for (int row = 0; row < 2; ++row)
+        for (int k = 0; k < 5; ++k)
+            console.FillCircle(static_cast<float>(ConsolePixel(k)), static_cast<float>(kConsoleRows[row]), 9.5f, {0.1f, 0.105f, 0.11f, 1});
+    atlas.Add("PanelConsole", console);
+    Image screen(192, 72, panel);
+    screen.FillRect(6, 6, 110, 60, {0.02f, 0.05f, 0.1f, 1});
+    screen.Text(12, 12, "ROUTE", 2, {1.0f, 0.75f, 0.2f, 1});
+    screen.FillRect(12, 34, 98, 3, {0.2f, 0.6f, 1.0f, 1});
+    for (int k = 0; k < 5; ++k)
+        screen.FillCircle(14.0f + static_cast<float>(k) * 23.0f, 35.5f, 3.5f, label);
+    screen.Text(12, 46, "STOP", 1, label);
+    for (int k = 0; k < 3; ++k) {
+        const int column = k % 2, row = k / 2;
+        screen.FillCircle(140.0f + static_cast<float>(column) * 30.0f, 20.0f + static_cast<float>(row) * 30.0f, 11.0f, rocker);
+        screen.FillCircle(140.0f + static_cast<float>(column) * 30.0f, 20.0f + static_cast<float>(row) * 30.0f, 3.0f, lamps[k]);
+    }
+    atlas.Add("PanelScreen", screen);
+    // The driver's display between the dials: the gear, the odometer and the stop's progress bar.
+    Image cluster(96, 68, {0.01f, 0.015f, 0.03f, 1.0f});
+    cluster.FillRect(0, 0, 96, 2, rocker);
+    if (Electric()) {
+        // A motor has no gear to show: the drive's readiness and the battery's level as a bar of cells.
+        cluster.Text(6, 8, "READY", 1, {0.2f, 0.85f, 0.35f, 1});
+        cluster.FillRect(6, 20, 28, 14, {0.5f, 0.52f, 0.55f, 1});
+        cluster.FillRect(34, 24, 3, 6, {0.5f, 0.52f, 0.55f, 1});
+        cluster.FillRect(8, 22, 24, 10, {0.01f, 0.015f, 0.03f, 1});
+        for (int k = 0; k < 4; ++k)
+            cluster.FillRect(9 + k * 6, 23, 5, 8, {0.2f, 0.85f, 0.35f, 1});
+    } else {
+        cluster.Text(8, 8, "D", 4, {0.2f, 0.85f, 0.35f, 1});
+    }
+    cluster.Text(40, 10, "12:45", 1, label);
+    cluster.Text(40, 24, "48213", 1, label);
+    cluster.FillRect(8, 46, 80, 4, {0.08f, 0.1f, 0.14f, 1});
+    cluster.FillRect(8, 46, 52, 4, {0.2f, 0.6f, 1.0f, 1});
+    cluster.Text(8, 56, "KM", 1, {0.5f, 0.52f, 0.55f, 1});
+    atlas.Add("ClusterScreen", cluster);
+    // The tell-tales over it, dark until lit: a row of small coloured symbols on black.
+    Image telltales(128, 16, {0.01f, 0.01f, 0.012f, 1.0f});
+    for (int k = 0; k < 8; ++k)
+        telltales.FillRect(6 + k * 15, 4, 9, 8, glm::vec4(glm::vec3(lamps[k % 4]) * 0.45f, 1.0f));
+    atlas.Add("Telltales", telltales);
+    Image ticket(64, 40, {0.05f, 0.12f, 0.2f, 1.0f});
+    ticket.FillRect(4, 4, 56, 10, {0.15f, 0.45f, 0.9f, 1});
+    ticket.Text(6, 22, "TICKET", 1, {0.95f, 0.95f, 0.95f, 1});
+    atlas.Add("TicketScreen", ticket);
+}
+
+void BusMaker::Gauge(const std::string& name, int bottom, int top, int step, int red) {
+    constexpr float s = 2.0f;  // the picture's pixels for each of the 128 its layout counts in
+    constexpr int kLabelScale = 3;
+    constexpr float kLabelHalfHeight = 3.5f * kLabelScale;
+    const glm::vec2 middle(64.0f * s);
+    Image dial(256, 256, glm::vec4(0.0f));
+    dial.FillCircle(middle.x, middle.y, 63 * s, DialFace());
+    dial.FillCircle(middle.x, middle.y, 63 * s, DialRing(), 60 * s);
+    const int minor = step / (step >= 10 ? 2 : 1);
+    auto direction = [&](float value) {
+        // From bottom left round to bottom right.
+        const float angle = glm::radians(210.0f - 240.0f * (value - static_cast<float>(bottom)) / static_cast<float>(top - bottom));
+        return glm::vec2(std::cos(angle), -std::sin(angle));
+    };
+    for (int value = bottom; value < 0; ++value)
+        dial.Line(middle + direction(static_cast<float>(value)) * 52.0f * s, middle + direction(static_cast<float>(value + 1)) * 52.0f * s,
+                  5.0f * s, {0.15f, 0.75f, 0.3f, 1.0f});
+    // White marks, red from `red`, green below zero.
+    auto colour = [&](int value) {
+        if (value < 0)
+            return glm::vec4(0.35f, 0.9f, 0.45f, 1.0f);
+        return red > 0 && value >= red ? glm::vec4(0.9f, 0.1f, 0.05f, 1.0f) : glm::vec4(0.92f, 0.92f, 0.9f, 1.0f);
+    };
+    for (int value = bottom; value <= top; value += minor) {
+        const glm::vec2 dir = direction(static_cast<float>(value));
+        const bool major = value % step == 0;
+        dial.Line(middle + dir * (major ? 46.0f : 50.0f) * s, middle + dir * 57.0f * s, (major ? 3.0f : 1.5f) * s, colour(value));
+    }
+    for (const auto& label : DialLabels(bottom, top, step)) {
+        // Inside the ring of marks however long the number: a minus sign would run into its own mark.
+        const int w = Image::TextWidth(label.text, kLabelScale);
+        const glm::vec2 dir = direction(static_cast<float>(label.value));
+        const float reach = std::abs(dir.x) * static_cast<float>(w) / 2.0f + std::abs(dir.y) * kLabelHalfHeight;
+        const glm::vec2 at = middle + dir * std::min(34.0f * s, 43.0f * s - reach);
+        dial.Text(static_cast<int>(at.x) - w / 2, static_cast<int>(at.y - kLabelHalfHeight), label.text, kLabelScale, colour(label.value));
+    }
+    dial.FillCircle(middle.x, middle.y, 6 * s, {0.3f, 0.3f, 0.32f, 1.0f});
+    atlas.Add("Gauge" + name, dial);
+}
+
+void BusMaker::SmallGauge(const std::string& name, const glm::vec3& colour) {
+    Image dial(64, 64, glm::vec4(0.0f));
+    dial.FillCircle(32, 32, 31, DialFace());
+    dial.FillCircle(32, 32, 31, DialRing(), 29);
+    for (int k = 0; k <= 4; ++k) {
+        float angle = glm::radians(150.0f - 120.0f * static_cast<float>(k) / 4.0f);
+        glm::vec2 dir(std::cos(angle), -std::sin(angle));
+        dial.Line(glm::vec2(32) + dir * 20.0f, glm::vec2(32) + dir * 27.0f, 2.0f,
+                  k == 0 ? glm::vec4(0.9f, 0.1f, 0.05f, 1) : glm::vec4(0.9f));
+    }
+    dial.FillCircle(32, 44, 5, Rgba(colour));
+    atlas.Add("Gauge" + name, dial);
+}
+
+}  // namespace Bake::Buses

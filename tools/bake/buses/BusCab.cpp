@@ -1,0 +1,199 @@
+// How the bus maker builds the cab round the driver: the nose's inner skin, the pillars' trim and the mouldings.
+
+#include "buses/BusMaker.h"
+
+namespace Bake::Buses {
+
+std::vector<RoundedBoxSurface::Point> BusMaker::NoseContour(float y) const {
+    const float pillar = pillars.back(), flat = half - d.planRadius;
+    std::vector<RoundedBoxSurface::Point> ring;
+    auto add = [&](RoundedBoxSurface::Point p) {
+        p.normal.y = 0.0f;
+        p.normal = glm::length(p.normal) > 1e-5f ? glm::normalize(p.normal) : glm::vec3(0, 0, 1);
+        if (ring.empty() || glm::distance(ring.back().position, p.position) > 2e-3f)
+            ring.push_back(p);
+    };
+    const int corner = 5, across = 8;
+    for (int k = 0; k <= corner; ++k)
+        add(On(0, true, pillar + (front - pillar) * static_cast<float>(k) / corner, y));
+    for (int k = 0; k <= corner; ++k)
+        add(On(2, true, half - (half - flat) * static_cast<float>(k) / corner, y));
+    for (int k = 1; k < across; ++k)
+        add(On(2, true, flat - 2.0f * flat * static_cast<float>(k) / across, y));
+    for (int k = 0; k <= corner; ++k)
+        add(On(2, true, -flat - (half - flat) * static_cast<float>(k) / corner, y));
+    for (int k = corner; k >= 0; --k)
+        add(On(0, false, pillar + (front - pillar) * static_cast<float>(k) / corner, y));
+    return ring;
+}
+
+Mesh BusMaker::NosePlate(const std::vector<RoundedBoxSurface::Point>& contour, float y, float back, float inset, bool up,
+                         const glm::vec4& colour) {
+    std::vector<glm::vec2> plan;  // (x, z)
+    for (size_t i = 0; i < contour.size(); ++i) {
+        const glm::vec3 p = contour[i].position - contour[i].normal * inset;
+        if (i > 0) {
+            const glm::vec3 q = contour[i - 1].position - contour[i - 1].normal * inset;
+            if ((q.z < back) != (p.z < back)) {
+                const float t = (back - q.z) / (p.z - q.z);
+                plan.emplace_back(q.x + (p.x - q.x) * t, back);
+            }
+        }
+        if (p.z >= back)
+            plan.emplace_back(p.x, p.z);
+    }
+    // Where the contour ends ahead of the back edge, along the flanks to it.
+    if (plan.size() > 2 && plan.back().y > back + 1e-3f && plan.front().y > back + 1e-3f) {
+        const glm::vec2 first = plan.front(), last = plan.back();
+        plan.emplace_back(last.x, back);
+        plan.emplace_back(first.x, back);
+    }
+    float area = 0.0f;
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const glm::vec2 a = plan[i], b = plan[(i + 1) % plan.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (area < 0.0f)
+        std::reverse(plan.begin(), plan.end());
+    Mesh plate;
+    for (const auto& p : plan) {
+        Vertex v;
+        v.position = {p.x, y, p.y};
+        v.normal = {0.0f, up ? 1.0f : -1.0f, 0.0f};
+        v.colour = colour;
+        plate.AddVertex(v);
+    }
+    // Counter-clockwise in (x, z) faces down.
+    const auto triangles = Triangulate(plan);
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+        if (up)
+            plate.AddTriangle(triangles[i], triangles[i + 2], triangles[i + 1]);
+        else
+            plate.AddTriangle(triangles[i], triangles[i + 1], triangles[i + 2]);
+    return plate;
+}
+
+void BusMaker::AddFacing(Mesh& mesh, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& e,
+                         const glm::vec4& colour, const glm::vec3& towards) {
+    if (glm::dot(glm::cross(c - a, e - b), towards) >= 0.0f)
+        mesh.AddQuad(a, b, c, e, colour);
+    else
+        mesh.AddQuad(e, c, b, a, colour);
+}
+
+void BusMaker::Moulding(Mesh& into, bool left, glm::vec2 z, glm::vec2 y, float depth, const glm::vec4& colour, int steps) const {
+    const int nz = std::abs(z.y - z.x) > std::abs(y.y - y.x) ? steps : 1, ny = nz == 1 ? steps : 1;
+    auto skin = [&](int i, int j) {
+        return On(0, left, z.x + (z.y - z.x) * static_cast<float>(i) / static_cast<float>(nz),
+                  y.x + (y.y - y.x) * static_cast<float>(j) / static_cast<float>(ny));
+    };
+    auto inner = [&](int i, int j) {
+        const auto p = skin(i, j);
+        return p.position - p.normal * depth;
+    };
+    const glm::vec3 in(left ? -1.0f : 1.0f, 0.0f, 0.0f);
+    for (int i = 0; i < nz; ++i)
+        for (int j = 0; j < ny; ++j)
+            AddFacing(into, inner(i, j), inner(i + 1, j), inner(i + 1, j + 1), inner(i, j + 1), colour, in);
+    // The edges: along z at the foot and the top, along y at each end.
+    for (int i = 0; i < nz; ++i)
+        for (int j : {0, ny}) {
+            const glm::vec3 out(0.0f, j == 0 ? -1.0f : 1.0f, 0.0f);
+            AddFacing(into, skin(i, j).position, skin(i + 1, j).position, inner(i + 1, j), inner(i, j), colour, out);
+        }
+    for (int j = 0; j < ny; ++j)
+        for (int i : {0, nz}) {
+            const glm::vec3 out(0.0f, 0.0f, (i == 0) == (z.x < z.y) ? -1.0f : 1.0f);
+            AddFacing(into, skin(i, j).position, skin(i, j + 1).position, inner(i, j + 1), inner(i, j), colour, out);
+        }
+}
+
+void BusMaker::Cab(float driverX, float seatZ) {
+    if (pillars.empty())
+        return;
+    Mesh& dash = body["Dashboard"];
+    // The pillars, the sill and the console in a dark shade of the saloon's trim, the rails paler, as a cab's
+    // mouldings are: in the sun through the glass they still read as the frame round it, not as bars in the view.
+    const glm::vec3 grey = d.interior * 0.07f + glm::vec3(0.02f), pale = d.interior * 0.2f + glm::vec3(0.02f), dark(0.05f, 0.052f, 0.058f);
+    const float wsb = d.windscreenBottom, glassTop = d.windowTop - BandInset(), pillar = pillars.back();
+    const float ceiling = d.windowTop + 0.18f;
+    // The dash top, from the glass's foot back over the ledge, so that no strip of road shows under the glass.
+    dash.Append(NosePlate(NoseContour(wsb + kDashTop), wsb + kDashTop, front - 0.32f, 0.004f, true, glm::vec4(0.032f, 0.033f, 0.037f, 1)));
+    // The corner pillars on both sides, from the dash to the header, wider than the skin's and standing in
+    // from it, as a pillar's trim does.
+    for (bool left : {true, false})
+        Moulding(dash, left, {pillar - kPillarTrim / 2, pillar + kPillarTrim / 2}, {wsb, ceiling - 0.05f}, kPillarTrimDepth, Rgba(grey));
+    // The header rail: its underside over the windscreen's top, from the glass back, and its face towards the
+    // driver up to the ceiling.
+    const float headerY = glassTop - kHeaderDrop, headerBack = front - 0.62f;
+    dash.Append(NosePlate(NoseContour(headerY), headerY, headerBack, 0.006f, false, Rgba(pale)));
+    // Under it the header console, the radio's and the display's housing across the whole cab: its underside
+    // hangs a little over the driver's eye, so that from the seat, looking down at the dials, it frames the top
+    // of the picture as a cab's does, with the glass and the road below it.
+    const float consoleBottom = ConsoleBottom();
+    dash.Append(NosePlate(NoseContour(consoleBottom), consoleBottom, headerBack, 0.012f, false, Rgba(dark)));
+    dash.AddQuad({half - 0.05f, consoleBottom, headerBack}, {-half + 0.05f, consoleBottom, headerBack},
+                 {-half + 0.05f, ceiling, headerBack}, {half - 0.05f, ceiling, headerBack}, Rgba(grey));
+    // A bright edge where the console's face turns under.
+    dash.Append(Box({2.0f * half - 0.1f, 0.014f, 0.014f}).Colour(Rgba(pale * 1.1f)), Translate({0, consoleBottom, headerBack}));
+    // The destination display's back on the door side: a deeper box under the console with its service flap,
+    // its catch and its cooling slots.
+    {
+        const float x0 = -half + d.planRadius + 0.08f, x1 = driverX - 0.45f, h = 0.07f;
+        const float z0 = headerBack + 0.02f, z1 = headerBack + 0.3f;
+        dash.Append(Box({x1 - x0, h, z1 - z0}).Colour(Rgba(dark)), Translate({(x0 + x1) / 2, consoleBottom - h / 2, (z0 + z1) / 2}));
+        dash.Append(Box({(x1 - x0) * 0.86f, h * 0.6f, 0.006f}).Colour(Rgba(dark * 1.7f)),
+                    Translate({(x0 + x1) / 2, consoleBottom - h / 2, z0 - 0.003f}));
+        dash.Append(Box({0.06f, 0.018f, 0.01f}).Colour(Rgba(pale)), Translate({(x0 + x1) / 2, consoleBottom - h * 0.32f, z0 - 0.007f}));
+        Mesh slots = FacingQuad((x1 - x0) * 0.7f, 0.05f);
+        Uv(slots, "Louvre", true);
+        details["Decals"].Append(slots, Frame({(x0 + x1) / 2, consoleBottom - h - 0.002f, (z0 + z1) / 2}, {0, -1, 0}, {0, 0, 1}));
+    }
+    // The sun visor before the driver, hinged at the console's foot and swung a little down towards the glass.
+    {
+        const glm::vec3 hinge(driverX + 0.02f, consoleBottom - 0.008f, headerBack + 0.02f);
+        const float length = 0.26f, tilt = glm::radians(20.0f);
+        const glm::vec3 along(0.0f, -std::sin(tilt), std::cos(tilt));
+        glm::mat4 visor = glm::mat4(glm::mat3(glm::vec3(1, 0, 0), glm::cross(along, glm::vec3(1, 0, 0)), along));
+        visor[3] = glm::vec4(hinge + along * (length / 2), 1.0f);
+        dash.Append(RoundedBox({0.72f, 0.018f, length}, 0.008f, 1).Colour(Rgba(dark * 0.8f)), visor);
+        // Its padded rim, a shade darker, and the clip that holds it up.
+        dash.Append(Box({0.74f, 0.022f, 0.02f}).Colour(Rgba(dark * 0.5f)), visor * Translate({0, 0, length / 2 - 0.01f}));
+        dash.Append(
+            Cylinder(0.011f, 0.76f, 6).Colour(Rgba(grey)),
+            Translate(hinge - glm::vec3(0.38f, 0.0f, 0.0f)) * glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(0, 0, 1)));
+    }
+    // The cab's own ceiling lamp over the driver, lit with the saloon's.
+    lamps.Append(RoundedBox({0.3f, 0.025f, 0.14f}, 0.01f, 1).Colour({0.95f, 0.95f, 0.9f, 1}).Lamp(LampKind::Interior),
+                 Translate({driverX - 0.05f, ceiling - 0.012f, headerBack - 0.35f}));
+    // The driver's window: a sill under it, a frame over it, both standing in from the glass, so that the cab
+    // reads closed at the driver's shoulder; round the glass a black rubber seal, and behind the fixed pane the
+    // sliding one in its satin frame, with its grip on the front stile. At its back the edge of the driver's door.
+    const float windowBack = seatZ - 0.3f, foot = Foot(pillar), windowTop = d.windowTop;
+    const float paneFoot = foot + BandInset(), paneTop = windowTop - BandInset(), paneFront = pillar - kPillarTrim / 2;
+    Moulding(dash, true, {paneFront, windowBack}, {paneFoot - 0.06f, paneFoot + 0.005f}, 0.085f, Rgba(grey));
+    Moulding(dash, true, {paneFront, windowBack}, {paneTop - 0.02f, ceiling - 0.05f}, 0.075f, Rgba(pale));
+    const glm::vec4 rubber(0.025f, 0.025f, 0.028f, 1.0f), satin(0.2f, 0.21f, 0.23f, 1.0f);
+    const float seal = 0.022f;
+    Moulding(dash, true, {paneFront, windowBack}, {paneFoot + 0.005f, paneFoot + 0.005f + seal}, 0.014f, rubber, 1);
+    Moulding(dash, true, {paneFront, windowBack}, {paneTop - 0.02f - seal, paneTop - 0.02f}, 0.014f, rubber, 1);
+    // The pane's front edge meets the pillar's trim, which covers its seal: a black seal standing proud of the trim
+    // had shown its end beside it from the seat, so that the pillar read as two bands, black and grey.
+    // The sliding pane's front stile stands beside the driver's shoulder, as far forward as the eye looking
+    // ahead cannot see it: ahead of the eye it stood as a second pillar over the road to the left.
+    const float post = std::max(windowBack + 0.1f, DriverEye().z + 0.32f);
+    // The sliding pane's frame: rails along its top and foot, and the stile at its front that the hand pulls.
+    Moulding(dash, true, {post, windowBack}, {paneFoot + 0.005f + seal, paneFoot + 0.03f + seal}, 0.03f, satin, 1);
+    Moulding(dash, true, {post, windowBack}, {paneTop - 0.045f - seal, paneTop - 0.02f - seal}, 0.03f, satin, 1);
+    Moulding(dash, true, {post - 0.013f, post + 0.013f}, {paneFoot + 0.005f, paneTop - 0.02f}, 0.03f, satin, 1);
+    Moulding(dash, true, {post + 0.013f, post + 0.021f}, {paneFoot + 0.005f, paneTop - 0.02f}, 0.034f, rubber, 1);
+    {
+        const auto grip = On(0, true, post - 0.004f, (paneFoot + paneTop) / 2 - 0.05f);
+        dash.Append(Box({0.018f, 0.09f, 0.022f}).Colour(rubber), Translate(grip.position - grip.normal * 0.045f));
+    }
+    // The driver's door behind the window: its front edge, a dark gap with a rubber seal and a painted stile.
+    Moulding(dash, true, {windowBack - 0.012f, windowBack + 0.01f}, {d.floorHeight + 0.1f, paneTop - 0.02f}, 0.05f, rubber, 1);
+    Moulding(dash, true, {windowBack - 0.07f, windowBack - 0.012f}, {d.floorHeight + 0.1f, paneTop - 0.02f}, 0.04f, Rgba(grey * 1.1f), 1);
+}
+
+}  // namespace Bake::Buses

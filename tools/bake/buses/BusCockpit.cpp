@@ -1,0 +1,476 @@
+// How the bus maker builds the cockpit: the dashboard, its dials and switches, the console and the ticket tray.
+
+#include "buses/BusMaker.h"
+
+#include <fmt/format.h>
+
+namespace Bake::Buses {
+
+Mesh BusMaker::CockpitProfile(const std::vector<glm::vec2>& profile, float x0, float x1, const glm::vec3& top, const glm::vec3& face,
+                              const glm::vec3& sides) const {
+    Mesh prism = Extrude(profile, x1 - x0, 0.0f);
+    for (auto& v : prism.vertices) {
+        // A moulding's top is shaded as the light through the windscreen falls on it: dim where it runs under
+        // the glass, brighter towards the driver, so that it reads as a shape and not a flat plate. Its faces
+        // darken towards the floor, out of that light, as a dash's knee panels do.
+        const float lit = glm::mix(0.7f, 1.35f, Smooth(-0.1f, -0.95f, v.position.x));
+        const float shade = glm::mix(0.65f, 1.15f, Smooth(d.floorHeight + 0.2f, d.windscreenBottom, v.position.y));
+        v.colour = Rgba(std::abs(v.normal.z) > 0.9f ? sides : v.normal.y > 0.6f ? top * lit : face * shade);
+    }
+    return Across(std::move(prism), {x0, 0.0f, front});
+}
+
+void BusMaker::ConsoleWing(Mesh& dash, glm::vec2 x, float shelf, const CabTrim& trim, Wing kind) {
+    constexpr float kRoll = 0.022f;   ///< m, the padded roll's radius
+    constexpr float kRollZ = -0.74f;  ///< m from the front end, the roll's axis
+    constexpr float kKneeZ = -0.66f;  ///< m from the front end, the knee panel's foot
+    // The top, level past the switch panel, then curving up to the roll: (z, height over the shelf).
+    const float frontZ = kind == Wing::Ticket ? -0.25f : -0.45f;
+    const glm::vec2 rise[] = {{frontZ, 0.0f}, {-0.68f, 0.002f}, {-0.705f, 0.012f}, {-0.725f, 0.026f}};
+    const float top = shelf + 0.032f, foot = d.floorHeight + 0.25f;
+    std::vector<glm::vec2> profile = {{kKneeZ, foot}, {frontZ, foot}};
+    for (const glm::vec2& p : rise)
+        profile.push_back({p.x, shelf + p.y});
+    for (int k = 1; k <= 5; ++k) {  // the roll, from its crown round under it
+        const float a = glm::radians(90.0f + 32.0f * static_cast<float>(k));
+        profile.push_back({kRollZ + kRoll * std::cos(a), top - kRoll + kRoll * std::sin(a)});
+    }
+    const float gapY = top - 2.0f * kRoll - 0.006f;  // the shadow gap's foot, where the knee panel starts
+    profile.push_back({kRollZ + 0.012f, gapY});
+    Mesh wing = CockpitProfile(profile, x.x, x.y, trim.panel, trim.lower, trim.anthracite);
+    // Where the top curves up it turns to the glass and the daylight through it: a step lighter with each facet,
+    // and darker towards the binnacle, in its shade. The roll in a soft black that catches the light along its
+    // crown; the gap under it in shadow.
+    const glm::vec3 pad = glm::mix(trim.black, trim.panel, 0.35f);
+    const float inner = kind == Wing::Door ? x.y : x.x;
+    for (auto& v : wing.vertices) {
+        const float z = v.position.z - front;
+        if (std::abs(v.normal.x) > 0.9f)
+            continue;
+        if (v.normal.y > 0.6f && z > rise[3].x - 0.001f) {
+            const float shade = kind == Wing::Ticket ? 1.0f : glm::mix(0.8f, 1.15f, Smooth(0.0f, 0.3f, std::abs(v.position.x - inner)));
+            v.colour = Rgba(glm::vec3(v.colour) * shade * (1.0f + 2.5f * std::max(v.normal.z, 0.0f)));
+        } else if (z < rise[3].x + 0.001f && v.position.y > gapY + 0.003f) {
+            v.colour = Rgba(pad * (0.8f + 1.6f * std::max(v.normal.y, 0.0f)));
+        } else if (z < kRollZ + 0.02f && v.position.y > gapY - 0.003f) {
+            v.colour = Rgba(trim.black * 0.4f);
+        }
+    }
+    dash.Append(wing);
+    const float width = x.y - x.x, middle = (x.x + x.y) / 2;
+    auto onTop = [&](float xAt, float z) { return Frame({xAt, shelf + 0.0015f, front + z}, {0, 1, 0}, {0, 0, 1}); };
+    // The seam where the curve begins, a dark groove with a bright edge on the driver's side, and on the
+    // shelves under the glass the satin moulding where they meet the ledge.
+    dash.Append(FacingQuad(width - 0.02f, 0.006f, Rgba(trim.black * 0.4f)), onTop(middle, rise[1].x + 0.004f));
+    dash.Append(FacingQuad(width - 0.02f, 0.004f, Rgba(trim.panel * 2.2f)), onTop(middle, rise[1].x - 0.001f));
+    // The knee panel's plane, under the gap, and a seam across it where its upper part meets the lower.
+    const glm::vec2 panelTop(kRollZ + 0.012f, gapY), panelFoot(kKneeZ, foot);
+    const glm::vec2 down = glm::normalize(panelFoot - panelTop);
+    const glm::vec3 facing = glm::normalize(glm::vec3(0.0f, -down.x, down.y));  // towards the driver, a little down
+    auto onPanel = [&](float xAt, float along) {
+        const glm::vec2 p = panelTop + down * along;
+        return Frame({xAt, p.y, front + p.x}, facing) * Translate({0.0f, 0.0f, 0.001f});
+    };
+    const glm::vec4 seam = Rgba(trim.black * 0.35f);
+    dash.Append(FacingQuad(width - 0.01f, 0.006f, seam), onPanel(middle, 0.1f));
+    if (kind == Wing::Ticket) {
+        // The door's heater blows from low on the panel, over the step.
+        Mesh slots = FacingQuad(0.3f, 0.08f);
+        Uv(slots, "Louvre", true);
+        details["Decals"].Append(slots, onPanel(x.x + width * 0.6f, 0.26f));
+        return;
+    }
+    if (kind == Wing::Door) {
+        // The driver's locker under the roll: a lid a step paler than the panel in a dark gap, its pull under a
+        // bright lip, and a lock beside it.
+        const glm::mat4 lid = onPanel(middle, 0.22f);
+        // Flat parts, drawn in a few triangles each: the seat's view sees only their faces.
+        dash.Append(FacingQuad(width * 0.72f + 0.014f, 0.17f, seam), lid);
+        dash.Append(FacingQuad(width * 0.72f, 0.156f, Rgba(trim.lower * 1.25f)), lid * Translate({0, 0, 0.001f}));
+        dash.Append(FacingQuad(0.09f, 0.016f, Rgba(trim.black * 0.3f)), lid * Translate({0, 0.05f, 0.002f}));
+        dash.Append(Box({0.1f, 0.006f, 0.012f}).Colour(Rgba(trim.panel * 2.4f)), lid * Translate({0, 0.06f, 0.006f}));
+        dash.Append(FacingQuad(0.014f, 0.014f, Rgba(trim.silver * 0.8f)), lid * Translate({width * 0.28f, 0.05f, 0.002f}));
+    }
+    const std::vector<glm::vec3> back = {{x.x + 0.01f, shelf + 0.002f, front - 0.46f}, {x.y - 0.01f, shelf + 0.002f, front - 0.46f}};
+    dash.Append(Tube(back, 0.01f, 6).Colour(Rgba(trim.anthracite * 2.6f)));
+    if (kind == Wing::Door) {
+        // The service lid beside the switch panel, out to the shelf's end: its seam, a finger's recess at its
+        // edge, and its four screws.
+        const glm::vec2 lidX(x.x + 0.025f, x.x + width * 0.42f), lidZ(-0.66f, -0.5f);
+        const glm::vec4 screw = Rgba(trim.silver * 0.8f);
+        for (float z : {lidZ.x, lidZ.y})
+            dash.Append(FacingQuad(lidX.y - lidX.x + 0.008f, 0.008f, seam), onTop((lidX.x + lidX.y) / 2, z));
+        for (float at : {lidX.x, lidX.y})
+            dash.Append(FacingQuad(0.008f, lidZ.y - lidZ.x, seam), onTop(at, (lidZ.x + lidZ.y) / 2));
+        dash.Append(FacingQuad(0.05f, 0.014f, seam), onTop((lidX.x + lidX.y) / 2, lidZ.x + 0.012f));
+        for (float at : {lidX.x + 0.016f, lidX.y - 0.016f})
+            for (float z : {lidZ.x + 0.016f, lidZ.y - 0.016f})
+                dash.Append(FacingQuad(0.009f, 0.009f, screw), onTop(at, z) * Translate({0, 0, 0.0005f}));
+    } else {
+        // The side window's demister: a vent in a pale rim at the top's outer end.
+        const glm::mat4 vent = Frame({x.y - 0.06f, shelf + 0.004f, front - 0.57f}, {0, 1, 0}, {0, 0, 1});
+        dash.Append(FacingQuad(0.075f, 0.2f, Rgba(trim.anthracite * 1.8f)), vent);
+        Mesh slots = FacingQuad(0.2f, 0.055f);
+        Uv(slots, "Louvre", true);
+        details["Decals"].Append(
+            slots, vent * Translate({0, 0, 0.001f}) * glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(0, 0, 1)));
+    }
+}
+
+void BusMaker::TicketTray(Mesh& dash, glm::vec2 x, float shelfTop, const glm::vec3& panel) {
+    auto onShelf = [&](float xAt, float z, float lift) {
+        return Translate({xAt, shelfTop + lift, front + z}) * glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(1, 0, 0));
+    };
+    const float width = std::min(0.5f, x.y - x.x - 0.2f), middle = x.y - 0.06f - width / 2;
+    const glm::mat4 mat = onShelf(middle, -0.47f, 0.003f);
+    dash.Append(FacingQuad(width + 0.03f, 0.3f, Rgba(panel * 1.5f)), mat);
+    dash.Append(FacingQuad(width, 0.27f, {0.03f, 0.031f, 0.034f, 1}), mat * Translate({0, 0, 0.001f}));
+    for (int k = 0; k < 7; ++k)
+        dash.Append(FacingQuad(width - 0.03f, 0.008f, {0.1f, 0.102f, 0.11f, 1}),
+                    mat * Translate({0, -0.11f + 0.22f * static_cast<float>(k) / 6.0f, 0.0015f}));
+    for (float along : {0.25f, 0.6f}) {
+        Mesh slots = FacingQuad(0.22f, 0.06f);
+        Uv(slots, "Louvre", true);
+        details["Decals"].Append(slots, onShelf(x.x + (x.y - x.x) * along, -0.28f, 0.002f));
+    }
+}
+
+Mesh BusMaker::Across(Mesh prism, const glm::vec3& origin) {
+    glm::mat4 across(1.0f);
+    across[0] = glm::vec4(0, 0, 1, 0);
+    across[1] = glm::vec4(0, 1, 0, 0);
+    across[2] = glm::vec4(1, 0, 0, 0);
+    across[3] = glm::vec4(origin, 1);
+    prism.Transform(across);
+    return prism;
+}
+
+void BusMaker::Cockpit() {
+    const float driverX = DriverEye().x;
+    const float seatZ = front - 1.45f;
+    const float wall = half - 0.07f, wsb = d.windscreenBottom;
+    Mesh& dash = body["Dashboard"];
+    // Matt charcoal where the windscreen would mirror it, grey mouldings, blue-grey shelves, and the lower panels
+    // in a shade of the saloon's colour, as a bus's cab is trimmed: each a step lighter than the part in front,
+    // so that the console reads in layers against the black of the instruments.
+    // A combustion bus's cab is dark: grained charcoal shelves over knee panels in a deep shade of its seats'
+    // colour, a chrome edge. An electric one's is moulded pale: light grey shelves over slate panels, with a
+    // blue edge that matches its dials' rings. Panels as pale as the shelves stood as a bare grey wedge
+    // beside the wheel, where the side panel runs along under the driver's window.
+    // Dark enough that in the sun through the windscreen the grained tops still read dark, not as grey sheets.
+    const glm::vec3 black(0.035f, 0.036f, 0.04f), anthracite(0.085f, 0.087f, 0.094f);
+    const glm::vec3 panel = Electric() ? glm::vec3(0.34f, 0.36f, 0.37f) : glm::vec3(0.07f, 0.066f, 0.062f);
+    const glm::vec3 lower = Electric() ? glm::vec3(0.16f, 0.175f, 0.19f) : d.seat * 0.3f + glm::vec3(0.035f);
+    const glm::vec3 silver = Electric() ? glm::vec3(0.1f, 0.5f, 0.85f) : glm::vec3(0.62f, 0.64f, 0.67f);
+    // A shallow ledge under the whole windscreen, so that the driver sees the road close in front of the bus.
+    dash.Append(CockpitProfile({{-0.5f, 0.8f}, {-0.12f, 0.5f}, {-0.08f, wsb}, {-0.3f, wsb + 0.008f}, {-0.5f, wsb - 0.05f}}, -wall, wall,
+                               black, lower, anthracite));
+    // The demister's slots along its front edge, printed on it and unlit: they do not glow with the dials.
+    for (float x : {-0.55f, 0.55f}) {
+        Mesh slots = FacingQuad(0.9f, 0.05f);
+        Uv(slots, "Louvre", true);
+        details["Decals"].Append(slots, Frame({x, kDashTop + wsb + 0.003f, front - 0.16f}, {0, 1, 0}, {0, 0, 1}));
+    }
+    // A lower shelf over to the door, where the tickets and the change are handed over (built with the others).
+    const float shelfTop = std::min(0.98f, wsb - 0.03f);  // under a low windscreen's foot too
+    // The driver's console wraps round the wheel: a binnacle over the instruments in the middle, a shelf for
+    // the gear and door buttons and the route screen on the door side, a switch strip along the window.
+    const float podHalf = 0.4f, shelf = wsb + 0.018f;
+    glm::mat4 console(1.0f);  // the console's face, set below
+    dash.Append(CockpitProfile({{-0.98f, 0.6f}, {-0.5f, 0.6f}, {-0.5f, wsb + 0.02f}, {-0.83f, 0.99f}, {-0.98f, 0.96f}}, driverX - podHalf,
+                               driverX + podHalf, anthracite, lower, anthracite));
+    // The binnacle, as wide as the instruments, so that the screens on the shelves show past it, and compact, so
+    // that from the seat it stays in the middle of the picture, clear of the touch controls along its edges.
+    dash.Append(CockpitProfile({{-0.86f, 0.97f}, {-0.5f, wsb + 0.02f}, {-0.6f, 1.27f}, {-0.68f, 1.27f}}, driverX - 0.3f, driverX + 0.3f,
+                               anthracite * 1.5f, anthracite, anthracite));
+    const CabTrim trim{black, anthracite, panel, lower, silver};
+    ConsoleWing(dash, {driverX - podHalf - 0.42f, driverX - podHalf}, shelf, trim, Wing::Door);
+    ConsoleWing(dash, {driverX + podHalf, wall}, shelf, trim, Wing::Window);
+    ConsoleWing(dash, {-wall, -0.25f}, shelfTop, trim, Wing::Ticket);
+    TicketTray(dash, {-wall, -0.25f}, shelfTop, panel);
+    // A bright edge where the binnacle meets the knee panel.
+    dash.Append(Box({2.0f * podHalf, 0.007f, 0.01f}).Colour(Rgba(silver)), Translate({driverX, 0.99f, front - 0.835f}));
+
+    // The instruments, in the binnacle's sloping face, towards the driver's eye.
+    glm::vec3 podAt(driverX, 1.15f, front - 0.752f);
+    glm::vec3 podNormal = glm::normalize(glm::vec3(0, 0.514f, -0.857f));  // the binnacle face's own slope
+    glm::mat4 pod = Frame(podAt, podNormal);
+    dash.Append(Box({0.55f, 0.22f, 0.012f}).Colour({0.02f, 0.021f, 0.024f, 1}), pod * Translate({0, 0.004f, -0.002f}));
+    struct Dial {
+        const char* name;
+        float x, y, radius;
+        float sweep, max;  ///< degrees from the dial's zero to its top value, and that value
+        float zero;        ///< degrees from the dial's start to its zero
+    };
+    // An electric bus's second big dial reads the motor's power from its green charging band, a third of the
+    // sweep in; its small one the battery's charge.
+    const float powerZero = 240.0f * kRegenerationKw / (kRegenerationKw + kPowerKw);
+    const Dial dials[] = {{"Speed", 0.15f, 0.0f, 0.088f, 240.0f, 120.0f, 0.0f},
+                          Electric() ? Dial{"Power", -0.15f, 0.0f, 0.088f, 240.0f - powerZero, kPowerKw, powerZero}
+                                     : Dial{"Rpm", -0.15f, 0.0f, 0.088f, 240.0f, 3000.0f, 0.0f},
+                          {Electric() ? "Charge" : "Fuel", -0.042f, -0.064f, 0.032f, 120.0f, 1.0f, 0.0f},
+                          {"Heat", 0.042f, -0.064f, 0.032f, 120.0f, 1.0f, 0.0f}};
+    for (const auto& dial : dials) {
+        Mesh face;
+        const int n = 20;
+        Vertex centre;
+        centre.uv = atlas.Map(std::string("Gauge") + dial.name, {0.5f, 0.5f});
+        centre.normal = {0, 0, 1};
+        face.AddVertex(centre);
+        for (int k = 0; k < n; ++k) {
+            float a = glm::two_pi<float>() * static_cast<float>(k) / n;
+            Vertex v;
+            v.position = {std::cos(a) * dial.radius, std::sin(a) * dial.radius, 0};
+            v.normal = {0, 0, 1};
+            // The pod's +x is the driver's right; image rows run downwards.
+            v.uv = atlas.Map(std::string("Gauge") + dial.name, {0.5f + std::cos(a) * 0.5f, 0.5f - std::sin(a) * 0.5f});
+            face.AddVertex(v);
+        }
+        for (int k = 0; k < n; ++k)
+            face.AddTriangle(0, 1 + k, 1 + (k + 1) % n);
+        body["Instruments"].Append(face, pod * Translate({dial.x, dial.y, 0.006f}));
+        glm::mat4 at = pod * Translate({dial.x, dial.y, 0.012f});
+        Node& needle = bus.root.Child(std::string("Needle") + dial.name, glm::vec3(at[3]));
+        needle.rotation = RotationOf(pod);
+        // At rest the needle points at the dial's zero (bottom left on the big dials, top left on the small
+        // ones) and turns clockwise as the driver sees it.
+        const bool big = dial.radius > 0.05f;
+        float rest = glm::radians((big ? 120.0f : 60.0f) - dial.zero);
+        Mesh blade = Box({0.005f, dial.radius * 0.85f, 0.003f});
+        blade.Transform(glm::rotate(glm::mat4(1.0f), rest, glm::vec3(0, 0, 1)) * Translate({0, dial.radius * 0.4f, 0}));
+        needle.meshes["Dashboard"].Append(blade.Colour({1.0f, 0.35f, 0.05f, 1}));
+        needle.extras = {{"axis", {0.0f, 0.0f, -1.0f}}, {"maxRotation", dial.sweep}, {"maxValue", dial.max}};
+    }
+    // Each dial sits in a raised bezel, bevelled so that its rim catches the light, and the cluster under a
+    // cowl whose shade, baked in, falls over the dials' tops.
+    {
+        const glm::mat4 facing = glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0));
+        for (const auto& dial : dials) {
+            const float r = dial.radius, w = dial.radius > 0.05f ? 0.011f : 0.006f;
+            const std::vector<glm::vec2> ring = {{r + w, 0.0f}, {r + w * 0.45f, 0.009f}, {r, 0.005f}};
+            Mesh bezel = Revolve(ring, r > 0.05f ? 28 : 16).Colour(Rgba(glm::mix(anthracite, silver, 0.55f)));
+            dash.Append(bezel, pod * Translate({dial.x, dial.y, 0.004f}) * facing);
+        }
+        std::vector<glm::vec2> cowl;
+        const int steps = 6;
+        const float span = 0.31f, foot = 0.105f, crown = 0.04f, thick = 0.03f;
+        for (int k = 0; k <= steps; ++k) {  // the upper edge, right to left
+            const float x = span - 2.0f * span * static_cast<float>(k) / steps;
+            cowl.push_back({x, foot + thick + crown * (1.0f - (x / span) * (x / span))});
+        }
+        for (int k = 0; k <= steps; ++k) {  // the lower edge, left to right
+            const float x = -span + 2.0f * span * static_cast<float>(k) / steps;
+            cowl.push_back({x, foot + crown * (1.0f - (x / span) * (x / span))});
+        }
+        Mesh hood = Extrude(cowl, 0.05f, 0.006f);  // shallow: from the seat it hides no dial
+        for (auto& v : hood.vertices)              // its top a shade lighter than its underside, as the binnacle's is
+            v.colour = Rgba(v.normal.y > 0.3f ? anthracite * 1.3f : black);
+        dash.Append(hood, pod * Translate({0.0f, 0.0f, -0.01f}));
+        // The binnacle's cheeks run down from the cowl either side of the dials, so that the cluster sits in a
+        // pod of its own, and a satin rim frames the instruments' glass.
+        for (float side : {1.0f, -1.0f})
+            dash.Append(RoundedBox({0.03f, 0.25f, 0.05f}, 0.01f, 1).Colour(Rgba(anthracite * 1.15f)),
+                        pod * Translate({side * 0.292f, 0.005f, 0.012f}));
+        const glm::vec4 rim = Rgba(glm::mix(anthracite, silver, 0.3f));
+        for (float side : {1.0f, -1.0f}) {
+            dash.Append(Box({0.56f, 0.006f, 0.006f}).Colour(rim), pod * Translate({0.0f, 0.004f + side * 0.112f, 0.003f}));
+            dash.Append(Box({0.006f, 0.23f, 0.006f}).Colour(rim), pod * Translate({side * 0.277f, 0.004f, 0.003f}));
+        }
+    }
+    // Between the dials, the driver's display, and the tell-tales in a row over it.
+    {
+        Mesh screen = FacingQuad(0.12f, 0.085f);
+        Uv(screen, "ClusterScreen", true);
+        body["Instruments"].Append(screen, pod * Translate({0, 0.025f, 0.006f}));
+        Mesh telltales = FacingQuad(0.18f, 0.024f);
+        Uv(telltales, "Telltales", true);
+        body["Instruments"].Append(telltales, pod * Translate({0, 0.094f, 0.006f}));
+    }
+    // Round air vents at the binnacle's corners, each in a raised ring.
+    for (float side : {1.0f, -1.0f}) {
+        const glm::mat4 at = Frame({driverX + side * (podHalf - 0.07f), 0.9f, front - 0.9f - 0.081f}, {0, 0.25f, -1.0f});
+        Mesh vent = FacingQuad(0.09f, 0.09f);
+        Uv(vent, "RoofFan", true);
+        body["Instruments"].Append(vent, at);
+        const std::vector<glm::vec2> ring = {{0.056f, 0.0f}, {0.05f, 0.012f}, {0.044f, 0.006f}};
+        dash.Append(Revolve(ring, 16).Colour(Rgba(anthracite * 1.6f)),
+                    at * glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0)));
+    }
+    // The route computer stands on the ledge under the windscreen, and the console on the door side's shelf
+    // beside the binnacle: from the seat both show between the binnacle and the touch controls along the
+    // screen's right edge, on a wide screen and a 4:3 one alike. The screen's inner edge keeps a little outside
+    // the binnacle's door-side face as the driver's eye sees it: under a low windscreen it stands lower than the
+    // binnacle's top, and 0.57 m off the wheel the binnacle hid a quarter of it.
+    const glm::vec3 routeAt = [&] {
+        const float z = front - 0.3f, binnacleHalf = 0.3f, binnacleFace = front - 0.68f, screenHalf = 0.165f;
+        const float eyeZ = DriverEye().z;
+        const float clear = binnacleHalf * (z - eyeZ) / (binnacleFace - eyeZ) + 0.03f;
+        return glm::vec3(driverX - clear - screenHalf, wsb + 0.1f, z);
+    }();
+    const glm::mat4 routeScreen = Frame(routeAt, glm::normalize(glm::vec3(0, 0.35f, -1.0f)));
+    {
+        const glm::vec2 size(0.3f, 0.1125f);
+        dash.Append(Box({size.x + 0.03f, size.y + 0.03f, 0.04f}).Colour(Rgba(black)), routeScreen * Translate({0, 0, -0.021f}));
+        // Its foot on the ledge.
+        dash.Append(Box({0.08f, 0.08f, 0.05f}).Colour(Rgba(anthracite)), Translate({routeAt.x, wsb + 0.02f, front - 0.28f}));
+        // A node of its own, so that the screen's controls can be kept off it from the seat: drawn from there
+        // alone, as the dashboard is.
+        Mesh screen = FacingQuad(size.x, size.y);
+        Uv(screen, "PanelScreen", true);
+        Node& computer = bus.root.Child("RouteComputer", routeAt);
+        computer.meshes["Instruments"].Append(screen, Translate(-routeAt) * routeScreen * Translate({0, 0, 0.001f}));
+        computer.lods.push_back({kDistanceOutside, MeshSet{}});
+        computer.extras["castShadows"] = false;
+    }
+    console = Frame({driverX - podHalf - 0.09f, shelf + 0.05f, front - 0.62f}, glm::normalize(glm::vec3(0, 0.8f, -0.6f)));
+    {
+        dash.Append(Box({kConsoleSize.x + 0.02f, kConsoleSize.y + 0.02f, 0.1f}).Colour(Rgba(anthracite)),
+                    console * Translate({0, 0, -0.051f}));
+        Mesh face = FacingQuad(kConsoleSize.x, kConsoleSize.y);
+        Uv(face, "PanelConsole", true);
+        body["Instruments"].Append(face, console * Translate({0, 0, 0.001f}));
+        // The panel is a part set into the shelf: a raised satin bezel round it, screwed down at its corners, and
+        // its row of rocker switches standing out of the face, each tipped one way or the other.
+        const glm::vec4 bezel(0.14f, 0.145f, 0.155f, 1.0f), screw(0.45f, 0.46f, 0.48f, 1.0f);
+        const glm::vec2 halfSize = kConsoleSize * 0.5f + 0.006f;
+        for (float side : {1.0f, -1.0f}) {
+            dash.Append(Box({2.0f * halfSize.x + 0.012f, 0.012f, 0.008f}).Colour(bezel),
+                        console * Translate({0, side * halfSize.y, 0.002f}));
+            dash.Append(Box({0.012f, 2.0f * halfSize.y, 0.008f}).Colour(bezel), console * Translate({side * halfSize.x, 0, 0.002f}));
+            for (float other : {1.0f, -1.0f})
+                dash.Append(FacingQuad(0.006f, 0.006f, screw), console * Translate({side * halfSize.x, other * halfSize.y, 0.0065f}));
+        }
+        for (int k = 0; k < 6; ++k) {
+            const glm::vec2 at((static_cast<float>(6 + k * 20 + 8) / 128.0f - 0.5f) * kConsoleSize.x,
+                               (0.5f - 11.5f / 96.0f) * kConsoleSize.y);
+            const float tip = glm::radians(k % 2 == 0 ? 10.0f : -10.0f);
+            dash.Append(Box({0.021f, 0.02f, 0.008f}).Colour({0.09f, 0.093f, 0.1f, 1}),
+                        console * Translate({at, 0.004f}) * glm::rotate(glm::mat4(1.0f), tip, glm::vec3(1, 0, 0)));
+        }
+    }
+    // Indicator tell-tales on the binnacle, over the dials, each on its own side: the pod's +x is the driver's
+    // right. A deep green, so that the unlit lens reads dark beside the lit one.
+    for (float side : {1.0f, -1.0f}) {
+        Mesh arrow = FacingQuad(0.03f, 0.022f, {0.03f, 0.24f, 0.03f, 1});
+        arrow.Lamp(side > 0 ? LampKind::IndicatorRight : LampKind::IndicatorLeft);
+        dash.Append(arrow, pod * Translate({side * 0.15f, 0.094f, 0.006f}));
+    }
+
+    // The cab's side panel under the driver's window, trimmed as the console is rather than lit as the saloon,
+    // with a speaker's grille by the driver's knee and, in an electric cab, the blue edge along its top: bare, it
+    // stood as a plain wedge beside the wheel.
+    if (!pillars.empty()) {
+        const float from = pillars.back() - PillarHalf(pillars.back()), to = seatZ - 0.3f;
+        const float panelTop = Foot(from) + BandInset(), length = front - 0.3f - to, inner = half - 0.086f;
+        dash.Append(Box({0.02f, panelTop - d.floorHeight, length}).Colour(Rgba(lower * 0.8f)),
+                    Translate({half - 0.075f, (panelTop + d.floorHeight) / 2, (front - 0.3f + to) / 2}));
+        Mesh grille = FacingQuad(0.3f, 0.12f);
+        Uv(grille, "Louvre", true);
+        details["Decals"].Append(grille, Frame({inner - 0.001f, d.floorHeight + 0.5f, seatZ + 0.55f}, {-1, 0, 0}));
+        if (Electric())
+            dash.Append(FacingQuad(length, 0.014f, Rgba(silver)),
+                        Frame({inner - 0.001f, panelTop - 0.01f, (front - 0.3f + to) / 2}, {-1, 0, 0}));
+    }
+
+    // Steering wheel, nearly flat as a bus's is, tilted towards the driver; it turns round its local y.
+    glm::vec3 wheelAt(driverX, 1.14f, seatZ + 0.5f);
+    // The tilt is the column's, so that the wheel turns about its own axis from its rest: the cockpit sets the
+    // wheel's rotation from the steering alone.
+    Node& steeringColumn = bus.root.Child("SteeringColumn", wheelAt);
+    steeringColumn.rotation = glm::angleAxis(glm::radians(-35.0f), glm::vec3(1, 0, 0));
+    Node& wheel = steeringColumn.Child("SteeringWheel", glm::vec3(0.0f));
+    SteeringWheel(wheel);
+    {
+        // The column down into the console, under the wheel's boss.
+        glm::vec3 axis = steeringColumn.rotation * glm::vec3(0, 1, 0);
+        std::vector<glm::vec3> column = {wheelAt - axis * 0.06f, wheelAt - axis * 0.45f};
+        dash.Append(Tube(column, 0.045f, 8, true).Colour(Rgba(anthracite)));
+    }
+    // Stalks and switches: each a node so that the cockpit can move it.
+    struct Control {
+        const char* name;
+        glm::vec3 at;
+        glm::vec3 size;
+        glm::vec3 colour;
+        const char* motion;
+    };
+    const glm::vec3 column = steeringColumn.rotation * glm::vec3(0, 1, 0);  // the wheel's axis, up its column
+    const glm::vec3 grey(0.12f), green(0.1f, 0.6f, 0.15f), red(0.7f, 0.08f, 0.05f), yellow(0.9f, 0.7f, 0.05f), white(0.85f);
+    auto onConsole = [&](int column, int row) { return glm::vec3(console * glm::vec4(ConsoleButton(column, row), 0.012f, 1.0f)); };
+    // Alike controls share one mesh, so the renderer draws each kind in one call; their colours sit on the
+    // dashboard under them.
+    const glm::vec3 button(0.026f, 0.014f, 0.026f), knob(0.035f, 0.035f, 0.035f), stalk(0.14f, 0.018f, 0.018f);
+    std::vector<Control> controls = {
+        // The stalks leave the column under the wheel's boss, so from the seat they stay under the rim and
+        // clear of the dials.
+        {"SwitchIndicator", wheelAt - column * 0.1f + glm::vec3(0.1f, 0.0f, 0.0f), stalk, grey, "rotateZ"},
+        {"SwitchWiper", wheelAt - column * 0.1f + glm::vec3(-0.1f, 0.0f, 0.0f), stalk, grey, "rotateZ"},
+        {"SwitchIgnition", {driverX - 0.3f, 1.0f, front - 0.9f}, knob, white, "rotateZ"},
+        {"SwitchLight", {driverX + 0.3f, 1.0f, front - 0.9f}, knob, grey, "rotateZ"},
+        {"ButtonGearD", onConsole(0, 0), button, green, "pressY"},
+        {"ButtonGearN", onConsole(1, 0), button, white, "pressY"},
+        {"ButtonGearR", onConsole(2, 0), button, red, "pressY"},
+        {"ButtonKneel", onConsole(3, 0), button, grey, "pressY"},
+        {"ButtonRamp", onConsole(4, 0), button, grey, "pressY"},
+        // Dark as the switches round it: from the seat its tip shows at the foot of the picture, where a yellow
+        // one read as a scrap of the screen's controls.
+        {"ButtonHandbrake", {half - 0.145f, d.windscreenBottom + 0.058f, front - 0.99f}, {0.03f, 0.08f, 0.03f}, grey, "rotateX"},
+    };
+    for (size_t i = 0; i < d.doors.size(); ++i)
+        controls.push_back({nullptr, onConsole(static_cast<int>(i), 1), button, yellow, "pressY"});
+    size_t doorButton = 0;
+    for (const auto& control : controls) {
+        std::string name = control.name ? control.name : fmt::format("ButtonDoor{}", doorButton++);
+        Node& node = bus.root.Child(name, control.at);
+        bool shared = control.size == button || control.size == knob || control.size == stalk;
+        // The stalks are round and dark as the column they leave: square and grey, the two read from the seat as
+        // one pale plank behind the wheel's hub.
+        const bool isStalk = control.size == stalk;
+        Mesh shape = Box(control.size);
+        if (isStalk) {
+            // A round rod along x, centred on its node as the others' boxes are.
+            shape = Cylinder(control.size.y / 2, control.size.x, 6);
+            shape.Transform(glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(0, 0, 1)) *
+                            Translate({0.0f, -control.size.x / 2, 0.0f}));
+        }
+        node.meshes["Dashboard"].Append(shape.Colour(isStalk  ? glm::vec4(0.06f, 0.062f, 0.068f, 1)
+                                                     : shared ? glm::vec4(0.16f, 0.16f, 0.17f, 1)
+                                                              : Rgba(control.colour)));
+        node.extras = {{"motion", control.motion}};
+        if (control.size == button) {
+            Mesh ring = FacingQuad(0.032f, 0.032f, Rgba(control.colour));
+            dash.Append(ring, Translate(control.at - glm::vec3(console[2]) * 0.01f) * glm::mat4(glm::mat3(console)));
+        }
+    }
+    // Door lamps under their buttons.
+    for (size_t i = 0; i < d.doors.size(); ++i) {
+        Mesh lamp = FacingQuad(0.014f, 0.008f, {0.4f, 0.25f, 0.02f, 1});
+        for (auto& v : lamp.vertices)
+            v.lamp = 10.0f + static_cast<float>(i);
+        const glm::vec2 at = ConsoleButton(static_cast<int>(i), 1) - glm::vec2(0.0f, 0.024f);
+        dash.Append(lamp, console * Translate({at, 0.002f}));
+    }
+    // Driver's seat on its pedestal, and the cab's partition with the ticket machine.
+    Mesh seat = SeatMesh(0.5f, 1.3f).Colour(Rgba(d.seat * 0.55f + glm::vec3(0.02f)));
+    for (auto& v : seat.vertices)
+        if (v.normal.y < -0.5f)
+            v.colour = {0.05f, 0.05f, 0.055f, 1};
+    body["Interior"].Append(seat, Translate({driverX - 0.25f, d.floorHeight + 0.12f, seatZ}));
+    body["Interior"].Append(Box({0.3f, 0.3f, 0.3f}).Colour({0.05f, 0.05f, 0.05f, 1}), Translate({driverX, d.floorHeight + 0.3f, seatZ}));
+    float partitionZ = seatZ - 0.45f;
+    body["Interior"].Append(Box({half - 0.06f - 0.12f, 0.95f, 0.03f}).Colour(Rgba(d.interior * 0.7f)),
+                            Translate({(half - 0.06f + 0.12f) / 2, d.floorHeight + 0.475f, partitionZ}));
+    body["Glass"].Append(Box({half - 0.06f - 0.12f, 0.6f, 0.01f}),
+                         Translate({(half - 0.06f + 0.12f) / 2, d.floorHeight + 1.25f, partitionZ}));
+    body["Interior"].Append(RoundedBox({0.24f, 0.32f, 0.2f}, 0.03f, 1).Colour({0.15f, 0.16f, 0.18f, 1}),
+                            Translate({0.2f, 1.15f, partitionZ + 0.12f}));
+    ticketAt = {0.2f, 1.15f, partitionZ + 0.12f};
+    // The ticket machine's screen faces the boarding passengers.
+    Mesh screen = FacingQuad(0.16f, 0.1f);
+    Uv(screen, "TicketScreen", true);
+    body["Instruments"].Append(screen, Frame(ticketAt + glm::vec3(-0.121f, 0.06f, 0.0f), {-1, 0, 0}));
+    driverSeat = {driverX, d.floorHeight + 0.62f, seatZ};
+    Cab(driverX, seatZ);
+}
+
+}  // namespace Bake::Buses
