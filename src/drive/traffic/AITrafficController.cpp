@@ -1517,9 +1517,14 @@ bool AITrafficController::BusGoesFirst(const AITrafficCarState& state) const {
     if (busSpeed < kBusMoves) {
         return false;
     }
-    // Too near its line, or too fast, to stop short of it with a firm foot: it comes in, whoever has the right of way.
+    // Too near its line, or too fast, to stop short of it with a firm foot by the time the car gets to its own: it
+    // comes in, whoever has the right of way. Reckoned from where it is now, a car a little ahead of the bus in the
+    // lane beside went in to turn across its way, the bus came within its stopping distance meanwhile and came on, and
+    // the car, stopping for it in the turn, was met by the bus's side.
     const float toLine = std::max(busApproach.toLine, 0.0f);
-    if (busSpeed > 1.0f && busSpeed * busSpeed > 2.0f * kBusFirmBraking * toLine) {
+    const float eta = glm::distance(Flat(state.position), Flat(state.finalPointPosition)) / std::max(state.speed, 1.0f);
+    const float toLineThen = std::max(toLine - busSpeed * eta, 0.0f);
+    if (busSpeed > 1.0f && busSpeed * busSpeed > 2.0f * kBusFirmBraking * toLineThen) {
         return true;
     }
     if (busApproach.atRed) {
@@ -1530,7 +1535,6 @@ bool AITrafficController::BusGoesFirst(const AITrafficCarState& state) const {
     if (givesWay != busApproach.givesWay) {
         return givesWay;
     }
-    const float eta = glm::distance(Flat(state.position), Flat(state.finalPointPosition)) / std::max(state.speed, 1.0f);
     return toLine / std::max(busSpeed, 1.0f) < eta;
 }
 
