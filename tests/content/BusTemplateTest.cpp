@@ -467,37 +467,46 @@ TEST_P(BusTemplateTest, TheChaseViewShowsTheWholeBusAndTheRoadOverItsRoofAndSwin
     EXPECT_EQ(Engine::Log::ErrorCount(), 0);
 }
 
-TEST_P(BusTemplateTest, ADoorsLampOnTheDashboardLightsWhileThatDoorIsOpen) {
-    const std::string model = GetParam();
-    ASSERT_TRUE(BakedData(model));
-    Engine::World world;
-    Engine::Object& object = BusOnGround(world, model, 0.0f).Child(0);
-    auto bus = object.GetComponent<Bus>();
-    auto cockpit = object.GetComponent<BusArmatureHookup>();
-    ASSERT_TRUE(cockpit->dashboardMeshRender) << "the cockpit drives the dashboard's lamps";
-    const Engine::Material& dashboard = *cockpit->dashboardMeshRender->materials.front();
-    ASSERT_EQ(cockpit->doorLights.size(), static_cast<size_t>(bus->GetDoorCount()));
-    for (size_t i = 0; i < cockpit->doorLights.size(); ++i) {
-        ASSERT_GT(dashboard.lampSwitches.size(), 10 + i);
-        EXPECT_EQ(dashboard.lampSwitches[10 + i], cockpit->doorLights[i].fieldName) << "the lamp beside door " << i << "'s button";
-    }
-    bus->SetIgnitionState(3);
-    world.Tick(1.0f / 60.0f);
-    bus->SetDoorOpen(true, 1);
-    for (int i = 0; i < 10; ++i) {
-        world.Tick(1.0f / 60.0f);
-    }
-    auto lit = [&](size_t door) {
-        const float* value = cockpit->dashboardMeshRender->Values().FindFloat(cockpit->doorLights[door].fieldName);
+/// A bus on level ground, and its cockpit with the dashboard's renderer, whose values light the cab's lamps.
+struct CabOnGround {
+    explicit CabOnGround(const std::string& model) : object(BusOnGround(world, model, 0.0f).Child(0)) {}
+
+    /// Whether the dashboard's lamp group `field` is lit.
+    [[nodiscard]] bool Lit(const std::string& field) const {
+        const float* value = cockpit->dashboardMeshRender->Values().FindFloat(field);
         return value != nullptr && *value > 0.5f;
-    };
-    EXPECT_FALSE(lit(0)) << "the closed front door's lamp stays dark";
-    EXPECT_TRUE(lit(1)) << "the open door's lamp lights";
-    bus->SetDoorOpen(false, 1);
-    for (int i = 0; i < 10; ++i) {
-        world.Tick(1.0f / 60.0f);
     }
-    EXPECT_FALSE(lit(1)) << "and goes out as the door shuts";
+
+    Engine::World world;
+    Engine::Object& object;
+    Engine::Ref<Bus> bus = object.GetComponent<Bus>();
+    Engine::Ref<BusArmatureHookup> cockpit = object.GetComponent<BusArmatureHookup>();
+};
+
+TEST_P(BusTemplateTest, ADoorsLampOnTheDashboardLightsWhileThatDoorIsOpen) {
+    ASSERT_TRUE(BakedData(GetParam()));
+    CabOnGround cab(GetParam());
+    ASSERT_TRUE(cab.cockpit->dashboardMeshRender) << "the cockpit drives the dashboard's lamps";
+    const Engine::Material& dashboard = *cab.cockpit->dashboardMeshRender->materials.front();
+    const auto& doorLights = cab.cockpit->doorLights;
+    ASSERT_EQ(doorLights.size(), static_cast<size_t>(cab.bus->GetDoorCount()));
+    for (size_t i = 0; i < doorLights.size(); ++i) {
+        ASSERT_GT(dashboard.lampSwitches.size(), 10 + i);
+        EXPECT_EQ(dashboard.lampSwitches[10 + i], doorLights[i].fieldName) << "the lamp beside door " << i << "'s button";
+    }
+    cab.bus->SetIgnitionState(3);
+    cab.world.Tick(1.0f / 60.0f);
+    cab.bus->SetDoorOpen(true, 1);
+    for (int i = 0; i < 10; ++i) {
+        cab.world.Tick(1.0f / 60.0f);
+    }
+    EXPECT_FALSE(cab.Lit(doorLights[0].fieldName)) << "the closed front door's lamp stays dark";
+    EXPECT_TRUE(cab.Lit(doorLights[1].fieldName)) << "the open door's lamp lights";
+    cab.bus->SetDoorOpen(false, 1);
+    for (int i = 0; i < 10; ++i) {
+        cab.world.Tick(1.0f / 60.0f);
+    }
+    EXPECT_FALSE(cab.Lit(doorLights[1].fieldName)) << "and goes out as the door shuts";
 }
 
 // The binnacle's arrows are the driver's indicator tell-tales; from the seat a pad player has nothing else that shows
@@ -505,25 +514,18 @@ TEST_P(BusTemplateTest, ADoorsLampOnTheDashboardLightsWhileThatDoorIsOpen) {
 TEST_P(BusTemplateTest, TheBinnaclesArrowLightsWhileItsIndicatorIsOn) {
     const std::string model = GetParam();
     ASSERT_TRUE(BakedData(model));
-    Engine::World world;
-    Engine::Object& object = BusOnGround(world, model, 0.0f).Child(0);
-    auto bus = object.GetComponent<Bus>();
-    auto cockpit = object.GetComponent<BusArmatureHookup>();
-    ASSERT_TRUE(cockpit->dashboardMeshRender);
-    const Engine::Material& dashboard = *cockpit->dashboardMeshRender->materials.front();
+    CabOnGround cab(model);
+    ASSERT_TRUE(cab.cockpit->dashboardMeshRender);
+    const Engine::Material& dashboard = *cab.cockpit->dashboardMeshRender->materials.front();
     ASSERT_GT(dashboard.lampSwitches.size(), 5u);
     // The arrows' groups, as the bake numbers the indicators' lamps.
     const std::string& left = dashboard.lampSwitches[4];
     const std::string& right = dashboard.lampSwitches[5];
-    auto lit = [&](const std::string& value) {
-        const float* on = cockpit->dashboardMeshRender->Values().FindFloat(value);
-        return on != nullptr && *on > 0.5f;
-    };
     for (int state : {-1, 1, 0}) {
-        bus->setIndicator(state);
-        world.Tick(1.0f / 60.0f);
-        EXPECT_EQ(lit(left), state == -1) << model << ", indicating " << state;
-        EXPECT_EQ(lit(right), state == 1) << model << ", indicating " << state;
+        cab.bus->setIndicator(state);
+        cab.world.Tick(1.0f / 60.0f);
+        EXPECT_EQ(cab.Lit(left), state == -1) << model << ", indicating " << state;
+        EXPECT_EQ(cab.Lit(right), state == 1) << model << ", indicating " << state;
     }
 }
 

@@ -102,10 +102,12 @@ constexpr float kKnockedAside = 0.25f;  // m from where it rests beyond which a 
 constexpr float kHoldSpeed = 0.5f;      // m/s at most that a standing car is held back to its place with
 constexpr float kSunk = 0.03f;          // m below its lane beyond which a car has sunk into the road
 
-/// m from `from` along the level unit `heading` to the nearest part of the box's footprint within `halfWidth` either
-/// side of that line; none when the footprint misses that band. The nearest part lies at a corner inside the band or
-/// where a side crosses one of its edges.
-std::optional<float> NearestAlongBand(const OrientedBox& box, const glm::vec3& from, const glm::vec3& heading, float halfWidth) {
+/// m from `from` along the level unit `heading` to the nearest and the farthest part of the box's footprint within
+/// `halfWidth` either side of that line, negative behind `from`; none when the footprint misses that band. Those
+/// parts lie at corners inside the band or where sides cross its edges. The box's extent seen square to the line
+/// reaches much further than a long box standing at an angle to it does.
+std::optional<std::pair<float, float>> SpanAlongBand(const OrientedBox& box, const glm::vec3& from, const glm::vec3& heading,
+                                                     float halfWidth) {
     const glm::vec2 along{heading.x, heading.z};
     const glm::vec2 right{heading.z, -heading.x};
     const glm::vec3 x = Flat(box.rotation * glm::vec3(box.halfExtents.x, 0.0f, 0.0f));
@@ -117,8 +119,8 @@ std::optional<float> NearestAlongBand(const OrientedBox& box, const glm::vec3& f
         const glm::vec2 p{round[i].x, round[i].z};
         corners[i] = {glm::dot(p, right), glm::dot(p, along)};
     }
-    std::optional<float> nearest;
-    auto take = [&](float at) { nearest = std::min(nearest.value_or(at), at); };
+    std::optional<std::pair<float, float>> span;
+    auto take = [&](float at) { span = span ? std::pair{std::min(span->first, at), std::max(span->second, at)} : std::pair{at, at}; };
     for (size_t i = 0; i < 4; ++i) {
         const glm::vec2 a = corners[i], b = corners[(i + 1) % 4];
         if (std::abs(a.x) <= halfWidth) {
@@ -130,7 +132,7 @@ std::optional<float> NearestAlongBand(const OrientedBox& box, const glm::vec3& f
             }
         }
     }
-    return nearest;
+    return span;
 }
 
 /// Where the box stands in the car's way, m along it from the car's middle to the box's nearest part within the
@@ -166,8 +168,8 @@ std::optional<float> InTheWay(const AITrafficCarState& car, const std::vector<st
         if (meets) {
             // As far along this piece as the box's nearest part in the way: taken at the piece's start, a bus far
             // along a piece of 8 m or more held the car, and the queue behind it, up to that much short of it.
-            const std::optional<float> into = NearestAlongBand(box, from + right, heading, car.halfExtents.x + margin);
-            met = walked + std::clamp(into.value_or(0.0f), 0.0f, piece);
+            const auto span = SpanAlongBand(box, from + right, heading, car.halfExtents.x + margin);
+            met = walked + std::clamp(span ? span->first : 0.0f, 0.0f, piece);
         }
         walked += piece;
         from = to;
@@ -1515,9 +1517,14 @@ bool AITrafficController::BusGoesFirst(const AITrafficCarState& state) const {
     if (busSpeed < kBusMoves) {
         return false;
     }
-    // Too near its line, or too fast, to stop short of it with a firm foot: it comes in, whoever has the right of way.
+    // Too near its line, or too fast, to stop short of it with a firm foot by the time the car gets to its own: it
+    // comes in, whoever has the right of way. Reckoned from where it is now, a car a little ahead of the bus in the
+    // lane beside went in to turn across its way, the bus came within its stopping distance meanwhile and came on, and
+    // the car, stopping for it in the turn, was met by the bus's side.
     const float toLine = std::max(busApproach.toLine, 0.0f);
-    if (busSpeed > 1.0f && busSpeed * busSpeed > 2.0f * kBusFirmBraking * toLine) {
+    const float eta = glm::distance(Flat(state.position), Flat(state.finalPointPosition)) / std::max(state.speed, 1.0f);
+    const float toLineThen = std::max(toLine - busSpeed * eta, 0.0f);
+    if (busSpeed > 1.0f && busSpeed * busSpeed > 2.0f * kBusFirmBraking * toLineThen) {
         return true;
     }
     if (busApproach.atRed) {
@@ -1528,7 +1535,6 @@ bool AITrafficController::BusGoesFirst(const AITrafficCarState& state) const {
     if (givesWay != busApproach.givesWay) {
         return givesWay;
     }
-    const float eta = glm::distance(Flat(state.position), Flat(state.finalPointPosition)) / std::max(state.speed, 1.0f);
     return toLine / std::max(busSpeed, 1.0f) < eta;
 }
 
@@ -1955,6 +1961,7 @@ void AITrafficController::ScheduleSensors() {
         // extent in the car's frame overlaps the sensor's; the distance is to its nearest face there.
         const glm::quat toCar = glm::inverse(car.rotation);
         const glm::vec3 tail = car.position - forward * car.halfExtents.z;
+        const glm::vec3 level = glm::length(Flat(forward)) > 1e-3f ? glm::normalize(Flat(forward)) : glm::vec3(0.0f, 0.0f, 1.0f);
         // As wide as the car and a hand more: a narrower sensor let a car run its corner into one crossing ahead.
         const float carWidth = car.halfExtents.x + 0.1f;
         float width = carWidth;
@@ -1988,12 +1995,19 @@ void AITrafficController::ScheduleSensors() {
             }
             return false;
         };
-        // What stands close behind the tail, in line with the car: how far it could reverse.
+        // What stands close behind the tail, in line with the car: how far it could reverse. Only the part of a box
+        // within the car's width counts: a bus standing at an angle beside the car, its nose by the car's tail and
+        // its body across the car's way ahead, reaches behind the tail only seen square to the car, and the car that
+        // took it so found no room to back off for it, and stood with the bus's driver waiting for it.
         auto behind = [&](const OrientedBox& box) {
             glm::vec3 centre;
             glm::vec3 reach;
-            if (inCarFrame(box, tail, centre, reach) && centre.z - reach.z < 0 && centre.z + reach.z > -kLookBehind) {
-                result.rearClearance = std::min(result.rearClearance, std::max(0.0f, -(centre.z + reach.z)));
+            if (!inCarFrame(box, tail, centre, reach)) {
+                return;
+            }
+            const auto span = SpanAlongBand(box, tail, -level, width);
+            if (span && span->second > 0.0f && span->first < kLookBehind) {
+                result.rearClearance = std::min(result.rearClearance, std::max(0.0f, span->first));
             }
         };
         for (size_t j = 0; j < snapshot.size(); ++j) {

@@ -507,6 +507,38 @@ TEST_F(BusInTheWayTest, ACarBesideAStandingBusWhoseNoseHasPassedItDrivesOn) {
     EXPECT_NEAR(controller.LaneOffset(0), 0.0f, 0.7f) << "in its lane";
 }
 
+TEST_F(BusInTheWayTest, ACarBacksOffFromABusAngledAcrossItsWayAheadWithItsNoseBesideTheCarsTail) {
+    // The bus has come towards the car out of a turn and stands beside it, 0.75 m off its side, its nose level with
+    // the car's tail and its body angled 15 degrees across the car's way ahead. The car took the bus to reach behind
+    // its tail, as the bus's box seen square to the car does, found no room there and stood; the bus's driver waited
+    // for it, and both stood until the cars were taken off the road in view.
+    auto lane = Lane(0.0f, 0.0f, 400.0f, 8.0f);
+    AITrafficController& controller = OneCarOn({lane}, 4);
+    auto car = controller.GetTrafficCar(0);
+    ASSERT_TRUE(car);
+    auto body = car->Owner().GetComponent<Engine::RigidBody>();
+    ASSERT_TRUE(body);
+    body->SetKinematic(true);
+    car->GetTransform().SetPose({0.0f, car->GetTransform().Position().y, 32.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const float angle = glm::radians(15.0f);
+    Engine::Object& bus = PlaceBus(controller, {-2.7f, 1.5f, 35.2f}, {-std::sin(angle), 0.0f, -std::cos(angle)});
+    world.Tick(1.0f / 60.0f);
+    body->SetKinematic(false);
+    const auto& state = controller.CarState(0);
+    bool touched = false;
+    float leastZ = state.position.z;
+    for (int frame = 0; frame < 60 * 10; ++frame) {
+        world.Tick(1.0f / 60.0f);
+        touched = touched || Touch(state, bus);
+        leastZ = std::min(leastZ, state.position.z);
+    }
+    EXPECT_FALSE(touched);
+    EXPECT_LT(leastZ, 32.0f - 3.0f) << "it backed off out of the bus's way";
+    bus.GetTransform().SetPosition({-80.0f, 1.5f, 35.0f});
+    Run(15.0f);
+    EXPECT_GT(state.position.z, 60.0f) << "on its way once the bus has gone";
+}
+
 struct FarInCase {
     const char* name;
     float tailIn;  ///< m into the lane's piece after the corner that the bus's tail stands

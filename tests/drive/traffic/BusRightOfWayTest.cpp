@@ -239,4 +239,83 @@ INSTANTIATE_TEST_SUITE_P(Traffic, ACarTurningLeftAcrossTheBusWay,
                                            TurnAcrossCase{"FromBesideWellAheadOfTheBus", true, 9.0f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct BesideCase {
+    const char* name;
+    float carFromLine;  ///< m from its line the car is when the bus sets off 30 m short of its own
+    bool waits;
+};
+
+class ACarTurningOutOfTheLaneBesideTheBus : public TrafficTest, public ::testing::WithParamInterface<BesideCase> {};
+
+TEST_P(ACarTurningOutOfTheLaneBesideTheBus, GoesFirstOnlyWhereTheBusCanStillStopWhenTheCarGetsToItsLine) {
+    // Two lanes go into the junction side by side on a green light, the bus in the left one going straight on; the
+    // car, in the right one, turns left across it, running beside the bus's way for 10 m before it cuts across. A
+    // car a little ahead of the bus went first, as it would before a car: the bus, too near its line to stop by the
+    // time the car was in, came on, and the car, stopping for it in the turn, was met by the bus's side.
+    const glm::vec3 o{900.0f, 0.0f, 1370.0f};  // as in the city at Fennick Square
+    auto at = [&](float x, float z) { return glm::vec3(x, 0.0f, z) - o; };
+    const glm::vec3 along = glm::normalize(glm::vec3(-4.6f, 0.0f, 7.6f));
+    auto approach = [&](glm::vec3 line) {
+        std::vector<glm::vec3> points;
+        for (float back = 120.0f; back > 0.0f; back -= 9.0f) {
+            points.push_back(line - along * back);
+        }
+        points.push_back(line);
+        return Through(points, 11.0f);
+    };
+    const std::vector<glm::vec3> straightOn{at(916.3f, 1376.5f), at(914.1f, 1380.2f), at(911.8f, 1383.9f), at(909.7f, 1387.5f),
+                                            at(907.5f, 1391.2f), at(905.4f, 1395.0f), at(903.6f, 1398.9f), at(902.2f, 1402.9f),
+                                            at(901.2f, 1407.1f), at(900.5f, 1411.3f), at(899.8f, 1415.5f), at(899.3f, 1419.8f),
+                                            at(898.8f, 1424.0f)};
+    const std::vector<glm::vec3> turnLeft{at(919.3f, 1378.3f), at(917.0f, 1382.1f), at(914.5f, 1385.6f), at(911.8f, 1388.9f),
+                                          at(908.7f, 1392.0f), at(905.2f, 1394.6f), at(901.4f, 1396.6f), at(897.4f, 1398.2f),
+                                          at(893.2f, 1399.4f), at(888.9f, 1400.2f), at(884.6f, 1400.5f), at(880.3f, 1400.6f),
+                                          at(875.9f, 1400.5f)};
+    auto busIn = approach(straightOn.front());
+    auto carIn = approach(turnLeft.front());
+    auto busOn = Through(straightOn, 7.0f);
+    auto carOn = Through(turnLeft, 7.0f);
+    busOn->junctionId = carOn->junctionId = 21;
+    auto north = Through({straightOn.back(), straightOn.back() + glm::vec3(0.0f, 0.0f, 100.0f)});
+    auto west = Through({turnLeft.back(), turnLeft.back() + glm::vec3(-100.0f, 0.0f, 0.0f)});
+    busIn->waypointDataList.back().newRoutePoints.push_back({busOn, 1});
+    busOn->waypointDataList.back().newRoutePoints.push_back({north, 1});
+    carIn->waypointDataList.back().newRoutePoints.push_back({carOn, 1});
+    carOn->waypointDataList.back().newRoutePoints.push_back({west, 1});
+    carIn->spawnPoints.push_back({1});
+    AITrafficController& controller = Controller({busIn, carIn, busOn, carOn, north, west}, 1);
+    controller.settings.density = 0;
+    const auto& car = controller.CarState(0);
+    ASSERT_TRUE(car.isActive);
+    const BesideCase& c = GetParam();
+    Engine::Object& bus = PlaceBus(controller);
+    const glm::vec3 start = straightOn.front() - along * 30.0f;
+    float nose = 0.0f;
+    bool going = false;
+    bool held = false;
+    bool touched = false;
+    bool turned = false;
+    for (int frame = 0; frame < 60 * 30; ++frame) {
+        going = going || glm::distance(car.position, turnLeft.front()) < c.carFromLine;
+        const float speed = going ? 7.6f : 0.0f;  // it comes on through, as a driver who saw the car turn in too late
+        nose += speed / 60.0f;
+        bus.GetTransform().SetPose(start + along * (nose - kBusSize.z * 0.5f) + glm::vec3(0, 1.5f, 0),
+                                   glm::quatLookAtLH(along, glm::vec3(0, 1, 0)));
+        bus.GetComponent<Engine::RigidBody>()->SetVelocity(along * speed);
+        world.Tick(1.0f / 60.0f);
+        held = held || car.holdAtJunction;
+        touched = touched || Touch(car, bus);
+        turned = turned || car.routeIndex == west->routeIndex;
+    }
+    EXPECT_FALSE(touched);
+    EXPECT_EQ(held, c.waits);
+    EXPECT_TRUE(turned) << "it turned once its way was clear";
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, ACarTurningOutOfTheLaneBesideTheBus,
+                         ::testing::Values(BesideCase{"WellAheadOfTheBusGoesFirst", 20.0f, false},
+                                           BesideCase{"JustAheadOfTheBusWaits", 40.0f, true},
+                                           BesideCase{"LevelWithTheBusWaits", 48.0f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

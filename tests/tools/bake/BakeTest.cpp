@@ -395,6 +395,25 @@ std::vector<float> Floats(const nlohmann::json& gltf, const fs::path& folder, in
     return out;
 }
 
+/// The lamps' vertices of the baked model's nodes named `name`: each one's lamp number and its position in the node.
+std::vector<std::pair<int, glm::vec3>> LampVertices(const nlohmann::json& gltf, const fs::path& folder, std::string_view name) {
+    std::vector<std::pair<int, glm::vec3>> vertices;
+    for (const auto& node : gltf["nodes"]) {
+        if (node["name"] != name || !node.contains("mesh"))
+            continue;
+        for (const auto& primitive : gltf["meshes"][node["mesh"].get<int>()]["primitives"]) {
+            if (!primitive["attributes"].contains("_LAMP"))
+                continue;
+            auto lamps = Floats(gltf, folder, primitive["attributes"]["_LAMP"].get<int>(), 1);
+            auto positions = Floats(gltf, folder, primitive["attributes"]["POSITION"].get<int>(), 3);
+            for (size_t i = 0; i < lamps.size(); ++i)
+                vertices.emplace_back(static_cast<int>(std::lround(lamps[i])),
+                                      glm::vec3(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]));
+        }
+    }
+    return vertices;
+}
+
 TEST(Bake, FromTheDriversSeatThePillarsAreSlimTheCabIsClosedAndTheMirrorsShow) {
     // Three looks from the seat:
     // - the sight line a little under the eye, swept from straight ahead round to the left through the windscreen's
@@ -996,19 +1015,9 @@ TEST(Bake, EveryTailLayoutSignalsFromBothCorners) {
         ASSERT_NO_THROW(Bake::BakeBus(folder.Dir() / "Aldern12.json", folder.Dir() / "out")) << tail.dump();
         auto gltf = nlohmann::json::parse(Bytes(folder.Dir() / "out" / "Aldern12.gltf"));
         std::map<int, std::set<int>> sides;  // lamp kind -> the signs of x it lies on
-        for (const auto& node : gltf["nodes"]) {
-            if (node["name"] != "Body")
-                continue;
-            for (const auto& primitive : gltf["meshes"][node["mesh"].get<int>()]["primitives"]) {
-                if (!primitive["attributes"].contains("_LAMP"))
-                    continue;
-                auto lamps = Floats(gltf, folder.Dir() / "out", primitive["attributes"]["_LAMP"].get<int>(), 1);
-                auto positions = Floats(gltf, folder.Dir() / "out", primitive["attributes"]["POSITION"].get<int>(), 3);
-                for (size_t i = 0; i < lamps.size(); ++i)
-                    if (positions[i * 3 + 2] < tailFrom && std::abs(positions[i * 3]) > 0.05f)
-                        sides[static_cast<int>(std::lround(lamps[i]))].insert(positions[i * 3] > 0 ? 1 : -1);
-            }
-        }
+        for (const auto& [lamp, p] : LampVertices(gltf, folder.Dir() / "out", "Body"))
+            if (p.z < tailFrom && std::abs(p.x) > 0.05f)
+                sides[lamp].insert(p.x > 0 ? 1 : -1);
         using Bake::LampKind;
         for (auto kind : {LampKind::Brake, LampKind::Position, LampKind::Reverse})
             EXPECT_EQ(sides[static_cast<int>(kind)], (std::set<int>{-1, 1})) << tail.dump() << ": lamp " << static_cast<int>(kind);
@@ -1026,20 +1035,11 @@ TEST(Bake, TheCabsIndicatorArrowsStandOnTheirOwnSides) {
     auto gltf = nlohmann::json::parse(Bytes(folder.Dir() / "out" / "Aldern12.gltf"));
     std::map<int, std::vector<float>> xs;  // lamp kind -> the x of its vertices
     float driver = std::numeric_limits<float>::quiet_NaN();
-    for (const auto& node : gltf["nodes"]) {
+    for (const auto& node : gltf["nodes"])
         if (node["name"] == "DriverSeat")
             driver = node["translation"][0].get<float>();
-        if (node["name"] != "Cockpit" || !node.contains("mesh"))
-            continue;
-        for (const auto& primitive : gltf["meshes"][node["mesh"].get<int>()]["primitives"]) {
-            if (!primitive["attributes"].contains("_LAMP"))
-                continue;
-            auto lamps = Floats(gltf, folder.Dir() / "out", primitive["attributes"]["_LAMP"].get<int>(), 1);
-            auto positions = Floats(gltf, folder.Dir() / "out", primitive["attributes"]["POSITION"].get<int>(), 3);
-            for (size_t i = 0; i < lamps.size(); ++i)
-                xs[static_cast<int>(std::lround(lamps[i]))].push_back(positions[i * 3]);
-        }
-    }
+    for (const auto& [lamp, p] : LampVertices(gltf, folder.Dir() / "out", "Cockpit"))
+        xs[lamp].push_back(p.x);
     ASSERT_FALSE(std::isnan(driver));
     using Bake::LampKind;
     const auto& left = xs[static_cast<int>(LampKind::IndicatorLeft)];

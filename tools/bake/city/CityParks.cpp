@@ -585,8 +585,9 @@ void CityMaker::ParkBounds(const PlanDistrict& district) {
             continue;
         // One kind all along a street's side: which, the street's name and side choose.
         const float sideSign = glm::dot(e.out, Left(e.along)) > 0.0f ? 1.0f : -1.0f;
-        const int side = sideSign > 0.0f ? 1 : 0;
-        const bool hedged = Hash01(static_cast<int>(NameKey(plan.roads[e.road].id)) * 2 + side, 23) < 0.45f;
+        // Doubled as an unsigned number, as the fronts do: half the names' keys would overflow an int.
+        const uint32_t sideKey = NameKey(plan.roads[e.road].id) * 2u + (sideSign > 0.0f ? 1u : 0u);
+        const bool hedged = Hash01(static_cast<int>(sideKey), 23) < 0.45f;
         const float back = hedged ? 0.75f : 0.45f, depth = hedged ? 0.9f : 0.4f;  // m: its middle behind the pavement, its depth
         const int panels = std::max(1, static_cast<int>(std::lround(e.width / kPanel)));
         const float step = e.width / static_cast<float>(panels);
