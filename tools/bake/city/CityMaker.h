@@ -1053,6 +1053,10 @@ private:
     /// with a trailer and its container waiting; each piece only where it stands clear of the street, what is built
     /// and the cranes.
     void HarbourApron(size_t r, float side, float from, float to);
+    /// A container trailer left on the quay by its tractor, standing on `foot` with its nose along `nose`: the frame,
+    /// three axles under its rear, the guard bar and lamps, the landing legs let down at the front, and two containers
+    /// of `paint` on it.
+    void ParkedTrailer(glm::vec3 foot, glm::vec3 nose, const glm::vec4& paint);
 
     /// Fills the inside of the blocks behind the street fronts: back houses and sheds in the towns, warehouses in
     /// the harbour, trees in the yards; so that a view between two houses ends in more town.
