@@ -1174,9 +1174,17 @@ void CityMaker::DrawRelief(const Style& s, const Relief& relief, glm::vec3 wallP
                      paint * glm::vec4(glm::vec3(0.6f), 1.0f), facing);
         }
     } else {
-        // The front door's hood on two brackets.
+        // The front door's hood: a deep slab of the front's warm stone under a lead top, carried on two consoles, so
+        // that it reads as the house's own and not as a white shelf over the door.
         const float door = -width * 0.5f + step * (static_cast<float>(MiddleColumn(columns)) + 0.5f);
-        Proud(mesh, wallFace + along * door + up * (0.6f + storey * 0.9f), along, facing, step * 0.8f, 0.24f, 0.45f, trim);
+        const glm::vec4 stone = glm::mix(trim, wall, 0.45f) * glm::vec4(glm::vec3(0.88f), 1.0f);
+        const float wide = step * 0.8f;
+        const glm::vec3 hood = wallFace + along * door + up * (0.6f + storey * 0.9f);
+        Proud(mesh, hood, along, facing, wide, 0.26f, 0.55f, stone);
+        ProudFaces(mesh, hood + up * 0.26f, along, facing, wide + 0.06f, 0.06f, 0.6f, Rgb(0x5b636b), kFace | kTop);
+        for (float sd : {-1.0f, 1.0f})
+            ProudFaces(mesh, hood + along * (sd * (wide * 0.5f - 0.12f)) - up * 0.4f, along, facing, 0.13f, 0.4f, 0.4f, stone * 0.92f,
+                       kFace | kUnderside | kEnds);
     }
 }
 
