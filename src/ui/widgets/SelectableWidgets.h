@@ -43,6 +43,7 @@ public:
     float flipTime = 3.0f;  ///< s at an end before it turns round
 
     void OnMove(const Engine::MoveEvent& event) override;
+    [[nodiscard]] bool TakesMoves() const override { return moveOnMove && rect; }
     void Update() override;
 
 protected:
