@@ -443,6 +443,27 @@ Node Node::Child(Node child) && {
     children.push_back(std::move(child));
     return std::move(*this);
 }
+Node Node::Tip(std::string key) && {
+    // Light on the navy of the panels and buttons round it, where a panel's own colour would vanish.
+    BoxStyle chip = Theme::Chip;
+    chip.colour = Theme::kText;
+    chip.alignment = Engine::Alignment::Centre;
+    LabelStyle label = Theme::Body;
+    label.colour = Theme::Hex(0x101B2D);
+    // Out of the control's layout and of the touches: it must not take a tap meant for a neighbour it covers.
+    Node name = Row(chip, Label(label).Key(std::move(key))).Name("Tip").Hidden().Do([](Object& o) {
+        ElementOf(o).ignoreLayout = true;
+        o.GetComponent<Engine::UiImage>()->raycastTarget = false;
+        auto& fit = o.AddComponent<Engine::SizeFitter>();
+        fit.horizontal = Engine::SizeFitter::Fit::Preferred;
+        fit.vertical = Engine::SizeFitter::Fit::Preferred;
+    });
+    return std::move(*this).Child(std::move(name)).After([](Object& o) {
+        auto& tip = o.AddComponent<ControlTip>();
+        tip.tip = o.FindChild("Tip");
+        tip.gap = Theme::kGap;
+    });
+}
 Node Node::Do(Step step) && {
     steps.push_back(std::move(step));
     return std::move(*this);

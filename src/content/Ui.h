@@ -96,6 +96,9 @@ public:
     /// A place in a row for the key of the shortcut above (`KeyPlace::Own`); it takes no room by touch.
     static Node ShortcutKey();
     Node Child(Node child) &&;
+    /// For a control that is only a picture: the text of `key` in the player's language names it beside it while a
+    /// pointer is over it, a finger presses it, or keys or a pad have brought the focus to it.
+    Node Tip(std::string key) &&;
     /// Runs `step` on the built object (for what the vocabulary has no word for), before its children are built.
     Node Do(Step step) &&;
     /// Runs `step` once the children are built too.

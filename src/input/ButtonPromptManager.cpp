@@ -13,6 +13,7 @@
 #include "engine/text/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "input/DirectBind.h"
 #include "input/InputMethodManager.h"
 #include "input/PlayerInputManager.h"
@@ -56,6 +57,16 @@ namespace {
 
 [[nodiscard]] Engine::Ref<Engine::Object> Focus() {
     return Engine::World::HasCurrent() ? Engine::EventSystem::Current().Selected() : Engine::Ref<Engine::Object>();
+}
+
+/// Whether the keys that move the focus do anything: a lone button of a popup, or the one button over the map,
+/// has nowhere to go. With no focus, the first move brings one.
+[[nodiscard]] bool FocusCanMove(const Engine::Ref<Engine::Object>& focus) {
+    if (!focus) {
+        return true;
+    }
+    auto selectable = focus->GetComponent<Engine::Selectable>();
+    return selectable && selectable->CanMove();
 }
 
 }  // namespace
@@ -143,12 +154,22 @@ void ButtonPromptManager::UpdateButtons() {
 }
 
 bool ButtonPromptManager::SetInterfacePrompts() {
-    if (navigatePrompt == nullptr) {
-        navigatePrompt = &TakePrompt();
-    }
-    bool changed = SetButtonPrompt(*navigatePrompt, UiAction("Navigate"), ButtonPromptType::UI, nullptr, {}, kMoveOrder);
+    bool changed = SetMovePrompt();
     changed = SetSelectPrompt() || changed;
     return SetBackPrompt() || changed;
+}
+
+bool ButtonPromptManager::SetMovePrompt() {
+    const Engine::InputAction* navigate = UiAction("Navigate");
+    focusCouldMove = FocusCanMove(lastSelection);
+    if (focusCouldMove) {
+        if (navigatePrompt == nullptr) {
+            navigatePrompt = &TakePrompt();
+        }
+        return SetButtonPrompt(*navigatePrompt, navigate, ButtonPromptType::UI, nullptr, {}, kMoveOrder);
+    }
+    navigatePrompt = nullptr;
+    return UnsetButtonPrompt(navigate);
 }
 
 bool ButtonPromptManager::SetSelectPrompt() {
@@ -365,15 +386,20 @@ void ButtonPromptManager::Update() {
     bool changed = false;
     if (focus != lastSelection) {
         UpdateButtons();
+        SetMovePrompt();
         SetSelectPrompt();
         SetBackPrompt();
         // Told even when no hint moved: the select hint may now stand for another element, and whether the bar
         // leaves it out for repeating a shortcut depends on which (`DistinctPromptList`).
         changed = true;
     } else {
+        // Controls come and go round a focus that stays: a list fills in, a popup's second button shows.
+        if (FocusCanMove(focus) != focusCouldMove) {
+            changed = SetMovePrompt();
+        }
         if (selectedButton.IsValidButton() != selectedButton.wasValidButton) {
             selectedButton.wasValidButton = !selectedButton.wasValidButton;
-            changed = SetSelectPrompt();
+            changed = SetSelectPrompt() || changed;
         }
         if (backButton.IsValidButton() != backButton.wasValidButton) {
             backButton.wasValidButton = !backButton.wasValidButton;

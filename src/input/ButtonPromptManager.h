@@ -121,6 +121,8 @@ private:
     void UpdateShortcuts();
     void UpdateButtons();
     bool SetInterfacePrompts();
+    /// The move hint, only while a move from the focus does something.
+    bool SetMovePrompt();
     bool SetSelectPrompt();
     bool SetBackPrompt();
     bool SetShortcutPrompts();
@@ -148,6 +150,7 @@ private:
     ButtonPrompt* selectButtonPrompt = nullptr;
     ButtonPrompt* backButtonPrompt = nullptr;
     Engine::Ref<Engine::Object> lastSelection;
+    bool focusCouldMove = true;  ///< whether the move hint was set for a focus that can move
 };
 
 }  // namespace Taviq::Kelvor

@@ -101,8 +101,38 @@ TEST_F(ButtonPrompts, FocusAddsASelectHintThatLeavesWhenTheButtonCannotBePressed
     nextButton->SetInteractable(false);
     Frame();
     Frame();
-    EXPECT_EQ(Bar(), (std::vector<std::string>{"-100 ui_gamepadHelp_Navigate KeyArrows", "200 ui_gamepadHelp_Submit Enter"}))
-        << "a shortcut whose button cannot be pressed leaves the bar";
+    EXPECT_EQ(Bar(), (std::vector<std::string>{"200 ui_gamepadHelp_Submit Enter"}))
+        << "a shortcut whose button cannot be pressed leaves the bar, and with it the one place the focus could go";
+}
+
+TEST_F(ButtonPrompts, MoveIsOfferedOnlyWhereAMoveFromTheFocusDoesSomething) {
+    Send(Engine::KeyEvent{"tab", true});
+    Send(Engine::KeyEvent{"tab", false});
+    auto moveListed = [this] { return std::ranges::count(Bar(), std::string("-100 ui_gamepadHelp_Navigate KeyArrows")) == 1; };
+    Frame();
+    EXPECT_TRUE(moveListed()) << "with nothing in focus, the first move brings the focus";
+
+    Events().SetSelected(&nextButton->Owner());
+    Frame();
+    EXPECT_FALSE(moveListed()) << "a lone button, as over the map, has nowhere to go";
+
+    // A second button shows beside the focus, which stays where it was.
+    Engine::Object& other = Element("Settings", {0.2f, 0.5f}, {200, 88});
+    Panel(other);
+    auto& button = other.AddComponent<Engine::Button>();
+    Frame();
+    EXPECT_TRUE(moveListed());
+    button.SetInteractable(false);
+    Frame();
+    EXPECT_FALSE(moveListed()) << "a control that takes no input is no place to go";
+
+    // Alone, a slider still takes the moves along its track.
+    Engine::Object& volume = Element("Volume", {0.5f, 0.8f}, {400, 88});
+    volume.AddComponent<Engine::Slider>();
+    nextButton->SetInteractable(false);
+    Events().SetSelected(&volume);
+    Frame();
+    EXPECT_TRUE(moveListed());
 }
 
 TEST_F(ButtonPrompts, SelectAndBackShowTheControlsThatPressThemOnEachDevice) {

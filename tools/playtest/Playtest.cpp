@@ -676,7 +676,7 @@ std::vector<std::pair<std::string, glm::vec2>> Playtest::VisibleControls() const
     return controls;
 }
 
-bool Playtest::Tap(const std::string& target, bool byText, bool mouse) {
+std::optional<glm::vec2> Playtest::ControlPoint(const std::string& target, bool byText) {
     auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
     ui.LayoutAll();
     for (auto& canvas : ui.Canvases()) {
@@ -693,28 +693,42 @@ bool Playtest::Tap(const std::string& target, bool byText, bool mouse) {
             auto hits = ui.Raycast(point);
             if (hits.empty() || !hits.front().object ||
                 !(hits.front().object == control->Owner() || hits.front().object->IsDescendantOf(control->Owner()))) {
-                return Fail("\"" + target + "\" is covered");
+                Fail("\"" + target + "\" is covered");
+                return std::nullopt;
             }
-            // A finger or the mouse, as the player's: through the devices, the interface's input and its hit test.
-            auto& input = Engine::InputSystem::Current();
-            if (mouse) {
-                input.Queue(Engine::MouseMoveEvent{point, point - mousePosition});
-                mousePosition = point;
-                Frame();
-                input.Queue(Engine::MouseButtonEvent{"leftButton", true});
-                Frame();
-                input.Queue(Engine::MouseButtonEvent{"leftButton", false});
-                Frame();
-                return true;
-            }
-            input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Began, point});
-            Frame();
-            input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Ended, point});
-            Frame();
-            return true;
+            return point;
         }
     }
-    return Fail("no visible control \"" + target + "\"");
+    Fail("no visible control \"" + target + "\"");
+    return std::nullopt;
+}
+
+bool Playtest::Tap(const std::string& target, bool byText, bool mouse) {
+    std::optional<glm::vec2> point = ControlPoint(target, byText);
+    if (!point) {
+        return false;
+    }
+    // A finger or the mouse, as the player's: through the devices, the interface's input and its hit test.
+    auto& input = Engine::InputSystem::Current();
+    if (mouse) {
+        Hover(*point);
+        input.Queue(Engine::MouseButtonEvent{"leftButton", true});
+        Frame();
+        input.Queue(Engine::MouseButtonEvent{"leftButton", false});
+        Frame();
+        return true;
+    }
+    input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Began, *point});
+    Frame();
+    input.Queue(Engine::TouchEvent{1, Engine::TouchPhase::Ended, *point});
+    Frame();
+    return true;
+}
+
+void Playtest::Hover(glm::vec2 point) {
+    Engine::InputSystem::Current().Queue(Engine::MouseMoveEvent{point, point - mousePosition});
+    mousePosition = point;
+    Frame();
 }
 
 bool Playtest::GivenCompany(const std::vector<std::string>& w) {
@@ -1446,6 +1460,20 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return false;
         }
         return Tap(w[1], false) || (failure.starts_with("no visible") && Tap(w[1], true));
+    }
+    if (command == "hover") {
+        // The mouse over a control, its button up.
+        if (!arguments(1, 1)) {
+            return false;
+        }
+        std::optional<glm::vec2> point = ControlPoint(w[1], false);
+        if (!point && failure.starts_with("no visible")) {
+            point = ControlPoint(w[1], true);
+        }
+        if (point) {
+            Hover(*point);
+        }
+        return point.has_value();
     }
     if (command == "click") {
         if (!arguments(1, 1)) {

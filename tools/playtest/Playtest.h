@@ -175,9 +175,14 @@ private:
     [[nodiscard]] bool TakesInput() const;
     [[nodiscard]] std::string Dump() const;
     bool Shot(const std::string& file);
+    /// The centre of the visible control named so (or labelled so, `byText`) where a touch would reach it; none,
+    /// with the failure set, when it is hidden or covered.
+    std::optional<glm::vec2> ControlPoint(const std::string& target, bool byText);
     /// Presses the control by a finger, or with `mouse` as a mouse player does: the pointer moves there, clicks,
     /// and stays over it.
     bool Tap(const std::string& target, bool byText, bool mouse = false);
+    /// Moves the mouse to `point` (px), its buttons as they are.
+    void Hover(glm::vec2 point);
     /// Every visible control, by name, with the point of the screen at its centre.
     [[nodiscard]] std::vector<std::pair<std::string, glm::vec2>> VisibleControls() const;
     /// `monkey EVENTS`: random taps, drags, keys, pad input and text; fails at a logged error or a screen with

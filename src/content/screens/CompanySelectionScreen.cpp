@@ -69,14 +69,14 @@ Ui::Node EmptySlot() {
 
 /// One slot's card: the whole card plays the company (or founds one), the bin deletes it.
 void BuildSlotCard(Engine::Object& root) {
-    Ui::Panel(
-        Theme::Card,
-        {Ui::ShownBy<BindActive_ProfileMetaInfo_IsValid>(CompanyFace()).Fill(),
-         Ui::ShownBy<BindActive_ProfileMetaInfo_IsValid>(EmptySlot(),
-                                                         [](BindActive_ProfileMetaInfo_IsValid& shown) { shown.invert = true; })
-             .Fill(),
-         Ui::ShownBy<BindActive_ProfileMetaInfo_IsValid>(Ui::IconButton("delete").Name("DeleteCompany").With<BindButton_DeleteProfile>())
-             .At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kGap, -Theme::kGap})})
+    Ui::Panel(Theme::Card,
+              {Ui::ShownBy<BindActive_ProfileMetaInfo_IsValid>(CompanyFace()).Fill(),
+               Ui::ShownBy<BindActive_ProfileMetaInfo_IsValid>(EmptySlot(),
+                                                               [](BindActive_ProfileMetaInfo_IsValid& shown) { shown.invert = true; })
+                   .Fill(),
+               Ui::ShownBy<BindActive_ProfileMetaInfo_IsValid>(
+                   Ui::IconButton("delete").Name("DeleteCompany").Tip("ui_companyselection_delete").With<BindButton_DeleteProfile>())
+                   .At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kGap, -Theme::kGap})})
         .Name("CompanyCard")
         .Selectable()
         .With<BindButton_CompanySelection_ProfileSlot>()
@@ -100,23 +100,28 @@ Ui::Node Screen() {
     const Engine::Template* card = look->card.get();
     return Ui::Column(
         kScreenOverPromptBar,
-        Ui::Row(Theme::Bar,
-                // On a panel of its own: the depot's sky behind the title is bright.
-                Ui::Column(BoxStyle{Shape::Rounded,
-                                    Theme::kPanel,
-                                    {3 * Theme::kGrid, 2 * Theme::kGrid, 3 * Theme::kGrid, 2 * Theme::kGrid},
-                                    0.5f * Theme::kGrid},
-                           Ui::Label(Theme::Title).Key("ui_companyselection_title"),
-                           Ui::Label(Theme::Body).Key("ui_companyselection_hint").Do(Muted)),
-                Ui::Spacer(), Ui::Column(Theme::Stack, Ui::IconButton("support_agent").Name("Support").With<BindButton_ShowSupport>()),
-                Ui::Column(Theme::Stack,
-                           Ui::IconButton("settings").Name("Settings").With<BindButton_SwitchGameState>([](BindButton_SwitchGameState& b) {
-                               b.targetState = EGameStateType::Settings;
-                               b.fadeOnly = true;
-                           })),
-                // A computer's game can be left from its first screen; a phone's is left by the system.
-                Ui::ShownBy<BindActive_Platform>(Ui::IconButton("exit_to_app").Name("Quit").With<BindButton_QuitGame>(),
-                                                 [](BindActive_Platform& shown) { shown.platformMask = PlatformHelper::Platform::PC; })),
+        Ui::Row(
+            Theme::Bar,
+            // On a panel of its own: the depot's sky behind the title is bright.
+            Ui::Column(BoxStyle{Shape::Rounded,
+                                Theme::kPanel,
+                                {3 * Theme::kGrid, 2 * Theme::kGrid, 3 * Theme::kGrid, 2 * Theme::kGrid},
+                                0.5f * Theme::kGrid},
+                       Ui::Label(Theme::Title).Key("ui_companyselection_title"),
+                       Ui::Label(Theme::Body).Key("ui_companyselection_hint").Do(Muted)),
+            Ui::Spacer(),
+            Ui::Column(Theme::Stack,
+                       Ui::IconButton("support_agent").Name("Support").Tip("ui_support_title").With<BindButton_ShowSupport>()),
+            Ui::Column(Theme::Stack, Ui::IconButton("settings")
+                                         .Name("Settings")
+                                         .Tip("ui_settings_title")
+                                         .With<BindButton_SwitchGameState>([](BindButton_SwitchGameState& b) {
+                                             b.targetState = EGameStateType::Settings;
+                                             b.fadeOnly = true;
+                                         })),
+            // A computer's game can be left from its first screen; a phone's is left by the system.
+            Ui::ShownBy<BindActive_Platform>(Ui::IconButton("exit_to_app").Name("Quit").Tip("ui_mainmenu_quit").With<BindButton_QuitGame>(),
+                                             [](BindActive_Platform& shown) { shown.platformMask = PlatformHelper::Platform::PC; })),
         // The cards stand low, so that the depot shows between them and the title.
         Ui::Spacer(),
         Ui::Row(Theme::Cards, std::vector<Ui::Node>{})

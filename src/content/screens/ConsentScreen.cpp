@@ -135,10 +135,13 @@ std::shared_ptr<const Engine::Template> OptInState() {
 }
 
 Ui::Node AskConsentAgain(EGameStateType back) {
-    Ui::Node button = Ui::IconButton("fact_check").Name("AskConsentAgain").With<BindButton_GoToOptInsWithOverrides>([back](auto& b) {
-        b.optInTypes = {OptInType::PrivacyPolicy, OptInType::Analytics};
-        b.nextGameState = back;
-    });
+    Ui::Node button = Ui::IconButton("fact_check")
+                          .Name("AskConsentAgain")
+                          .Tip("ui_optin_review")
+                          .With<BindButton_GoToOptInsWithOverrides>([back](auto& b) {
+                              b.optInTypes = {OptInType::PrivacyPolicy, OptInType::Analytics};
+                              b.nextGameState = back;
+                          });
     return Ui::ShownBy<BindActive_AnyOptInEnabledForPlatform>(std::move(button), [](BindActive_AnyOptInEnabledForPlatform& shown) {
         shown.optInTypes = {OptInType::PrivacyPolicy, OptInType::Analytics};
     });

@@ -45,6 +45,7 @@
 #include "ui/navigation/NavigationContainer.h"
 #include "ui/widgets/Fades.h"
 #include "ui/widgets/InputMethodBindings.h"
+#include "ui/widgets/SelectableWidgets.h"
 
 namespace Taviq::Kelvor::Content {
 namespace {
@@ -168,6 +169,9 @@ template <class T>
 Ui::Node StatusChip(const std::string& icon, glm::vec4 colour, std::function<void(T&)> init = {}, bool inTheCab = true) {
     return StatusChip<T>(Ui::Icon(icon, 36.0f, colour), icon, std::move(init), inTheCab);
 }
+
+/// The text key of the name of the on-screen control `control`, as the controls card and the hint bar name it.
+std::string ControlKey(const std::string& control) { return "ui_gamepadHelp_" + control; }
 
 /// A round bus button that presses its on-screen control while held.
 Ui::Node HoldButton(const std::string& icon, const std::string& control) {
@@ -475,14 +479,17 @@ Ui::Node BusButtons() {
     return Ui::Panel(kClear, {Ui::Panel(kClear).Name("Spacer").Hidden(),
                               Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), Ui::Icon("more_horiz", 52.0f).At({0.5f, 0.5f}, {52, 52})})
                                   .Name("More")
+                                  .Tip(ControlKey("MoreControls"))
                                   .Width(kButton)
                                   .Height(kButton)
                                   .After([](Object& o) {
                                       auto& toggle = o.AddComponent<Engine::Toggle>();
                                       toggle.checkmark = o.FindChild("On");
                                   }),
-                              HoldButton("campaign", "Horn").With<UserActionPoint>(at(UserAction::BusHorn)),
-                              ToggleButton("door_sliding", "OpenAllDoors").With<UserActionPoint>(at(UserAction::BusToggleDoor))})
+                              HoldButton("campaign", "Horn").Tip(ControlKey("Horn")).With<UserActionPoint>(at(UserAction::BusHorn)),
+                              ToggleButton("door_sliding", "OpenAllDoors")
+                                  .Tip(ControlKey("OpenAllDoors"))
+                                  .With<UserActionPoint>(at(UserAction::BusToggleDoor))})
         .Name("BusButtons")
         .At({1.0f, 0.0f}, {kBusButtonsWidth, kButton}, {-Theme::kMargin, kBusButtonsBottom})
         .Do([](Object& o) {
@@ -499,8 +506,11 @@ Ui::Node BusButtons() {
 /// The pause button in the top left corner, away from the thumbs, and the camera beside it: changing the view is no
 /// thumb's work on the move, and in the row over the pedals it reached onto the dashboard's route display.
 Ui::Node PauseCorner() {
-    return Ui::Panel(kClear, {HoldButton("pause", "MenuPause").At({0.0f, 1.0f}, {kButton, kButton}, {Theme::kMargin, -Theme::kMargin}),
+    return Ui::Panel(kClear, {HoldButton("pause", "MenuPause")
+                                  .Tip(ControlKey("MenuPause"))
+                                  .At({0.0f, 1.0f}, {kButton, kButton}, {Theme::kMargin, -Theme::kMargin}),
                               HoldButton("videocam", "NextCamera")
+                                  .Tip(ControlKey("NextCamera"))
                                   .At({0.0f, 1.0f}, {kButton, kButton}, {Theme::kMargin + kButton + Theme::kGap, -Theme::kMargin})})
         .Fill();
 }
@@ -514,7 +524,8 @@ Ui::Node Drawer() {
                                      : i == 2 ? "looks_two"
                                      : i == 3 ? "looks_3"
                                               : "looks_4",
-                                     "OpenDoor" + std::to_string(i)));
+                                     "OpenDoor" + std::to_string(i))
+                            .Tip(ControlKey("OpenDoor" + std::to_string(i))));
     }
     Ui::Node hidden = Ui::Row(Theme::Stack, ToggleButton("sensor_door", "DriverDoor"), ToggleButton("sensor_window", "DriverWindow"),
                               ToggleButton("blinds", "WindowBlinds"), ToggleButton("radio", "Radio"),
@@ -528,9 +539,9 @@ Ui::Node Drawer() {
     const float width = 4 * kButton + 5 * Theme::kGap, height = 2 * kButton + 3 * Theme::kGap;
     return Ui::Panel(kClear,
                      {Ui::Column(kDrawer,
-                                 Ui::Row(kRight, ToggleButton("warning", "HazardWarning"),
-                                         ToggleButton(Symbol("headlamp_low", "light_mode", 52.0f), "Lights"),
-                                         ToggleButton("water_drop", "WindshieldWiper")),
+                                 Ui::Row(kRight, ToggleButton("warning", "HazardWarning").Tip(ControlKey("HazardWarning")),
+                                         ToggleButton(Symbol("headlamp_low", "light_mode", 52.0f), "Lights").Tip(ControlKey("Lights")),
+                                         ToggleButton("water_drop", "WindshieldWiper").Tip(ControlKey("WindshieldWiper"))),
                                  Ui::Row(kRight, std::move(doors[0]), std::move(doors[1]), std::move(doors[2]), std::move(doors[3])),
                                  std::move(hidden))
                           .Name("DrawerContent")
@@ -667,9 +678,11 @@ Ui::Node ForTouch(Ui::Node node) { return TouchOnly(std::move(node)).Fill(); }
 Ui::Node Cluster() {
     Ui::Node indicator =
         Ui::Panel(kClear, {ToggleButton("turn_left", "IndicatorLeft")
+                               .Tip(ControlKey("IndicatorLeft"))
                                .With<UserActionPoint>([](UserActionPoint& point) { point.userAction = UserAction::BusIndicatorLeft; })
                                .At({0.0f, 0.5f}, {kButton, kButton}),
                            ToggleButton("turn_right", "IndicatorRight")
+                               .Tip(ControlKey("IndicatorRight"))
                                .With<UserActionPoint>([](UserActionPoint& point) { point.userAction = UserAction::BusIndicatorRight; })
                                .At({0.0f, 0.5f}, {kButton, kButton}, {kButton + Theme::kGap, 0.0f})})
             .Name("IndicatorRoom")
@@ -1068,6 +1081,13 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 auto& drawer = drawerObject->AddComponent<HudDrawer>();
                 drawer.toggle = o.FindDescendant("More")->GetComponent<Engine::Toggle>();
                 drawer.Container = o.FindDescendant("DrawerContent");
+                // The names of the drawer's buttons and of the bus buttons under it stand over the open drawer,
+                // where they cover none of its buttons.
+                for (Engine::Ref<Object> holder : {drawerObject, o.FindDescendant("BusButtons")}) {
+                    for (auto& tip : holder->GetComponentsInChildren<ControlTip>(true)) {
+                        tip->clearOf = hudComponent.drawerRoot;
+                    }
+                }
                 hudComponent.Assemble();
 
                 auto menu = o.FindChild("RadialMenu")->GetComponent<RadialMenu>();

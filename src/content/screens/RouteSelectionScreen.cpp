@@ -305,6 +305,7 @@ Ui::Node RoutePanel() {
     Ui::Node showOnMap = Ui::ShownBy<BindActive_RouteSelection_HasSelectedRoute>(
                              Ui::IconButton("center_focus_strong")
                                  .Name("ShowOnMap")
+                                 .Tip("ui_route_show_on_map")
                                  .With<BindButton_RouteSelection_UpdateRouteOnMap>()
                                  .With<BindButtonPromptTextOverride_Direct>([](auto& b) { b.buttonPromptText = "ui_route_show_on_map"; }))
                              .At({1.0f, 1.0f}, {Theme::kTouchTarget, Theme::kTouchTarget}, {-Theme::kGrid * 2, -Theme::kGrid * 2})

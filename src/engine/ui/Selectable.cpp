@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "engine/core/Global.h"
@@ -239,6 +240,17 @@ Ref<Selectable> Selectable::FindSelectable(MoveDirection direction) const {
         }
     }
     return best ? best : furthest;
+}
+
+bool Selectable::CanMove() const {
+    if (TakesMoves()) {
+        return true;
+    }
+    return std::ranges::any_of(std::array{MoveDirection::Up, MoveDirection::Down, MoveDirection::Left, MoveDirection::Right},
+                               [this](MoveDirection direction) {
+                                   Ref<Selectable> next = FindSelectable(direction);
+                                   return next && next.Get() != this && next->IsActiveAndEnabled() && next->IsInteractable();
+                               });
 }
 
 }  // namespace Engine

@@ -72,6 +72,11 @@ public:
 
     /// The control a move in that direction leads to, or none.
     [[nodiscard]] Ref<Selectable> FindSelectable(MoveDirection direction) const;
+    /// Whether a move does something inside the control besides leading away from it: a slider's value, a caret.
+    [[nodiscard]] virtual bool TakesMoves() const { return false; }
+    /// Whether a move in some direction does anything from here: leads to another control that takes input, or
+    /// works inside this one.
+    [[nodiscard]] bool CanMove() const;
     /// Every enabled selectable on an active object, in the order they were enabled.
     [[nodiscard]] static std::vector<Ref<Selectable>> All();
 

@@ -37,6 +37,7 @@ public:
     void OnInitializeDrag(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
     void OnMove(const MoveEvent& event) override;
+    [[nodiscard]] bool TakesMoves() const override { return IsInteractable(); }
 
 protected:
     void OnEnable() override;

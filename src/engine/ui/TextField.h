@@ -49,6 +49,7 @@ public:
     void OnEditKey(EditKey key) override;
     void OnDeselect(const SelectionEvent& event) override;
     void OnMove(const MoveEvent& event) override;
+    [[nodiscard]] bool TakesMoves() const override { return editing; }
 
     void Update() override;
 

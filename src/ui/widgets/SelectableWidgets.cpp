@@ -1,7 +1,10 @@
 #include "ui/widgets/SelectableWidgets.h"
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "engine/input/InputAction.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -253,6 +256,67 @@ void SelectableVisualGraphics::DoStateTransition(SelectionState state, bool inst
             image->overrideSprite = sprite != nullptr ? *sprite : std::nullopt;
         }
     }
+}
+
+// ControlTip
+
+void ControlTip::OnPointerEnter(const Engine::PointerEvent&) {
+    ++pointersOver;
+    Show();
+}
+
+void ControlTip::OnPointerExit(const Engine::PointerEvent&) {
+    pointersOver = std::max(pointersOver - 1, 0);
+    Show();
+}
+
+void ControlTip::OnSelect(const Engine::SelectionEvent& event) {
+    focusedByKeys = !event.byPointer;
+    Show();
+}
+
+void ControlTip::OnDeselect(const Engine::SelectionEvent&) {
+    focusedByKeys = false;
+    Show();
+}
+
+void ControlTip::OnDisable() {
+    pointersOver = 0;
+    focusedByKeys = false;
+    if (tip) {
+        tip->SetActive(false);
+    }
+}
+
+void ControlTip::Show() {
+    const bool wanted = pointersOver > 0 || focusedByKeys;
+    if (!tip || tip->ActiveSelf() == wanted) {
+        return;
+    }
+    if (wanted) {
+        Place();
+    }
+    tip->SetActive(wanted);
+}
+
+void ControlTip::Place() {
+    auto own = GetComponent<Engine::RectTransform>();
+    auto rect = tip->GetComponent<Engine::RectTransform>();
+    const glm::vec2 screen(Engine::Camera::ScreenSize());
+    if (!own || !rect || own->Size().y <= 0.0f || screen.x <= 0.0f) {
+        return;
+    }
+    const Engine::Rect mine = own->ScreenRect();
+    const float pixelsPerUnit = mine.Height() / own->Size().y;
+    const bool clearing = clearOf && clearOf->Owner().ActiveInHierarchy();
+    const Engine::Rect box = clearing ? clearOf->ScreenRect() : mine;
+    const bool below = screen.y - std::max(box.max.y, mine.max.y) < (gap + height) * pixelsPerUnit;
+    const float beyond = gap + std::max(below ? mine.min.y - box.min.y : box.max.y - mine.max.y, 0.0f) / pixelsPerUnit;
+    const float centre = mine.Centre().x / screen.x;
+    const float across = centre < 1.0f / 3.0f ? 0.0f : centre > 2.0f / 3.0f ? 1.0f : 0.5f;
+    rect->SetAnchors({across, below ? 0.0f : 1.0f}, {across, below ? 0.0f : 1.0f});
+    rect->SetPivot({across, below ? 1.0f : 0.0f});
+    rect->SetAnchoredPosition({0.0f, below ? -beyond : beyond});
 }
 
 }  // namespace Taviq::Kelvor

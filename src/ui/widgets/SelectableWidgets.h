@@ -43,6 +43,7 @@ public:
     float flipTime = 3.0f;  ///< s at an end before it turns round
 
     void OnMove(const Engine::MoveEvent& event) override;
+    [[nodiscard]] bool TakesMoves() const override { return moveOnMove && rect; }
     void Update() override;
 
 protected:
@@ -143,6 +144,39 @@ public:
 
 protected:
     void DoStateTransition(SelectionState state, bool instant) override;
+};
+
+/// Shows `tip`, the name of a control that is only a picture, while a pointer is over the control or a finger
+/// presses it, and while keys or a pad have brought the focus to it; a click leaves no name standing behind it. The
+/// name stands above the control, or below it where the screen's top edge leaves no room, and towards the middle of
+/// the screen from a control near a side edge, so that it never runs off the screen. With `clearOf` shown
+/// (the drawer that holds the control, or stands over it), the name stands beyond that box's edge instead, where it
+/// covers none of the box's other controls.
+class ControlTip : public Engine::Component,
+                   public Engine::IPointerEnterHandler,
+                   public Engine::IPointerExitHandler,
+                   public Engine::ISelectHandler,
+                   public Engine::IDeselectHandler {
+public:
+    Engine::Ref<Engine::Object> tip;
+    Engine::Ref<Engine::RectTransform> clearOf;
+    float gap = 8.0f;      ///< units between the control (or `clearOf`) and its name
+    float height = 64.0f;  ///< units that the name takes, at least
+
+    void OnPointerEnter(const Engine::PointerEvent& event) override;
+    void OnPointerExit(const Engine::PointerEvent& event) override;
+    void OnSelect(const Engine::SelectionEvent& event) override;
+    void OnDeselect(const Engine::SelectionEvent& event) override;
+
+protected:
+    void OnDisable() override;
+
+private:
+    void Show();
+    void Place();
+
+    int pointersOver = 0;
+    bool focusedByKeys = false;
 };
 
 }  // namespace Taviq::Kelvor

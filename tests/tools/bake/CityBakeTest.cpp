@@ -2344,6 +2344,36 @@ TEST_F(CityTown, NoTwoShopsInSightOfEachOtherShareAName) {
     EXPECT_GT(names.size(), 50u) << "the districts have names of their own";
 }
 
+// An awning ends within its own shop's front. Where a street bent towards the next house, or a corner's house stood on
+// past the end of a row's, an awning that ran to its front's end hung on before the next house's shop: no part of one
+// stands before two fronts at once.
+TEST_F(CityTown, NoAwningHangsBeforeTheNextFront) {
+    const auto& fronts = town->fronts;
+    ASSERT_GT(fronts.size(), 1000u) << "the streets have their fronts";
+    auto before = [](const Bake::CityFront& f, glm::vec2 p) {
+        const glm::vec2 a(f.a.x, f.a.z), ab = glm::vec2(f.b.x, f.b.z) - a, d = p - a;
+        const float length = glm::length(ab), u = glm::dot(d, ab) / length, out = glm::dot(d, glm::vec2(f.facing.x, f.facing.z));
+        return u > 0.05f && u < length - 0.05f && out > 0.0f && out < 2.0f;
+    };
+    size_t corners = 0, faults = 0;
+    for (const auto& [cell, set] : town->near) {
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        const auto canvas = set.find("RoofTiles");
+        if (canvas == set.end())
+            continue;
+        for (const Bake::Vertex& v : canvas->second.vertices) {
+            if (v.position.y > 4.5f)  // roofs stand higher than any awning
+                continue;
+            ++corners;
+            const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
+            if (std::ranges::count_if(fronts, [&](const Bake::CityFront& f) { return before(f, p); }) > 1 && ++faults <= 5)
+                ADD_FAILURE() << "an awning at " << p.x << ", " << p.y << " hangs before the next front";
+        }
+    }
+    EXPECT_GT(corners, 5000u) << "the shops have their awnings";
+    EXPECT_EQ(faults, 0u) << "awnings' corners before another front than their own";
+}
+
 // Close by, an old-town front stands its wall out round the glass of its windows and the leaves of its doors, with
 // the wall of their pictures on it: nowhere does the wall that stands out carry a piece of glass, which would hide
 // the window's room and its light behind it.

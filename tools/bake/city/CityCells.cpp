@@ -71,6 +71,9 @@ CityCells CityMaker::Make() {
         }
     for (size_t j = 0; j < plan.junctions.size(); ++j)
         CornerRows(j);
+    for (const auto& overhang : pendingOverhangs)
+        overhang();
+    pendingOverhangs.clear();
     Planters();
     PlantLindenAvenues();
     for (const auto& [a, b, outward, edge] : workingQuays)
@@ -290,6 +293,7 @@ CityCells CityMaker::Cut() {
     cells.shopSigns = std::move(shopSigns);
     cells.tables = std::move(tables);
     cells.doors = std::move(doors);
+    cells.fronts = std::move(streetWalls);
     cells.parkedCars = std::move(parkedCars);
     cells.props = std::move(props);
     Mesh groves = Groves();

@@ -83,6 +83,12 @@ struct CityDoor {
     float width = 0.0f;      ///< m of the doorway in its frame
 };
 
+/// A street front's wall at its foot; in the game's frame.
+struct CityFront {
+    glm::vec3 a{0.0f}, b{0.0f};  ///< m, its ends
+    glm::vec3 facing{0.0f};      ///< level, out of the wall to the street
+};
+
 /// A café's round table out on the pavement; in the game's frame.
 struct CityTable {
     glm::vec3 foot{0.0f};  ///< m, the middle of its stand on the ground
@@ -180,6 +186,7 @@ struct CityCells {
     std::vector<CityTable> tables;        ///< every café table, whose chairs are among `seats`
     std::vector<CityShopSign> shopSigns;  ///< every shop's board
     std::vector<CityDoor> doors;          ///< every street front's doors, which the trees along the pavement keep clear of
+    std::vector<CityFront> fronts;        ///< every street front's wall, which the awnings and signs of the next keep from
     std::vector<CityFixture> fixtures;    ///< every trunk, post, bench, bin and tree grate
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.
     Image facadeAtlas;

@@ -613,20 +613,12 @@ void CityMaker::HarbourApron(size_t r, float side, float from, float to) {
             Block(Near("Metal"), post, dir, {0.22f, 0.9f, 0.22f}, Rgb(0xd9a92a));
             Block(Near("Metal"), post + glm::vec3(0.0f, 0.9f, 0.0f), dir, {0.24f, 0.08f, 0.24f}, Rgb(0x2a2d31));
         }
-        // A trailer in one bay in three: a dark chassis on its wheels and a container on it, nose to the street;
-        // not where the water lies just past the bay, for a row of them would hide the basin from the street.
+        // A trailer in one bay in three, left by its tractor and standing on its legs, nose to the street; not
+        // where the water lies just past the bay, for a row of them would hide the basin from the street.
         const glm::vec3 bayEnd = centre + out * (kDeep * 0.5f);
         if (!NearQuay({bayEnd.x, bayEnd.z}, kWaterInSight) && Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 7 : 3) < 0.34f) {
             const glm::vec3 foot = mid + out * (back + 2.6f + 6.5f) + glm::vec3(0.0f, -0.02f, 0.0f);
-            Block(Near("Metal"), foot + glm::vec3(0.0f, 0.75f, 0.0f), out, {12.0f, 0.35f, 2.3f}, Rgb(0x2b2e33));
-            for (float s : {-4.6f, -3.4f})
-                for (float w : {-1.0f, 1.0f})
-                    Block(Near("Metal"), foot + out * s + Left(out) * w, out, {0.9f, 0.9f, 0.3f}, Rgb(0x1c1e21));
-            Block(Near("Metal"), foot + out * 4.8f, out, {0.2f, 0.75f, 1.8f}, Rgb(0x3a3d42));  // the landing legs
-            const glm::vec4 colour = Rgb(paints[static_cast<size_t>(Hash01(k, static_cast<int>(r)) * 5.999f)]);
-            Container(foot + out * 2.9f + glm::vec3(0.0f, 1.1f, 0.0f), out, colour, true);
-            Container(foot - out * 3.2f + glm::vec3(0.0f, 1.1f, 0.0f), out, colour * 0.95f, true);
-            Block(solids, foot, out, {12.0f, 3.7f, 2.4f}, glm::vec4(1.0f), true);
+            ParkedTrailer(foot, -out, Rgb(paints[static_cast<size_t>(Hash01(k, static_cast<int>(r)) * 5.999f)]));
         } else if (Hash01(static_cast<int>(r) * 131 + k, side > 0.0f ? 9 : 5) < 0.3f) {
             // A dock worker's car or a van at the street end of an empty bay, backed in.
             const glm::vec3 car = mid + out * (back + 2.6f + 3.0f) + glm::vec3(0.0f, -0.02f, 0.0f);
@@ -649,6 +641,69 @@ void CityMaker::HarbourApron(size_t r, float side, float from, float to) {
             }
         }
     }
+}
+
+void CityMaker::ParkedTrailer(glm::vec3 foot, glm::vec3 nose, const glm::vec4& paint) {
+    constexpr float kLength = 12.2f, kDeck = 1.1f;  // m: the chassis, and the top of its frame over the ground
+    constexpr float kWheel = 0.5f;                  // m: the tyres' radius
+    const glm::vec3 up(0.0f, 1.0f, 0.0f), across = Left(nose);
+    const glm::vec4 frame = Rgb(0x2b2e33), rubber = Rgb(0x1c1e21), steel = Rgb(0x8a8e93), legs = Rgb(0x3a3d42);
+    Mesh& metal = Near("Metal");
+    // The frame: two main beams, the rails along its sides, a bolster across each end and cross members between.
+    for (float sd : {-1.0f, 1.0f}) {
+        Block(metal, foot + across * (sd * 0.5f) + up * (kDeck - 0.42f), nose, {kLength, 0.42f, 0.14f}, frame, true);
+        Block(metal, foot + across * (sd * 1.17f) + up * (kDeck - 0.16f), nose, {kLength, 0.16f, 0.1f}, frame, true);
+    }
+    for (float end : {-1.0f, 1.0f})
+        Block(metal, foot + nose * (end * (kLength * 0.5f - 0.12f)) + up * (kDeck - 0.22f), across, {2.44f, 0.22f, 0.24f}, frame, true);
+    for (float z : {-3.6f, -1.2f, 1.2f, 3.6f})
+        Block(metal, foot + nose * z + up * (kDeck - 0.3f), across, {2.3f, 0.12f, 0.12f}, frame, true);
+    // Three axles under its rear, each with a tyre on a grey hub at either end, under a mudguard; mud flaps behind.
+    const glm::vec3 rear = foot - nose * (kLength * 0.5f);
+    for (float z : {1.6f, 2.92f, 4.24f})
+        for (float sd : {-1.0f, 1.0f}) {
+            const glm::vec3 hub = rear + nose * z + across * (sd * 0.85f) + up * kWheel;
+            glm::mat4 m(1.0f);
+            m[0] = glm::vec4(nose, 0.0f);
+            m[1] = glm::vec4(across * sd, 0.0f);
+            m[2] = glm::vec4(glm::cross(nose, across * sd), 0.0f);
+            m[3] = glm::vec4(hub, 1.0f);
+            Mesh tyre = Cylinder(kWheel, 0.4f, 10, true);
+            tyre.Colour(rubber);
+            metal.Append(tyre, m);
+            m[3] = glm::vec4(hub + across * (sd * 0.4f), 1.0f);
+            Mesh rim = Cylinder(0.3f, 0.02f, 8, true);
+            rim.Colour(steel);
+            metal.Append(rim, m);
+        }
+    for (float sd : {-1.0f, 1.0f}) {
+        Block(metal, rear + nose * 2.92f + across * (sd * 1.05f) + up * (kDeck - 0.06f), nose, {4.3f, 0.05f, 0.5f}, frame, true);
+        Block(metal, rear + nose * 0.95f + across * (sd * 1.05f) + up * 0.2f, across, {0.45f, 0.62f, 0.02f}, rubber, true);
+    }
+    // The rear's guard bar on two posts, and a red lamp at either end of it.
+    Block(metal, rear + nose * 0.2f + up * 0.42f, across, {2.3f, 0.14f, 0.12f}, Rgb(0xb8bcc1), true);
+    for (float sd : {-1.0f, 1.0f}) {
+        Block(metal, rear + nose * 0.28f + across * (sd * 0.7f) + up * 0.5f, nose, {0.08f, kDeck - 0.5f, 0.08f}, frame);
+        Block(metal, rear + nose * 0.13f + across * (sd * 1.0f) + up * 0.45f, across, {0.3f, 0.1f, 0.03f}, Rgb(0xb3261e));
+    }
+    // Its landing legs, wound down onto flat feet, braced to each other and to the frame, and the crank at one side.
+    const glm::vec3 leg = foot + nose * (kLength * 0.5f - 2.3f);
+    for (float sd : {-1.0f, 1.0f}) {
+        const glm::vec3 at = leg + across * (sd * 0.55f);
+        Block(metal, at + up * 0.25f, nose, {0.18f, kDeck - 0.45f, 0.14f}, legs, true);
+        Block(metal, at, nose, {0.12f, 0.3f, 0.1f}, steel, true);
+        Block(metal, at, nose, {0.34f, 0.05f, 0.26f}, legs);
+        Beam(metal, at + up * 0.45f, at - nose * 0.8f + up * (kDeck - 0.4f), 0.05f, legs);
+    }
+    Beam(metal, leg + across * 0.55f + up * 0.5f, leg - across * 0.55f + up * (kDeck - 0.5f), 0.05f, legs);
+    const glm::vec3 box = leg + across * 0.55f + up * (kDeck - 0.55f);
+    Block(metal, box, nose, {0.24f, 0.2f, 0.2f}, legs);
+    Beam(metal, box + up * 0.1f, box + across * 0.45f + up * 0.1f, 0.03f, steel);
+    Beam(metal, box + across * 0.45f + up * 0.1f, box + across * 0.45f - up * 0.12f, 0.03f, steel);
+    // Two containers on it, and what the bus and the camera cannot pass through.
+    Container(foot + nose * 3.05f + up * kDeck, nose, paint, true);
+    Container(foot - nose * 3.05f + up * kDeck, nose, paint * 0.95f, true);
+    Block(solids, foot, nose, {kLength, kDeck + 2.6f, 2.44f}, glm::vec4(1.0f), true);
 }
 
 }  // namespace Bake::Town

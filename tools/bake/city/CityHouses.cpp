@@ -850,6 +850,9 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
         const float pick = Hash01(wallKey + i * 131 + f * 17, 29);
         return pick < 0.4f ? 0 : pick < 0.65f ? 1 : pick < 0.85f ? 2 : 3;
     };
+    const size_t wall = street ? streetWalls.size() : std::numeric_limits<size_t>::max();
+    if (street)
+        streetWalls.push_back({wallPoint - along * (width * 0.5f), wallPoint + along * (width * 0.5f), facing});
     const Relief relief = street && kind == District::Linden ? PlanRelief(s, columns, shop) : Relief{};
     const OldTownRelief oldTown = street && kind == District::OldTown ? PlanOldTownRelief(s, wallPoint, shop) : OldTownRelief{};
     // The shop's name and what its windows show follow from what the district's streets keep.
@@ -981,19 +984,41 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
             spot.taken = spot.taken || (cafe && before(spot.at));
         const bool treeBefore = std::ranges::any_of(streetTrees, before) ||
                                 std::ranges::any_of(avenueSpots, [&](const AvenueSpot& spot) { return !spot.taken && before(spot.at); });
-        if (kind == District::Northgate && !s.awning)
-            Canopy(wallPoint + glm::vec3(0, under, 0), along, facing, width - 0.4f);
-        else if (!treeBefore)
-            Awning(wallPoint + glm::vec3(0, under, 0) + facing * relief.fasciaOut, along, facing, width - 0.6f, s.awningKind);
-        if (kind == District::Northgate)
-            HangingSign(wallPoint + along * (width * 0.5f - 0.7f) + glm::vec3(0, 0.6f + s.floorHeight + 0.6f, 0), facing, along, sign,
-                        s.shopLit);
+        // What hangs over the pavement ends within the shop's own front: short of the next house's where the
+        // street bends towards it.
+        const bool canopy = kind == District::Northgate && !s.awning;
+        if (canopy || !treeBefore) {
+            const glm::vec3 top = wallPoint + glm::vec3(0, under, 0) + facing * (canopy ? 0.0f : relief.fasciaOut);
+            WhenTheFrontsStand(
+                [this, wall, top, along, facing, canopy, half = width * 0.5f - (canopy ? 0.2f : kCornerInset), awningKind = s.awningKind] {
+                    const auto clear = ClearOfTheNextFronts(wall, top, along, facing, half, canopy ? kCanopyReach : kAwningReach, 1.5f);
+                    if (!clear)
+                        return;
+                    const glm::vec3 middle = top + along * ((clear->first + clear->second) * 0.5f);
+                    if (canopy)
+                        Canopy(middle, along, facing, clear->second - clear->first);
+                    else
+                        Awning(middle, along, facing, clear->second - clear->first, awningKind);
+                });
+        }
+        // A sign hangs at its front's end, or as near to it as keeps it off the next front.
+        if (kind == District::Northgate) {
+            const glm::vec3 over = wallPoint + glm::vec3(0, 0.6f + s.floorHeight + 0.6f, 0);
+            WhenTheFrontsStand([this, wall, over, along, facing, half = width * 0.5f - 0.7f, sign, lit = s.shopLit] {
+                if (const auto clear = ClearOfTheNextFronts(wall, over, along, facing, half, kHangingSignReach, 0.0f))
+                    HangingSign(over + along * clear->second, facing, along, sign, lit);
+            });
+        }
         // An old-town trader hangs what the shop sells over the pavement at the front's end, clear of any tree.
         const glm::vec3 hang = wallPoint + along * (width * 0.5f - 0.45f) + glm::vec3(0, 0.6f + s.floorHeight + 1.0f, 0);
         if (oldTown.front && std::ranges::none_of(streetTrees, [&](glm::vec3 tree) {
                 return glm::distance(glm::vec2(tree.x, tree.z), glm::vec2(hang.x, hang.z) + glm::vec2(facing.x, facing.z) * 0.7f) < 1.8f;
             }))
-            TradeSign(hang, facing, along, display);
+            WhenTheFrontsStand(
+                [this, wall, over = hang - along * (width * 0.5f - 0.45f), along, facing, half = width * 0.5f - 0.45f, display] {
+                    if (const auto clear = ClearOfTheNextFronts(wall, over, along, facing, half, kTradeSignReach, 0.0f))
+                        TradeSign(over + along * clear->second, facing, along, display);
+                });
         Block(viewBlockers, wallPoint + facing * 0.8f + glm::vec3(0, 1.8f, 0), along, {width - 1.0f, 0.85f, 1.6f}, glm::vec4(1.0f), true);
         if (cafe)
             CafeTables(wallPoint, along, facing, width, Rgb(0xf1e8d2));
@@ -1149,9 +1174,17 @@ void CityMaker::DrawRelief(const Style& s, const Relief& relief, glm::vec3 wallP
                      paint * glm::vec4(glm::vec3(0.6f), 1.0f), facing);
         }
     } else {
-        // The front door's hood on two brackets.
+        // The front door's hood: a deep slab of the front's warm stone under a lead top, carried on two consoles, so
+        // that it reads as the house's own and not as a white shelf over the door.
         const float door = -width * 0.5f + step * (static_cast<float>(MiddleColumn(columns)) + 0.5f);
-        Proud(mesh, wallFace + along * door + up * (0.6f + storey * 0.9f), along, facing, step * 0.8f, 0.24f, 0.45f, trim);
+        const glm::vec4 stone = glm::mix(trim, wall, 0.45f) * glm::vec4(glm::vec3(0.88f), 1.0f);
+        const float wide = step * 0.8f;
+        const glm::vec3 hood = wallFace + along * door + up * (0.6f + storey * 0.9f);
+        Proud(mesh, hood, along, facing, wide, 0.26f, 0.55f, stone);
+        ProudFaces(mesh, hood + up * 0.26f, along, facing, wide + 0.06f, 0.06f, 0.6f, Rgb(0x5b636b), kFace | kTop);
+        for (float sd : {-1.0f, 1.0f})
+            ProudFaces(mesh, hood + along * (sd * (wide * 0.5f - 0.12f)) - up * 0.4f, along, facing, 0.13f, 0.4f, 0.4f, stone * 0.92f,
+                       kFace | kUnderside | kEnds);
     }
 }
 
@@ -1266,8 +1299,73 @@ void CityMaker::OldTownFront(const Style& s, const OldTownRelief& relief, glm::v
     }
 }
 
+std::optional<std::pair<float, float>> CityMaker::ClearOfTheNextFronts(size_t wall, glm::vec3 middle, glm::vec3 along, glm::vec3 facing,
+                                                                       float half, float reach, float least) const {
+    auto flat = [](glm::vec3 v) { return glm::vec2(v.x, v.z); };
+    const glm::vec2 m = flat(middle);
+    std::vector<const CityFront*> near;
+    for (size_t k = 0; k < streetWalls.size(); ++k) {
+        const CityFront& w = streetWalls[k];
+        const glm::vec2 a = flat(w.a), ab = flat(w.b) - a;
+        const float t = std::clamp(glm::dot(m - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+        if (k != wall && glm::distance(m, a + ab * t) < half + reach + kBeforeAFront)
+            near.push_back(&w);
+    }
+    float from = -half, to = half;
+    // Round a corner the next front turns away, and an awning that ran to its own front's end stood out before
+    // it, seen from that street: it keeps back from the corner by as much as it reaches round it.
+    if (wall < streetWalls.size()) {
+        const CityFront& own = streetWalls[wall];
+        for (const auto& [end, sd] : {std::pair{own.a, -1.0f}, std::pair{own.b, 1.0f}})
+            for (const CityFront* w : near) {
+                const bool fromA = glm::distance(flat(w->a), flat(end)) < 0.6f, fromB = glm::distance(flat(w->b), flat(end)) < 0.6f;
+                const glm::vec3 far = fromA ? w->b : w->a;
+                if ((!fromA && !fromB) || glm::dot(flat(far - end), flat(own.facing)) > -0.05f)
+                    continue;
+                const float cosine = std::clamp(glm::dot(flat(w->facing), flat(own.facing)), 0.0f, 1.0f);
+                const float keep =
+                    std::abs(glm::dot(flat(end - middle), flat(along))) - kCornerInset - reach * std::sqrt(1.0f - cosine * cosine);
+                if (sd > 0.0f)
+                    to = std::min(to, keep);
+                else
+                    from = std::max(from, -keep);
+            }
+    }
+    // Where the street bends towards the next front, or a front stands on past another's end, nothing of what
+    // hangs here stands before it.
+    auto before = [&](glm::vec3 p) {
+        return std::ranges::any_of(near, [&](const CityFront* w) {
+            const glm::vec2 d = flat(p - w->a), ab = flat(w->b - w->a);
+            const float length = glm::length(ab);
+            const float u = glm::dot(d, ab) / std::max(length, 1e-4f), out = glm::dot(d, flat(w->facing));
+            return u > 0.02f && u < length - 0.02f && out > -0.1f && out < kBeforeAFront;
+        });
+    };
+    // An end is clear when neither its foot on the wall nor its reach stands before another front.
+    auto clear = [&](float u) {
+        return std::ranges::none_of(std::array{0.05f, reach * 0.5f, reach},
+                                    [&](float out) { return before(middle + along * u + facing * out); });
+    };
+    constexpr float kStep = 0.05f;
+    while (to - from >= least && !clear(to))
+        to -= kStep;
+    while (to - from >= least && !clear(from))
+        from += kStep;
+    if (to - from < least)
+        return std::nullopt;
+    return std::pair{from, to};
+}
+
+void CityMaker::WhenTheFrontsStand(std::function<void()> draw) {
+    pendingOverhangs.emplace_back([this, cell = anchor, draw = std::move(draw)] {
+        const auto kept = std::exchange(anchor, cell);
+        draw();
+        anchor = kept;
+    });
+}
+
 void CityMaker::Awning(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width, int kind) {
-    constexpr float kOut = 1.45f, kDrop = 0.55f, kValance = 0.26f, kLength = 5.0f;
+    constexpr float kOut = kAwningReach, kDrop = 0.55f, kValance = 0.26f, kLength = 5.0f;
     const int lengths = std::max(1, static_cast<int>(std::ceil(width / kLength)));
     const float piece = width / static_cast<float>(lengths);
     const glm::vec3 out = facing * kOut - glm::vec3(0, kDrop, 0), down(0, kValance, 0);
@@ -1302,7 +1400,7 @@ void CityMaker::Awning(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float w
 }
 
 void CityMaker::Canopy(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width) {
-    constexpr float kOut = 1.3f, kThick = 0.16f;
+    constexpr float kOut = kCanopyReach, kThick = 0.16f;
     const glm::vec4 metal = Rgb(0x3b4047);
     const glm::vec3 a = top - along * (width * 0.5f) + facing * 0.03f, b = top + along * (width * 0.5f) + facing * 0.03f;
     const glm::vec3 out = facing * kOut, down(0, kThick, 0);
@@ -1325,7 +1423,8 @@ void CityMaker::Arcade(const Style& s, glm::vec3 wallFront, glm::vec3 along, glm
 
 void CityMaker::HangingSign(glm::vec3 at, glm::vec3 facing, glm::vec3 along, int sign, bool lit) {
     // Its name in two lines on a board 2 m across, whose letters read from 20 m down the street.
-    constexpr float kBoard = 2.0f, kHigh = kBoard / FacadeAtlas::kBladeAspect, kReach = kBoard + 0.3f;
+    constexpr float kBoard = 2.0f, kHigh = kBoard / FacadeAtlas::kBladeAspect, kReach = kHangingSignReach;
+    static_assert(kReach > kBoard + 0.2f);
     const glm::vec4 iron = Rgb(0x25282c);
     Block(Near("Metal"), at + facing * (kReach * 0.5f), facing, {kReach, 0.06f, 0.06f}, iron);
     const glm::vec3 middle = at + facing * (0.2f + kBoard * 0.5f) - glm::vec3(0, kHigh + 0.05f, 0);
@@ -1344,7 +1443,8 @@ void CityMaker::TradeSign(glm::vec3 at, glm::vec3 facing, glm::vec3 along, Facad
                             [&](const auto& hung) { return hung.second == shown && glm::distance(hung.first, at) < kTradeSignSight; }))
         return;
     tradeSigns.emplace_back(at, shown);
-    constexpr float kBoard = 0.8f, kReach = kBoard + 0.35f;
+    constexpr float kBoard = 0.8f, kReach = kTradeSignReach;
+    static_assert(kReach > kBoard + 0.25f);
     const glm::vec4 iron = Rgb(0x25282c);
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     Mesh& mesh = Near("Relief");

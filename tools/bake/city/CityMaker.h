@@ -1053,6 +1053,10 @@ private:
     /// with a trailer and its container waiting; each piece only where it stands clear of the street, what is built
     /// and the cranes.
     void HarbourApron(size_t r, float side, float from, float to);
+    /// A container trailer left on the quay by its tractor, standing on `foot` with its nose along `nose`: the frame,
+    /// three axles under its rear, the guard bar and lamps, the landing legs let down at the front, and two containers
+    /// of `paint` on it.
+    void ParkedTrailer(glm::vec3 foot, glm::vec3 nose, const glm::vec4& paint);
 
     /// Fills the inside of the blocks behind the street fronts: back houses and sheds in the towns, warehouses in
     /// the harbour, trees in the yards; so that a view between two houses ends in more town.
@@ -1480,6 +1484,24 @@ private:
     void OldTownFront(const Style& s, const OldTownRelief& relief, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width,
                       float step, int doorColumn);
 
+    /// m before a street front's wall that is its own to hang an awning or a sign over.
+    static constexpr float kBeforeAFront = 2.0f;
+    /// m that an awning and an old-town trader's sign reach out from the wall.
+    static constexpr float kAwningReach = 1.45f, kTradeSignReach = 1.15f;
+    static constexpr float kCanopyReach = 1.3f, kHangingSignReach = 2.3f;  ///< m: an office's shop's metal canopy and sign
+    static constexpr float kCornerInset = 0.3f;                            ///< m from its front's end to an awning's
+
+    /// Of a length that hangs from the `wall`th street wall from `middle` to `half` m either way along `along`,
+    /// reaching `reach` m out along `facing`, the part that stands before no other front, from its own ends in;
+    /// none when less than `least` m is left. Where a street bends the fronts on its inner side turn towards each
+    /// other, and an awning that ran to its own front's end hung on before the next house.
+    [[nodiscard]] std::optional<std::pair<float, float>> ClearOfTheNextFronts(size_t wall, glm::vec3 middle, glm::vec3 along,
+                                                                              glm::vec3 facing, float half, float reach, float least) const;
+
+    /// Draws later, once every street front stands, in the cell of the house being built now: what hangs out from
+    /// a front, which keeps from before the fronts beside it.
+    void WhenTheFrontsStand(std::function<void()> draw);
+
     /// A canvas awning over a shop front from `top`, the foot of its fascia on the wall, `width` long: striped
     /// canvas sloping out over the pavement with a valance at its front, in lengths of a few metres so that the
     /// stripes keep their width, and a cheek at each end that closes it against the wall.
@@ -1870,6 +1892,10 @@ private:
     std::vector<PendingPlanter> pendingPlanters;
     /// The streets' signs, whose places are kept, waiting for the junctions' pavements to stand on (see `EndSigns`).
     std::vector<std::function<void()>> pendingSigns;
+    /// Every street front's wall, in the order they are built: what hangs out over the pavement from the fronts
+    /// beside it keeps from before it.
+    std::vector<CityFront> streetWalls;
+    std::vector<std::function<void()>> pendingOverhangs;  ///< see `WhenTheFrontsStand`
     /// A stretch of the park's edge along the `road`th street, `width` m long round `mid`, the pavement's back `front`
     /// m out along `out`: where it may have a group of people on its lawn in sight of the street, and its bounds
     /// unless it is `open`, as to a car park.
