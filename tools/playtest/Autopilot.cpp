@@ -329,6 +329,30 @@ int Autopilot::TurnAhead() const {
     return angle > kTurn ? Vehicle::IndicatorStateRight : angle < -kTurn ? Vehicle::IndicatorStateLeft : 0;
 }
 
+bool Autopilot::InJunction() const {
+    constexpr float kClear = 2.0f;  ///< m beyond the nose and the tail that count too
+    if (turning.empty() || nearest >= turning.size()) {
+        return false;
+    }
+    const float ahead = outline.nose + kClear;
+    const float behind = -(outline.articulated ? outline.joint - outline.trailerTail : outline.tail) + kClear;
+    float walked = 0.0f;
+    for (size_t i = nearest; i < turning.size() && walked <= ahead; ++i) {
+        if (turning[i]) {
+            return true;
+        }
+        walked += i + 1 < path.size() ? glm::distance(path[i], path[i + 1]) : ahead;
+    }
+    walked = 0.0f;
+    for (size_t i = nearest; i > 0 && walked <= behind; --i) {
+        walked += glm::distance(path[i], path[i - 1]);
+        if (turning[i - 1]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 float Autopilot::RemainingPath(const glm::vec3& position) {
     // The nearest point ahead of the last one, within a short window so a loop in the path is not cut short.
     float best = 1e9f;
@@ -1189,8 +1213,13 @@ bool Autopilot::AnswerEvent(Controls& out, Bus& bus, float speed, const std::fun
             }
             return false;
         case DriveEvent::PassengerLateToGetOff:
-            // Halt in the lane, open a door, and wait until they are off; the doors close in the Closing phase.
+            // Halt in the lane, open a door, and wait until they are off; the doors close in the Closing phase. Not in
+            // a junction: halted in one, the bus let its passenger out into the traffic's way, and pulling away from
+            // there, off its line through the turn, ran a wheel onto the island of the crossing beyond.
             if (phase != Phase::LettingOff && phase != Phase::Serving && phase != Phase::Closing && phase != Phase::Halting) {
+                if (InJunction()) {
+                    return false;
+                }
                 phase = Phase::LettingOff;
                 phaseTime = 0.0f;
             }

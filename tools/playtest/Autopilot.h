@@ -72,6 +72,8 @@ private:
     [[nodiscard]] float RemainingPath(const glm::vec3& position);
     /// The side of a turn that is coming or under way on the path; 0 for none.
     [[nodiscard]] int TurnAhead() const;
+    /// Whether any part of the bus, or the few metres before its nose, stands on a junction's lane of the path.
+    [[nodiscard]] bool InJunction() const;
     void Steer(Controls& out, const Bus& bus, float speed) const;
     /// rad of wheel (positive right) that the lane-following law turns to for a bus at `pose`, its wheelbase's
     /// middle following the path `shift` m to its right. `at` is the path point it starts looking from, moved on.

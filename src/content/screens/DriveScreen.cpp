@@ -201,6 +201,16 @@ Ui::Node AnswerButton(const std::string& icon) {
         .With<OnScreenButton>([](OnScreenButton& b) { b.SetControlPath(OnScreen("EventInteract")); });
 }
 
+/// Makes the object's "On" child the mark of a toggle for the thumbs. Keys and pads have their own bindings, so
+/// arrows never land on it, and a tap leaves no focus on it that Enter or Space (which help a passenger) would press.
+void ThumbToggle(Object& o) {
+    auto& toggle = o.AddComponent<Engine::Toggle>();
+    toggle.checkmark = o.FindChild("On");
+    Engine::Navigation none;
+    none.mode = Engine::NavigationMode::None;
+    toggle.SetNavigation(none);
+}
+
 /// A bus button whose blue fill shows the function on: the HUD keeps its toggle on the bus's state.
 Ui::Node ToggleButton(Ui::Node symbol, const std::string& control) {
     return Ui::Panel(kKnob, {Ui::Panel(kOn).Name("On").Fill(), std::move(symbol).At({0.5f, 0.5f}, {52, 52})})
@@ -209,14 +219,7 @@ Ui::Node ToggleButton(Ui::Node symbol, const std::string& control) {
         .Height(kButton)
         .With<OnScreenButton>([control](OnScreenButton& b) { b.SetControlPath(OnScreen(control)); })
         .With<HudInput>()
-        .After([](Object& o) {
-            auto& toggle = o.AddComponent<Engine::Toggle>();
-            toggle.checkmark = o.FindChild("On");
-            // A thumb control: keys and pads have their own bindings, so arrows never land on it.
-            Engine::Navigation none;
-            none.mode = Engine::NavigationMode::None;
-            toggle.SetNavigation(none);
-        });
+        .After(ThumbToggle);
 }
 
 Ui::Node ToggleButton(const std::string& icon, const std::string& control) { return ToggleButton(Ui::Icon(icon, 52.0f), control); }
@@ -482,10 +485,7 @@ Ui::Node BusButtons() {
                                   .Tip(ControlKey("MoreControls"))
                                   .Width(kButton)
                                   .Height(kButton)
-                                  .After([](Object& o) {
-                                      auto& toggle = o.AddComponent<Engine::Toggle>();
-                                      toggle.checkmark = o.FindChild("On");
-                                  }),
+                                  .After(ThumbToggle),
                               HoldButton("campaign", "Horn").Tip(ControlKey("Horn")).With<UserActionPoint>(at(UserAction::BusHorn)),
                               ToggleButton("door_sliding", "OpenAllDoors")
                                   .Tip(ControlKey("OpenAllDoors"))

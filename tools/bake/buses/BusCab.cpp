@@ -116,7 +116,7 @@ void BusMaker::Cab(float driverX, float seatZ) {
     // mouldings are: in the sun through the glass they still read as the frame round it, not as bars in the view.
     const glm::vec3 grey = d.interior * 0.07f + glm::vec3(0.02f), pale = d.interior * 0.2f + glm::vec3(0.02f), dark(0.05f, 0.052f, 0.058f);
     const float wsb = d.windscreenBottom, glassTop = d.windowTop - BandInset(), pillar = pillars.back();
-    const float ceiling = d.windowTop + 0.18f;
+    const float ceiling = Ceiling();
     // The dash top, from the glass's foot back over the ledge, so that no strip of road shows under the glass.
     dash.Append(NosePlate(NoseContour(wsb + kDashTop), wsb + kDashTop, front - 0.32f, 0.004f, true, glm::vec4(0.032f, 0.033f, 0.037f, 1)));
     // The corner pillars on both sides, from the dash to the header, wider than the skin's and standing in

@@ -39,7 +39,7 @@ std::vector<glm::vec3> BusMaker::InsideEyes() const {
         eyes.push_back(*saloonMirror);
     std::vector<float> decks = {d.floorHeight + 1.6f};
     if (d.TwoDecks())
-        decks.push_back(std::min(d.windowTop + 0.26f + 1.5f, d.upperWindowTop));  // over the upper deck's floor
+        decks.push_back(std::min(UpperFloor() + 1.5f, d.upperWindowTop));  // over the upper deck's floor
     for (float y : decks)
         for (float z = front - 0.3f; z > rear + 0.2f; z -= 1.0f)
             for (float x : {-0.4f, 0.0f, 0.4f})

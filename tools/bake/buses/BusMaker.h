@@ -598,7 +598,6 @@ private:
     void MirrorFlanks();
 
     // ---- inside ----------------------------------------------------------------------------------------------
-    // ---- inside ----------------------------------------------------------------------------------------------
 
     /// The floor steps up behind the last axle of a closed tail, over the engine.
     [[nodiscard]] float Podium() const { return section.tail ? shape.arches.back() + shape.archRadius + 0.5f : -1e9f; }
@@ -613,6 +612,14 @@ private:
     /// round off at the top: there the walls' and ceiling's ends stood out through the shoulders, pale corners on
     /// the back of the bus.
     [[nodiscard]] glm::vec3 InsideSkin(glm::vec3 p) const;
+
+    /// m: the saloon's ceiling over the window band, the cab's too. A double-decker's lower deck has its ceiling close
+    /// over its windows, as a real one has under the upper deck's floor.
+    [[nodiscard]] float Ceiling() const { return d.windowTop + (d.TwoDecks() ? 0.04f : 0.18f); }
+    /// m: a double-decker's upper floor, straight on the lower deck's ceiling, as a real one's is: its passengers'
+    /// heads then show whole in the rear window from the chase camera, which looks down through it; 17 cm higher, the
+    /// window's top edge cut them.
+    [[nodiscard]] float UpperFloor() const { return Ceiling() + 0.05f; }
 
     /// The stairs climb along the right side behind the front door.
     [[nodiscard]] Span Stairwell() const { return {doors.front().from - 2.2f, doors.front().from - 0.1f}; }

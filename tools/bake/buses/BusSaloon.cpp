@@ -76,11 +76,11 @@ void BusMaker::Interior() {
             // The panels under the windows in a dark shade: seen through the rear window from behind, the far
             // wall in the pale of the frieze stood out of the saloon's shade as a bright wedge.
             quad(floorY, Foot(mid) + BandInset(), d.interior * 0.25f);
-            quad(d.windowTop - BandInset(), d.windowTop + 0.18f, d.interior);
+            quad(d.windowTop - BandInset(), Ceiling(), d.interior);
         }
     }
     // Ceiling, with light strips.
-    float ceiling = d.windowTop + 0.18f;
+    const float ceiling = Ceiling();
     for (float z = z0; z < z1 - 1e-3f; z += 0.8f) {
         float zb = std::min(z + 0.8f, z1);
         for (float x = -wall; x < wall - 1e-3f; x += 0.85f) {
@@ -154,7 +154,7 @@ glm::vec3 BusMaker::InsideSkin(glm::vec3 p) const {
 
 void BusMaker::UpperDeck() {
     const float wall = half - 0.06f;
-    const float floorY = d.windowTop + 0.26f, ceiling = d.upperWindowTop + 0.16f;
+    const float floorY = UpperFloor(), ceiling = d.upperWindowTop + 0.16f;
     Mesh& in = body["Interior"];
     Span stairs = Stairwell();
     float z0 = rear + 0.15f, z1 = front - 0.35f;
@@ -290,7 +290,7 @@ void BusMaker::StandingPlaces(const Span& wheelchair) {
 }
 
 void BusMaker::Poles() {
-    float ceiling = d.windowTop + 0.18f;
+    const float ceiling = Ceiling();
     const float aisle = half - 0.08f - 0.88f - 0.04f;
     // Thin and many: among the small parts, left out of the far level.
     Mesh& in = details["Interior"];

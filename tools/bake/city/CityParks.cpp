@@ -66,10 +66,13 @@ void CityMaker::CornerGreens(size_t j) {
         const std::vector<glm::vec3> line = CornerFrontLine(e, n, centre);
         if (line.size() < 3)
             continue;
-        // Off the line at the back of the pavement, `in` m further from the junction's middle.
+        // Off the line at the back of the pavement, `in` m further from the junction's middle than the paving
+        // reaches: in the towns the corner is paved on out to where the fronts would stand, and a shrub set down on
+        // those flags stood about as if dropped there.
+        const float paved = PavingWidth(kind) - kSidewalkWidth;
         auto behind = [&](size_t k, float in) {
             const glm::vec3 p = line[k], away = glm::normalize(glm::vec3(p.x - centre.x, 0.0f, p.z - centre.z));
-            return glm::vec2(p.x + away.x * in, p.z + away.z * in);
+            return glm::vec2(p.x + away.x * (paved + in), p.z + away.z * (paved + in));
         };
         const size_t middle = line.size() / 2;
         const glm::vec3 out = glm::normalize(line[middle] - centre), across = Left(out);
