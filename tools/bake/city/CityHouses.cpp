@@ -1177,7 +1177,7 @@ void CityMaker::DrawRelief(const Style& s, const Relief& relief, glm::vec3 wallP
         // The front door's hood: a deep slab of the front's warm stone under a lead top, carried on two consoles, so
         // that it reads as the house's own and not as a white shelf over the door.
         const float door = -width * 0.5f + step * (static_cast<float>(MiddleColumn(columns)) + 0.5f);
-        const glm::vec4 stone = glm::mix(trim, wall, 0.45f) * glm::vec4(glm::vec3(0.88f), 1.0f);
+        const glm::vec4 stone = glm::mix(trim, wall, 0.6f) * glm::vec4(glm::vec3(0.85f), 1.0f);
         const float wide = step * 0.8f;
         const glm::vec3 hood = wallFace + along * door + up * (0.6f + storey * 0.9f);
         Proud(mesh, hood, along, facing, wide, 0.26f, 0.55f, stone);

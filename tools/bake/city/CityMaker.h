@@ -1494,7 +1494,8 @@ private:
     /// Of a length that hangs from the `wall`th street wall from `middle` to `half` m either way along `along`,
     /// reaching `reach` m out along `facing`, the part that stands before no other front, from its own ends in;
     /// none when less than `least` m is left. Where a street bends the fronts on its inner side turn towards each
-    /// other, and an awning that ran to its own front's end hung on before the next house.
+    /// other, and an awning that ran to its own front's end hung on before the next house; round a corner where the
+    /// next front turns away it keeps back by as much as it reaches round the corner.
     [[nodiscard]] std::optional<std::pair<float, float>> ClearOfTheNextFronts(size_t wall, glm::vec3 middle, glm::vec3 along,
                                                                               glm::vec3 facing, float half, float reach, float least) const;
 
