@@ -34,6 +34,7 @@
 #include "city/CityNetwork.h"
 #include "city/CityPlan.h"
 #include "city/Facades.h"
+#include "city/StreetFurniture.h"
 #include "city/Trees.h"
 #include "city/Underfoot.h"
 #include "drive/traffic/TrafficNetworkBuilder.h"
@@ -2145,7 +2146,8 @@ TEST_F(CityTown, TheBenchesByTheParksWaterStandInOnesAndTwosAtNoFixedStep) {
 
 // A bench stands on its own, or beside its pair in one line and facing the same way, and no bin stands before a seat
 // nor between two benches: two benches of a pavement once stood jammed one behind the other with a bin between them,
-// a sitter's legs through the bin. Every tree grate holds its tree.
+// a sitter's legs through the bin. Every tree grate holds its tree, and goes with it where the tree gives way to the
+// chase camera: an empty grate was left on the pavement, a hole in it.
 TEST_F(CityTown, EachBenchStandsClearAndEachGrateHoldsItsTree) {
     std::vector<const Bake::CitySeat*> benches;
     std::vector<glm::vec3> bins, grates, trunks;
@@ -2195,6 +2197,45 @@ TEST_F(CityTown, EachBenchStandsClearAndEachGrateHoldsItsTree) {
         EXPECT_TRUE(std::ranges::any_of(
             trunks, [&](glm::vec3 t) { return glm::distance(glm::vec2(t.x, t.z), glm::vec2(grate.x, grate.z)) < 0.3f; }))
             << "the grate at " << grate.x << ", " << grate.z << " holds no tree";
+    // The middle that a vertex of a tree's bark packs the way to (1 + x + 256 y + 65536 z in steps of 1/16 m, y 1/8
+    // m, from -8 m and y -16 m, in the file's axes), in the town's frame.
+    auto middleOf = [](const Bake::Vertex& v, glm::vec2 corner) {
+        const auto code = static_cast<int>(v.lamp) - 1;
+        const glm::vec3 way((code % 256 - 128) / 16.0f, (code / 256 % 256 - 128) / 8.0f, (code / 65536 - 128) / 16.0f);
+        return glm::vec3(corner.x - v.position.x - way.x, v.position.y + way.y, corner.y + v.position.z + way.z);
+    };
+    for (glm::vec3 grate : grates) {
+        // A tree and its grate go into one cell, which may be the one of the plot that they stand before. What lies
+        // flat round the foot is the grate, and it goes with the trunk that rises from it.
+        std::optional<glm::vec3> trunk;
+        std::vector<std::pair<const Bake::Vertex*, glm::vec2>> flat;  // with its cell's corner
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz) {
+                const std::pair<int, int> cell(static_cast<int>(std::floor(grate.x / Bake::kCellSize)) + dx,
+                                               static_cast<int>(std::floor(grate.z / Bake::kCellSize)) + dz);
+                const auto set = town->near.find(cell);
+                if (set == town->near.end() || !set->second.contains("Bark"))
+                    continue;
+                const glm::vec2 corner = glm::vec2(cell.first, cell.second) * Bake::kCellSize;
+                for (const Bake::Vertex& v : set->second.at("Bark").vertices) {
+                    const float apart =
+                        glm::distance(glm::vec2(corner.x - v.position.x, corner.y + v.position.z), glm::vec2(grate.x, grate.z));
+                    if (apart < 1.0f && std::abs(v.position.y - grate.y - 0.01f) < 0.005f)
+                        flat.emplace_back(&v, corner);
+                    else if (apart < 0.3f && v.position.y > grate.y + 0.05f && v.position.y < grate.y + 6.0f && v.lamp > 0.5f)
+                        trunk = middleOf(v, corner);
+                }
+            }
+        ASSERT_TRUE(trunk) << "the grate at " << grate.x << ", " << grate.z << " lies apart from its tree";
+        for (const auto& [v, corner] : flat) {
+            ASSERT_GT(v->lamp, 0.5f) << "the grate at " << grate.x << ", " << grate.z << " stays when its tree gives way";
+            ASSERT_LT(glm::distance(middleOf(*v, corner), *trunk), 0.2f)
+                << "the grate at " << grate.x << ", " << grate.z << " goes with another tree";
+            ASSERT_NEAR(trunk->y - v->colour.a * Bake::kTreeMiddleReach, grate.y, 0.1f)
+                << "the grate at " << grate.x << ", " << grate.z << " shrinks onto another height";
+        }
+        EXPECT_GE(flat.size(), Bake::TreeGrate().at("Fittings").vertices.size()) << "the grate at " << grate.x << ", " << grate.z;
+    }
 }
 
 TEST_F(CityTown, NoLampPostStandsInATreeAnywhere) {

@@ -541,8 +541,8 @@ void CityMaker::Yard(size_t r, float side, float from, float to, District::Kind 
         if (square) {
             // A tree in a grate now and then, a bench beside it, a clipped hedge in a planter closing the back.
             if (k % 3 == 1 && Clear(centre - deep * 0.15f, kTreeRoom, false)) {
-                if (Tree(centre - deep * 0.15f, Uniform(0.85f, 1.05f)))
-                    Grate(centre - deep * 0.15f + glm::vec3(0, kKerbHeight + 0.025f, 0), out);
+                if (const auto tree = Tree(centre - deep * 0.15f, Uniform(0.85f, 1.05f)))
+                    Grate(centre - deep * 0.15f + glm::vec3(0, kKerbHeight + 0.025f, 0), out, *tree);
             } else if (k % 3 == 0) {
                 Bench(centre - deep * 0.15f, dir, -out, true);
             }

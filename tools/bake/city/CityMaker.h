@@ -688,9 +688,10 @@ private:
     /// something raised, such as a planter. One that no street comes `detailed` near is drawn as from afar even close
     /// by: no camera comes close enough to tell. One of a park's stands on the skyline too (`acrossTheTown`), where the
     /// street trees are hidden by the houses along them. None grows where a lamp, a sign, a bench or a shelter stands in
-    /// its way: false then.
-    bool Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind = std::nullopt, std::optional<float> ground = std::nullopt,
-              bool detailed = true, bool acrossTheTown = false);
+    /// its way: nothing then. What it gives is the middle of the tree planted, by which the game judges whether the
+    /// tree gives way to the camera.
+    std::optional<glm::vec3> Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind = std::nullopt,
+                                  std::optional<float> ground = std::nullopt, bool detailed = true, bool acrossTheTown = false);
 
     /// A hedge of `size` (length along `along`, height, depth) standing on `base`, which stops the bus as a wall does
     /// while the vegetation shows: driven onto the verge beside one, the bus stood in it, its leaves in the cab.
@@ -699,13 +700,11 @@ private:
         Block(trunks, base, along, size, glm::vec4(1.0f), true);
     }
 
-    /// A tree's grate, its middle at `at` and its sides square to `facing`: flat on the pavement, it is drawn within
-    /// the fronts' relief reach. It is laid only round a tree that stands: an empty one read as a hole in the pavement.
-    void Grate(glm::vec3 at, glm::vec3 facing) {
-        for (const auto& [material, mesh] : treeGrate)
-            WithinRelief(mesh, Placed(at, facing));
-        fixtures.push_back({CityFixture::Kind::Grate, at, 0.6f});
-    }
+    /// A tree's grate, its middle at `at` and its sides square to `facing`, round the tree whose middle stands at
+    /// `tree` (what `Tree` gave). It is laid only round a tree that stands, and it is drawn as a part of that tree:
+    /// with its full level, while the settings show the trees, and shrinking with it when it gives way to the camera,
+    /// as its bark does. An empty grate read as a hole in the pavement.
+    void Grate(glm::vec3 at, glm::vec3 facing, glm::vec3 tree);
 
     /// Puts `mesh`, a small part of what stands in the street, at `place` among what is drawn only within the fronts'
     /// relief reach (the material "Relief", whose pictures it leaves out).
