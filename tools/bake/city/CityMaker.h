@@ -1074,8 +1074,10 @@ private:
     void CornerGreens(size_t j);
 
     /// The grass where no house has room, between a junction's corner and the next houses or by a landmark, dressed
-    /// as a kept corner of the town rather than left bare: low shrubs. Each keeps off the streets and what is built,
-    /// and what stands already. No tree: where no house had room, a tree's trunk stood in a street's way.
+    /// as a kept corner of the town rather than left bare: low rounded bushes, as a kept verge's are, since a street
+    /// passes close by (the five-sided mound of the park's lawns read from the chase camera as a faceted wedge lying
+    /// in a front garden). Each keeps off the streets and what is built, and what stands already. No tree: where no
+    /// house had room, a tree's trunk stood in a street's way.
     void PocketGreen(glm::vec2 at, glm::vec3 along);
 
     /// How thickly the park's trees stand at `p`, from 0 on an open lawn to 1 in a wood: broad groves and glades a
@@ -1155,11 +1157,11 @@ private:
     void ParkCopses(const PlanDistrict& district);
 
     /// A loose shrub on the park's lawn at `at`, `size` m across: a mound of leaves of five sides, of a green
-    /// and a stretch chosen by the place; where it has room.
-    void Shrub(glm::vec2 at, float size, int seed);
+    /// and a stretch chosen by the place, or a `rounded` bush (see `PlantShrub`); where it has room.
+    void Shrub(glm::vec2 at, float size, int seed, bool rounded = false);
 
     /// A low shrub `size` m across at `at`, on the ground, wherever it is put: a plain mound, or a `rounded` bush
-    /// with a domed top, as a kept verge's are, for where the street's camera passes close; its foot is open, as
+    /// with a domed top and the hedges' leaves, as a kept verge's are, for where the street's camera passes close; its foot is open, as
     /// nobody sees under a shrub.
     void PlantShrub(glm::vec2 at, float size, int seed, bool rounded = false);
 
