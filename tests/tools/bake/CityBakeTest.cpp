@@ -1652,6 +1652,41 @@ TEST_F(CityBake, NoLampPostStandsInATree) {
     }
 }
 
+// A street along the line between two districts has on each side the houses of the district that their plots lie in:
+// both rows once took the district of the street's middle, so that one side's houses belonged in look to the district
+// across the street. Here Meadowside lies south of the line that the street from A to B runs along, and the old town
+// north of it: the north side's fronts stand at the back of the pavement, the south side's behind their gardens.
+TEST_F(CityBake, EachSideOfAStreetOnADistrictsEdgeIsOfTheDistrictItStandsIn) {
+    auto source = SmallPlan();
+    source["districts"] = nlohmann::json::parse(R"([
+      { "name": "Meadowside", "min": { "x": 100, "z": 100 }, "max": { "x": 600, "z": 202 }, "ground": "#6a8a4a" },
+      { "name": "OldTown", "min": { "x": 100, "z": 202 }, "max": { "x": 600, "z": 600 }, "ground": "#807060" }])");
+    const auto& [plan, city, cells] = Build(source);
+    const auto& road = city.roads[0];          // from A to B, its middle at z 195 to 200 along the stretch looked at
+    std::array<float, 2> nearest{1e9f, 1e9f};  // m from the street's middle to the nearest house, north and south
+    for (const auto& footprint : cells.footprints)
+        for (const glm::vec2 corner : footprint) {
+            if (corner.x < 250.0f || corner.x > 350.0f)
+                continue;
+            float apart = 1e9f;
+            bool north = false;
+            for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+                const glm::vec2 q = a + ab * std::clamp(glm::dot(corner - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                if (glm::distance(corner, q) < apart) {
+                    apart = glm::distance(corner, q);
+                    north = ab.x * (corner.y - a.y) - ab.y * (corner.x - a.x) > 0.0f;
+                }
+            }
+            if (apart < 30.0f)
+                nearest[north ? 0 : 1] = std::min(nearest[north ? 0 : 1], apart);
+        }
+    const float pavement = road.width * 0.5f + Bake::kSidewalkWidth;
+    EXPECT_LT(nearest[0], pavement + 1.0f) << "the old town's fronts stand back from the pavement";
+    EXPECT_GT(nearest[1], pavement + 4.0f) << "Meadowside's houses stand without their gardens";
+    EXPECT_LT(nearest[1], pavement + 8.0f) << "Meadowside's row is missing";
+}
+
 // Linden is a district of tree-lined avenues: each of its streets long enough for a row has trees on both
 // pavements, not only on the side that its lamps leave free, in a rhythm: where one must go without, the next keeps
 // the beat, so that neighbours stand one or more whole steps apart. One that would stand before a door is moved

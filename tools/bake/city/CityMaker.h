@@ -67,6 +67,9 @@ constexpr float kLobbyRecess = 1.6f;
 /// end of the street within which it does not, where the corners close it.
 constexpr float kLindenGapShare = 0.16f;
 constexpr float kLindenGapClear = 30.0f;
+/// m behind a pavement's back at which the district of the plots there is read, about the middle of a house's depth:
+/// a street along the line between two districts has on each side the houses of the district they stand in.
+constexpr float kPlotReading = 6.0f;
 // The shelter's fascia, in the stop's frame: `kShelterFasciaOut` m in front of the shelter's middle towards the road,
 // which stands 0.6 m beyond the kerb point, from `kShelterFasciaLow` to `kShelterFasciaHigh` m above the pavement.
 constexpr float kShelterFasciaOut = 0.88f;
@@ -390,6 +393,11 @@ private:
     District::Kind KindAt(glm::vec3 p) const {
         int d = DistrictAt(plan, {p.x, p.z});
         return d < 0 ? District::None : KindOf(plan.districts[static_cast<size_t>(d)].name);
+    }
+    /// The district of the plots on `side` of a street at `p` on its middle, `dir` along it, whose pavement's back
+    /// lies `front` m out: the street itself keeps the district of its middle.
+    District::Kind PlotKind(glm::vec3 p, glm::vec3 dir, float side, float front) const {
+        return KindAt(p + Left(dir) * (side * (front + kPlotReading)));
     }
 
     void Road(size_t r);
