@@ -34,6 +34,7 @@
 #include "city/CityNetwork.h"
 #include "city/CityPlan.h"
 #include "city/Facades.h"
+#include "city/StreetFurniture.h"
 #include "city/Trees.h"
 #include "city/Underfoot.h"
 #include "drive/traffic/TrafficNetworkBuilder.h"
@@ -1651,6 +1652,41 @@ TEST_F(CityBake, NoLampPostStandsInATree) {
     }
 }
 
+// A street along the line between two districts has on each side the houses of the district that their plots lie in:
+// both rows once took the district of the street's middle, so that one side's houses belonged in look to the district
+// across the street. Here Meadowside lies south of the line that the street from A to B runs along, and the old town
+// north of it: the north side's fronts stand at the back of the pavement, the south side's behind their gardens.
+TEST_F(CityBake, EachSideOfAStreetOnADistrictsEdgeIsOfTheDistrictItStandsIn) {
+    auto source = SmallPlan();
+    source["districts"] = nlohmann::json::parse(R"([
+      { "name": "Meadowside", "min": { "x": 100, "z": 100 }, "max": { "x": 600, "z": 202 }, "ground": "#6a8a4a" },
+      { "name": "OldTown", "min": { "x": 100, "z": 202 }, "max": { "x": 600, "z": 600 }, "ground": "#807060" }])");
+    const auto& [plan, city, cells] = Build(source);
+    const auto& road = city.roads[0];          // from A to B, its middle at z 195 to 200 along the stretch looked at
+    std::array<float, 2> nearest{1e9f, 1e9f};  // m from the street's middle to the nearest house, north and south
+    for (const auto& footprint : cells.footprints)
+        for (const glm::vec2 corner : footprint) {
+            if (corner.x < 250.0f || corner.x > 350.0f)
+                continue;
+            float apart = 1e9f;
+            bool north = false;
+            for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+                const glm::vec2 a(road.centre[i].x, road.centre[i].z), ab = glm::vec2(road.centre[i + 1].x, road.centre[i + 1].z) - a;
+                const glm::vec2 q = a + ab * std::clamp(glm::dot(corner - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+                if (glm::distance(corner, q) < apart) {
+                    apart = glm::distance(corner, q);
+                    north = ab.x * (corner.y - a.y) - ab.y * (corner.x - a.x) > 0.0f;
+                }
+            }
+            if (apart < 30.0f)
+                nearest[north ? 0 : 1] = std::min(nearest[north ? 0 : 1], apart);
+        }
+    const float pavement = road.width * 0.5f + Bake::kSidewalkWidth;
+    EXPECT_LT(nearest[0], pavement + 1.0f) << "the old town's fronts stand back from the pavement";
+    EXPECT_GT(nearest[1], pavement + 4.0f) << "Meadowside's houses stand without their gardens";
+    EXPECT_LT(nearest[1], pavement + 8.0f) << "Meadowside's row is missing";
+}
+
 // Linden is a district of tree-lined avenues: each of its streets long enough for a row has trees on both
 // pavements, not only on the side that its lamps leave free, in a rhythm: where one must go without, the next keeps
 // the beat, so that neighbours stand one or more whole steps apart. One that would stand before a door is moved
@@ -2145,7 +2181,8 @@ TEST_F(CityTown, TheBenchesByTheParksWaterStandInOnesAndTwosAtNoFixedStep) {
 
 // A bench stands on its own, or beside its pair in one line and facing the same way, and no bin stands before a seat
 // nor between two benches: two benches of a pavement once stood jammed one behind the other with a bin between them,
-// a sitter's legs through the bin. Every tree grate holds its tree.
+// a sitter's legs through the bin. Every tree grate holds its tree, and goes with it where the tree gives way to the
+// chase camera: an empty grate was left on the pavement, a hole in it.
 TEST_F(CityTown, EachBenchStandsClearAndEachGrateHoldsItsTree) {
     std::vector<const Bake::CitySeat*> benches;
     std::vector<glm::vec3> bins, grates, trunks;
@@ -2195,6 +2232,45 @@ TEST_F(CityTown, EachBenchStandsClearAndEachGrateHoldsItsTree) {
         EXPECT_TRUE(std::ranges::any_of(
             trunks, [&](glm::vec3 t) { return glm::distance(glm::vec2(t.x, t.z), glm::vec2(grate.x, grate.z)) < 0.3f; }))
             << "the grate at " << grate.x << ", " << grate.z << " holds no tree";
+    // The middle that a vertex of a tree's bark packs the way to (1 + x + 256 y + 65536 z in steps of 1/16 m, y 1/8
+    // m, from -8 m and y -16 m, in the file's axes), in the town's frame.
+    auto middleOf = [](const Bake::Vertex& v, glm::vec2 corner) {
+        const auto code = static_cast<int>(v.lamp) - 1;
+        const glm::vec3 way((code % 256 - 128) / 16.0f, (code / 256 % 256 - 128) / 8.0f, (code / 65536 - 128) / 16.0f);
+        return glm::vec3(corner.x - v.position.x - way.x, v.position.y + way.y, corner.y + v.position.z + way.z);
+    };
+    for (glm::vec3 grate : grates) {
+        // A tree and its grate go into one cell, which may be the one of the plot that they stand before. What lies
+        // flat round the foot is the grate, and it goes with the trunk that rises from it.
+        std::optional<glm::vec3> trunk;
+        std::vector<std::pair<const Bake::Vertex*, glm::vec2>> flat;  // with its cell's corner
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz) {
+                const std::pair<int, int> cell(static_cast<int>(std::floor(grate.x / Bake::kCellSize)) + dx,
+                                               static_cast<int>(std::floor(grate.z / Bake::kCellSize)) + dz);
+                const auto set = town->near.find(cell);
+                if (set == town->near.end() || !set->second.contains("Bark"))
+                    continue;
+                const glm::vec2 corner = glm::vec2(cell.first, cell.second) * Bake::kCellSize;
+                for (const Bake::Vertex& v : set->second.at("Bark").vertices) {
+                    const float apart =
+                        glm::distance(glm::vec2(corner.x - v.position.x, corner.y + v.position.z), glm::vec2(grate.x, grate.z));
+                    if (apart < 1.0f && std::abs(v.position.y - grate.y - 0.01f) < 0.005f)
+                        flat.emplace_back(&v, corner);
+                    else if (apart < 0.3f && v.position.y > grate.y + 0.05f && v.position.y < grate.y + 6.0f && v.lamp > 0.5f)
+                        trunk = middleOf(v, corner);
+                }
+            }
+        ASSERT_TRUE(trunk) << "the grate at " << grate.x << ", " << grate.z << " lies apart from its tree";
+        for (const auto& [v, corner] : flat) {
+            ASSERT_GT(v->lamp, 0.5f) << "the grate at " << grate.x << ", " << grate.z << " stays when its tree gives way";
+            ASSERT_LT(glm::distance(middleOf(*v, corner), *trunk), 0.2f)
+                << "the grate at " << grate.x << ", " << grate.z << " goes with another tree";
+            ASSERT_NEAR(trunk->y - v->colour.a * Bake::kTreeMiddleReach, grate.y, 0.1f)
+                << "the grate at " << grate.x << ", " << grate.z << " shrinks onto another height";
+        }
+        EXPECT_GE(flat.size(), Bake::TreeGrate().at("Fittings").vertices.size()) << "the grate at " << grate.x << ", " << grate.z;
+    }
 }
 
 TEST_F(CityTown, NoLampPostStandsInATreeAnywhere) {

@@ -29,8 +29,8 @@ inline constexpr float kLampsGiveWay = 1.0f;
 inline constexpr float kPoolHeart = 0.6f;
 
 /// m from the eye within which the old town's fronts stand out round their windows and doors, with their sills,
-/// bands, quoins and cornices, Linden's pilasters show their faces, and the street trees' grates, the benches' iron
-/// ends and the cafés' tables' and chairs' iron posts are drawn (the cells' material "Relief"); further off the
+/// bands, quoins and cornices, Linden's pilasters show their faces, and the benches' iron ends and the cafés' tables'
+/// and chairs' iron posts are drawn (the cells' material "Relief"); further off the
 /// fronts' pictures alone look the same, and the rest is less than a pixel.
 inline constexpr float kReliefReach = 60.0f;
 

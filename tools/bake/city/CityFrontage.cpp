@@ -30,7 +30,7 @@ void CityMaker::Frontage(size_t r, float side) {
     while (at < length - 4.0f) {
         glm::vec3 p, dir;
         sample(at, p, dir);
-        District::Kind kind = KindAt(p);
+        const District::Kind kind = PlotKind(p, dir, side, front);
         const glm::vec2 plotSize = StreetPlot(kind, p);
         float width = plotSize.x;
         const float depth = plotSize.y;
@@ -157,7 +157,7 @@ void CityMaker::Frontage(size_t r, float side) {
     if (gapFrom >= 0.0f && at - gapFrom >= 3.0f) {
         glm::vec3 p, dir;
         sample(gapFrom, p, dir);
-        Yard(r, side, gapFrom, std::min(at, length - 4.0f), KindAt(p));
+        Yard(r, side, gapFrom, std::min(at, length - 4.0f), PlotKind(p, dir, side, front));
     }
     SideWalls(row);
 }
@@ -194,11 +194,7 @@ glm::vec2 CityMaker::StreetPlot(District::Kind kind, glm::vec3 at) {
 
 void CityMaker::CornerRows(size_t j) {
     const glm::vec3 centre(plan.junctions[j].at.x, 0.0f, plan.junctions[j].at.y);
-    const District::Kind kind = KindAt(centre);
-    const bool closes =
-        kind == District::OldTown ||
-        (plan.junctions[j].room > 0.0f && (kind == District::Linden || kind == District::Northgate || kind == District::Harbor));
-    if (!closes || plan.junctions[j].kind == JunctionKind::Roundabout)
+    if (plan.junctions[j].kind == JunctionKind::Roundabout)
         return;
     const std::vector<JunctionEnd> ends = EndsAt(j);
     for (size_t i = 0; ends.size() >= 2 && i < ends.size(); ++i) {
@@ -211,10 +207,21 @@ void CityMaker::CornerRows(size_t j) {
         // A street's side that looks out over the fish quay keeps its quay walk open to the water.
         if (OverTheQuay(e.road, e.atEnd ? -1.0f : 1.0f) || OverTheQuay(n.road, n.atEnd ? 1.0f : -1.0f))
             continue;
+        // The corner's houses are of the district that their plots lie in, as the streets' rows beside them are: at
+        // a junction on a district's edge that is not every corner's.
+        const std::vector<glm::vec3> line = CornerFrontLine(e, n, centre);
+        const glm::vec3 middle = line[line.size() / 2];
+        const District::Kind kind =
+            KindAt(middle + glm::normalize(glm::vec3(middle.x - centre.x, 0.0f, middle.z - centre.z)) * kPlotReading);
+        const bool closes =
+            kind == District::OldTown ||
+            (plan.junctions[j].room > 0.0f && (kind == District::Linden || kind == District::Northgate || kind == District::Harbor));
+        if (!closes)
+            continue;
         Reseed(9, NameKey(plan.junctions[j].id) + static_cast<uint32_t>(i));
         shopping = plan.roads[e.road].shops || plan.roads[n.road].shops;
         turningCorner = true;
-        CornerRow(kind, CornerFrontLine(e, n, centre), centre, Vistas(centre));
+        CornerRow(kind, line, centre, Vistas(centre));
         shopping = turningCorner = false;
     }
 }
@@ -541,8 +548,8 @@ void CityMaker::Yard(size_t r, float side, float from, float to, District::Kind 
         if (square) {
             // A tree in a grate now and then, a bench beside it, a clipped hedge in a planter closing the back.
             if (k % 3 == 1 && Clear(centre - deep * 0.15f, kTreeRoom, false)) {
-                if (Tree(centre - deep * 0.15f, Uniform(0.85f, 1.05f)))
-                    Grate(centre - deep * 0.15f + glm::vec3(0, kKerbHeight + 0.025f, 0), out);
+                if (const auto tree = Tree(centre - deep * 0.15f, Uniform(0.85f, 1.05f)))
+                    Grate(centre - deep * 0.15f + glm::vec3(0, kKerbHeight + 0.025f, 0), out, *tree);
             } else if (k % 3 == 0) {
                 Bench(centre - deep * 0.15f, dir, -out, true);
             }

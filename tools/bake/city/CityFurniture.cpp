@@ -132,8 +132,8 @@ Reach CityMaker::TreeReach(const TreeLook& look) {
     return {0.4f, look.spread};
 }
 
-bool CityMaker::Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind, std::optional<float> ground, bool detailed,
-                     bool acrossTheTown) {
+std::optional<glm::vec3> CityMaker::Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind, std::optional<float> ground,
+                                         bool detailed, bool acrossTheTown) {
     Anchor hold(*this, at);
     at.y = ground.value_or(GroundAt(at));
     // Its looks follow from where it stands.
@@ -151,14 +151,14 @@ bool CityMaker::Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind, st
     look.seed = static_cast<uint32_t>(std::lround(at.x * 10.0f)) * 73856093u ^ static_cast<uint32_t>(std::lround(at.z * 10.0f)) * 19349663u;
     Reach reach = TreeReach(look);
     if (!Clear(at, reach, false) || BeforeADoor(at))
-        return false;
+        return std::nullopt;
     // Overhead it takes as far as its leaves spread, which its kind's clumps may take past the spread it was
     // given: a lamp post by it stood in a fir's lowest boughs.
     const TreeMeshes tree = MakeTree(look, [&](glm::vec2 uv) { return facades.Leaves(uv); });
     for (const auto& v : tree.leaves.vertices)
         reach.high = std::max(reach.high, std::min(glm::length(glm::vec2(v.position.x, v.position.z)), kWidestStanding));
     if (!Clear(at, reach, false))
-        return false;
+        return std::nullopt;
     Occupy(at, reach, true);
     const glm::mat4 place = glm::translate(glm::mat4(1.0f), at);
     Near("Bark").Append(detailed ? tree.bark : tree.barkFar, place);
@@ -182,7 +182,23 @@ bool CityMaker::Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind, st
     const float girth = 2.0f * tree.trunkRadius;
     Block(trunks, at, {1.0f, 0.0f, 0.0f}, {girth, tree.trunkHeight, girth}, glm::vec4(1.0f), true);
     fixtures.push_back({CityFixture::Kind::Trunk, at, tree.trunkRadius});
-    return true;
+    return at + tree.middle;
+}
+
+void CityMaker::Grate(glm::vec3 at, glm::vec3 facing, glm::vec3 tree) {
+    // Every vertex packs the way to the tree's middle as the tree's own do, in the file's mirrored x, so that the
+    // game judges the grate with the tree and shrinks it onto the point of the grate under that middle.
+    const float rise = std::clamp((tree.y - at.y) / kTreeMiddleReach, 0.0f, 1.0f);
+    for (const auto& [material, mesh] : treeGrate) {
+        Mesh placed;
+        placed.Append(mesh, Placed(at, facing));
+        for (Vertex& v : placed.vertices) {
+            v.lamp = PackTreeOffset((tree - v.position) * glm::vec3(-1.0f, 1.0f, 1.0f));
+            v.colour.a = rise;
+        }
+        Near("Bark").Append(placed);
+    }
+    fixtures.push_back({CityFixture::Kind::Grate, at, 0.6f});
 }
 
 void CityMaker::BenchAt(const glm::mat4& place) {

@@ -1520,9 +1520,9 @@ void CityMaker::Forecourt(const House& h, size_t r) {
         glm::vec3 at = spot(std::abs(u) < 3.0f ? u + (u < 0.0f ? -2.5f : 2.5f) : u, kForecourt * 0.5f);
         if (!clear(at) || !Clear(at, kTreeRoom, false) || !ClearOfDoors(at) || !clear(at))  // no grate left empty by a lamp
             continue;
-        if (Tree(at, Uniform(0.75f, 0.95f))) {
+        if (const auto tree = Tree(at, Uniform(0.75f, 0.95f))) {
             Anchor hold(*this, at);
-            Grate(at + glm::vec3(0, kKerbHeight + 0.002f, 0), h.out);
+            Grate(at + glm::vec3(0, kKerbHeight + 0.002f, 0), h.out, *tree);
         }
         if (k == 0 && trees >= 2 && clear(at + h.along * 3.0f))
             Bench(at + h.along * 3.0f, h.along, -h.out, false);

@@ -67,6 +67,9 @@ constexpr float kLobbyRecess = 1.6f;
 /// end of the street within which it does not, where the corners close it.
 constexpr float kLindenGapShare = 0.16f;
 constexpr float kLindenGapClear = 30.0f;
+/// m behind a pavement's back at which the district of the plots there is read, about the middle of a house's depth:
+/// a street along the line between two districts has on each side the houses of the district they stand in.
+constexpr float kPlotReading = 6.0f;
 // The shelter's fascia, in the stop's frame: `kShelterFasciaOut` m in front of the shelter's middle towards the road,
 // which stands 0.6 m beyond the kerb point, from `kShelterFasciaLow` to `kShelterFasciaHigh` m above the pavement.
 constexpr float kShelterFasciaOut = 0.88f;
@@ -391,6 +394,11 @@ private:
         int d = DistrictAt(plan, {p.x, p.z});
         return d < 0 ? District::None : KindOf(plan.districts[static_cast<size_t>(d)].name);
     }
+    /// The district of the plots on `side` of a street at `p` on its middle, `dir` along it, whose pavement's back
+    /// lies `front` m out: the street itself keeps the district of its middle.
+    District::Kind PlotKind(glm::vec3 p, glm::vec3 dir, float side, float front) const {
+        return KindAt(p + Left(dir) * (side * (front + kPlotReading)));
+    }
 
     void Road(size_t r);
 
@@ -688,9 +696,10 @@ private:
     /// something raised, such as a planter. One that no street comes `detailed` near is drawn as from afar even close
     /// by: no camera comes close enough to tell. One of a park's stands on the skyline too (`acrossTheTown`), where the
     /// street trees are hidden by the houses along them. None grows where a lamp, a sign, a bench or a shelter stands in
-    /// its way: false then.
-    bool Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind = std::nullopt, std::optional<float> ground = std::nullopt,
-              bool detailed = true, bool acrossTheTown = false);
+    /// its way: nothing then. What it gives is the middle of the tree planted, by which the game judges whether the
+    /// tree gives way to the camera.
+    std::optional<glm::vec3> Tree(glm::vec3 at, float scale, std::optional<TreeKind> kind = std::nullopt,
+                                  std::optional<float> ground = std::nullopt, bool detailed = true, bool acrossTheTown = false);
 
     /// A hedge of `size` (length along `along`, height, depth) standing on `base`, which stops the bus as a wall does
     /// while the vegetation shows: driven onto the verge beside one, the bus stood in it, its leaves in the cab.
@@ -699,13 +708,11 @@ private:
         Block(trunks, base, along, size, glm::vec4(1.0f), true);
     }
 
-    /// A tree's grate, its middle at `at` and its sides square to `facing`: flat on the pavement, it is drawn within
-    /// the fronts' relief reach. It is laid only round a tree that stands: an empty one read as a hole in the pavement.
-    void Grate(glm::vec3 at, glm::vec3 facing) {
-        for (const auto& [material, mesh] : treeGrate)
-            WithinRelief(mesh, Placed(at, facing));
-        fixtures.push_back({CityFixture::Kind::Grate, at, 0.6f});
-    }
+    /// A tree's grate, its middle at `at` and its sides square to `facing`, round the tree whose middle stands at
+    /// `tree` (what `Tree` gave). It is laid only round a tree that stands, and it is drawn as a part of that tree:
+    /// with its full level, while the settings show the trees, and shrinking with it when it gives way to the camera,
+    /// as its bark does. An empty grate read as a hole in the pavement.
+    void Grate(glm::vec3 at, glm::vec3 facing, glm::vec3 tree);
 
     /// Puts `mesh`, a small part of what stands in the street, at `place` among what is drawn only within the fronts'
     /// relief reach (the material "Relief", whose pictures it leaves out).
@@ -1079,8 +1086,10 @@ private:
     void CornerGreens(size_t j);
 
     /// The grass where no house has room, between a junction's corner and the next houses or by a landmark, dressed
-    /// as a kept corner of the town rather than left bare: low shrubs. Each keeps off the streets and what is built,
-    /// and what stands already. No tree: where no house had room, a tree's trunk stood in a street's way.
+    /// as a kept corner of the town rather than left bare: low rounded bushes, as a kept verge's are, since a street
+    /// passes close by (the five-sided mound of the park's lawns read from the chase camera as a faceted wedge lying
+    /// in a front garden). Each keeps off the streets and what is built, and what stands already. No tree: where no
+    /// house had room, a tree's trunk stood in a street's way.
     void PocketGreen(glm::vec2 at, glm::vec3 along);
 
     /// How thickly the park's trees stand at `p`, from 0 on an open lawn to 1 in a wood: broad groves and glades a
@@ -1160,11 +1169,11 @@ private:
     void ParkCopses(const PlanDistrict& district);
 
     /// A loose shrub on the park's lawn at `at`, `size` m across: a mound of leaves of five sides, of a green
-    /// and a stretch chosen by the place; where it has room.
-    void Shrub(glm::vec2 at, float size, int seed);
+    /// and a stretch chosen by the place, or a `rounded` bush (see `PlantShrub`); where it has room.
+    void Shrub(glm::vec2 at, float size, int seed, bool rounded = false);
 
     /// A low shrub `size` m across at `at`, on the ground, wherever it is put: a plain mound, or a `rounded` bush
-    /// with a domed top, as a kept verge's are, for where the street's camera passes close; its foot is open, as
+    /// with a domed top and the hedges' leaves, as a kept verge's are, for where the street's camera passes close; its foot is open, as
     /// nobody sees under a shrub.
     void PlantShrub(glm::vec2 at, float size, int seed, bool rounded = false);
 

@@ -101,7 +101,7 @@ void CityMaker::PocketGreen(glm::vec2 at, glm::vec3 along) {
         const float turn = glm::two_pi<float>() * (static_cast<float>(k) + Uniform(0.0f, 0.6f)) / 4.0f;
         const glm::vec2 p = at + (a * std::cos(turn) + out * std::sin(turn)) * Uniform(4.0f, 6.5f);
         if (open(p, 1.2f))
-            Shrub(p, Uniform(0.9f, 1.5f), seed + k);
+            Shrub(p, Uniform(0.9f, 1.5f), seed + k, true);
     }
 }
 
@@ -486,14 +486,14 @@ void CityMaker::ParkCopses(const PlanDistrict& district) {
         }
 }
 
-void CityMaker::Shrub(glm::vec2 at, float size, int seed) {
+void CityMaker::Shrub(glm::vec2 at, float size, int seed, bool rounded) {
     const Footprint room{at, {1.0f, 0.0f}, {size * 0.5f, size * 0.5f}};
     const glm::vec3 foot(at.x, GroundHeight(at.x, at.y), at.y);
     if (!Free(room, city.roads.size()) || InWater(plan, at) || ShoreWithin(at, 4.0f) || !Clear(foot, {size * 0.5f, 0.0f}) ||
         std::ranges::any_of(parkPaths, [&](const Footprint& path) { return path.Overlaps(room); }) ||
         std::ranges::any_of(vistas, [&](const Footprint& view) { return view.Overlaps(room); }))
         return;
-    PlantShrub(at, size, seed);
+    PlantShrub(at, size, seed, rounded);
 }
 
 void CityMaker::PlantShrub(glm::vec2 at, float size, int seed, bool rounded) {
@@ -509,7 +509,23 @@ void CityMaker::PlantShrub(glm::vec2 at, float size, int seed, bool rounded) {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), foot - glm::vec3(0.0f, 0.05f, 0.0f));
     m = glm::rotate(m, Hash01(seed, 2) * 6.28f, glm::vec3(0.0f, 1.0f, 0.0f));
     m = glm::scale(m, glm::vec3(1.0f + 0.5f * Hash01(seed, 3), 1.0f, 0.85f));
-    Near("Foliage").Append(bush, m);
+    if (rounded) {
+        // A verge's bush by the streets carries the hedges' leaves, laid on face by face as a clipped box's are, so
+        // that from the chase camera it reads as clipped twigs rather than as a plain green gem; it casts its shadow
+        // from the same shape, as a hedge does.
+        constexpr float kLeavesAcross = 2.5f;  ///< m of bush that the whole picture of leaves covers, at the most
+        const float share = std::min(size / kLeavesAcross, 1.0f);
+        for (Vertex& v : bush.vertices) {
+            const glm::vec3 f = glm::clamp(v.position / size + glm::vec3(0.5f, 0.0f, 0.5f), 0.0f, 1.0f) * share;
+            v.uv = facades.Leaves(std::abs(v.normal.y) > 0.7f                   ? glm::vec2(f.x, f.z)
+                                  : std::abs(v.normal.x) > std::abs(v.normal.z) ? glm::vec2(f.z, f.y)
+                                                                                : glm::vec2(f.x, f.y));
+        }
+        Near("Hedge").Append(bush, m);
+        Far("CrownShadow").Append(bush, m);
+    } else {
+        Near("Foliage").Append(bush, m);
+    }
     Occupy(foot, {size * 0.5f, 0.0f});
 }
 

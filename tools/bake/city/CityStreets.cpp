@@ -250,11 +250,12 @@ void CityMaker::PlantLindenAvenues() {
         if (spot.taken || !ClearOfDoors(spot.at))
             continue;
         const OwnDraws own(*this, 23, PlaceDraws(spot.at));
-        if (!Tree(spot.at, Uniform(0.85f, 1.05f), TreeKind::Broadleaf))
+        const auto tree = Tree(spot.at, Uniform(0.85f, 1.05f), TreeKind::Broadleaf);
+        if (!tree)
             continue;
         streetTrees.push_back(spot.at);
         Anchor hold(*this, spot.at);
-        Grate(spot.at + glm::vec3(0, kKerbHeight + 0.002f, 0), spot.out);
+        Grate(spot.at + glm::vec3(0, kKerbHeight + 0.002f, 0), spot.out, *tree);
     }
 }
 

@@ -58,6 +58,7 @@ public:
                 v.lamp = PackTreeOffset((middle - v.position) * glm::vec3(-1.0f, 1.0f, 1.0f));
                 v.colour.a = rise;
             }
+        tree.middle = middle;
         return std::move(tree);
     }
 

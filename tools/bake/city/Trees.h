@@ -46,6 +46,7 @@ struct TreeMeshes {
     Mesh bark;                  ///< close by: the trunk and its branches
     float trunkRadius = 0.16f;  ///< m: the collider's half width round the trunk
     float trunkHeight = 2.6f;   ///< m: the collider's height
+    glm::vec3 middle{0.0f};     ///< m from the foot: the middle that the whole tree is judged by and packs the way to
 };
 
 /// m: a tree's vertex alpha of 1 would stand for its middle this high over its foot.
