@@ -1205,6 +1205,21 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
     if (command == "expect-longest-frame") {
         return ExpectLongestFrame(w);
     }
+    if (command == "memory") {
+        // What the run holds now (its free pages given back), its most since the last drive or `memory`, and the
+        // renderer's shader programs: one JSON line, to follow the memory along a run.
+        if (!arguments(0, 0)) {
+            return false;
+        }
+        const double peak = PeakMbSinceLast();  // before the free pages go back, which the mark may miss
+        const double resident = ResidentMb();
+        const nlohmann::ordered_json line{
+            {"memory", {{"mb", std::round(resident * 10.0) / 10.0}, {"peak_mb", std::round(peak * 10.0) / 10.0}}},
+            {"programs", rendering && game->Renderer() != nullptr ? game->Renderer()->LastFrame().programs : 0}};
+        std::printf("%s\n", line.dump().c_str());
+        std::fflush(stdout);  // followed while the run goes on
+        return true;
+    }
     if (command == "census") {
         return Census(w);
     }
@@ -1573,6 +1588,27 @@ double Playtest::ResidentMb() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+double Playtest::PeakMbSinceLast() {
+    double peak = 0.0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) {
+            peak = std::atof(line.c_str() + 6) / 1024.0;  // kB
+        }
+    }
+    status.close();
+    runPeakMb = std::max(runPeakMb, peak);
+    // "5" sets the high-water mark back to the memory held now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return peak;
+}
+
+double Playtest::RunPeakMb() const {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::max(runPeakMb, static_cast<double>(usage.ru_maxrss) / 1024.0);
+}
+
 bool Playtest::FrameCosts() {
     Engine::Renderer* renderer = rendering ? game->Renderer() : nullptr;
     if (renderer == nullptr) {
@@ -1714,9 +1750,7 @@ bool Playtest::ExpectMemory(const std::vector<std::string>& w) {
     if (!peak || !growth) {
         return Fail("expect-memory takes the most megabytes the run may hold at its peak, and the most growth in percent");
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const double peakMb = RunPeakMb();
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer's shadow memory and its quarantine of freed blocks make up most of this peak: the budget is held
     // by the build that players get, and here the peak is only reported.
@@ -1739,15 +1773,13 @@ bool Playtest::ExpectMemory(const std::vector<std::string>& w) {
 }
 
 std::string Playtest::Summary() const {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     nlohmann::ordered_json summary;
     summary["state"] = game ? StateName() : "None";
     summary["errors"] = Errors();
     summary["frames"] = game ? game->Host().Frames() : 0;
     summary["game_s"] = std::round(Engine::Time::GameTime() * 100.0) / 100.0;
     summary["wall_s"] = std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - stats->start).count() * 100.0) / 100.0;
-    summary["peak_mb"] = usage.ru_maxrss / 1024;
+    summary["peak_mb"] = std::lround(RunPeakMb());
     summary["simulation_ms"] = stats->simulation.Json();
     summary["rendered_ms"] = stats->rendered.Json();
     summary["post_ms"] = stats->post.Json();
@@ -1776,6 +1808,8 @@ std::string Playtest::Summary() const {
                                        {"parked_in_sight", drive.traffic.parked}}},
                                      {"game_s", std::round(drive.gameSeconds * 100.0) / 100.0},
                                      {"mb", std::round(drive.residentMb * 10.0) / 10.0},
+                                     {"peak_mb", std::round(drive.peakMb * 10.0) / 10.0},
+                                     {"programs", drive.programs},
                                      {"events", drive.events},
                                      {"timetable_s", nlohmann::ordered_json::array()}});
         for (const auto& [budget, left] : drive.timetable) {

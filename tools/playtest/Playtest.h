@@ -66,6 +66,8 @@ private:
         TrafficWatch::Counts traffic;  ///< what the cars round the bus did wrong
         double gameSeconds = 0.0;
         double residentMb = 0.0;          ///< the process's resident memory as the drive ended, the allocator's free pages given back
+        double peakMb = 0.0;              ///< the most resident memory from the end of the drive before to the end of this one
+        int programs = 0;                 ///< shader programs the renderer held as the drive ended; 0 undrawn
         std::vector<std::string> events;  ///< "Name success +3.0", in the order they ended
         /// Each stop from the second on as the bus began serving it: its time budget and the time left of it (s;
         /// negative is late).
@@ -165,6 +167,11 @@ private:
     [[nodiscard]] nlohmann::ordered_json PeopleOfLastFrame() const;
     /// The memory the process holds now, in MB; 0 where the system does not say.
     static double ResidentMb();
+    /// The most memory the process has held since the last call, in MB: the system's high-water mark, which this
+    /// then sets back to what is held now, so that each drive has its own. The run's peak keeps the highest.
+    double PeakMbSinceLast();
+    /// The most memory the process has held over the whole run, in MB.
+    [[nodiscard]] double RunPeakMb() const;
     bool Run(const std::vector<std::string>& words, const std::filesystem::path& source);
     void Frame();
     /// `trace FILE|off`: from now on one line a frame into FILE, of what a run must repeat exactly.
@@ -228,6 +235,7 @@ private:
     std::unique_ptr<Game> game;
     std::unique_ptr<Stats> stats;
     bool rendering = false;
+    double runPeakMb = 0.0;       ///< the highest of the high-water marks that `PeakMbSinceLast` set back
     int drawEveryFrames = 0;      ///< `render every`: frames from one drawn frame to the next; 0 draws them all
     int framesUntilDrawn = 0;     ///< `render every`: undrawn frames before the next drawn one
     bool mergeSmallItems = true;  ///< `merge-small on|off`, for every renderer the run makes

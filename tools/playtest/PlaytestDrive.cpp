@@ -34,6 +34,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -564,7 +565,9 @@ bool Playtest::DriveCommand(const std::string& manner, double seconds, DriveUnti
     record.resets = resets;
     record.kerbs = kerbs;
     record.gameSeconds = Engine::Time::GameTime() - start;
+    record.peakMb = std::max(record.peakMb, PeakMbSinceLast());  // before the free pages go back, which the mark may miss
     record.residentMb = ResidentMb();
+    record.programs = rendering && game->Renderer() != nullptr ? game->Renderer()->LastFrame().programs : 0;
     if (StateName() == "RouteEnd") {
         if (auto* rating = game->Registry().Get<RatingGameplay>()) {
             record.rank = kRanks[static_cast<int>(rating->CurrentResult().Rank)];
