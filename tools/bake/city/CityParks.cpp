@@ -84,8 +84,9 @@ void CityMaker::CornerGreens(size_t j) {
                 const float size = bush == 0 ? Uniform(0.7f, 1.1f) : Uniform(1.1f, 1.5f);
                 const glm::vec2 p = behind(k, 0.4f + size * 0.5f + static_cast<float>(bush) * 1.1f) + way * Uniform(-0.6f, 0.6f);
                 const glm::vec3 foot(p.x, GroundHeight(p.x, p.y), p.y);
-                // By the water the old town's corners are the quay walk's flags out to the edge: no verge.
-                if (OpenGround(p, way, size * 0.5f) && Clear(foot, {size * 0.5f, 0.0f}) &&
+                // None on the paving, where two corners' flags run together; and by the water the old town's
+                // corners are the quay walk's flags out to the edge.
+                if (OpenGround(p, way, size * 0.5f) && Clear(foot, {size * 0.5f, 0.0f}) && StreetClearance(foot) > paved + size * 0.5f &&
                     !(kind == District::OldTown && NearQuay(p, kQuayWalkReach)))
                     PlantShrub(p, size, seed + static_cast<int>(k) * 3 + bush, true);
             }
