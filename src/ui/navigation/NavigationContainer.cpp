@@ -140,22 +140,37 @@ void NavigationContainer::SetEnableNavigation(bool state) {
     Refresh();
 }
 
-void NavigationContainer::Refresh() {
-    for (auto& selectable : Owner().GetComponentsInChildren<Engine::Selectable>(false)) {
-        if (!selectable) {
-            continue;
-        }
-        bool known = std::ranges::any_of(navOverrides, [&](const NavOverride& o) { return o.Selectable == selectable; });
-        if (!known) {
-            navOverrides.push_back({selectable, selectable->Interactable()});
-        }
+void NavigationContainer::Update() {
+    if (navigationDisabled) {
+        Refresh();
     }
+}
+
+void NavigationContainer::Refresh() {
     // Held off, not broken: a control that was on keeps its own colours, and whatever has the focus in front of it
     // (a popup and its dimming) darkens it. One that was off stays as it looked.
-    for (auto& remembered : navOverrides) {
-        if (remembered.Selectable) {
-            remembered.Selectable->SetInteractable(false, !remembered.Interactable);
+    for (auto& selectable : Owner().GetComponentsInChildren<Engine::Selectable>(false)) {
+        if (!selectable || std::ranges::any_of(navOverrides, [&](const NavOverride& o) { return o.Selectable == selectable; })) {
+            continue;
         }
+        navOverrides.push_back({selectable, selectable->Interactable()});
+        selectable->SetInteractable(false, !navOverrides.back().Interactable);
+    }
+    // The screen may switch a control on or off while it is held off (the drive button once the route is known):
+    // that is the flag it gets back, and it stays held off meanwhile.
+    for (auto& remembered : navOverrides) {
+        if (!remembered.Selectable) {
+            continue;
+        }
+        Engine::Selectable& control = *remembered.Selectable;
+        if (control.Interactable()) {
+            remembered.Interactable = true;
+        } else if (control.LooksOff() == remembered.Interactable) {
+            remembered.Interactable = !control.LooksOff();
+        } else {
+            continue;
+        }
+        control.SetInteractable(false, !remembered.Interactable);
     }
 }
 

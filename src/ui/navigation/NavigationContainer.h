@@ -61,6 +61,8 @@ public:
     bool Back() override;
 
     [[nodiscard]] Engine::Object* GetFirstSelected();
+    /// While held off, holds off what shows or is switched on below since.
+    void Update() override;
 
 protected:
     void Awake() override;
@@ -72,7 +74,8 @@ private:
         Engine::Ref<Engine::Selectable> Selectable;
         bool Interactable = true;
     };
-    /// Remembers and switches off every control below that is not remembered yet.
+    /// Remembers and switches off every control below that is not remembered yet, and holds off again one that its
+    /// screen switched on or off meanwhile, remembering that flag instead.
     void Refresh();
 
     Engine::Ref<Engine::Object> lastSelected;

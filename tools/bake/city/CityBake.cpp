@@ -354,7 +354,8 @@ MeshSet DrawShare(const MeshSet& set, const std::function<bool(const std::string
         const std::string drawn = DrawMaterial(material, distant);
         Mesh copy = mesh;
         if ((drawn == "Matte" || drawn == "Satin" || drawn == "Leaves" || drawn == "LeavesAfar") && material != "Facade" &&
-            material != "RoofTiles" && material != "Crowns" && material != "CrownsAfar" && material != "Hedge" && material != "Cargo") {
+            material != "RoofTiles" && material != "Crowns" && material != "CrownsAfar" && material != "Hedge" && material != "Foliage" &&
+            material != "Cargo") {
             for (auto& v : copy.vertices)
                 v.uv = white;
         }

@@ -1492,6 +1492,8 @@ void CityMaker::DepotYardKit(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
         Block(Near("Stone"), box, along, {1.6f, 0.6f, 1.6f}, Rgb(0x8f8b84));
         Mesh shrub = Revolve(std::vector<glm::vec2>{{0.0f, 0.0f}, {0.75f, 0.25f}, {0.6f, 1.0f}, {0.0f, 1.3f}}, 6);
         shrub.Colour(Rgb(0x4c7a3a));
+        for (Vertex& v : shrub.vertices)
+            v.uv = facades.White();
         Near("Foliage").Append(shrub, glm::translate(glm::mat4(1.0f), box + glm::vec3(0, 0.55f, 0)));
     }
     // Three flags on masts inside the gate: the company's navy, amber and white.

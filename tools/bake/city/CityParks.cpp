@@ -84,8 +84,9 @@ void CityMaker::CornerGreens(size_t j) {
                 const float size = bush == 0 ? Uniform(0.7f, 1.1f) : Uniform(1.1f, 1.5f);
                 const glm::vec2 p = behind(k, 0.4f + size * 0.5f + static_cast<float>(bush) * 1.1f) + way * Uniform(-0.6f, 0.6f);
                 const glm::vec3 foot(p.x, GroundHeight(p.x, p.y), p.y);
-                // By the water the old town's corners are the quay walk's flags out to the edge: no verge.
-                if (OpenGround(p, way, size * 0.5f) && Clear(foot, {size * 0.5f, 0.0f}) &&
+                // None on the paving, where two corners' flags run together; and by the water the old town's
+                // corners are the quay walk's flags out to the edge.
+                if (OpenGround(p, way, size * 0.5f) && Clear(foot, {size * 0.5f, 0.0f}) && StreetClearance(foot) > paved + size * 0.5f &&
                     !(kind == District::OldTown && NearQuay(p, kQuayWalkReach)))
                     PlantShrub(p, size, seed + static_cast<int>(k) * 3 + bush, true);
             }
@@ -511,8 +512,7 @@ void CityMaker::PlantShrub(glm::vec2 at, float size, int seed, bool rounded) {
     m = glm::scale(m, glm::vec3(1.0f + 0.5f * Hash01(seed, 3), 1.0f, 0.85f));
     if (rounded) {
         // A verge's bush by the streets carries the hedges' leaves, laid on face by face as a clipped box's are, so
-        // that from the chase camera it reads as clipped twigs rather than as a plain green gem; it casts its shadow
-        // from the same shape, as a hedge does.
+        // that from the chase camera it reads as clipped twigs rather than as a plain green gem.
         constexpr float kLeavesAcross = 2.5f;  ///< m of bush that the whole picture of leaves covers, at the most
         const float share = std::min(size / kLeavesAcross, 1.0f);
         for (Vertex& v : bush.vertices) {
@@ -521,11 +521,11 @@ void CityMaker::PlantShrub(glm::vec2 at, float size, int seed, bool rounded) {
                                   : std::abs(v.normal.x) > std::abs(v.normal.z) ? glm::vec2(f.z, f.y)
                                                                                 : glm::vec2(f.x, f.y));
         }
-        Near("Hedge").Append(bush, m);
-        Far("CrownShadow").Append(bush, m);
     } else {
-        Near("Foliage").Append(bush, m);
+        for (Vertex& v : bush.vertices)
+            v.uv = facades.White();
     }
+    Near("Foliage").Append(bush, m);
     Occupy(foot, {size * 0.5f, 0.0f});
 }
 
