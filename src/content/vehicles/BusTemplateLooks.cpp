@@ -307,9 +307,10 @@ Engine::Ref<Engine::Text> DisplayLetters(Engine::Object& display, std::string_vi
     face.GetTransform().SetLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
     face.GetTransform().SetLocalScale(glm::vec3(1.0f / kDisplayUnits));
     face.AddComponent<Engine::RectTransform>().SetSize(size * kDisplayUnits);
-    face.AddComponent<Engine::Canvas>([](Engine::Canvas& canvas) {
+    face.AddComponent<Engine::Canvas>([fullEm](Engine::Canvas& canvas) {
         canvas.mode = Engine::Canvas::Mode::World;
         canvas.worldPixelsPerUnit = 1.2f;
+        canvas.drawReach = fullEm * 0.72f * Engine::Canvas::kLettersReach;  // capitals of some 0.72 em
     });
     Engine::Object& glyphs = face.AddChild("Letters");
     glyphs.AddComponent<Engine::RectTransform>().Stretch();
