@@ -1628,11 +1628,16 @@ nlohmann::ordered_json Playtest::PeopleOfLastFrame() const {
     std::vector<int> byDistance(kEdges.size() + 1);
     int byGlass = 0;
     int held = 0;
+    int hidden = 0;  // behind the houses, and not drawn
     if (camera) {
         const glm::vec3 eye = camera->GetTransform().Position();
         for (const auto& group : game->Host().GetWorld().FindComponents<Engine::LodGroup>()) {
             const int level = group->chosenLevel;
             if (group->crowdLevel < 0 || level < 0 || level >= static_cast<int>(group->levels.size())) {
+                continue;
+            }
+            if (group->hidden) {
+                ++hidden;
                 continue;
             }
             int drawn = 0;
@@ -1661,7 +1666,8 @@ nlohmann::ordered_json Playtest::PeopleOfLastFrame() const {
             {"triangles_by_level", triangles},
             {"within_8_15_25_35_50_100_m", byDistance},
             {"aboard", byGlass},
-            {"held", held}};
+            {"held", held},
+            {"hidden", hidden}};
 }
 
 bool Playtest::ExpectLongestFrame(const std::vector<std::string>& w) {

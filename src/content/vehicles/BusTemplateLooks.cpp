@@ -13,6 +13,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "content/scenes/CityScene.h"
 #include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplates.h"
 #include "engine/animation/Animator.h"
@@ -580,6 +581,8 @@ void BuildCameraRig(Engine::Object& root) {
         camera.nearClip = 0.1f;
         camera.farClip = 6000.0f;
         camera.drawReach = 1500.0f;
+        // The people in the streets behind the houses, within its reach for figures but out of sight.
+        camera.hides = Content::HousesHide;
     });
     root.AddComponent<TaviqVehicleCameraController>([](TaviqVehicleCameraController& rig) {
         rig.firstPerson.enabled = true;
