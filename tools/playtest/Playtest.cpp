@@ -1606,13 +1606,17 @@ nlohmann::ordered_json Playtest::CostsOfLastFrame() const {
         out[kind.name] = row(kind.cost.triangles, kind.cost.drawCalls, kind.cost.shadowTriangles, kind.cost.shadowDrawCalls);
     }
     out["people"] = PeopleOfLastFrame();
-    // Where it was drawn: the game's clock and, in a drive, the bus.
+    // Where it was drawn: the game's clock, in a drive the bus, and the main camera's eye.
     out["game_s"] = std::round(Engine::Time::GameTime() * 10.0) / 10.0;
     auto* states = game->Registry().Get<GameStateManager>();
     auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
     if (drive != nullptr && drive->PlayerBus()) {
         const glm::vec3 at = drive->PlayerBus()->GetTransform().Position();
         out["bus_at"] = {std::round(at.x), std::round(at.z)};
+    }
+    if (auto camera = Engine::Camera::Main()) {
+        const glm::vec3 eye = camera->GetTransform().Position();
+        out["camera_at"] = {std::round(eye.x * 10.0f) / 10.0f, std::round(eye.y * 10.0f) / 10.0f, std::round(eye.z * 10.0f) / 10.0f};
     }
     return out;
 }
