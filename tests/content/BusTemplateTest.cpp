@@ -685,7 +685,7 @@ TEST_P(BusTemplateTest, ItsWipersSweepWhileSwitchedOnAndParkAfter) {
 /// returns the baked data's folder.
 std::filesystem::path LinkBakedDataBut(const std::filesystem::path& folder, const std::string& sub, const std::string& file) {
     namespace fs = std::filesystem;
-    const fs::path data = fs::path(KELVOR_DATA_DIR);
+    fs::path data = fs::path(KELVOR_DATA_DIR);  // not const, so that it moves out when returned
     fs::remove_all(folder);
     fs::create_directories(folder / sub);
     for (const auto& entry : fs::directory_iterator(data)) {

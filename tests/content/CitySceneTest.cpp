@@ -327,6 +327,34 @@ TEST(CityScene, ADamagedSpotOfTheTownsLifeIsReportedNamingTheFileAndTheRestStand
     Engine::ResetGlobals();
 }
 
+// The chase camera leaves out the people whom the houses hide from it: only a figure's box that lies wholly behind a
+// house's walls counts as hidden, not one that shows past a corner, nor one behind something else the rays meet.
+TEST(CityScene, OnlyTheHousesHideAFigureWhollyBehindThem) {
+    Engine::ResetGlobals();
+    Engine::Physics::ResetSettings();
+    Engine::World world;
+    Engine::Scene& scene = world.CreateScene("Town");
+    auto block = [&](const char* name, glm::vec3 at, glm::vec3 size) {
+        Engine::Object& object = scene.CreateObject(name);
+        object.GetTransform().SetPosition(at);
+        object.AddComponent<Engine::BoxCollider>().SetSize(size);
+    };
+    block("Solids", {0.0f, 3.0f, 10.0f}, {10.0f, 6.0f, 1.0f});      // a house's front, 10 m wide and 6 m high
+    block("TreeSolids", {20.0f, 3.0f, 10.0f}, {2.0f, 6.0f, 1.0f});  // the trees' trunks and the hedges
+    const glm::vec3 eye(0.0f, 1.7f, 0.0f);
+    struct Case {
+        const char* where;
+        glm::vec2 at;  ///< the figure's foot, x and z
+        bool hidden;
+    };
+    for (const Case& c : {Case{"wholly behind the house", {0.0f, 15.0f}, true}, Case{"partly past its corner", {7.8f, 15.0f}, false},
+                          Case{"before it", {0.0f, 5.0f}, false}, Case{"behind the trees", {30.0f, 15.0f}, false}}) {
+        const Engine::Bounds figure{{c.at.x - 0.3f, 0.0f, c.at.y - 0.3f}, {c.at.x + 0.3f, 1.8f, c.at.y + 0.3f}};
+        EXPECT_EQ(Content::HousesHide(eye, figure), c.hidden) << c.where;
+    }
+    Engine::ResetGlobals();
+}
+
 TEST(CityScene, ACellsTreesTheirShadowsAndTheirTrunksFollowTheVegetationOption) {
     std::filesystem::path data = std::filesystem::path(KELVOR_DATA_DIR);
     ASSERT_TRUE(std::filesystem::exists(data / "city" / "lamps.json")) << "bake the data first";

@@ -1670,13 +1670,17 @@ nlohmann::ordered_json Playtest::CostsOfLastFrame() const {
         out[kind.name] = row(kind.cost.triangles, kind.cost.drawCalls, kind.cost.shadowTriangles, kind.cost.shadowDrawCalls);
     }
     out["people"] = PeopleOfLastFrame();
-    // Where it was drawn: the game's clock and, in a drive, the bus.
+    // Where it was drawn: the game's clock, in a drive the bus, and the main camera's eye.
     out["game_s"] = std::round(Engine::Time::GameTime() * 10.0) / 10.0;
     auto* states = game->Registry().Get<GameStateManager>();
     auto* drive = states != nullptr ? states->GetCurrentState<StateDriveRoute>() : nullptr;
     if (drive != nullptr && drive->PlayerBus()) {
         const glm::vec3 at = drive->PlayerBus()->GetTransform().Position();
         out["bus_at"] = {std::round(at.x), std::round(at.z)};
+    }
+    if (auto camera = Engine::Camera::Main()) {
+        const glm::vec3 eye = camera->GetTransform().Position();
+        out["camera_at"] = {std::round(eye.x * 10.0f) / 10.0f, std::round(eye.y * 10.0f) / 10.0f, std::round(eye.z * 10.0f) / 10.0f};
     }
     return out;
 }
@@ -1692,11 +1696,16 @@ nlohmann::ordered_json Playtest::PeopleOfLastFrame() const {
     std::vector<int> byDistance(kEdges.size() + 1);
     int byGlass = 0;
     int held = 0;
+    int hidden = 0;  // behind the houses, and not drawn
     if (camera) {
         const glm::vec3 eye = camera->GetTransform().Position();
         for (const auto& group : game->Host().GetWorld().FindComponents<Engine::LodGroup>()) {
             const int level = group->chosenLevel;
             if (group->crowdLevel < 0 || level < 0 || level >= static_cast<int>(group->levels.size())) {
+                continue;
+            }
+            if (group->hidden) {
+                ++hidden;
                 continue;
             }
             int drawn = 0;
@@ -1725,7 +1734,8 @@ nlohmann::ordered_json Playtest::PeopleOfLastFrame() const {
             {"triangles_by_level", triangles},
             {"within_8_15_25_35_50_100_m", byDistance},
             {"aboard", byGlass},
-            {"held", held}};
+            {"held", held},
+            {"hidden", hidden}};
 }
 
 bool Playtest::ExpectLongestFrame(const std::vector<std::string>& w) {

@@ -260,7 +260,7 @@ void BuildFigure(Engine::Object& root, const std::string& look) {
         body.GetTransform().SetLocalScale(stature);
         Dress(body, look);
         // Of a crowd, at a stop or leaving the bus at the last, only the nearest take the near and far levels; the
-        // rest take the distant one, as every passer-by does from 18 m, at under a third of the triangles.
+        // rest take the distant one, as every passer-by does from 12 m, at under a third of the triangles.
         if (auto levels = body.GetComponentInChildren<Engine::LodGroup>(true); levels && levels->levels.size() > kCrowdLevel) {
             levels->crowdLevel = static_cast<int>(kCrowdLevel);
         }

@@ -106,11 +106,12 @@ void LetterBoard(Engine::Scene& scene, const BusStopData& data, const std::strin
     face.GetTransform().SetRotation(Engine::Maths::LookRotation(board.facesRoad ? out : along));
     face.GetTransform().SetLocalScale(glm::vec3(1.0f / kBoardUnits));
     face.AddComponent<Engine::RectTransform>().SetSize(board.size * kBoardUnits);
-    face.AddComponent<Engine::Canvas>([](Engine::Canvas& canvas) {
+    face.AddComponent<Engine::Canvas>([&board](Engine::Canvas& canvas) {
         canvas.mode = Engine::Canvas::Mode::World;
         // Rastered as large as they show from the kerb; from further off, and at a slant, their smaller copies
         // keep them whole.
         canvas.worldPixelsPerUnit = kBoardRaster;
+        canvas.drawReach = board.letters * Engine::Canvas::kLettersReach;  // 60 m for the flag, 128 m for the fascia
     });
     Engine::Object& glyphs = face.AddChild("Letters");
     glyphs.AddComponent<Engine::RectTransform>().Stretch();

@@ -22,6 +22,7 @@
 #include "content/vehicles/TrafficCars.h"
 #include "drive/passengers/DecorativePedestrian.h"
 #include "engine/assets/Assets.h"
+#include "engine/core/Bounds.h"
 #include "engine/core/Global.h"
 #include "engine/core/Log.h"
 #include "engine/core/Maths.h"
@@ -337,6 +338,10 @@ std::shared_ptr<Engine::CollisionMesh> CollisionPart(const Engine::Mesh& mesh, s
     return shape;
 }
 
+/// The node of the baked surfaces, and the object of the city scene, that holds the houses' walls and roofs (with the
+/// landmarks, sheds and other solid blocks of the town).
+constexpr std::string_view kHouses = "Solids";
+
 /// Colliders of what is driven on, from the baked surfaces: the carriageways, the junctions and the land beside them
 /// with its pavements on "RoadNetwork", so that a wheel over the kerb is no knock; and of what is driven into, the
 /// houses, tree trunks and hedges, on "Default", which also keeps the chase camera out of them (the trunks and hedges only while the
@@ -365,7 +370,7 @@ void AddSurfaceColliders(Engine::Scene& scene, const std::vector<GroundMaterial>
     for (const auto& node : model->nodes) {
         bool road = node.name == "RoadSurface";
         bool trees = node.name == "TreeSolids";
-        bool solid = node.name == "Solids" || trees;
+        bool solid = node.name == kHouses || trees;
         bool view = node.name == "ViewBlockers";
         if ((!road && !solid && !view && node.name != "Land") || node.mesh < 0) {
             continue;
@@ -406,6 +411,25 @@ std::vector<GroundMaterial> ReadGroundMaterials() {
 }
 
 }  // namespace
+
+bool HousesHide(const glm::vec3& eye, const Engine::Bounds& box) {
+    // Every corner of the box lies behind a house: the fronts stand in unbroken rows, far wider than a figure, so
+    // no part of it shows between them. A ray that meets anything else first (a tree's trunk, a figure) shows it.
+    const uint32_t mask = 1u << 0;  // "Default", where the houses are
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 to((corner & 1) != 0 ? box.max.x : box.min.x, (corner & 2) != 0 ? box.max.y : box.min.y,
+                           (corner & 4) != 0 ? box.max.z : box.min.z);
+        const float distance = glm::distance(eye, to);
+        if (distance < 1e-3f) {
+            return false;
+        }
+        const auto hit = Engine::Physics::Raycast(eye, (to - eye) / distance, distance, mask);
+        if (!hit || !hit->collider || hit->collider->Owner().Name() != kHouses) {
+            return false;
+        }
+    }
+    return true;
+}
 
 /// The model of a city file, read on a worker, or none where the bake made no such file.
 std::shared_ptr<const void> ReadCityModel(const std::filesystem::path& file) {

@@ -13,6 +13,7 @@
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "content/scenes/CityScene.h"
 #include "content/vehicles/BusSounds.h"
 #include "content/vehicles/BusTemplates.h"
 #include "engine/animation/Animator.h"
@@ -307,9 +308,10 @@ Engine::Ref<Engine::Text> DisplayLetters(Engine::Object& display, std::string_vi
     face.GetTransform().SetLocalRotation(glm::angleAxis(glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
     face.GetTransform().SetLocalScale(glm::vec3(1.0f / kDisplayUnits));
     face.AddComponent<Engine::RectTransform>().SetSize(size * kDisplayUnits);
-    face.AddComponent<Engine::Canvas>([](Engine::Canvas& canvas) {
+    face.AddComponent<Engine::Canvas>([fullEm](Engine::Canvas& canvas) {
         canvas.mode = Engine::Canvas::Mode::World;
         canvas.worldPixelsPerUnit = 1.2f;
+        canvas.drawReach = fullEm * 0.72f * Engine::Canvas::kLettersReach;  // capitals of some 0.72 em
     });
     Engine::Object& glyphs = face.AddChild("Letters");
     glyphs.AddComponent<Engine::RectTransform>().Stretch();
@@ -579,6 +581,8 @@ void BuildCameraRig(Engine::Object& root) {
         camera.nearClip = 0.1f;
         camera.farClip = 6000.0f;
         camera.drawReach = 1500.0f;
+        // The people in the streets behind the houses, within its reach for figures but out of sight.
+        camera.hides = Content::HousesHide;
     });
     root.AddComponent<TaviqVehicleCameraController>([](TaviqVehicleCameraController& rig) {
         rig.firstPerson.enabled = true;

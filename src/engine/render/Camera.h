@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -66,6 +67,10 @@ public:
     /// street lamps between the camera and this point (m, world) shrink out of the way (see "_FadeDistanceClose").
     /// None keeps them all. The lights nearest it are the ones that light the picture (`Light::Lighting`).
     std::optional<glm::vec3> keepInView;
+    /// Whether what stands in the scene (the town's houses) hides the box `box` (world) wholly from an eye at `eye`:
+    /// a crowd's member so hidden from the main camera is left out of its picture, while its shadow still falls.
+    /// None hides nothing.
+    std::function<bool(const glm::vec3& eye, const Bounds& box)> hides;
     /// Null draws into the screen's 3D buffer (with the post chain); else into this render target.
     std::shared_ptr<Texture> target;
 

@@ -133,6 +133,9 @@ public:
 
     int chosenLevel = -1;    ///< by the main camera, the last time it drew
     bool crowdHeld = false;  ///< this frame: held at `crowdLevel` by the nearer ones of its crowd
+    /// This frame: one of a crowd that the main camera's `Camera::hides` says is hidden from it wholly, which neither
+    /// draws it nor counts it among the crowd's nearest.
+    bool hidden = false;
 
 protected:
     void Awake() override { Apply(); }

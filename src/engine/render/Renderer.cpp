@@ -590,7 +590,7 @@ struct Renderer::Impl {
     void Collect(const Camera& camera, const Frustum& frustum, bool shadowPass, const ShadowReceivers* receivers = nullptr);
     int ChooseLevel(LodGroup& group, const Camera& camera, bool shadowPass);
     /// Marks the crowd's members that the camera sees at a finer level than their crowd level beyond the nearest
-    /// `detailed` of them, to be drawn at their crowd level this frame.
+    /// `detailed` of them, to be drawn at their crowd level this frame, and those that its `Camera::hides` hides.
     void HoldCrowd(const Camera& camera, int detailed);
     /// The group of `renderer`'s top object in `FrameStats::byGroup`, added at its first draw.
     int GroupOf(const MeshRenderer& renderer);
@@ -953,12 +953,24 @@ void Renderer::Impl::HoldCrowd(const Camera& camera, int detailed) {
         LodGroup& group = *ref->lodGroup;
         const bool wasFine = !group.crowdHeld && group.chosenLevel >= 0 && group.chosenLevel < group.crowdLevel;
         group.crowdHeld = false;
-        if (detailed <= 0 || group.enclosure) {
+        group.hidden = false;
+        if (group.enclosure) {
             continue;
         }
         const int level = group.LevelSeenFrom(eye, bias, group.chosenLevel);
+        if (level < 0 || level >= static_cast<int>(group.levels.size()) || group.levels[static_cast<size_t>(level)].renderers.empty()) {
+            continue;
+        }
         const Bounds bounds = group.WorldBounds();
-        if (level < 0 || level >= group.crowdLevel || !frustum.Intersects(bounds)) {
+        if (!frustum.Intersects(bounds)) {
+            continue;
+        }
+        // One behind the houses is not drawn, and leaves its place among the nearest to one that shows.
+        if (camera.hides && camera.hides(eye, bounds)) {
+            group.hidden = true;
+            continue;
+        }
+        if (detailed <= 0 || level >= group.crowdLevel) {
             continue;
         }
         // One drawn finely in the frame before keeps a head start, so that two at about one distance do not take
@@ -1018,6 +1030,9 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
                 found = lodChoice.emplace(group, ChooseLevel(*group, camera, shadowPass)).first;
             }
             if (found->second < renderer.lodLevel || found->second > renderer.lodLastLevel) {
+                continue;
+            }
+            if (!shadowPass && group->hidden && &camera == leadCamera) {
                 continue;
             }
         }

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -38,6 +39,24 @@ void Walk(RectTransform& rect, float alpha, std::optional<Rect> clip, bool clipp
             Walk(*child, alpha, clip, clipping, visit);
         }
     }
+}
+/// Whether `camera` may see the world canvas `canvas`: the box round its rectangles meets the view and lies within
+/// the canvas's reach.
+bool InSight(Canvas& canvas, const Camera& camera) {
+    Bounds box;
+    auto visit = [&box](RectTransform& rect, const RectTransform::Parts&, float, const std::optional<Rect>&) {
+        std::array<glm::vec3, 4> corners;
+        rect.WorldCorners(corners.data());
+        for (const glm::vec3& corner : corners) {
+            box.Encapsulate(corner);
+        }
+    };
+    Walk(canvas.Rect(), 1.0f, std::nullopt, false, visit);
+    if (box.Empty() || !camera.Sees(box)) {
+        return false;
+    }
+    const glm::vec3 eye = camera.GetTransform().Position();
+    return canvas.drawReach <= 0.0f || glm::distance(glm::clamp(eye, box.min, box.max), eye) <= canvas.drawReach;
 }
 }  // namespace
 
@@ -133,8 +152,13 @@ const DrawList& UiSystem::BuildDrawList() {
     builtFrame = Time::Frame();
     drawList.Clear();
     drawList.screenSize = screenSize;
+    // The world canvases are drawn in the main camera's view alone.
+    const Ref<Camera> viewer = Camera::Main();
     for (auto& canvas : Canvases()) {
         bool screen = canvas->mode == Canvas::Mode::Screen;
+        if (!screen && viewer && !InSight(*canvas, *viewer)) {
+            continue;
+        }
         MeshBuilder mesh(drawList, screen ? drawList.screenBatches : drawList.worldBatches);
         float raster = canvas->RasterScale();
         auto visit = [&](RectTransform& rect, const RectTransform::Parts& parts, float alpha, const std::optional<Rect>& clip) {

@@ -156,21 +156,13 @@ void NavigationContainer::Refresh() {
         navOverrides.push_back({selectable, selectable->Interactable()});
         selectable->SetInteractable(false, !navOverrides.back().Interactable);
     }
-    // The screen may switch a control on or off while it is held off (the drive button once the route is known):
-    // that is the flag it gets back, and it stays held off meanwhile.
+    // The screen may switch a control on while it is held off (the drive button once the route is known): it gets
+    // that flag back, and stays held off meanwhile.
     for (auto& remembered : navOverrides) {
-        if (!remembered.Selectable) {
-            continue;
-        }
-        Engine::Selectable& control = *remembered.Selectable;
-        if (control.Interactable()) {
+        if (remembered.Selectable && remembered.Selectable->Interactable()) {
             remembered.Interactable = true;
-        } else if (control.LooksOff() == remembered.Interactable) {
-            remembered.Interactable = !control.LooksOff();
-        } else {
-            continue;
+            remembered.Selectable->SetInteractable(false, false);
         }
-        control.SetInteractable(false, !remembered.Interactable);
     }
 }
 

@@ -75,7 +75,7 @@ private:
         bool Interactable = true;
     };
     /// Remembers and switches off every control below that is not remembered yet, and holds off again one that its
-    /// screen switched on or off meanwhile, remembering that flag instead.
+    /// screen switched on meanwhile, to be switched on when the root has the focus back.
     void Refresh();
 
     Engine::Ref<Engine::Object> lastSelected;

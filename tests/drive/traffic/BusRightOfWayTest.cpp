@@ -318,4 +318,37 @@ INSTANTIATE_TEST_SUITE_P(Traffic, ACarTurningOutOfTheLaneBesideTheBus,
                                            BesideCase{"LevelWithTheBusWaits", 48.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BusRightOfWayTest, ACarHeldAtItsLineStaysOnItsLaneThoughItComesWithinReachOfItsLastPoint) {
+    // The bus turns up in the junction across the side road's way as a car comes up to its line at a town speed. The
+    // car, held late, still rolling as it came within a few metres of its lane's last point, counted that point as
+    // reached and went on onto the junction's lane, where nothing held it, and turned into the side of the bus it was
+    // to let by.
+    AITrafficController& controller = Crossroads(*westIn);
+    const auto& car = controller.CarState(0);
+    ASSERT_EQ(car.routeIndex, westIn->routeIndex);
+    Engine::Object& bus = PlaceBus(controller);
+    const glm::vec3 from = northIn->waypointDataList.back().pos;
+    const glm::vec3 to = northOut->waypointDataList.front().pos;
+    MoveBus(bus, from, to, -200.0f, 0.0f);
+    bool placed = false;
+    bool held = false;
+    bool stayed = true;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        if (!placed && ToLine(car) < 9.0f) {
+            MoveBus(bus, from, to, 12.0f, 0.0f);  // its nose 12 m over its line, its body across the car's way
+            placed = true;
+        }
+        world.Tick(1.0f / 60.0f);
+        held = held || car.holdAtJunction;
+        stayed = stayed && (!placed || car.routeIndex == westIn->routeIndex);
+    }
+    ASSERT_TRUE(placed);
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(stayed) << "it kept to its lane while the bus stood across its way";
+    EXPECT_FALSE(Touch(car, bus));
+    MoveBus(bus, from, to, 60.0f, 0.0f);
+    Run(10.0f);
+    EXPECT_EQ(car.routeIndex, westOut->routeIndex) << "through the junction once the bus had gone";
+}
+
 }  // namespace

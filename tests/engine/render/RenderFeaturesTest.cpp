@@ -29,6 +29,25 @@ protected:
         renderer->grading = {1.0f, 1.0f, 0.0f, 1.0f};  // neutral, so that pixels compare with colours
     }
 
+    /// One of a crowd of people standing at `at`: a fine level and, from 50 m, its crowd level, each a box.
+    LodGroup& Person(const char* name, glm::vec3 at) {
+        Object& object = scene->CreateObject(name);
+        object.GetTransform().SetPosition(at);
+        auto& group = object.AddComponent<LodGroup>();
+        auto part = [&](const char* partName) -> MeshRenderer& {
+            auto& r = object.AddChild(partName).AddComponent<MeshRenderer>();
+            r.mesh = Mesh::Box({0.5f, 1.7f, 0.5f});
+            r.materials = {Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit)};
+            return r;
+        };
+        MeshRenderer& fine = part("Fine");
+        MeshRenderer& plain = part("Plain");
+        group.levels = {{0.0f, {fine}, 0.0f}, {0.0f, {plain}, 50.0f}};
+        group.Apply();
+        group.crowdLevel = 1;
+        return group;
+    }
+
     /// Draws two frames with a new renderer in a new context, which never had what the world's meshes and
     /// textures uploaded: the first frame's picture, and the errors logged meanwhile in `errors`.
     Image TwoFramesInAFreshContext(std::vector<std::string>& errors) {
@@ -880,31 +899,13 @@ TEST_F(RenderFeatures, OnlyTheNearestOfACrowdInViewTakeTheirFinerLevels) {
     level.lodBias = 1.0f;
     level.crowdDetailed = 2;
     Quality::SetLevels({level});
-    // Five people ahead at 6 to 10 m, one nearer still behind the camera and one nearer aboard a bus: each has a
-    // fine level and, from 50 m, its crowd level.
-    auto person = [&](const char* name, glm::vec3 at) -> LodGroup& {
-        Object& object = scene->CreateObject(name);
-        object.GetTransform().SetPosition(at);
-        auto& group = object.AddComponent<LodGroup>();
-        auto part = [&](const char* partName) -> MeshRenderer& {
-            auto& r = object.AddChild(partName).AddComponent<MeshRenderer>();
-            r.mesh = Mesh::Box({0.5f, 1.7f, 0.5f});
-            r.materials = {Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit)};
-            return r;
-        };
-        MeshRenderer& fine = part("Fine");
-        MeshRenderer& plain = part("Plain");
-        group.levels = {{0.0f, {fine}, 0.0f}, {0.0f, {plain}, 50.0f}};
-        group.Apply();
-        group.crowdLevel = 1;
-        return group;
-    };
+    // Five people ahead at 6 to 10 m, one nearer still behind the camera and one nearer aboard a bus.
     std::vector<LodGroup*> ahead;
     for (int i = 0; i < 5; ++i) {
-        ahead.push_back(&person("Ahead", {static_cast<float>(i - 2), 0.0f, 6.0f + static_cast<float>(i)}));
+        ahead.push_back(&Person("Ahead", {static_cast<float>(i - 2), 0.0f, 6.0f + static_cast<float>(i)}));
     }
-    LodGroup& behind = person("Behind", {0.0f, 0.0f, -3.0f});
-    LodGroup& aboard = person("Aboard", {0.5f, 0.0f, 4.0f});
+    LodGroup& behind = Person("Behind", {0.0f, 0.0f, -3.0f});
+    LodGroup& aboard = Person("Aboard", {0.5f, 0.0f, 4.0f});
     aboard.enclosure = aboard;
     aboard.enclosedLevel = 0;
     auto levels = [&] {
@@ -926,6 +927,35 @@ TEST_F(RenderFeatures, OnlyTheNearestOfACrowdInViewTakeTheirFinerLevels) {
     level.crowdDetailed = 0;
     Quality::SetLevels({level});
     EXPECT_EQ(levels(), (std::vector<int>{0, 0, 0, 0, 0})) << "with no limit, every one by its distance";
+}
+
+// The people in the next street, whom the houses hide from the chase camera: one that its camera says is wholly
+// hidden is left out of its picture and of the crowd's nearest, and still casts its shadow.
+TEST_F(RenderFeatures, ACrowdsMemberHiddenFromTheCameraIsNotDrawnButCastsItsShadow) {
+    QualityLevel level = Quality::Levels().front();
+    level.lodBias = 1.0f;
+    level.crowdDetailed = 1;
+    Quality::SetLevels({level});
+    Quality::SetShadows(ShadowQuality::All);
+    renderer->mergeSmallItems = false;
+    scene->renderSettings.hasSettings = true;
+    scene->renderSettings.sunDirection = Maths::Normalise({0.0f, -1.0f, 1.0f});
+    LodGroup& hidden = Person("Behind a house", {-1.0f, 0.0f, 6.0f});
+    LodGroup& shown = Person("In the open", {1.0f, 0.0f, 8.0f});
+    camera->hides = [](const glm::vec3&, const Bounds& box) { return box.max.x < 0.0f; };
+
+    Frame();
+    EXPECT_TRUE(hidden.hidden);
+    EXPECT_FALSE(shown.hidden);
+    EXPECT_EQ(shown.chosenLevel, 0) << "the nearest one that shows takes the fine level";
+    EXPECT_EQ(renderer->LastFrame().visibleRenderers, 1) << "the hidden one is not drawn";
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 2) << "both cast their shadows";
+
+    camera->hides = nullptr;
+    Frame();
+    EXPECT_FALSE(hidden.hidden);
+    EXPECT_EQ(renderer->LastFrame().visibleRenderers, 2);
+    EXPECT_EQ(shown.chosenLevel, 1) << "held at its crowd level behind the nearer one";
 }
 
 TEST_F(RenderFeatures, TheShadowPassDrawsCoarseLevelsOfTheCastersWhoseShadowsShow) {

@@ -173,6 +173,33 @@ TEST_F(Drawing, WorldCanvasTextStandsInTheSceneBehindWhatIsInFront) {
     EXPECT_GT(At(frame, {-1.7f, 0.4f, 6.0f}).g, 0.3f) << "the main view still shows the board";
 }
 
+// A world canvas is drawn where the main camera sees it, and within its reach: a stop's name across the town costs
+// no triangle.
+TEST_F(Drawing, AWorldCanvasIsDrawnInTheMainViewAndWithinItsReachAlone) {
+    canvas->Owner().SetActive(false);
+    Object& sign = scene->CreateObject("Stop name");
+    auto& worldCanvas = sign.AddComponent<Canvas>();
+    worldCanvas.mode = Canvas::Mode::World;
+    sign.GetComponent<RectTransform>()->SetSizeDelta({400, 100});
+    sign.GetTransform().SetLocalScale(glm::vec3(0.01f));
+    Element(sign, {0.5f, 0.5f}, {400, 100}).AddComponent<UiImage>().colour = {0.1f, 0.6f, 0.2f, 1.0f};
+    struct Case {
+        const char* where;
+        glm::vec3 at;
+        float reach;  ///< m, 0 for none
+        bool drawn;
+    };
+    for (const Case& c :
+         {Case{"ahead", {0.0f, 0.0f, 6.0f}, 0.0f, true}, Case{"behind the camera", {0.0f, 0.0f, -6.0f}, 0.0f, false},
+          Case{"off to a side", {30.0f, 0.0f, 6.0f}, 0.0f, false}, Case{"ahead within its reach", {0.0f, 0.0f, 6.0f}, 10.0f, true},
+          Case{"ahead past its reach", {0.0f, 0.0f, 40.0f}, 10.0f, false}}) {
+        sign.GetTransform().SetPosition(c.at);
+        worldCanvas.drawReach = c.reach;
+        (void)Frame();
+        EXPECT_EQ(ui->LastTriangles() > 0, c.drawn) << c.where;
+    }
+}
+
 // Letters in the scene are mostly seen far smaller than they were rastered, and at a slant, as a shelter's name is
 // from the road. They blend together then, instead of breaking up into strokes that come and go as the sign moves
 // across the screen: moved by a quarter of a screen pixel, the picture of its letters hardly changes.

@@ -1352,4 +1352,31 @@ TEST(Kit, OcclusionDarkensWhereThingsMeet) {
     EXPECT_NEAR(probes.vertices[2].occlusion, 1.0f, 1e-4f);
 }
 
+// The cab's printed panels are drawn at twice the size they are read at, for the texture's smaller mipmap levels to
+// shrink. On an atlas that laid its pictures a pixel off its grid, each level down blended every pixel of theirs with
+// the next, and the panels' letters blurred at half size.
+TEST(Kit, AnAtlasOnAGridKeepsEachPicturesPixelsWholeInItsSmallerLevels) {
+    const glm::vec4 quarters[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+    Bake::Image picture(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            picture.Set(x, y, quarters[(y / 4) * 2 + x / 4]);
+    Bake::Atlas atlas(64, 64, 4);
+    atlas.Add("Odd", Bake::Image(3, 5, {1, 0, 1, 1}));  // a neighbour of no size of the grid's
+    atlas.Add("Quarters", picture);
+    const Bake::Image composed = atlas.Compose();
+    // The level four times smaller, as the texture's mipmaps average it, over the picture's place.
+    const glm::vec2 corner = atlas.Map("Quarters", {0.0f, 0.0f}) * 64.0f - 0.5f;
+    ASSERT_EQ(static_cast<int>(corner.x) % 4, 0) << "on the grid";
+    ASSERT_EQ(static_cast<int>(corner.y) % 4, 0) << "on the grid";
+    for (int q = 0; q < 4; ++q) {
+        glm::vec4 sum(0.0f);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                sum += composed.At(static_cast<int>(corner.x) + (q % 2) * 4 + x, static_cast<int>(corner.y) + (q / 2) * 4 + y);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(sum[c] / 16.0f, quarters[q][c], 1e-3f) << "quarter " << q << ", channel " << c;
+    }
+}
+
 }  // namespace

@@ -160,25 +160,21 @@ TEST_F(Navigation, ARootSwitchedOffAndOnGivesEveryControlItsFlagBack) {
     EXPECT_EQ(container.GetEntrySelection(), &on.Owner()) << "a screen left by its back button opens on its first selection";
 }
 
-TEST_F(Navigation, WhatAHeldOffRootShowsOrSwitchesOnMeanwhileIsHeldOffAndGetsItsFlagBackAfter) {
+TEST_F(Navigation, WhatAHeldOffRootShowsOrSwitchesOnMeanwhileIsHeldOffAndTakesInputOnceTheRootHasTheFocus) {
     auto& container = root.AddComponent<NavigationContainer>();
     Engine::Button& drive = Control(root, "Drive");
-    Engine::Button& buy = Control(root, "Buy");
     drive.SetInteractable(false);
     container.SetEnableNavigation(false);
     // A popup has the focus; under it the menu learns its route, switches its drive button on and shows another.
     drive.SetInteractable(true);
-    buy.SetInteractable(false);
     Engine::Button& shown = Control(root, "ShownLater");
     Frame();
-    for (Engine::Button* control : {&drive, &buy, &shown}) {
+    for (Engine::Button* control : {&drive, &shown}) {
         EXPECT_FALSE(control->IsInteractable()) << control->Owner().Name() << " takes input from under the popup";
+        EXPECT_FALSE(control->LooksOff()) << "held off, in its own colours";
     }
-    EXPECT_TRUE(buy.LooksOff());
-    EXPECT_FALSE(shown.LooksOff()) << "held off, in its own colours";
     container.SetEnableNavigation(true);
     EXPECT_TRUE(drive.IsInteractable());
-    EXPECT_FALSE(buy.IsInteractable());
     EXPECT_TRUE(shown.IsInteractable());
 }
 

@@ -204,34 +204,66 @@ void BusMaker::CockpitPanels() {
     const glm::vec4 panel{0.045f, 0.047f, 0.052f, 1.0f}, rocker{0.11f, 0.115f, 0.12f, 1.0f}, label{0.75f, 0.77f, 0.8f, 1.0f};
     const glm::vec4 lamps[] = {{0.1f, 0.8f, 0.15f, 1}, {1.0f, 0.6f, 0.05f, 1}, {0.15f, 0.45f, 1.0f, 1}, {0.9f, 0.1f, 0.05f, 1}};
     // The console beside the binnacle, in three rows as the driver's right hand finds them: the rocker switches,
-    // the gear, kneel and ramp buttons, and the doors' buttons. Where each button stands is `ConsoleButton`'s.
-    Image console(128, 96, panel);
+    // the gear, kneel and ramp buttons, and the doors' buttons. Where each button stands is `ConsoleButton`'s. Each
+    // button's label stands over it, clear of its coloured ring: the gear's letter, signs for kneeling and for the
+    // ramp, and each door's number beside its lamp; under the buttons, the raised buttons hid them from the seat.
+    // The letters' pixels are a unit and a half of the layout, drawn at twice its density: from the seat at
+    // 1280 x 720, in Medium quality's 3D buffer, the old labels of one unit were five pixels tall, a grey smear.
+    constexpr int s = kPanelDensity;
+    Image console(128 * s, 96 * s, panel);
     for (int k = 0; k < 6; ++k) {
-        const int x = 6 + k * 20;
-        console.FillRect(x, 3, 16, 17, rocker);
-        console.FillRect(x + 1, 4, 14, 7, {0.16f, 0.165f, 0.17f, 1});
-        console.FillRect(x + 5, 21, 6, 3, lamps[k % 4]);
+        const int x = kRockerLeft + k * kRockerPitch;
+        console.FillRect(x * s, kRockerTop * s, 16 * s, kRockerHeight * s, rocker);
+        console.FillRect((x + 1) * s, (kRockerTop + 1) * s, 14 * s, 5 * s, {0.16f, 0.165f, 0.17f, 1});
+        console.FillRect((x + 5) * s, (kRockerTop + kRockerHeight + 2) * s, 6 * s, 2 * s, lamps[k % 4]);
     }
-    const char* names[] = {"D", "N", "R"};
-    for (int k = 0; k < 3; ++k)
-        console.Text(ConsolePixel(k) - 2, 50, names[k], 1, label);
-    console.Text(ConsolePixel(3) - 14, 50, "KNEEL", 1, label);
-    console.Text(ConsolePixel(0) - 5, 83, "DOORS", 1, label);
     for (int row = 0; row < 2; ++row)
-        for (int k = 0; k < 5; ++k)
-            console.FillCircle(static_cast<float>(ConsolePixel(k)), static_cast<float>(kConsoleRows[row]), 9.5f, {0.1f, 0.105f, 0.11f, 1});
+        for (int k = 0; k < kConsoleColumns; ++k)
+            console.FillCircle(static_cast<float>(ConsolePixel(k) * s), static_cast<float>(kConsoleRows[row] * s), 9.5f * s,
+                               {0.1f, 0.105f, 0.11f, 1});
+    constexpr int kLabelScale = static_cast<int>(kLabelHeight / 7.0f * s);  // the picture's pixels to the letters'
+    const int labelTop = (kConsoleRows[0] - kLabelAbove) * s;
+    auto centred = [&](int column, std::string_view text) {
+        console.Text(ConsolePixel(column) * s - Image::TextWidth(text, kLabelScale) / 2, labelTop, text, kLabelScale, label);
+    };
+    centred(0, "D");
+    centred(1, "N");
+    centred(2, "R");
+    {
+        // Kneel: an arrow down onto the kerb's line.
+        const glm::vec2 at(static_cast<float>(ConsolePixel(3) * s), static_cast<float>(labelTop));
+        const float w = 1.5f * s, h = kLabelHeight * s;
+        console.Line(at, at + glm::vec2(0.0f, h * 0.62f), w, label);
+        console.Line(at + glm::vec2(-h * 0.3f, h * 0.36f), at + glm::vec2(0.0f, h * 0.66f), w, label);
+        console.Line(at + glm::vec2(h * 0.3f, h * 0.36f), at + glm::vec2(0.0f, h * 0.66f), w, label);
+        console.Line(at + glm::vec2(-h * 0.45f, h - w / 2), at + glm::vec2(h * 0.45f, h - w / 2), w, label);
+        // Ramp: a wedge that runs down from the door's sill to the kerb.
+        const glm::vec2 ramp(static_cast<float>(ConsolePixel(4) * s), static_cast<float>(labelTop));
+        console.Line(ramp + glm::vec2(-h * 0.5f, h - w / 2), ramp + glm::vec2(h * 0.5f, h - w / 2), w, label);
+        console.Line(ramp + glm::vec2(h * 0.5f - w / 2, h * 0.15f), ramp + glm::vec2(h * 0.5f - w / 2, h), w, label);
+        console.Line(ramp + glm::vec2(-h * 0.5f, h - w / 2), ramp + glm::vec2(h * 0.5f - w / 2, h * 0.15f), w, label);
+    }
+    for (int k = 0; k < std::min(static_cast<int>(d.doors.size()), kConsoleColumns); ++k) {
+        // Left of the button's middle, where its lamp (`DoorLamp`) leaves room.
+        const std::string number = std::to_string(k + 1);
+        console.Text(ConsolePixel(k) * s - 2 * s - Image::TextWidth(number, kLabelScale), (kConsoleRows[1] - kLabelAbove) * s, number,
+                     kLabelScale, label);
+    }
     atlas.Add("PanelConsole", console);
-    Image screen(192, 72, panel);
-    screen.FillRect(6, 6, 110, 60, {0.02f, 0.05f, 0.1f, 1});
-    screen.Text(12, 12, "ROUTE", 2, {1.0f, 0.75f, 0.2f, 1});
-    screen.FillRect(12, 34, 98, 3, {0.2f, 0.6f, 1.0f, 1});
+    // The route computer's screen: the route's name and its stops, in letters three and two units to the pixel,
+    // so that both read from the seat as the bus goes; beside it its buttons' lamps.
+    Image screen(192 * s, 72 * s, panel);
+    screen.FillRect(6 * s, 6 * s, 110 * s, 60 * s, {0.02f, 0.05f, 0.1f, 1});
+    screen.Text(12 * s, 10 * s, "ROUTE", 3 * s, {1.0f, 0.75f, 0.2f, 1});
+    screen.FillRect(12 * s, 36 * s, 98 * s, 3 * s, {0.2f, 0.6f, 1.0f, 1});
     for (int k = 0; k < 5; ++k)
-        screen.FillCircle(14.0f + static_cast<float>(k) * 23.0f, 35.5f, 3.5f, label);
-    screen.Text(12, 46, "STOP", 1, label);
+        screen.FillCircle((14.0f + static_cast<float>(k) * 23.0f) * s, 37.5f * s, 3.5f * s, label);
+    screen.Text(12 * s, 46 * s, "STOP", 2 * s, label);
     for (int k = 0; k < 3; ++k) {
         const int column = k % 2, row = k / 2;
-        screen.FillCircle(140.0f + static_cast<float>(column) * 30.0f, 20.0f + static_cast<float>(row) * 30.0f, 11.0f, rocker);
-        screen.FillCircle(140.0f + static_cast<float>(column) * 30.0f, 20.0f + static_cast<float>(row) * 30.0f, 3.0f, lamps[k]);
+        const float x = 140.0f + static_cast<float>(column) * 30.0f, y = 20.0f + static_cast<float>(row) * 30.0f;
+        screen.FillCircle(x * s, y * s, 11.0f * s, rocker);
+        screen.FillCircle(x * s, y * s, 3.0f * s, lamps[k]);
     }
     atlas.Add("PanelScreen", screen);
     // The driver's display between the dials: the gear, the odometer and the stop's progress bar.

@@ -341,8 +341,9 @@ void BusMaker::Cockpit() {
                 dash.Append(FacingQuad(0.006f, 0.006f, screw), console * Translate({side * halfSize.x, other * halfSize.y, 0.0065f}));
         }
         for (int k = 0; k < 6; ++k) {
-            const glm::vec2 at((static_cast<float>(6 + k * 20 + 8) / 128.0f - 0.5f) * kConsoleSize.x,
-                               (0.5f - 11.5f / 96.0f) * kConsoleSize.y);
+            const glm::vec2 at(
+                (static_cast<float>(kRockerLeft + k * kRockerPitch + 8) / 128.0f - 0.5f) * kConsoleSize.x,
+                (0.5f - (static_cast<float>(kRockerTop) + static_cast<float>(kRockerHeight) / 2.0f) / 96.0f) * kConsoleSize.y);
             const float tip = glm::radians(k % 2 == 0 ? 10.0f : -10.0f);
             dash.Append(Box({0.021f, 0.02f, 0.008f}).Colour({0.09f, 0.093f, 0.1f, 1}),
                         console * Translate({at, 0.004f}) * glm::rotate(glm::mat4(1.0f), tip, glm::vec3(1, 0, 0)));
@@ -447,8 +448,7 @@ void BusMaker::Cockpit() {
         Mesh lamp = FacingQuad(0.014f, 0.008f, {0.4f, 0.25f, 0.02f, 1});
         for (auto& v : lamp.vertices)
             v.lamp = 10.0f + static_cast<float>(i);
-        const glm::vec2 at = ConsoleButton(static_cast<int>(i), 1) - glm::vec2(0.0f, 0.024f);
-        dash.Append(lamp, console * Translate({at, 0.002f}));
+        dash.Append(lamp, console * Translate({DoorLamp(static_cast<int>(i)), 0.002f}));
     }
     // Driver's seat on its pedestal, and the cab's partition with the ticket machine.
     Mesh seat = SeatMesh(0.5f, 1.3f).Colour(Rgba(d.seat * 0.55f + glm::vec3(0.02f)));

@@ -218,7 +218,7 @@ private:
 
     /// The console's picture, 128 x 96: its buttons' columns and the rows of the gear and the doors' buttons.
     static constexpr int kConsoleColumns = 5;
-    static constexpr int kConsoleRows[2] = {38, 70};
+    static constexpr int kConsoleRows[2] = {45, 82};
     static constexpr glm::vec2 kConsoleSize{0.2f, 0.15f};  ///< m
     [[nodiscard]] static int ConsolePixel(int column) { return 16 + column * 24; }
     /// Where button `column` of `row` stands on the console, in its frame (x to the driver's right, y up its face).
@@ -226,6 +226,21 @@ private:
         return {(static_cast<float>(ConsolePixel(column)) / 128.0f - 0.5f) * kConsoleSize.x,
                 (0.5f - static_cast<float>(kConsoleRows[row]) / 96.0f) * kConsoleSize.y};
     }
+    /// The rocker switches along the console's top edge, in the picture's units: six, each `kRockerPitch` across
+    /// from `kRockerLeft`, from `kRockerTop` down `kRockerHeight`, a lamp under each.
+    static constexpr int kRockerLeft = 6, kRockerPitch = 20, kRockerTop = 2, kRockerHeight = 13;
+    /// The console picture's units from a button's middle up to the top of its label, which stands over it: seen from
+    /// the seat, a raised button hides the face just below it.
+    static constexpr int kLabelAbove = 23;
+    static constexpr float kLabelHeight = 10.5f;  ///< the picture's units: letters of 5 x 7 at a unit and a half
+    /// Where door `column`'s lamp stands on the console, as `ConsoleButton` gives it: over its button, right of its
+    /// number.
+    [[nodiscard]] static glm::vec2 DoorLamp(int column) {
+        return ConsoleButton(column, 1) + glm::vec2(0.007f, (static_cast<float>(kLabelAbove) - kLabelHeight / 2) / 96.0f * kConsoleSize.y);
+    }
+    /// The picture's pixels to a unit of the cab's printed panels' layouts: their letters are drawn at twice the size
+    /// they are read at, and the atlas keeps them on its grid, so that a level of its mipmaps down they are as sharp.
+    static constexpr int kPanelDensity = 2;
 
     // ---- materials and textures ------------------------------------------------------------------------------
 
@@ -821,7 +836,7 @@ private:
     Section section;
     BodyShape shape;
     Model bus;
-    Bake::Atlas atlas{1024, 512};
+    Bake::Atlas atlas{1024, 768, 4};
     std::string atlasFile;
     float front = 0, rear = 0, half = 0;
     std::vector<Span> doors;

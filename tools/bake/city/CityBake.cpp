@@ -792,6 +792,9 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         for (auto& [at, piece] : pieces) {
             piece.Weld();
             Node& node = skyline.root.Child(fmt::format("FarTown_{}_{}", at.first, at.second));
+            // Drawn from 200 m off, past where the sun's shadows reach, it casts none: the shadow pass, which draws
+            // every square, cast its boxes round the camera too, over the shadows of the cells' own houses.
+            node.extras["castShadows"] = false;
             node.meshes[level] = std::move(piece);
             CutIntoBlocks(node, kSkylineBlocks);
         }

@@ -1173,8 +1173,8 @@ private:
     void Shrub(glm::vec2 at, float size, int seed, bool rounded = false);
 
     /// A low shrub `size` m across at `at`, on the ground, wherever it is put: a plain mound, or a `rounded` bush
-    /// with a domed top and the hedges' leaves, as a kept verge's are, for where the street's camera passes close; its foot is open, as
-    /// nobody sees under a shrub.
+    /// clipped round its shoulder under the hedges' leaves, as a kept verge's are, for where the street's camera passes close; its foot is
+    /// open, as nobody sees under a shrub.
     void PlantShrub(glm::vec2 at, float size, int seed, bool rounded = false);
 
     /// Flower beds on the park's open lawns by its streets, each with a gravel path out to the nearest pavement and

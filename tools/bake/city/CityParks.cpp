@@ -501,9 +501,8 @@ void CityMaker::PlantShrub(glm::vec2 at, float size, int seed, bool rounded) {
     const glm::vec3 foot(at.x, GroundAt(at), at.y);
     static const uint32_t greens[] = {0x4d7436, 0x5a7f3a, 0x466b33, 0x687d3b};
     const std::vector<glm::vec2> profile =
-        rounded
-            ? std::vector<glm::vec2>{{size * 0.44f, 0.0f}, {size * 0.5f, size * 0.32f}, {size * 0.34f, size * 0.6f}, {0.0f, size * 0.7f}}
-            : std::vector<glm::vec2>{{0.0f, 0.0f}, {size * 0.5f, size * 0.3f}, {0.0f, size * 0.66f}};
+        rounded ? std::vector<glm::vec2>{{size * 0.44f, 0.0f}, {size * 0.5f, size * 0.36f}, {0.0f, size * 0.7f}}
+                : std::vector<glm::vec2>{{0.0f, 0.0f}, {size * 0.5f, size * 0.3f}, {0.0f, size * 0.66f}};
     Mesh bush = Revolve(profile, 5);
     bush.Colour(Rgb(greens[static_cast<size_t>(Hash01(seed, 1) * 3.999f)]));
     Anchor hold(*this, foot);

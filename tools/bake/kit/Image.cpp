@@ -179,8 +179,11 @@ void Image::WritePng(const std::filesystem::path& path) const {
 }
 
 void Atlas::Add(const std::string& name, const Image& image) {
-    // Two pixels of gap keep filtering from bleeding between neighbours.
-    int w = image.Width() + 2, h = image.Height() + 2;
+    // A border round each keeps filtering from bleeding between neighbours: a pixel on a plain atlas, a grid's width
+    // on one that keeps its pictures on its grid, and each place a whole number of grid cells.
+    const int border = grid > 1 ? grid : 1;
+    auto cells = [&](int length) { return (length + 2 * border + grid - 1) / grid * grid; };
+    int w = cells(image.Width()), h = cells(image.Height());
     if (shelfX + w > size) {
         shelfX = 0;
         shelfY += shelfHeight;
@@ -188,7 +191,7 @@ void Atlas::Add(const std::string& name, const Image& image) {
     }
     if (w > size || shelfY + h > height)
         throw std::runtime_error(fmt::format("the atlas of {} pixels has no room for {}", size, name));
-    places[name] = {shelfX + 1, shelfY + 1, image.Width(), image.Height(), image};
+    places[name] = {shelfX + border, shelfY + border, image.Width(), image.Height(), image};
     shelfX += w;
     shelfHeight = std::max(shelfHeight, h);
 }

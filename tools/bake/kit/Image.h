@@ -55,8 +55,11 @@ private:
 class Atlas {
 public:
     explicit Atlas(int size = 512) : size(size), height(size) {}
-    /// A wider atlas than it is high, `size` across and `height` up.
-    Atlas(int size, int height) : size(size), height(height) {}
+    /// A wider atlas than it is high, `size` across and `height` up. With a `grid` over 1 each picture's corner
+    /// stands on a multiple of it, with as wide a border free round it: down to the level of the texture's mipmaps
+    /// that is `grid` times smaller, each of its own pixels then keeps whole and apart from its neighbours', so that
+    /// letters drawn at twice the size they are read at stay as sharp at half size as they were drawn.
+    Atlas(int size, int height, int grid = 1) : size(size), height(height), grid(grid) {}
     /// Places `image`; throws when it does not fit.
     void Add(const std::string& name, const Image& image);
     [[nodiscard]] glm::vec2 Map(const std::string& name, glm::vec2 uv) const;
@@ -70,6 +73,7 @@ private:
     };
     int size;
     int height;
+    int grid = 1;
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
     std::map<std::string, Place> places;
 };

@@ -13,9 +13,9 @@ namespace Bake {
 namespace {
 
 constexpr float kFarFrom = 8.0f;  ///< m; from here the far level strays by about a pixel from the near one
-/// m; from here a figure stands some sixty pixels tall at Medium, its face's eyes and brows under a pixel each, and
-/// the coarse build shows as the far one does.
-constexpr float kDistantFrom = 18.0f;
+/// m; from here a figure stands some 95 pixels tall at Medium, and the coarse build shows as the far one does: it is
+/// the level that the crowd's members past the nearest few take from 8 m on.
+constexpr float kDistantFrom = 12.0f;
 /// m; from here a figure is some thirty pixels tall. The same outline level is what a passenger standing aboard is
 /// drawn with when seen through the bus's tinted glass, wherever the eye stands outside; one seated is drawn so
 /// without its legs.
@@ -142,7 +142,7 @@ private:
     /// pieces come from a build of the figure with a few sides fewer to its round parts and the face's eyes and brows
     /// only, thinned where that moves no surface by more than 4 mm: simplified from the near build instead, to half its
     /// triangles with 15 mm to spare, its sleeves and limbs came out square and its shoulders boxy from 8 m on, where
-    /// the driver sees the people at a stop. From 18 m the same pieces come from a coarse build: fewer sides again,
+    /// the driver sees the people at a stop. From 12 m the same pieces come from a coarse build: fewer sides again,
     /// plain tapers for limbs and no face. From 35 m the coarse body is simplified again to its outline, and each limb
     /// is one rod from its joint to its end; from 55 m the body is one turned outline under a ball of a head. Each
     /// piece's shadow falls from that plainest form, without the shoes.
