@@ -459,9 +459,9 @@ protected:
     nlohmann::json stopsFile;
 };
 
-// A stop carries the name the drive shows for it twice: on the shelter's fascia over the pavement, read from the road
-// as the bus pulls in, and on the flag before the shelter, read by the driver coming up the lane (it stood behind the
-// shelter's roof, edge on to them, and bare).
+// A stop carries the name the drive shows for it on its boards: on the shelter's fascia over the pavement, read from the road
+// as the bus pulls in, and on both faces of the flag before the shelter, read by the driver coming up the lane (it
+// stood behind the shelter's roof, edge on to them, and bare) and by one coming the other way (its back was blank).
 TEST_F(StopsScene, EveryStopCarriesItsNameOnTheShelterAndOnAFlagTheDriverReads) {
     for (const auto& stop : stopsFile["stops"]) {
         const std::string name = stop["name"];
@@ -485,6 +485,16 @@ TEST_F(StopsScene, EveryStopCarriesItsNameOnTheShelterAndOnAFlagTheDriverReads) 
             if (flag) {
                 EXPECT_LT(glm::dot(off, up), -2.5f) << board << ": not before the shelter";
                 EXPECT_LT(std::abs(glm::dot(off, towardsKerb)), 1.0f) << board << ": off the pavement";
+                // The flag's back says the same to the drivers coming the other way, on the board's far side.
+                Engine::Ref<Engine::Object> back = Root("StopFlagBack " + name);
+                ASSERT_TRUE(back) << board << " is blank behind";
+                auto backLetters = back->GetComponentsInChildren<Engine::Text>(true);
+                ASSERT_EQ(backLetters.size(), 1u) << board;
+                EXPECT_EQ(backLetters.front()->text, name);
+                EXPECT_LT(glm::dot(back->GetTransform().Forward(), up), -0.9f) << board << ": its back is turned from its reader";
+                const float behind = glm::dot(back->GetTransform().Position() - where, up);
+                EXPECT_GT(behind, 0.05f) << board << ": its back lies inside the board";
+                EXPECT_LT(behind, 0.1f) << board << ": its back stands off the board";
             } else {
                 EXPECT_LT(glm::length(off), 1.0f) << board << ": away from its shelter";
             }

@@ -193,8 +193,9 @@ TEST_F(BusScreens, AFaultOfAPurchaseFromTheBuyButtonIsLogged) {
     auto* dealer = Open<StateBusDealership>();
     ASSERT_NE(dealer, nullptr);
     dealer->UserPreviewBus(Model(BusID::Corvane10));
-    // The buy button stands two shown-by levels deep: it is bound a few frames after the model is shown.
-    Frames(10);
+    // The buy button stands two shown-by levels deep: it is bound a few frames after the model is shown. The cards
+    // of what the company unlocked stand in front of it first.
+    DismissRevealCards(*game);
     auto buy = game->Host().GetWorld().FindObject("BuyBus");
     ASSERT_TRUE(buy) << "the shown model's panel has its buy button";
     auto button = buy->GetComponent<Engine::Button>();
@@ -354,7 +355,8 @@ TEST_F(BusScreens, TheBuyButtonIsDimmedAmberWhileThePurchaseCannotGoThrough) {
     company->SetData({300000, false});
     EXPECT_EQ(shown(), (Names{"BuyBusFull", "FleetFull"})) << "no place, the money";
 
-    // The dimmed button still answers, and the refusal says why.
+    // The dimmed button still answers, and the refusal says why, once the cards in front of it are seen.
+    DismissRevealCards(*game);
     auto button = dealer->Owner().FindDescendant("BuyBusFull")->GetComponent<Engine::Button>();
     ASSERT_TRUE(button);
     button->OnSubmit();

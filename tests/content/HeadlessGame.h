@@ -20,6 +20,9 @@
 #include "engine/core/Log.h"
 #include "engine/host/CommandLine.h"
 #include "engine/host/Host.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "persistence/ProfileSlotManager.h"
 
 /// The whole game as the tests run it: no window, a virtual clock (unless `virtualClock` is off, for timing frames)
@@ -129,6 +132,19 @@ inline std::unique_ptr<Taviq::Kelvor::Game> StartWithCompany(int32_t level, int6
     experience->ApplyXP(ExperienceTarget::Driver, experience->DriverInfo().Table().TotalForLevel(level));
     game->Registry().Get<CompanyManager>()->SetData({money, false});
     return game;
+}
+
+/// Runs `frames` frames and presses the button of every card that reveals what the company unlocked as it shows: a
+/// card stands in front of the screen under it, whose controls take no input until the player has seen it.
+inline void DismissRevealCards(Taviq::Kelvor::Game& game, int frames = 120) {
+    for (int i = 0; i < frames; ++i) {
+        game.Host().RunFrame();
+        auto next = game.Host().GetWorld().FindObject("RevealNext");
+        auto button = next && next->ActiveInHierarchy() ? next->GetComponent<Engine::Button>() : Engine::Ref<Engine::Button>();
+        if (button && button->IsInteractable()) {
+            button->OnSubmit();
+        }
+    }
 }
 
 /// Frames until start-up is done, no state change or loading is under way and the screens take input again; false

@@ -258,7 +258,9 @@ TEST_F(RouteSelection, AnOpenDistrictHasItsPanelUntilARouteIsChosenAndTheRouteCa
     Frames(3);
     EXPECT_FALSE(shown("DistrictPanel"));
     ASSERT_TRUE(shown("RoutePanel"));
-    // The map moved elsewhere: the panel's button draws the route again and glides the map back to it.
+    // The map moved elsewhere: the panel's button draws the route again and glides the map back to it, once the
+    // cards of what the company unlocked, in front of it, are seen.
+    DismissRevealCards(*game);
     auto drawer = world.FindComponent<RoutePathCreator>(true);
     auto camera = world.FindComponent<RoadNetworkUICameraController>(true);
     ASSERT_TRUE(drawer && camera);

@@ -80,30 +80,25 @@ struct NameBoard {
     glm::vec2 size{0.0f};   ///< m, the face less a margin round the letters
     float letters = 0.0f;   ///< m, the capitals' height
     bool wrap = false;      ///< a long name may take two lines
+    float through = 0.0f;   ///< m from the face to the one behind it, on a board that carries the name on both
 };
 
 /// The fascia along the front of the shelter's roof, read from the road as the bus pulls in: the capitals the
 /// fascia's half, as on a street's name plate.
 constexpr NameBoard kShelterBoard{-0.34f, 0.0f, 2.58f, true, {4.0f, 0.56f}, 0.32f, false};
 /// The flag on the post before the shelter, square to the road, read by a driver coming up from afar; its face lies
-/// on the side the drivers come from.
-constexpr NameBoard kFlagBoard{0.44f, -3.03f, 2.59f, false, {1.3f, 0.8f}, 0.15f, true};
+/// on the side the drivers come from, and its back, read by those coming the other way and by a bus passing it, says
+/// the same.
+constexpr NameBoard kFlagBoard{0.44f, -3.03f, 2.59f, false, {1.3f, 0.8f}, 0.15f, true, 0.06f};
 constexpr float kBoardUnits = 100.0f;  ///< canvas units to the metre
 constexpr float kBoardRaster = 1.2f;   ///< glyph px per canvas unit: an em of some 53 px on the fascia, as the name shows from 5 m
 
-/// Writes the name players know the stop by, the one the drive shows for it, on one of the stop's boards.
-void LetterBoard(Engine::Scene& scene, const BusStopData& data, const std::string& name, glm::vec3 along, const NameBoard& board,
-                 const std::string& objectName) {
-    along.y = 0.0f;
-    along = Engine::Maths::Normalise(along);
-    if (along == glm::vec3(0.0f) || name.empty()) {
-        return;
-    }
-    const glm::vec3 out(along.z, 0.0f, -along.x);  // away from the road
-    Engine::Object& face = scene.CreateObject(objectName + " " + data.stopName, false);
-    face.GetTransform().SetPosition(data.stopPosition + out * board.out + along * board.ahead + glm::vec3(0.0f, board.middle, 0.0f));
-    // A canvas is read looking along its +z: from the road towards the shelter, or up the lane.
-    face.GetTransform().SetRotation(Engine::Maths::LookRotation(board.facesRoad ? out : along));
+/// One face of a name board: a canvas in the world, its middle at `middle`, read looking along `reading`.
+void WriteFace(Engine::Scene& scene, const std::string& name, const std::string& objectName, glm::vec3 middle, glm::vec3 reading,
+               const NameBoard& board) {
+    Engine::Object& face = scene.CreateObject(objectName, false);
+    face.GetTransform().SetPosition(middle);
+    face.GetTransform().SetRotation(Engine::Maths::LookRotation(reading));
     face.GetTransform().SetLocalScale(glm::vec3(1.0f / kBoardUnits));
     face.AddComponent<Engine::RectTransform>().SetSize(board.size * kBoardUnits);
     face.AddComponent<Engine::Canvas>([&board](Engine::Canvas& canvas) {
@@ -128,6 +123,25 @@ void LetterBoard(Engine::Scene& scene, const BusStopData& data, const std::strin
         text.raycastTarget = false;
     });
     face.SetActive(true);
+}
+
+/// Writes the name players know the stop by, the one the drive shows for it, on one of the stop's boards.
+void LetterBoard(Engine::Scene& scene, const BusStopData& data, const std::string& name, glm::vec3 along, const NameBoard& board,
+                 const std::string& objectName) {
+    along.y = 0.0f;
+    along = Engine::Maths::Normalise(along);
+    if (along == glm::vec3(0.0f) || name.empty()) {
+        return;
+    }
+    const glm::vec3 out(along.z, 0.0f, -along.x);  // away from the road
+    // A canvas is read looking along its +z: from the road towards the shelter, or up the lane.
+    const glm::vec3 reading = board.facesRoad ? out : along;
+    const glm::vec3 middle = data.stopPosition + out * board.out + along * board.ahead + glm::vec3(0.0f, board.middle, 0.0f);
+    WriteFace(scene, name, objectName + " " + data.stopName, middle, reading, board);
+    // The back is the front turned round, so that its name reads the right way round too.
+    if (board.through > 0.0f) {
+        WriteFace(scene, name, objectName + "Back " + data.stopName, middle + reading * board.through, -reading, board);
+    }
 }
 
 /// Whether many people wait at the stop, at every visit: chosen by the stop's place, as its sitters are.

@@ -1342,11 +1342,12 @@ void AITrafficController::UpdateEnteredWaypoints() {
             const glm::vec3 along = Flat(state.routePointPosition - points[static_cast<size_t>(state.currentWaypoint - 1)].pos);
             reached = glm::dot(along, along) > 1e-6f && glm::dot(offset, along) < 0;
         }
-        // A car held short of the junction at its lane's end keeps to its lane until it may go: one held late, still
-        // rolling as it came within reach of its lane's last point, went on onto the junction's lane, where nothing
-        // held it, and turned into the side of the bus it was to let by.
+        // A car held short of the junction at its lane's end, or by its light, keeps to its lane until it may go: one
+        // held late, still rolling as it came within reach of its lane's last point, went on onto the junction's lane,
+        // where nothing held it, and turned into the side of the bus it was to let by. Kept there until its light had
+        // turned red, one slipped in through the red as soon as its way was clear.
         const bool lastPoint = state.currentWaypoint + 1 >= state.waypointCount;
-        const bool held = state.holdAtJunction || state.yieldForCrossingTraffic;
+        const bool held = state.holdAtJunction || state.yieldForCrossingTraffic || state.stopForTrafficLight;
         if (reached && !(lastPoint && held && glm::dot(offset, forward) > 0.0f)) {
             OnReachedWaypoint(i);
         }

@@ -2128,6 +2128,13 @@ TEST_F(CityTown, EveryDinerSitsAtTheirTableAndClearOfIt) {
         }
     EXPECT_GT(town->tables.size(), 20u) << "the cafés have their tables";
     EXPECT_GT(diners, 20u) << "and their diners";
+    // No tree grows among a table's chairs: the street's trees stand where a café's tables would.
+    constexpr float kRound = 0.72f + 0.45f;  // m from a table's middle past its chairs and their sitters
+    for (const Bake::CityTable& table : town->tables)
+        for (const Bake::CityFixture& f : town->fixtures)
+            EXPECT_FALSE(f.kind == Bake::CityFixture::Kind::Trunk &&
+                         glm::distance(glm::vec2(f.foot.x, f.foot.z), glm::vec2(table.foot.x, table.foot.z)) < kRound + f.reach)
+                << "a tree at " << f.foot.x << ", " << f.foot.z << " grows among a café's chairs";
 }
 
 // The benches round the park's water stand where the walk round it opens onto a view, in ones and twos, turned

@@ -336,8 +336,8 @@ void CityMaker::Shelter(const CityStopPlace& stop) {
     Block(Near("Metal"), poster + glm::vec3(0, 0.29f, 0), out, {1.1f, 1.62f, 0.03f}, Rgb(0x5d6873));
     Block(Near("LampGlow"), poster + glm::vec3(0, 0.35f, 0), out, {1.0f, 1.5f, 0.05f}, glm::vec4(1.0f));
     // The flag on a post before the shelter, in the company's navy under an amber band, turned to the drivers coming
-    // up: the game writes the stop's name on the face they see. Set along the road at the shelter's far end, it
-    // showed them only its edge, and that behind the roof.
+    // up: the game writes the stop's name on the face they see, and on its back for those coming the other way. Set
+    // along the road at the shelter's far end, it showed them only its edge, and that behind the roof.
     glm::vec3 post = stop.kerb - out * kStopPostIn - along * kStopPostBehind;
     post.y = kKerbHeight;
     Block(Near("Metal"), post, along, {0.08f, kStopFlagHigh + 0.16f, 0.08f}, Rgb(0x5d6873));

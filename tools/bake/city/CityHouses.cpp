@@ -1547,11 +1547,13 @@ void CityMaker::CafeTables(glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facin
         glm::vec3 at = wallPoint + along * u + facing * 1.1f;
         at.y = kKerbHeight;
         // The next café's tables may stand just past the party wall, and a bench on the pavement: their seats
-        // and this table's keep apart.
+        // and this table's keep apart. A tree planted along the street before the houses stood, as where a café of
+        // Linden's fronts a street of another district, keeps the table off.
         const auto near = [&](glm::vec3 other, float apart) {
             return glm::distance(glm::vec2(other.x, other.z), glm::vec2(at.x, at.z)) < apart;
         };
         if (std::ranges::any_of(tables, [&](const CityTable& other) { return near(other.foot, kCafeTablesApart); }) ||
+            std::ranges::any_of(streetTrees, [&](glm::vec3 tree) { return near(tree, kCafeChairOut + 0.9f); }) ||
             std::ranges::any_of(seats, [&](const CitySeat& seat) { return near(seat.feet, kCafeTablesApart * 0.5f + 0.6f); }))
             continue;
         Mesh top = Revolve(std::vector<glm::vec2>{{kCafeTableRadius, 0.0f}, {kCafeTableRadius, 0.05f}, {0.0f, 0.05f}}, 6);
