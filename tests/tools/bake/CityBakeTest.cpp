@@ -19,6 +19,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
@@ -2765,6 +2766,96 @@ TEST_F(CityTown, ARoundaboutsRingHasItsLaneLineAndAnEdgeLineOpenAtItsMouthsAndNo
         }
     }
     EXPECT_EQ(rings, 2u);
+}
+
+// Wherever the game's traffic waits at a junction, a line is painted across the lane where its cars stop: the stop
+// line at the lights, give-way teeth wherever the network gives way, and none where nobody waits, as on a priority
+// road that carries on through. The line reaches across the lane: three small teeth in its middle once read, from a
+// bus, as no marking at all.
+TEST_F(CityTown, WhereverTheTrafficWaitsAtAJunctionALineIsPaintedAcrossTheLane) {
+    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+    std::set<int> lights;
+    for (size_t j = 0; j < plan.junctions.size(); ++j)
+        if (plan.junctions[j].kind == Bake::JunctionKind::Lights)
+            lights.insert(static_cast<int>(j));
+    const std::set<int> crossings(town->crossingJunctions.begin(), town->crossingJunctions.end());
+    const auto traffic = Taviq::Kelvor::BuildTrafficNetwork(network->network, lights, {}, crossings);
+    std::set<const Pellacor::Flowmere::AITrafficWaypointRoute*> stopping;
+    for (const auto& junction : traffic.lightJunctions)
+        for (const auto& group : junction.groupRoutes)
+            for (const auto& route : group)
+                stopping.insert(route.get());
+    std::unordered_map<Taviq::Kelvor::ERIRoadLaneReference, Bake::CityWaitLine> painted;
+    for (const Bake::CityWaitLine& line : town->waitLines)
+        EXPECT_TRUE(painted.emplace(line.lane, line).second) << "two lines on road " << line.lane.roadId;
+    // The paint, by the 4 m square its triangles' first corner lies in, in the game's frame.
+    std::map<std::pair<int, int>, std::vector<std::array<glm::vec2, 3>>> paint;
+    for (const auto& [cell, set] : town->near) {
+        auto found = set.find("Markings");
+        if (found == set.end())
+            continue;
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        const auto& mesh = found->second;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            std::array<glm::vec2, 3> t{};
+            for (size_t k = 0; k < 3; ++k) {
+                const glm::vec3 v = mesh.vertices[mesh.indices[i + k]].position;
+                t[k] = origin + glm::vec2(-v.x, v.z);
+            }
+            paint[{static_cast<int>(std::floor(t[0].x / 4.0f)), static_cast<int>(std::floor(t[0].y / 4.0f))}].push_back(t);
+        }
+    }
+    auto painted_at = [&](glm::vec2 p) {
+        auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz) {
+                auto found = paint.find({static_cast<int>(std::floor(p.x / 4.0f)) + dx, static_cast<int>(std::floor(p.y / 4.0f)) + dz});
+                if (found == paint.end())
+                    continue;
+                for (const auto& t : found->second) {
+                    const float a = side(t[0], t[1], p), b = side(t[1], t[2], p), c = side(t[2], t[0], p);
+                    if ((a >= 0.0f && b >= 0.0f && c >= 0.0f) || (a <= 0.0f && b <= 0.0f && c <= 0.0f))
+                        return true;
+                }
+            }
+        return false;
+    };
+    size_t waiting = 0, giving = 0;
+    for (const auto& entry : traffic.entries) {
+        const auto& points = entry.route->waypointDataList;
+        const bool stops = stopping.contains(entry.route.get()), yields = !points.back().yieldTriggers.empty();
+        const auto found = painted.find(entry.roadLaneReference);
+        const std::string lane = plan.roads[static_cast<size_t>(entry.roadLaneReference.roadId)].id + " side " +
+                                 std::to_string(static_cast<int>(entry.roadLaneReference.side)) + " lane " +
+                                 std::to_string(entry.roadLaneReference.laneIndex);
+        if (!stops && !yields) {
+            EXPECT_TRUE(found == painted.end()) << "a line on " << lane << ", where nobody waits";
+            continue;
+        }
+        ++waiting;
+        giving += yields ? 1 : 0;
+        if (found == painted.end()) {
+            ADD_FAILURE() << "no line on " << lane << ", where the cars " << (stops ? "stop at the lights" : "give way");
+            continue;
+        }
+        const Bake::CityWaitLine& line = found->second;
+        EXPECT_EQ(line.stop, stops) << lane;
+        EXPECT_LT(glm::distance(glm::vec2(line.at.x, line.at.z), glm::vec2(points.back().pos.x, points.back().pos.z)), 1.0f)
+            << "the line on " << lane << " lies away from where its cars wait";
+        ASSERT_GE(points.size(), 2u);
+        const glm::vec3 d = glm::normalize(points.back().pos - points[points.size() - 2].pos);
+        const glm::vec2 ahead(d.x, d.z), across(-d.z, d.x);
+        // Just behind the line, the furthest painted points either side of the lane's middle.
+        std::array<float, 2> reach{0.0f, 0.0f};
+        for (float s = 0.05f; s < Bake::kLaneWidth * 0.5f; s += 0.05f)
+            for (size_t k = 0; k < 2; ++k)
+                if (painted_at(glm::vec2(line.at.x, line.at.z) - ahead * 0.2f + across * (k == 0 ? s : -s)))
+                    reach[k] = s;
+        EXPECT_GT(std::min(reach[0], reach[1]), 1.3f)
+            << "the line on " << lane << " reaches " << reach[0] << " and " << reach[1] << " m out from the lane's middle";
+    }
+    EXPECT_GT(waiting, 150u);
+    EXPECT_GT(giving, 100u);
 }
 
 // A vertex that is no number draws nothing, or a streak across the view: the fishing boats' stems once came out so

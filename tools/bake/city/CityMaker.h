@@ -578,8 +578,13 @@ private:
     static std::pair<glm::vec3, glm::vec3> BeforeEnd(std::span<const glm::vec3> line, float back);
 
     /// Where the cars of a lane wait, `back` m before its end: a solid line at lights, with the lane's arrow behind
-    /// it; else the give-way line's teeth.
-    void WaitLine(Mesh& paint, std::span<const glm::vec3> lane, float back, bool lights, const glm::vec4& white);
+    /// it; else the give-way line's teeth across the whole lane. Kept in `waitLines`.
+    void WaitLine(Mesh& paint, const Taviq::Kelvor::ERIRoadLaneReference& lane, std::span<const glm::vec3> line, float back, bool lights,
+                  const glm::vec4& white);
+
+    /// The give-way triangle painted in a lane that gives way, `back` m before its end: an outline as long as a car,
+    /// its point towards the driver, which tells from afar what the teeth at the junction say close by.
+    void GiveWayTriangle(Mesh& paint, std::span<const glm::vec3> line, float back, const glm::vec4& white);
 
     void Arrow(Mesh& paint, glm::vec3 tail, glm::vec3 forward);
 
@@ -1870,6 +1875,7 @@ private:
     std::set<int> crossingJunctions;  ///< with lights and zebras: the traffic waits behind them
     std::set<int> cornerJunctions;    ///< with zebras clear of the cars that give way
     std::vector<CityZebra> zebras;
+    std::vector<CityWaitLine> waitLines;
     /// m back from the junction where the cars of each arriving lane wait, as the game's traffic has them.
     std::unordered_map<Taviq::Kelvor::ERIRoadLaneReference, float> setbacks;
     MeshSet near;       ///< drawn close by only

@@ -124,8 +124,10 @@ void CityMaker::Road(size_t r) {
             const float back = found == setbacks.end() ? 0.0f : found->second;
             zebraClear = zebraClear && back >= kCrossingFrom + kCrossingDepth;
             line = std::max(line, back + kLineGap);
-            WaitLine(paint, data.spline->ControlPoints(), back, junction.kind == JunctionKind::Lights, white);
+            WaitLine(paint, {static_cast<int32_t>(r), arriving, lane}, data.spline->ControlPoints(), back,
+                     junction.kind == JunctionKind::Lights, white);
         }
+        float behind = line;  // m out from the junction to the last of the arm's lines and zebra
         if (crossingJunctions.contains(here) || cornerJunctions.contains(here)) {
             // At the lights the traffic waits behind the zebra. At a corner the cars give way at the edge, or
             // back where a turning bus swings past them: there the zebra lies a car's length behind their line,
@@ -139,7 +141,18 @@ void CityMaker::Road(size_t r) {
                          {0, 1, 0});
                 }
                 zebras.push_back({here, static_cast<int>(r), from, from + kCrossingDepth});
+                behind = std::max(behind, from + kCrossingDepth);
             }
+        }
+        // Behind the line and its zebra, the give-way triangle in each lane that gives way, where the road is long
+        // enough for it to stand clear of the other end's.
+        constexpr float kTriangleGap = 2.0f, kTriangleLength = 4.5f;
+        for (int32_t lane = 0; waits && junction.kind != JunctionKind::Lights && lane < static_cast<int32_t>(lanes.size()); ++lane) {
+            const auto& data = lanes[static_cast<size_t>(lane)];
+            const float at = behind + kTriangleGap;
+            if (data.IsExcluded() || !data.spline || data.spline->ControlPoints().size() < 2 || at + kTriangleLength > length * 0.4f)
+                continue;
+            GiveWayTriangle(paint, data.spline->ControlPoints(), at, white);
         }
         EndSigns(r, atEnd, waits && !lanes.empty() && junction.kind != JunctionKind::Lights, line);
     }
