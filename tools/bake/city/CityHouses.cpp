@@ -856,6 +856,7 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
     const Relief relief = street && kind == District::Linden ? PlanRelief(s, columns, shop) : Relief{};
     const OldTownRelief oldTown = street && kind == District::OldTown ? PlanOldTownRelief(s, wallPoint, shop) : OldTownRelief{};
     // The shop's name and what its windows show follow from what the district's streets keep.
+    const size_t named = shopSigns.size();  // the board's entry, once it is chosen
     const int sign = shop ? ShopSign(look, wallPoint, s.cafe) : 0;
     const bool cafe = s.cafe && FacadeAtlas::SignDisplay(sign) == FacadeAtlas::ShopDisplay::Cafe;
     const FacadeAtlas::ShopDisplay display = cafe ? FacadeAtlas::ShopDisplay::Cafe : FacadeAtlas::SignDisplay(sign);
@@ -863,6 +864,12 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
     const bool lobby = street && !shop && s.base.a > 0.0f;
     const int doorColumn = DoorColumn(wallPoint, along, facing, width, columns, street && !lobby && kind != District::Linden, shop, look);
     constexpr int kLobbyWindows = 2;  // tall windows between stone piers
+    // What the shops behind a colonnade show: the one tenant's, along the whole walk.
+    static constexpr std::array kColonnadeShops{FacadeAtlas::ShopDisplay::Cafe,   FacadeAtlas::ShopDisplay::Bank,
+                                                FacadeAtlas::ShopDisplay::Tech,   FacadeAtlas::ShopDisplay::Travel,
+                                                FacadeAtlas::ShopDisplay::Office, FacadeAtlas::ShopDisplay::Books};
+    const FacadeAtlas::ShopDisplay colonnade =
+        kColonnadeShops[static_cast<size_t>(Hash01(wallKey, 37) * static_cast<float>(kColonnadeShops.size())) % kColonnadeShops.size()];
     for (int f = firstFloor; f < s.floors; ++f) {
         float y = 0.6f + static_cast<float>(f) * s.floorHeight;
         for (int i = 0; i < columns; ++i) {
@@ -886,8 +893,12 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
                 const bool door = std::abs(i - columns / 2) <= (columns >= 7 ? 1 : 0);
                 if (door)
                     doors.push_back({lo - glm::vec3(0, y, 0), facing, step * kWideDoorway});
+                if (s.recess > 0.0f) {
+                    ColonnadeBay(lo - facing * s.recess, facing, step, s.floorHeight, door, doorKind, colonnade);
+                    continue;
+                }
                 const glm::vec4 stone(glm::vec3(s.base) * 2.2f, 0.0f);
-                Picture(front, lo - facing * s.recess, facing, step, s.floorHeight,
+                Picture(front, lo, facing, step, s.floorHeight,
                         door ? facades.Door(look, doorKind, {0, 1}) : facades.Window(look, {0, 1}, kLobbyWindows),
                         door ? facades.Door(look, doorKind, {1, 0}) : facades.Window(look, {1, 0}, kLobbyWindows),
                         glm::vec4(glm::vec3(stone), door ? 0.8f : room(i, f)));
@@ -1001,12 +1012,17 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
                         Awning(middle, along, facing, clear->second - clear->first, awningKind);
                 });
         }
-        // A sign hangs at its front's end, or as near to it as keeps it off the next front.
+        // A sign hangs beside the end of its shop's board, or as near to it as keeps it off the next front: hung at
+        // the end of a wide front it stood by the next shop's board, and read as that shop's name repeated.
         if (kind == District::Northgate) {
             const glm::vec3 over = wallPoint + glm::vec3(0, 0.6f + s.floorHeight + 0.6f, 0);
-            WhenTheFrontsStand([this, wall, over, along, facing, half = width * 0.5f - 0.7f, sign, lit = s.shopLit] {
-                if (const auto clear = ClearOfTheNextFronts(wall, over, along, facing, half, kHangingSignReach, 0.0f))
-                    HangingSign(over + along * clear->second, facing, along, sign, lit);
+            const float beside = boardHigh * FacadeAtlas::kSignAspect * 0.5f + kBladeBesideBoard;
+            WhenTheFrontsStand([this, wall, over, along, facing, half = width * 0.5f - 0.7f, beside, sign, lit = s.shopLit, named] {
+                if (const auto clear = ClearOfTheNextFronts(wall, over, along, facing, half, kHangingSignReach, 0.0f)) {
+                    const glm::vec3 at = over + along * std::clamp(beside, clear->first, clear->second);
+                    HangingSign(at, facing, along, sign, lit);
+                    shopSigns[named].blade = at;
+                }
             });
         }
         // An old-town trader hangs what the shop sells over the pavement at the front's end, clear of any tree.
@@ -1056,7 +1072,7 @@ int CityMaker::ShopSign(FacadeLook look, glm::vec3 at, bool cafe) {
     // A street of narrow fronts may hold more cafés within sight than there are names for them.
     if (cafe && furthest < sight)
         deal(all, first % all.size());
-    shopSigns.push_back({at, best, FacadeAtlas::SignName(best), sight});
+    shopSigns.push_back({at, best, FacadeAtlas::SignName(best), sight, std::nullopt});
     return best;
 }
 
@@ -1419,6 +1435,32 @@ void CityMaker::Arcade(const Style& s, glm::vec3 wallFront, glm::vec3 along, glm
         const float u = std::clamp(-width * 0.5f + step * static_cast<float>(i), -width * 0.5f + kPier * 0.5f, width * 0.5f - kPier * 0.5f);
         Block(Near("Walls"), wallFront + along * u - facing * (kPier * 0.5f), along, {kPier, high, kPier}, stone, false, false);
     }
+    // A pale ceiling over the walk: under the floors above it takes only what the pavement throws back, and the
+    // underside of the front's own colour closed the walk into a dark slot along the street.
+    const glm::vec3 up(0.0f, 1.0f, 0.0f), back = -facing * s.recess, a = wallFront - along * (width * 0.5f) + up * (high - 0.02f),
+                                          b = wallFront + along * (width * 0.5f) + up * (high - 0.02f);
+    Quad(Near("Walls"), a, b, b + back, a + back, kColonnadeCeiling, -up);
+    // A light in the ceiling of every bay, lit with the street lamps, and its pool on the paving of the walk.
+    for (int i = 0; i < columns; ++i) {
+        const glm::vec3 light =
+            wallFront + along * (-width * 0.5f + step * (static_cast<float>(i) + 0.5f)) + back * 0.5f + up * (high - 0.06f);
+        const glm::vec3 x = along * 0.3f, z = facing * 0.3f;
+        Quad(Near("LampGlow"), light - x - z, light + x - z, light + x + z, light - x + z, glm::vec4(1.0f), -up);
+        PoolOfLight(Near("LampPool"), {light.x, GroundAt(light) + 0.03f, light.z}, std::min(s.recess + 0.8f, step * 0.5f));
+    }
+}
+
+void CityMaker::ColonnadeBay(glm::vec3 lo, glm::vec3 facing, float width, float high, bool door, int doorKind,
+                             FacadeAtlas::ShopDisplay display) {
+    // The walk's back wall: the lobby's glass doors in pale granite, and the tenant's lit windows either side, so
+    // that one sees into the walk from the street rather than into a wall of dark stone in the shade.
+    Mesh& front = Near("Facade");
+    if (door)
+        Picture(front, lo, facing, width, high, facades.Door(FacadeLook::Northgate, doorKind, {0, 1}),
+                facades.Door(FacadeLook::Northgate, doorKind, {1, 0}), glm::vec4(glm::vec3(kColonnadeCeiling), 0.8f));
+    else
+        Picture(front, lo, facing, width, high, facades.ShopWindow(FacadeAtlas::kBlackShopFront, display, {0, 1}),
+                facades.ShopWindow(FacadeAtlas::kBlackShopFront, display, {1, 0}), glm::vec4(1.0f));
 }
 
 void CityMaker::HangingSign(glm::vec3 at, glm::vec3 facing, glm::vec3 along, int sign, bool lit) {

@@ -1498,6 +1498,7 @@ private:
     /// m that an awning and an old-town trader's sign reach out from the wall.
     static constexpr float kAwningReach = 1.45f, kTradeSignReach = 1.15f;
     static constexpr float kCanopyReach = 1.3f, kHangingSignReach = 2.3f;  ///< m: an office's shop's metal canopy and sign
+    static constexpr float kBladeBesideBoard = 0.4f;                       ///< m from the end of a shop's board to its hanging sign
     static constexpr float kCornerInset = 0.3f;                            ///< m from its front's end to an awning's
 
     /// Of a length that hangs from the `wall`th street wall from `middle` to `half` m either way along `along`,
@@ -1521,7 +1522,12 @@ private:
     void Canopy(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width);
     /// The piers of stone along the front of an office whose lobby stands back under the floors above, one between
     /// every two bays and one at each end: `wallFront` is the middle of the front's foot, `high` m their height.
+    /// Under them the walk's pale ceiling, with a light in every bay that is lit with the street lamps.
     void Arcade(const Style& s, glm::vec3 wallFront, glm::vec3 along, glm::vec3 facing, float width, float high);
+    /// One bay of the wall at the back of such a walk, `width` by `high` m over `lo`, the middle of its foot: the
+    /// lobby's doors, or a window of the shop of `display` that rents the rest of the ground floor.
+    void ColonnadeBay(glm::vec3 lo, glm::vec3 facing, float width, float high, bool door, int doorKind, FacadeAtlas::ShopDisplay display);
+    static constexpr glm::vec4 kColonnadeCeiling{0.74f, 0.71f, 0.66f, 1.0f};  ///< linear: a pale granite
 
     /// A shop's name on a board hung square to the wall from an iron bracket over the pavement, so that it reads
     /// from down the street: `at` is where the bracket leaves the wall, over the shop's end.
