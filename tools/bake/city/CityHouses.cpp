@@ -913,18 +913,24 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
                         glm::vec4(tint, 0.8f), oldTown.front && oldTown.from == 0);
                 if (oldTown.front && oldTown.from == 0)
                     ReliefBay(oldTown, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
-                              facades.Door(look, doorKind, {1, 0}), FacadeAtlas::DoorLeafIn(look), glm::vec4(tint, 0.8f), true);
+                              facades.Door(look, doorKind, {1, 0}), FacadeAtlas::DoorLeafIn(look), glm::vec4(tint, 0.8f), true,
+                              OldTownShade(s, oldTown, f));
                 continue;
             }
             // A window of a bay that stands out from the front is on the bay's face.
             const bool oriel = relief.Oriel(i, f);
+            const size_t picture = front.vertices.size();
             Picture(front, lo + facing * (oriel ? kOrielDepth : 0.0f), facing, oriel ? step * kOrielShare : step, s.floorHeight,
                     facades.Window(look, {0, 1}, s.windowKind, dressOf(i, f)), facades.Window(look, {1, 0}, s.windowKind, dressOf(i, f)),
                     glm::vec4(tint, room(i, f)), oldTown.front && f >= oldTown.from);
+            // The flat picture takes the shade of the relief that stands out over it close by, so that the wall keeps
+            // its colour where the relief ends.
+            if (oldTown.front && f >= oldTown.from)
+                ShadeStorey(front, picture, lo.y, s.floorHeight, OldTownShade(s, oldTown, f));
             if (oldTown.front && f >= oldTown.from)
                 ReliefBay(oldTown, lo, facing, step, s.floorHeight, facades.Window(look, {0, 1}, s.windowKind, dressOf(i, f)),
                           facades.Window(look, {1, 0}, s.windowKind, dressOf(i, f)), FacadeAtlas::GlassIn(look, s.windowKind),
-                          glm::vec4(tint, room(i, f)), false);
+                          glm::vec4(tint, room(i, f)), false, OldTownShade(s, oldTown, f));
         }
     }
     // From afar the bays' pictures give way to pieces of one picture of the whole wall's windows, laid on the
@@ -1218,8 +1224,29 @@ CityMaker::OldTownRelief CityMaker::PlanOldTownRelief(const Style& s, glm::vec3 
     return relief;
 }
 
+void CityMaker::ShadeStorey(Mesh& mesh, size_t first, float foot, float high, glm::vec2 shade) {
+    for (size_t k = first; k < mesh.vertices.size(); ++k) {
+        Vertex& v = mesh.vertices[k];
+        const float up = std::clamp((v.position.y - foot) / high, 0.0f, 1.0f);
+        v.colour = glm::vec4(glm::vec3(v.colour) * glm::mix(shade.x, shade.y, up), v.colour.a);
+    }
+}
+
+glm::vec2 CityMaker::OldTownShade(const Style& s, const OldTownRelief& relief, int floor) {
+    const float foot = 0.6f + static_cast<float>(floor) * s.floorHeight, head = foot + s.floorHeight,
+                eaves = 0.6f + static_cast<float>(s.floors) * s.floorHeight;
+    // Darker towards the pavement, where the street's shade and the splashes of the rain reach, and under the eaves.
+    auto shade = [&](float y) {
+        return (1.0f - kGroundShade * (1.0f - std::clamp(y / 3.0f, 0.0f, 1.0f))) *
+               (1.0f - kEavesShade * std::clamp((y - eaves + 2.0f) / 2.0f, 0.0f, 1.0f));
+    };
+    // A band or the cornice over the storey shades the wall under it.
+    const bool under = floor == s.floors - 1 || (relief.bands && floor >= relief.from) || floor + 1 == relief.from;
+    return {shade(foot), shade(head) * (under ? 1.0f - kBandShade : 1.0f)};
+}
+
 void CityMaker::ReliefBay(const OldTownRelief& relief, glm::vec3 lo, glm::vec3 facing, float w, float h, glm::vec2 bottomLeft,
-                          glm::vec2 topRight, glm::vec4 hole, const glm::vec4& colour, bool door) {
+                          glm::vec2 topRight, glm::vec4 hole, const glm::vec4& colour, bool door, glm::vec2 shade) {
     Mesh& mesh = Near("Relief");
     const glm::vec3 up(0.0f, 1.0f, 0.0f), right = glm::normalize(glm::cross(facing, up));
     const glm::vec3 back = lo + facing * 0.02f, skin = back + facing * relief.depth;
@@ -1232,10 +1259,17 @@ void CityMaker::ReliefBay(const OldTownRelief& relief, glm::vec3 lo, glm::vec3 f
         Textured(mesh, {at(skin, s0, t1), at(skin, s1, t1), at(skin, s1, t0), at(skin, s0, t0)}, uv(s0, t1), uv(s1, t0), colour, facing);
     };
     const float l = hole.x, t = hole.y, r = hole.z, b = door ? 1.0f : hole.w;
+    const size_t first = mesh.vertices.size();
     wall(0.0f, 0.0f, l, 1.0f);
     wall(r, 0.0f, 1.0f, 1.0f);
     wall(l, 0.0f, r, t);
+    const size_t underSill = mesh.vertices.size();
     wall(l, b, r, 1.0f);
+    // The storey's shade, from its foot to its head, so that the pieces round the opening meet without a seam; and
+    // under a window the sill's, fading down the wall.
+    ShadeStorey(mesh, first, lo.y, h, shade);
+    if (!door)
+        ShadeStorey(mesh, underSill, lo.y, h * (1.0f - b), {1.0f, 1.0f - kSillShade});
     // The reveals: the jambs a shade darker than the wall, the head in its shadow, the sill's top in the light.
     const glm::vec4 tint(glm::vec3(colour), 1.0f);
     auto reveal = [&](float s0, float t0, float s1, float t1, const glm::vec4& shade, glm::vec3 normal) {

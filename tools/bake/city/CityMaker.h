@@ -1482,9 +1482,17 @@ private:
     /// One bay of an old-town front close by: the wall of its picture (`bottomLeft` to `topRight`, laid as `Picture`
     /// lays it from `lo`) stands the relief's depth out round `hole`, the glass or the door's leaf (left, top, right
     /// and bottom as shares of the picture from its top left), which sits back in its reveals; a window has its sill,
-    /// and on a house with hoods a moulding over it.
+    /// and on a house with hoods a moulding over it. Its wall takes the storey's `shade` (`OldTownShade`).
     void ReliefBay(const OldTownRelief& relief, glm::vec3 lo, glm::vec3 facing, float w, float h, glm::vec2 bottomLeft, glm::vec2 topRight,
-                   glm::vec4 hole, const glm::vec4& colour, bool door);
+                   glm::vec4 hole, const glm::vec4& colour, bool door, glm::vec2 shade);
+    /// What an old-town front's wall takes of its colour at the foot (x) and at the head (y) of the storey `floor`:
+    /// baked shade that lets it read as a wall in the street rather than a painted board, darker towards the
+    /// pavement, under the eaves, and under every band and the cornice that stand out over it.
+    [[nodiscard]] static glm::vec2 OldTownShade(const Style& s, const OldTownRelief& relief, int floor);
+    static constexpr float kGroundShade = 0.22f, kEavesShade = 0.12f, kBandShade = 0.18f, kSillShade = 0.3f;
+    /// Shades what `mesh` holds from its `first` vertex on by height: from `shade.x` of its colour at `foot` (m) to
+    /// `shade.y` at `high` m over it.
+    static void ShadeStorey(Mesh& mesh, size_t first, float foot, float high, glm::vec2 shade);
 
     /// What frames an old-town front close by, round the bays that `ReliefBay` stands out: the wall's ends where it
     /// stands out, a plinth under a ground floor that does (else a band under the first floor), bands at the other
