@@ -16,6 +16,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <span>
 #include <string>
@@ -2426,6 +2427,29 @@ TEST_F(CityTown, NoTwoShopsInSightOfEachOtherShareAName) {
         }
     }
     EXPECT_GT(names.size(), 50u) << "the districts have names of their own";
+}
+
+// A Northgate shop hangs its name square to the wall as well, beside its own board: hung at the far end of a wide
+// front it stood by the next shop's board, and a driver read the one name twice on neighbouring fronts.
+TEST_F(CityTown, AShopsHangingSignHangsBesideItsOwnBoard) {
+    constexpr float kBesideBoard = 4.0f;  // m from the board's middle: half the widest board and the arm's gap
+    size_t blades = 0, astray = 0;
+    const auto& shops = town->shopSigns;
+    for (const Bake::CityShopSign& shop : shops) {
+        if (!shop.blade)
+            continue;
+        ++blades;
+        const glm::vec2 blade(shop.blade->x, shop.blade->z);
+        const float own = glm::distance(blade, glm::vec2(shop.at.x, shop.at.z));
+        const auto other =
+            std::ranges::min(shops | std::views::filter([&](const auto& s) { return &s != &shop; }) |
+                             std::views::transform([&](const auto& s) { return glm::distance(blade, glm::vec2(s.at.x, s.at.z)); }));
+        if ((own > kBesideBoard || other <= own) && ++astray <= 5)
+            ADD_FAILURE() << "\"" << shop.name << "\"'s hanging sign at " << blade.x << ", " << blade.y << " is " << own
+                          << " m from its board, another board " << other << " m";
+    }
+    EXPECT_GT(blades, 60u) << "Northgate's shops hang their names";
+    EXPECT_EQ(astray, 0u) << "hanging signs away from their boards";
 }
 
 // An awning ends within its own shop's front. Where a street bent towards the next house, or a corner's house stood on

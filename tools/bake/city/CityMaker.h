@@ -1487,9 +1487,17 @@ private:
     /// One bay of an old-town front close by: the wall of its picture (`bottomLeft` to `topRight`, laid as `Picture`
     /// lays it from `lo`) stands the relief's depth out round `hole`, the glass or the door's leaf (left, top, right
     /// and bottom as shares of the picture from its top left), which sits back in its reveals; a window has its sill,
-    /// and on a house with hoods a moulding over it.
+    /// and on a house with hoods a moulding over it. Its wall takes the storey's `shade` (`OldTownShade`).
     void ReliefBay(const OldTownRelief& relief, glm::vec3 lo, glm::vec3 facing, float w, float h, glm::vec2 bottomLeft, glm::vec2 topRight,
-                   glm::vec4 hole, const glm::vec4& colour, bool door);
+                   glm::vec4 hole, const glm::vec4& colour, bool door, glm::vec2 shade);
+    /// What an old-town front's wall takes of its colour at the foot (x) and at the head (y) of the storey `floor`:
+    /// baked shade that lets it read as a wall in the street rather than a painted board, darker towards the
+    /// pavement, under the eaves, and under every band and the cornice that stand out over it.
+    [[nodiscard]] static glm::vec2 OldTownShade(const Style& s, const OldTownRelief& relief, int floor);
+    static constexpr float kGroundShade = 0.22f, kEavesShade = 0.12f, kBandShade = 0.18f, kSillShade = 0.3f;
+    /// Shades what `mesh` holds from its `first` vertex on by height: from `shade.x` of its colour at `foot` (m) to
+    /// `shade.y` at `high` m over it.
+    static void ShadeStorey(Mesh& mesh, size_t first, float foot, float high, glm::vec2 shade);
 
     /// What frames an old-town front close by, round the bays that `ReliefBay` stands out: the wall's ends where it
     /// stands out, a plinth under a ground floor that does (else a band under the first floor), bands at the other
@@ -1503,6 +1511,7 @@ private:
     /// m that an awning and an old-town trader's sign reach out from the wall.
     static constexpr float kAwningReach = 1.45f, kTradeSignReach = 1.15f;
     static constexpr float kCanopyReach = 1.3f, kHangingSignReach = 2.3f;  ///< m: an office's shop's metal canopy and sign
+    static constexpr float kBladeBesideBoard = 0.4f;                       ///< m from the end of a shop's board to its hanging sign
     static constexpr float kCornerInset = 0.3f;                            ///< m from its front's end to an awning's
 
     /// Of a length that hangs from the `wall`th street wall from `middle` to `half` m either way along `along`,
@@ -1526,7 +1535,12 @@ private:
     void Canopy(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width);
     /// The piers of stone along the front of an office whose lobby stands back under the floors above, one between
     /// every two bays and one at each end: `wallFront` is the middle of the front's foot, `high` m their height.
+    /// Under them the walk's pale ceiling, with a light in every bay that is lit with the street lamps.
     void Arcade(const Style& s, glm::vec3 wallFront, glm::vec3 along, glm::vec3 facing, float width, float high);
+    /// One bay of the wall at the back of such a walk, `width` by `high` m over `lo`, the middle of its foot: the
+    /// lobby's doors, or a window of the shop of `display` that rents the rest of the ground floor.
+    void ColonnadeBay(glm::vec3 lo, glm::vec3 facing, float width, float high, bool door, int doorKind, FacadeAtlas::ShopDisplay display);
+    static constexpr glm::vec4 kColonnadeCeiling{0.74f, 0.71f, 0.66f, 1.0f};  ///< linear: a pale granite
 
     /// A shop's name on a board hung square to the wall from an iron bracket over the pavement, so that it reads
     /// from down the street: `at` is where the bracket leaves the wall, over the shop's end.
