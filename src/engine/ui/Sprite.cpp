@@ -20,8 +20,11 @@ Global<ScreensAtlas> sharedAtlas;
 
 /// Letters in the scene: four sizes, the smallest an eighth, so a 16 px gutter keeps a whole clear texel of it
 /// between two neighbours and filtering never blends one into the other. Only drawn: nothing reads them back.
+/// Every stop's name fits its board at a size of its own, so pages fill with the names of the streets driven
+/// through: only the page being filled is kept, and a full one goes once nothing draws from it. The names still in
+/// sight go onto the next page, as they are laid out every frame. A page holds 5.6 MB of the driver's.
 struct WorldAtlas : Atlas {
-    WorldAtlas() : Atlas(1024, 16, 4, true) {}
+    WorldAtlas() : Atlas(1024, 16, 4, true, 1) {}
 };
 Global<WorldAtlas> worldAtlas;
 }  // namespace
@@ -132,14 +135,26 @@ Sprite Sprite::FromTopDownPixels(int width, int height, const uint8_t* rgba, flo
     return Of(std::move(bitmap), pixelsPerUnit);
 }
 
-Atlas::Atlas(int pageSize, int gutter, int mipLevels, bool drawnOnly)
-    : pageSize(std::clamp(pageSize, 64, 16384)), gutter(std::max(gutter, 1)), mipLevels(std::max(mipLevels, 1)), drawnOnly(drawnOnly) {}
+Atlas::Atlas(int pageSize, int gutter, int mipLevels, bool drawnOnly, size_t keptPages)
+    : pageSize(std::clamp(pageSize, 64, 16384)),
+      gutter(std::max(gutter, 1)),
+      mipLevels(std::max(mipLevels, 1)),
+      drawnOnly(drawnOnly),
+      keptPages(keptPages) {}
 
 Atlas& Atlas::Shared() { return *sharedAtlas; }
 
 Atlas& Atlas::ForWorld() { return *worldAtlas; }
 
+bool Atlas::Holds(const Bitmap& page) const {
+    return std::ranges::any_of(pages, [&page](const AtlasPage& held) { return held.bitmap.get() == &page; });
+}
+
 Atlas::AtlasPage& Atlas::NewPage() {
+    if (keptPages > 0 && pages.size() >= keptPages) {
+        pages.erase(pages.begin());
+        ++pagesLetGo;
+    }
     AtlasPage page;
     page.bitmap = std::make_shared<Bitmap>(pageSize, pageSize);
     page.bitmap->SetMipLevels(mipLevels);
