@@ -163,12 +163,15 @@ Atlas::AtlasPage& Atlas::NewPage() {
     }
     if (mipLevels > 1) {
         // Clear as white, not black: the smaller copies average an entry's edge with the gutter, and letters are
-        // white with their coverage in alpha, so a black gutter would rim them with grey from afar.
-        std::vector<uint8_t> clear(static_cast<size_t>(pageSize) * pageSize * 4, 255);
+        // white with their coverage in alpha, so a black gutter would rim them with grey from afar. Row by row, as
+        // a page's worth at once would hold another 4 MB just as the page is made.
+        std::vector<uint8_t> clear(static_cast<size_t>(pageSize) * 4, 255);
         for (size_t i = 3; i < clear.size(); i += 4) {
             clear[i] = 0;
         }
-        page.bitmap->Blit(0, 0, pageSize, pageSize, clear.data());
+        for (int y = 0; y < pageSize; ++y) {
+            page.bitmap->Blit(0, y, pageSize, 1, clear.data());
+        }
     }
     // The white texel block: 4 x 4 so that bilinear filtering in its middle stays white.
     std::vector<uint8_t> white(size_t{4} * 4 * 4, 255);

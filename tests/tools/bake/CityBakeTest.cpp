@@ -1689,6 +1689,44 @@ TEST_F(CityBake, EachSideOfAStreetOnADistrictsEdgeIsOfTheDistrictItStandsIn) {
     EXPECT_LT(nearest[1], pavement + 8.0f) << "Meadowside's row is missing";
 }
 
+// A street along a district's edge is paved on each side as that side's district paves, from its kerb on: the old
+// town's flags and setts before its fronts, Meadowside's plain pavement before its gardens. Both sides once took the
+// paving of the street's middle, and the old town's fronts stood behind a garden's pavement.
+TEST_F(CityBake, EachSideOfAStreetOnADistrictsEdgeIsPavedAsItsDistrictFromTheKerb) {
+    auto source = SmallPlan();
+    source["districts"] = nlohmann::json::parse(R"([
+      { "name": "Meadowside", "min": { "x": 100, "z": 100 }, "max": { "x": 600, "z": 202 }, "ground": "#6a8a4a" },
+      { "name": "OldTown", "min": { "x": 100, "z": 202 }, "max": { "x": 600, "z": 600 }, "ground": "#807060" }])");
+    const auto& [plan, city, cells] = Build(source);
+    const BakeTest::Paving stone(cells, {"Stone"}), setts(cells, {"Cobbles"});
+    const auto& road = city.roads[0];  // from A to B, its middle in Meadowside, the plots north of it in the old town
+    const float half = road.width * 0.5f;
+    size_t looked = 0;
+    for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+        // Halfway between two points of the centre line, off the seams between the paving's pieces.
+        const glm::vec2 a(road.centre[i].x, road.centre[i].z), b(road.centre[i + 1].x, road.centre[i + 1].z), p = (a + b) * 0.5f;
+        if (p.x < 250.0f || p.x > 350.0f)
+            continue;
+        ++looked;
+        const glm::vec2 d = glm::normalize(b - a), north(-d.y, d.x);
+        ASSERT_GT(north.y, 0.9f);
+        SCOPED_TRACE(fmt::format("at {:.1f}, {:.1f}", p.x, p.y));
+        for (float side : {1.0f, -1.0f}) {
+            const glm::vec2 out = north * side;
+            EXPECT_TRUE(stone.Covers(p + out * (half + 0.12f))) << "no kerb on the " << (side > 0.0f ? "north" : "south");
+        }
+        for (float across : {half + 0.35f, half + 1.5f, half + Bake::kSidewalkWidth - 0.1f}) {
+            EXPECT_TRUE(setts.Covers(p + north * across)) << "the old town's flags do not reach " << across << " m out";
+            EXPECT_FALSE(stone.Covers(p + north * across)) << "Meadowside's pavement " << across << " m out in the old town";
+            EXPECT_TRUE(stone.Covers(p - north * across)) << "Meadowside's pavement does not reach " << across << " m out";
+            EXPECT_FALSE(setts.Covers(p - north * across)) << "the old town's flags " << across << " m out in Meadowside";
+        }
+        EXPECT_TRUE(setts.Covers(p + north * (half + Bake::kSidewalkWidth + 3.0f))) << "no apron before the old town's fronts";
+        EXPECT_FALSE(stone.Covers(p - north * (half + Bake::kSidewalkWidth + 3.0f))) << "paving in Meadowside's gardens";
+    }
+    EXPECT_GT(looked, 10u);
+}
+
 // Linden is a district of tree-lined avenues: each of its streets long enough for a row has trees on both
 // pavements, not only on the side that its lamps leave free, in a rhythm: where one must go without, the next keeps
 // the beat, so that neighbours stand one or more whole steps apart. One that would stand before a door is moved
