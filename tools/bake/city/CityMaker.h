@@ -1734,6 +1734,12 @@ private:
     /// flowers in a row, which `seed` picks.
     void StallWares(glm::vec3 at, glm::vec3 along, glm::vec3 out, int seed);
 
+    /// A string of small flags hung from a cord that sags between `from` and `to`, their colours in turns that `seed`
+    /// starts; seen from both sides.
+    void Bunting(glm::vec3 from, glm::vec3 to, int seed);
+    static constexpr float kBuntingHeight = 4.4f;   ///< m where the market's bunting is tied to the lamps
+    static constexpr float kBuntingSpacing = 0.9f;  ///< m from flag to flag
+
     /// The market square's paving, laid over its setts (44 by 30 m round `at`, 0.161 m up): a frame of pale granite
     /// round the edge, bands of it across the square in a grid that stops at a ring round the fountain; and trees in
     /// stone planters along the sides between the stalls, with a bench against each.
