@@ -533,6 +533,13 @@ private:
     /// The ends of the roads that meet at junction `j`, in the order of their angle round its middle.
     [[nodiscard]] std::vector<JunctionEnd> EndsAt(size_t j) const;
 
+    /// The second signal of each approach to the lights at junction `j` that has no road straight on, as up the stem
+    /// of a T: across the junction at the back of the far kerb, in line with the arriving lanes, where the chase
+    /// camera sees it over the bus's roof. At the line the approach's first signal stands beside the bus's nose,
+    /// out of that view, and a T's stem showed none. Needs the junction's rim.
+    void FarSideSignals(size_t j, const std::vector<JunctionEnd>& ends);
+    static constexpr float kFarSignalBack = 0.8f;  ///< m behind the far kerb
+
     /// How far round `centre` it is from `from` to `to`, counter-clockwise: radians above 0, up to a whole turn.
     static float SweepRound(glm::vec3 centre, glm::vec3 from, glm::vec3 to);
 
