@@ -541,6 +541,13 @@ private:
     /// The ends of the roads that meet at junction `j`, in the order of their angle round its middle.
     [[nodiscard]] std::vector<JunctionEnd> EndsAt(size_t j) const;
 
+    /// The second signal of each approach to the lights at junction `j` that has no road straight on, as up the stem
+    /// of a T: across the junction at the back of the far kerb, in line with the arriving lanes, where the chase
+    /// camera sees it over the bus's roof. At the line the approach's first signal stands beside the bus's nose,
+    /// out of that view, and a T's stem showed none. Needs the junction's rim.
+    void FarSideSignals(size_t j, const std::vector<JunctionEnd>& ends);
+    static constexpr float kFarSignalBack = 0.8f;  ///< m behind the far kerb
+
     /// How far round `centre` it is from `from` to `to`, counter-clockwise: radians above 0, up to a whole turn.
     static float SweepRound(glm::vec3 centre, glm::vec3 from, glm::vec3 to);
 
@@ -1746,6 +1753,12 @@ private:
     /// The wares laid out on a market stall's counter at `at` (as `MarketStall` has it): crates of fruit, vegetables or
     /// flowers in a row, which `seed` picks.
     void StallWares(glm::vec3 at, glm::vec3 along, glm::vec3 out, int seed);
+
+    /// A string of small flags hung from a cord that sags between `from` and `to`, their colours in turns that `seed`
+    /// starts; seen from both sides.
+    void Bunting(glm::vec3 from, glm::vec3 to, int seed);
+    static constexpr float kBuntingHeight = 4.4f;   ///< m where the market's bunting is tied to the lamps
+    static constexpr float kBuntingSpacing = 0.9f;  ///< m from flag to flag
 
     /// The market square's paving, laid over its setts (44 by 30 m round `at`, 0.161 m up): a frame of pale granite
     /// round the edge, bands of it across the square in a grid that stops at a ring round the fountain; and trees in
