@@ -722,6 +722,13 @@ void CityMaker::Bunting(glm::vec3 from, glm::vec3 to, int seed) {
     constexpr int kPieces = 6;
     for (int k = 0; k < kPieces; ++k)
         Beam(mesh, point(static_cast<float>(k) / kPieces), point(static_cast<float>(k + 1) / kPieces), 0.025f, Rgb(0x3a3632));
+    // Bulbs along the cord between the flags, which light up with the street lamps: at dusk the market's lamps
+    // alone left the stalls in the dark.
+    const int bulbs = static_cast<int>(length / kBulbSpacing);
+    for (int k = 1; k < bulbs; ++k) {
+        const glm::vec3 bulb = point((static_cast<float>(k) - 0.5f) / static_cast<float>(bulbs)) - up * 0.2f;
+        Block(Near("LampGlow"), bulb, glm::normalize(to - from), {0.18f, 0.18f, 0.18f}, glm::vec4(1.0f), false, false);
+    }
     const int count = static_cast<int>(length / kBuntingSpacing);
     const float half = 0.22f / length;
     for (int k = 1; k < count; ++k) {

@@ -1755,10 +1755,11 @@ private:
     void StallWares(glm::vec3 at, glm::vec3 along, glm::vec3 out, int seed);
 
     /// A string of small flags hung from a cord that sags between `from` and `to`, their colours in turns that `seed`
-    /// starts; seen from both sides.
+    /// starts, seen from both sides, and bulbs between them that are lit with the street lamps.
     void Bunting(glm::vec3 from, glm::vec3 to, int seed);
     static constexpr float kBuntingHeight = 4.4f;   ///< m where the market's bunting is tied to the lamps
     static constexpr float kBuntingSpacing = 0.9f;  ///< m from flag to flag
+    static constexpr float kBulbSpacing = 2.0f;     ///< m from bulb to bulb along the bunting's cord
 
     /// The market square's paving, laid over its setts (44 by 30 m round `at`, 0.161 m up): a frame of pale granite
     /// round the edge, bands of it across the square in a grid that stops at a ring round the fountain; and trees in
