@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +46,14 @@ struct CityTrafficLight {
     int junction = -1;
     glm::vec3 at{0.0f};      ///< m, the foot of the pole on the kerb
     glm::vec3 facing{0.0f};  ///< the way its lamps look
+};
+
+/// A line across a lane where its cars wait at a junction: the stop line at the lights, else the give-way line's
+/// teeth, in the game's frame.
+struct CityWaitLine {
+    Taviq::Kelvor::ERIRoadLaneReference lane;
+    glm::vec3 at{0.0f};  ///< m, the line's middle
+    bool stop = false;   ///< the solid stop line of the lights
 };
 
 /// A zebra across a junction's road, from `from` to `to` m out from where the road meets the junction.
@@ -118,6 +127,8 @@ struct CityShopSign {
     int sign = 0;        ///< of the facade atlas's signs
     std::string name;
     float sight = kShopSignSight;  ///< m within which no other shop carries its name
+    /// m, where the arm of the sign with its name hangs square to the wall, in Northgate: beside the board
+    std::optional<glm::vec3> blade;
 };
 
 /// What the bus may knock over at the kerb, which the game stands apart from the cell's meshes so that it can fall:
@@ -176,6 +187,7 @@ struct CityCells {
     std::vector<CityTrafficLight> trafficLights;
     std::vector<int> crossingJunctions;  ///< the junctions with lights and zebra crossings, behind which the traffic waits
     std::vector<CityZebra> zebras;
+    std::vector<CityWaitLine> waitLines;  ///< every lane's line where the traffic waits at a junction
     /// Where each cell's street lamps shine from: the lamp heads, m, in the game's frame.
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
     /// Who stands or sits about each cell, and what is parked there.

@@ -290,7 +290,7 @@ void CityMaker::Junction(size_t j) {
         post();
     // Across a junction with lights, a second signal faces each approach from beyond it, at the right-hand kerb
     // of the road straight ahead: the one that the drivers waiting at the line, and the chase camera over the
-    // bus's roof, see best.
+    // bus's roof, see best. Where no road runs straight on, it stands on the far side (`FarSideSignals`).
     for (const End& e : ends) {
         const auto ahead = std::ranges::max_element(ends, {}, [&](const End& x) { return glm::dot(x.inward, -e.inward); });
         if (plan.junctions[j].kind != JunctionKind::Lights || !e.arriving || &*ahead == &e ||
@@ -307,6 +307,8 @@ void CityMaker::Junction(size_t j) {
     rims[j].clear();
     for (const glm::vec3& k : rim)
         rims[j].emplace_back(k.x, k.z);
+    if (plan.junctions[j].kind == JunctionKind::Lights)
+        FarSideSignals(j, ends);
     if (plan.junctions[j].kind != JunctionKind::Roundabout && ends.size() >= 3)
         Ironwork(j, centre, ends.front().inward, rim);
     if (plan.junctions[j].kind == JunctionKind::Roundabout) {
@@ -460,6 +462,34 @@ void CityMaker::Ironwork(size_t j, glm::vec3 centre, glm::vec3 towards, std::spa
     }
 }
 
+void CityMaker::FarSideSignals(size_t j, const std::vector<JunctionEnd>& ends) {
+    const std::vector<glm::vec2>& rim = rims[j];
+    for (const JunctionEnd& e : ends) {
+        const bool straightOn = std::ranges::any_of(
+            ends, [&](const JunctionEnd& x) { return &x != &e && glm::dot(x.inward, -e.inward) >= std::cos(glm::radians(35.0f)); });
+        if (!e.arriving || straightOn)
+            continue;
+        // The farthest crossing of the junction's rim by the line across it from the arriving lanes' middle.
+        const glm::vec2 from = glm::vec2(e.point.x, e.point.z) + glm::vec2(e.side.x, e.side.z) * (e.half * 0.5f),
+                        across(-e.inward.x, -e.inward.z);  // `inward` runs from the junction down its road
+        float farthest = -1.0f;
+        for (size_t k = 0; k < rim.size(); ++k) {
+            const glm::vec2 a = rim[k], b = rim[(k + 1) % rim.size()], ab = b - a;
+            const float denominator = across.x * ab.y - across.y * ab.x;
+            if (std::abs(denominator) < 1e-6f)
+                continue;
+            const glm::vec2 d = a - from;
+            const float t = (d.x * ab.y - d.y * ab.x) / denominator, u = (d.x * across.y - d.y * across.x) / denominator;
+            if (u >= 0.0f && u <= 1.0f && t > farthest)
+                farthest = t;
+        }
+        if (farthest <= 0.0f)
+            continue;
+        const glm::vec2 at = from + across * (farthest + kFarSignalBack);
+        TrafficLight(static_cast<int>(j), glm::vec3(at.x, 0.0f, at.y), e.inward);
+    }
+}
+
 void CityMaker::TrafficLight(int junction, glm::vec3 at, glm::vec3 facing) {
     Anchor hold(*this, at);
     at.y = GroundAt(at);
@@ -486,25 +516,55 @@ std::pair<glm::vec3, glm::vec3> CityMaker::BeforeEnd(std::span<const glm::vec3> 
     return {line.back(), ahead};
 }
 
-void CityMaker::WaitLine(Mesh& paint, std::span<const glm::vec3> lane, float back, bool lights, const glm::vec4& white) {
+void CityMaker::WaitLine(Mesh& paint, const Taviq::Kelvor::ERIRoadLaneReference& lane, std::span<const glm::vec3> line, float back,
+                         bool lights, const glm::vec4& white) {
     const glm::vec3 up(0.0f, 0.012f, 0.0f);
-    auto [at, ahead] = BeforeEnd(lane, back + kLineGap);
+    auto [at, ahead] = BeforeEnd(line, back + kLineGap);
+    waitLines.push_back({lane, at, lights});
     const glm::vec3 across = Left(ahead);
     const float half = kLaneWidth * 0.5f - 0.15f;
     if (lights) {
         Quad(paint, at - across * half + up, at + across * half + up, at + across * half - ahead * 0.45f + up,
              at - across * half - ahead * 0.45f + up, white, {0, 1, 0});
-        auto [tail, way] = BeforeEnd(lane, back + 7.5f);
+        auto [tail, way] = BeforeEnd(line, back + 7.5f);
         Arrow(paint, tail, way);
         return;
     }
-    // A row of teeth across the lane, their tips towards the driver.
-    constexpr float kTooth = 0.6f, kPitch = 0.9f;
+    // A row of teeth from kerb to middle, their tips towards the driver: broad and long enough to be read from a
+    // bus's height some way off, where three small ones in the lane's middle were lost in the asphalt's grain.
+    constexpr float kTooth = 0.55f, kPitch = 0.8f, kLong = 0.85f;
     const int teeth = static_cast<int>((2.0f * half + kPitch - kTooth) / kPitch);
     for (int k = 0; k < teeth; ++k) {
         const float s = -(static_cast<float>(teeth) * kPitch - (kPitch - kTooth)) * 0.5f + static_cast<float>(k) * kPitch;
         const glm::vec3 a = at + across * s, b = at + across * (s + kTooth);
-        Triangle(paint, a + up, b + up, (a + b) * 0.5f - ahead * 0.75f + up, white, {0, 1, 0});
+        Triangle(paint, a + up, b + up, (a + b) * 0.5f - ahead * kLong + up, white, {0, 1, 0});
+    }
+}
+
+void CityMaker::GiveWayTriangle(Mesh& paint, std::span<const glm::vec3> line, float back, const glm::vec4& white) {
+    constexpr float kLength = 4.5f, kBase = 1.5f, kStroke = 0.18f;
+    const glm::vec3 up(0.0f, 0.012f, 0.0f);
+    auto [base, ahead] = BeforeEnd(line, back);
+    const glm::vec3 across = Left(ahead);
+    const glm::vec3 corner[3] = {base - across * (kBase * 0.5f), base - ahead * kLength, base + across * (kBase * 0.5f)};
+    // The outline as three strokes of even width: each edge moved in by the stroke, the inner corners where the
+    // moved edges meet.
+    const glm::vec3 middle = (corner[0] + corner[1] + corner[2]) / 3.0f;
+    auto inward = [&](int k) {
+        const glm::vec3 along = glm::normalize(corner[(k + 1) % 3] - corner[k]);
+        const glm::vec3 n = Left(along);
+        return glm::dot(n, middle - corner[k]) > 0.0f ? n : -n;
+    };
+    glm::vec3 inner[3];
+    for (int k = 0; k < 3; ++k) {
+        // Corner k lies between edge k - 1 and edge k: go in along both normals until both edges are a stroke off.
+        const glm::vec3 n0 = inward((k + 2) % 3), n1 = inward(k);
+        const glm::vec3 bisector = glm::normalize(n0 + n1);
+        inner[k] = corner[k] + bisector * (kStroke / glm::dot(bisector, n1));
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int next = (k + 1) % 3;
+        Quad(paint, corner[k] + up, corner[next] + up, inner[next] + up, inner[k] + up, white, {0, 1, 0});
     }
 }
 
