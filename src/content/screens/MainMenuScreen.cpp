@@ -343,9 +343,10 @@ std::shared_ptr<const Engine::Template> MainMenuState() {
         screen.GetComponent<Engine::RectTransform>()->Stretch();
         if (auto statistics = screen.FindDescendant("Statistics")) {
             state.Statistics = statistics;
-            // Escape closes the progress panel before it asks whether to quit.
+            // Escape closes the progress panel before it asks whether to quit, and the hint says so.
             if (auto menu = screen.FindDescendant("Menu")) {
-                menu->GetComponent<Orbin::Input::NavigationContainer>()->closesFirst.push_back(statistics);
+                menu->GetComponent<Orbin::Input::NavigationContainer>()->closesFirst.push_back(
+                    {statistics, screen.FindDescendant("StatisticsButton")});
             }
         }
     });

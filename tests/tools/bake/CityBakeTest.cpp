@@ -20,6 +20,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
@@ -1714,6 +1715,44 @@ TEST_F(CityBake, EachSideOfAStreetOnADistrictsEdgeIsOfTheDistrictItStandsIn) {
     EXPECT_LT(nearest[1], pavement + 8.0f) << "Meadowside's row is missing";
 }
 
+// A street along a district's edge is paved on each side as that side's district paves, from its kerb on: the old
+// town's flags and setts before its fronts, Meadowside's plain pavement before its gardens. Both sides once took the
+// paving of the street's middle, and the old town's fronts stood behind a garden's pavement.
+TEST_F(CityBake, EachSideOfAStreetOnADistrictsEdgeIsPavedAsItsDistrictFromTheKerb) {
+    auto source = SmallPlan();
+    source["districts"] = nlohmann::json::parse(R"([
+      { "name": "Meadowside", "min": { "x": 100, "z": 100 }, "max": { "x": 600, "z": 202 }, "ground": "#6a8a4a" },
+      { "name": "OldTown", "min": { "x": 100, "z": 202 }, "max": { "x": 600, "z": 600 }, "ground": "#807060" }])");
+    const auto& [plan, city, cells] = Build(source);
+    const BakeTest::Paving stone(cells, {"Stone"}), setts(cells, {"Cobbles"});
+    const auto& road = city.roads[0];  // from A to B, its middle in Meadowside, the plots north of it in the old town
+    const float half = road.width * 0.5f;
+    size_t looked = 0;
+    for (size_t i = 0; i + 1 < road.centre.size(); ++i) {
+        // Halfway between two points of the centre line, off the seams between the paving's pieces.
+        const glm::vec2 a(road.centre[i].x, road.centre[i].z), b(road.centre[i + 1].x, road.centre[i + 1].z), p = (a + b) * 0.5f;
+        if (p.x < 250.0f || p.x > 350.0f)
+            continue;
+        ++looked;
+        const glm::vec2 d = glm::normalize(b - a), north(-d.y, d.x);
+        ASSERT_GT(north.y, 0.9f);
+        SCOPED_TRACE(fmt::format("at {:.1f}, {:.1f}", p.x, p.y));
+        for (float side : {1.0f, -1.0f}) {
+            const glm::vec2 out = north * side;
+            EXPECT_TRUE(stone.Covers(p + out * (half + 0.12f))) << "no kerb on the " << (side > 0.0f ? "north" : "south");
+        }
+        for (float across : {half + 0.35f, half + 1.5f, half + Bake::kSidewalkWidth - 0.1f}) {
+            EXPECT_TRUE(setts.Covers(p + north * across)) << "the old town's flags do not reach " << across << " m out";
+            EXPECT_FALSE(stone.Covers(p + north * across)) << "Meadowside's pavement " << across << " m out in the old town";
+            EXPECT_TRUE(stone.Covers(p - north * across)) << "Meadowside's pavement does not reach " << across << " m out";
+            EXPECT_FALSE(setts.Covers(p - north * across)) << "the old town's flags " << across << " m out in Meadowside";
+        }
+        EXPECT_TRUE(setts.Covers(p + north * (half + Bake::kSidewalkWidth + 3.0f))) << "no apron before the old town's fronts";
+        EXPECT_FALSE(stone.Covers(p - north * (half + Bake::kSidewalkWidth + 3.0f))) << "paving in Meadowside's gardens";
+    }
+    EXPECT_GT(looked, 10u);
+}
+
 // Linden is a district of tree-lined avenues: each of its streets long enough for a row has trees on both
 // pavements, not only on the side that its lamps leave free, in a rhythm: where one must go without, the next keeps
 // the beat, so that neighbours stand one or more whole steps apart. One that would stand before a door is moved
@@ -2815,6 +2854,96 @@ TEST_F(CityTown, ARoundaboutsRingHasItsLaneLineAndAnEdgeLineOpenAtItsMouthsAndNo
         }
     }
     EXPECT_EQ(rings, 2u);
+}
+
+// Wherever the game's traffic waits at a junction, a line is painted across the lane where its cars stop: the stop
+// line at the lights, give-way teeth wherever the network gives way, and none where nobody waits, as on a priority
+// road that carries on through. The line reaches across the lane: three small teeth in its middle once read, from a
+// bus, as no marking at all.
+TEST_F(CityTown, WhereverTheTrafficWaitsAtAJunctionALineIsPaintedAcrossTheLane) {
+    const auto plan = Bake::ReadCityPlan(KELVOR_SOURCE_DIR "/assets/city/plan.json");
+    std::set<int> lights;
+    for (size_t j = 0; j < plan.junctions.size(); ++j)
+        if (plan.junctions[j].kind == Bake::JunctionKind::Lights)
+            lights.insert(static_cast<int>(j));
+    const std::set<int> crossings(town->crossingJunctions.begin(), town->crossingJunctions.end());
+    const auto traffic = Taviq::Kelvor::BuildTrafficNetwork(network->network, lights, {}, crossings);
+    std::set<const Pellacor::Flowmere::AITrafficWaypointRoute*> stopping;
+    for (const auto& junction : traffic.lightJunctions)
+        for (const auto& group : junction.groupRoutes)
+            for (const auto& route : group)
+                stopping.insert(route.get());
+    std::unordered_map<Taviq::Kelvor::ERIRoadLaneReference, Bake::CityWaitLine> painted;
+    for (const Bake::CityWaitLine& line : town->waitLines)
+        EXPECT_TRUE(painted.emplace(line.lane, line).second) << "two lines on road " << line.lane.roadId;
+    // The paint, by the 4 m square its triangles' first corner lies in, in the game's frame.
+    std::map<std::pair<int, int>, std::vector<std::array<glm::vec2, 3>>> paint;
+    for (const auto& [cell, set] : town->near) {
+        auto found = set.find("Markings");
+        if (found == set.end())
+            continue;
+        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
+        const auto& mesh = found->second;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            std::array<glm::vec2, 3> t{};
+            for (size_t k = 0; k < 3; ++k) {
+                const glm::vec3 v = mesh.vertices[mesh.indices[i + k]].position;
+                t[k] = origin + glm::vec2(-v.x, v.z);
+            }
+            paint[{static_cast<int>(std::floor(t[0].x / 4.0f)), static_cast<int>(std::floor(t[0].y / 4.0f))}].push_back(t);
+        }
+    }
+    auto painted_at = [&](glm::vec2 p) {
+        auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz) {
+                auto found = paint.find({static_cast<int>(std::floor(p.x / 4.0f)) + dx, static_cast<int>(std::floor(p.y / 4.0f)) + dz});
+                if (found == paint.end())
+                    continue;
+                for (const auto& t : found->second) {
+                    const float a = side(t[0], t[1], p), b = side(t[1], t[2], p), c = side(t[2], t[0], p);
+                    if ((a >= 0.0f && b >= 0.0f && c >= 0.0f) || (a <= 0.0f && b <= 0.0f && c <= 0.0f))
+                        return true;
+                }
+            }
+        return false;
+    };
+    size_t waiting = 0, giving = 0;
+    for (const auto& entry : traffic.entries) {
+        const auto& points = entry.route->waypointDataList;
+        const bool stops = stopping.contains(entry.route.get()), yields = !points.back().yieldTriggers.empty();
+        const auto found = painted.find(entry.roadLaneReference);
+        const std::string lane = plan.roads[static_cast<size_t>(entry.roadLaneReference.roadId)].id + " side " +
+                                 std::to_string(static_cast<int>(entry.roadLaneReference.side)) + " lane " +
+                                 std::to_string(entry.roadLaneReference.laneIndex);
+        if (!stops && !yields) {
+            EXPECT_TRUE(found == painted.end()) << "a line on " << lane << ", where nobody waits";
+            continue;
+        }
+        ++waiting;
+        giving += yields ? 1 : 0;
+        if (found == painted.end()) {
+            ADD_FAILURE() << "no line on " << lane << ", where the cars " << (stops ? "stop at the lights" : "give way");
+            continue;
+        }
+        const Bake::CityWaitLine& line = found->second;
+        EXPECT_EQ(line.stop, stops) << lane;
+        EXPECT_LT(glm::distance(glm::vec2(line.at.x, line.at.z), glm::vec2(points.back().pos.x, points.back().pos.z)), 1.0f)
+            << "the line on " << lane << " lies away from where its cars wait";
+        ASSERT_GE(points.size(), 2u);
+        const glm::vec3 d = glm::normalize(points.back().pos - points[points.size() - 2].pos);
+        const glm::vec2 ahead(d.x, d.z), across(-d.z, d.x);
+        // Just behind the line, the furthest painted points either side of the lane's middle.
+        std::array<float, 2> reach{0.0f, 0.0f};
+        for (float s = 0.05f; s < Bake::kLaneWidth * 0.5f; s += 0.05f)
+            for (size_t k = 0; k < 2; ++k)
+                if (painted_at(glm::vec2(line.at.x, line.at.z) - ahead * 0.2f + across * (k == 0 ? s : -s)))
+                    reach[k] = s;
+        EXPECT_GT(std::min(reach[0], reach[1]), 1.3f)
+            << "the line on " << lane << " reaches " << reach[0] << " and " << reach[1] << " m out from the lane's middle";
+    }
+    EXPECT_GT(waiting, 150u);
+    EXPECT_GT(giving, 100u);
 }
 
 // A vertex that is no number draws nothing, or a streak across the view: the fishing boats' stems once came out so

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <utility>
 #include <vector>
@@ -21,11 +22,11 @@ namespace BakeTest {
 /// up among a few.
 class Paving {
 public:
-    explicit Paving(const Bake::CityCells& cells) {
-        // The harbour's aprons and quays are paved in slabs of their own material, the old town's pavements in flags
-        // and its aprons in setts of the cobbles' own.
+    /// The harbour's aprons and quays are paved in slabs of their own material, the old town's pavements in flags
+    /// and its aprons in setts of the cobbles' own: all of them unless `materials` names some.
+    explicit Paving(const Bake::CityCells& cells, std::initializer_list<const char*> materials = {"Stone", "Quay", "Cobbles"}) {
         for (const auto& [cell, set] : cells.near)
-            for (const char* paving : {"Stone", "Quay", "Cobbles"})
+            for (const char* paving : materials)
                 Add(cell, set, paving);
     }
 

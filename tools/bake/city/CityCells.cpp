@@ -384,6 +384,7 @@ CityCells CityMaker::Cut() {
     cells.trafficLights = trafficLights;
     cells.crossingJunctions.assign(crossingJunctions.begin(), crossingJunctions.end());
     cells.zebras = zebras;
+    cells.waitLines = waitLines;
     Material water = plain(0.08f);
     water.metallic = 0.1f;
     water.extras["ripple"] = 0.12f;

@@ -48,6 +48,14 @@ struct CityTrafficLight {
     glm::vec3 facing{0.0f};  ///< the way its lamps look
 };
 
+/// A line across a lane where its cars wait at a junction: the stop line at the lights, else the give-way line's
+/// teeth, in the game's frame.
+struct CityWaitLine {
+    Taviq::Kelvor::ERIRoadLaneReference lane;
+    glm::vec3 at{0.0f};  ///< m, the line's middle
+    bool stop = false;   ///< the solid stop line of the lights
+};
+
 /// A zebra across a junction's road, from `from` to `to` m out from where the road meets the junction.
 struct CityZebra {
     int junction = -1;
@@ -179,6 +187,7 @@ struct CityCells {
     std::vector<CityTrafficLight> trafficLights;
     std::vector<int> crossingJunctions;  ///< the junctions with lights and zebra crossings, behind which the traffic waits
     std::vector<CityZebra> zebras;
+    std::vector<CityWaitLine> waitLines;  ///< every lane's line where the traffic waits at a junction
     /// Where each cell's street lamps shine from: the lamp heads, m, in the game's frame.
     std::map<std::pair<int, int>, std::vector<glm::vec3>> lamps;
     /// Who stands or sits about each cell, and what is parked there.

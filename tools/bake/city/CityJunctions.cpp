@@ -516,25 +516,55 @@ std::pair<glm::vec3, glm::vec3> CityMaker::BeforeEnd(std::span<const glm::vec3> 
     return {line.back(), ahead};
 }
 
-void CityMaker::WaitLine(Mesh& paint, std::span<const glm::vec3> lane, float back, bool lights, const glm::vec4& white) {
+void CityMaker::WaitLine(Mesh& paint, const Taviq::Kelvor::ERIRoadLaneReference& lane, std::span<const glm::vec3> line, float back,
+                         bool lights, const glm::vec4& white) {
     const glm::vec3 up(0.0f, 0.012f, 0.0f);
-    auto [at, ahead] = BeforeEnd(lane, back + kLineGap);
+    auto [at, ahead] = BeforeEnd(line, back + kLineGap);
+    waitLines.push_back({lane, at, lights});
     const glm::vec3 across = Left(ahead);
     const float half = kLaneWidth * 0.5f - 0.15f;
     if (lights) {
         Quad(paint, at - across * half + up, at + across * half + up, at + across * half - ahead * 0.45f + up,
              at - across * half - ahead * 0.45f + up, white, {0, 1, 0});
-        auto [tail, way] = BeforeEnd(lane, back + 7.5f);
+        auto [tail, way] = BeforeEnd(line, back + 7.5f);
         Arrow(paint, tail, way);
         return;
     }
-    // A row of teeth across the lane, their tips towards the driver.
-    constexpr float kTooth = 0.6f, kPitch = 0.9f;
+    // A row of teeth from kerb to middle, their tips towards the driver: broad and long enough to be read from a
+    // bus's height some way off, where three small ones in the lane's middle were lost in the asphalt's grain.
+    constexpr float kTooth = 0.55f, kPitch = 0.8f, kLong = 0.85f;
     const int teeth = static_cast<int>((2.0f * half + kPitch - kTooth) / kPitch);
     for (int k = 0; k < teeth; ++k) {
         const float s = -(static_cast<float>(teeth) * kPitch - (kPitch - kTooth)) * 0.5f + static_cast<float>(k) * kPitch;
         const glm::vec3 a = at + across * s, b = at + across * (s + kTooth);
-        Triangle(paint, a + up, b + up, (a + b) * 0.5f - ahead * 0.75f + up, white, {0, 1, 0});
+        Triangle(paint, a + up, b + up, (a + b) * 0.5f - ahead * kLong + up, white, {0, 1, 0});
+    }
+}
+
+void CityMaker::GiveWayTriangle(Mesh& paint, std::span<const glm::vec3> line, float back, const glm::vec4& white) {
+    constexpr float kLength = 4.5f, kBase = 1.5f, kStroke = 0.18f;
+    const glm::vec3 up(0.0f, 0.012f, 0.0f);
+    auto [base, ahead] = BeforeEnd(line, back);
+    const glm::vec3 across = Left(ahead);
+    const glm::vec3 corner[3] = {base - across * (kBase * 0.5f), base - ahead * kLength, base + across * (kBase * 0.5f)};
+    // The outline as three strokes of even width: each edge moved in by the stroke, the inner corners where the
+    // moved edges meet.
+    const glm::vec3 middle = (corner[0] + corner[1] + corner[2]) / 3.0f;
+    auto inward = [&](int k) {
+        const glm::vec3 along = glm::normalize(corner[(k + 1) % 3] - corner[k]);
+        const glm::vec3 n = Left(along);
+        return glm::dot(n, middle - corner[k]) > 0.0f ? n : -n;
+    };
+    glm::vec3 inner[3];
+    for (int k = 0; k < 3; ++k) {
+        // Corner k lies between edge k - 1 and edge k: go in along both normals until both edges are a stroke off.
+        const glm::vec3 n0 = inward((k + 2) % 3), n1 = inward(k);
+        const glm::vec3 bisector = glm::normalize(n0 + n1);
+        inner[k] = corner[k] + bisector * (kStroke / glm::dot(bisector, n1));
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int next = (k + 1) % 3;
+        Quad(paint, corner[k] + up, corner[next] + up, inner[next] + up, inner[k] + up, white, {0, 1, 0});
     }
 }
 

@@ -402,6 +402,12 @@ private:
 
     void Road(size_t r);
 
+    /// One side of street `r` (`side` 1 on the left of its way) along `runs` between the points `segments`, paved as
+    /// district `kind` paves behind the kerb: the pavement and what lies behind it (an apron in the towns, a low edge
+    /// by the gardens and lawns), out to no more than `limit` m from the centre line at each point.
+    void PavementSide(size_t r, float side, District::Kind kind, std::span<const glm::vec3> runs, std::span<const float> limit,
+                      std::pair<size_t, size_t> segments);
+
     /// Linden's avenue: a tree in a grate every `kLindenTreeStep` m on both pavements, the two rows opposite each
     /// other, where the pavement is whole; the rhythm keeps its beat where a tree must go without, by a stop, a lamp
     /// or a sign, or near the junctions at either end, where the crossings lie. The spots are kept until the houses
@@ -444,9 +450,11 @@ private:
     /// which each point keeps what lies within `limit` m of the centre. Both its edges are held in: where another
     /// street comes near between two points, a strip held only at its far edge would reach over it from the point
     /// where it still starts at its full distance.
-    /// With a `tile`, the strip carries a picture that repeats every `tile` m along the street and across it.
+    /// With a `tile`, the strip carries a picture that repeats every `tile` m along the street and across it. Only the
+    /// pieces between the points `segments` are laid, their corners where the whole strip's are.
     static void PavingStrip(Mesh& mesh, std::span<const glm::vec3> centre, float side, float from, float to, std::span<const float> limit,
-                            const glm::vec4& colour, float tile = 0.0f);
+                            const glm::vec4& colour, float tile = 0.0f,
+                            std::pair<size_t, size_t> segments = {0, std::numeric_limits<size_t>::max()});
 
     /// Whether a street's side looks out over a quay close behind its paving, as a waterfront street's does.
     bool OverTheQuay(size_t road, float side) const;
@@ -585,8 +593,13 @@ private:
     static std::pair<glm::vec3, glm::vec3> BeforeEnd(std::span<const glm::vec3> line, float back);
 
     /// Where the cars of a lane wait, `back` m before its end: a solid line at lights, with the lane's arrow behind
-    /// it; else the give-way line's teeth.
-    void WaitLine(Mesh& paint, std::span<const glm::vec3> lane, float back, bool lights, const glm::vec4& white);
+    /// it; else the give-way line's teeth across the whole lane. Kept in `waitLines`.
+    void WaitLine(Mesh& paint, const Taviq::Kelvor::ERIRoadLaneReference& lane, std::span<const glm::vec3> line, float back, bool lights,
+                  const glm::vec4& white);
+
+    /// The give-way triangle painted in a lane that gives way, `back` m before its end: an outline as long as a car,
+    /// its point towards the driver, which tells from afar what the teeth at the junction say close by.
+    void GiveWayTriangle(Mesh& paint, std::span<const glm::vec3> line, float back, const glm::vec4& white);
 
     void Arrow(Mesh& paint, glm::vec3 tail, glm::vec3 forward);
 
@@ -1898,6 +1911,7 @@ private:
     std::set<int> crossingJunctions;  ///< with lights and zebras: the traffic waits behind them
     std::set<int> cornerJunctions;    ///< with zebras clear of the cars that give way
     std::vector<CityZebra> zebras;
+    std::vector<CityWaitLine> waitLines;
     /// m back from the junction where the cars of each arriving lane wait, as the game's traffic has them.
     std::unordered_map<Taviq::Kelvor::ERIRoadLaneReference, float> setbacks;
     MeshSet near;       ///< drawn close by only

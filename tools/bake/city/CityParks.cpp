@@ -500,29 +500,39 @@ void CityMaker::Shrub(glm::vec2 at, float size, int seed, bool rounded) {
 void CityMaker::PlantShrub(glm::vec2 at, float size, int seed, bool rounded) {
     const glm::vec3 foot(at.x, GroundAt(at), at.y);
     static const uint32_t greens[] = {0x4d7436, 0x5a7f3a, 0x466b33, 0x687d3b};
+    // A verge's bush: a dome over a drawn-in foot, its top well above its shoulder, where a low lid over the shoulder
+    // read from the chase camera as a green slab. A copse's shrub: a low dome whose widest round lies in the lawn,
+    // where a gem of two cones stood on it as a lump.
     const std::vector<glm::vec2> profile =
-        rounded ? std::vector<glm::vec2>{{size * 0.44f, 0.0f}, {size * 0.5f, size * 0.36f}, {0.0f, size * 0.7f}}
-                : std::vector<glm::vec2>{{0.0f, 0.0f}, {size * 0.5f, size * 0.3f}, {0.0f, size * 0.66f}};
+        rounded ? std::vector<glm::vec2>{{size * 0.42f, 0.0f}, {size * 0.5f, size * 0.38f}, {0.0f, size * 0.84f}}
+                : std::vector<glm::vec2>{{size * 0.5f, -0.02f}, {size * 0.38f, size * 0.3f}, {0.0f, size * 0.48f}};
     Mesh bush = Revolve(profile, 5);
-    bush.Colour(Rgb(greens[static_cast<size_t>(Hash01(seed, 1) * 3.999f)]));
+    const glm::vec4 green = Rgb(greens[static_cast<size_t>(Hash01(seed, 1) * 3.999f)]);
+    // Shaded as a round of leaves rather than as its facets: every normal leans out and up from its core. Its foot
+    // is darker, in the shade of its own leaves, and a copse's shrub has no edge above the grass: it rises out of the
+    // lawn.
+    const glm::vec3 core(0.0f, size * (rounded ? 0.2f : -0.1f), 0.0f);
+    for (Vertex& v : bush.vertices) {
+        const glm::vec3 out = v.position - core;
+        v.normal = glm::length(out) > 1e-4f ? glm::normalize(out + glm::vec3(0.0f, size * 0.15f, 0.0f)) : glm::vec3(0.0f, 1.0f, 0.0f);
+        const float height = std::clamp(v.position.y / (size * (rounded ? 0.84f : 0.48f)), 0.0f, 1.0f);
+        v.colour = green * (0.7f + 0.3f * height);
+        v.colour.a = 1.0f;
+    }
     Anchor hold(*this, foot);
     glm::mat4 m = glm::translate(glm::mat4(1.0f), foot - glm::vec3(0.0f, 0.05f, 0.0f));
     m = glm::rotate(m, Hash01(seed, 2) * 6.28f, glm::vec3(0.0f, 1.0f, 0.0f));
-    m = glm::scale(m, glm::vec3(1.0f + 0.5f * Hash01(seed, 3), 1.0f, 0.85f));
-    if (rounded) {
-        // A verge's bush by the streets carries the hedges' leaves, laid on face by face as a clipped box's are, so
-        // that from the chase camera it reads as clipped twigs rather than as a plain green gem.
-        constexpr float kLeavesAcross = 2.5f;  ///< m of bush that the whole picture of leaves covers, at the most
-        const float share = std::min(size / kLeavesAcross, 1.0f);
-        for (Vertex& v : bush.vertices) {
-            const glm::vec3 f = glm::clamp(v.position / size + glm::vec3(0.5f, 0.0f, 0.5f), 0.0f, 1.0f) * share;
-            v.uv = facades.Leaves(std::abs(v.normal.y) > 0.7f                   ? glm::vec2(f.x, f.z)
-                                  : std::abs(v.normal.x) > std::abs(v.normal.z) ? glm::vec2(f.z, f.y)
-                                                                                : glm::vec2(f.x, f.y));
-        }
-    } else {
-        for (Vertex& v : bush.vertices)
-            v.uv = facades.White();
+    m = glm::scale(m, glm::vec3(1.0f + 0.3f * Hash01(seed, 3), 1.0f, 0.9f));
+    // The hedges' leaves, laid on face by face as a clipped box's are, so that from the chase camera it reads as
+    // twigs rather than as a plain green gem.
+    constexpr float kLeavesAcross = 2.5f;  ///< m of bush that the whole picture of leaves covers, at the most
+    const float share = std::min(size / kLeavesAcross, 1.0f);
+    for (Vertex& v : bush.vertices) {
+        const glm::vec3 f = glm::clamp(v.position / size + glm::vec3(0.5f, 0.3f, 0.5f), 0.0f, 1.0f) * share;
+        const glm::vec3 facing = glm::normalize(v.position - core + glm::vec3(1e-4f));
+        v.uv = facades.Leaves(std::abs(facing.y) > 0.7f                 ? glm::vec2(f.x, f.z)
+                              : std::abs(facing.x) > std::abs(facing.z) ? glm::vec2(f.z, f.y)
+                                                                        : glm::vec2(f.x, f.y));
     }
     Near("Foliage").Append(bush, m);
     Occupy(foot, {size * 0.5f, 0.0f});

@@ -11,15 +11,32 @@ void CityMaker::Road(size_t r) {
     float half = shape.width * 0.5f;
     District::Kind kind = KindAt(c[c.size() / 2]);
     glm::vec4 asphalt = AsphaltOf(kind);
-    const glm::vec4 paving = PavingOf(kind), kerb = Rgb(0xc9c5bb);
+    // Each side is paved as the district that its plots lie in, as its houses are built: along a district's edge
+    // the two sides differ, and a side may change district along the way.
+    std::array<std::vector<District::Kind>, 2> sides;
+    for (size_t k = 0; k < 2; ++k)
+        for (size_t i = 0; i < c.size(); ++i) {
+            const glm::vec3 d = glm::normalize(c[std::min(i + 1, c.size() - 1)] - c[i > 0 ? i - 1 : 0]);
+            const District::Kind own = PlotKind(c[i], d, k == 0 ? 1.0f : -1.0f, half + kSidewalkWidth);
+            sides[k].push_back(own == District::None ? kind : own);
+        }
+    auto widest = [&](const std::vector<District::Kind>& kinds) {
+        return std::ranges::max(kinds | std::views::transform([](District::Kind k) { return PavingWidth(k); }));
+    };
     // The paving stops short of any other street or junction that it would run out over, as where two streets
     // part at a narrow angle.
-    const std::array<std::vector<float>, 2> clears = {ClearBeside(r, 1.0f, half, PavingWidth(kind)),
-                                                      ClearBeside(r, -1.0f, half, PavingWidth(kind))};
+    const std::array<std::vector<float>, 2> clears = {ClearBeside(r, 1.0f, half, widest(sides[0])),
+                                                      ClearBeside(r, -1.0f, half, widest(sides[1]))};
     // The carriageway, the kerbs and the paving are drawn in pieces as long as the street runs straight and
-    // clear; the old town's setts keep every point, as their rows of setts are laid from point to point, and so
-    // do the colliders that the wheels roll on.
-    const std::vector<size_t> kept = kind == District::OldTown ? EveryPoint(c.size()) : StraightRuns(c, clears, PavingWidth(kind));
+    // clear, and a side keeps its district; the old town's setts keep every point, as their rows of setts are laid
+    // from point to point, and so do the colliders that the wheels roll on.
+    std::vector<size_t> kept =
+        kind == District::OldTown ? EveryPoint(c.size()) : StraightRuns(c, clears, std::min(widest(sides[0]), widest(sides[1])));
+    for (size_t i = 1; i < c.size(); ++i)
+        if (sides[0][i] != sides[0][i - 1] || sides[1][i] != sides[1][i - 1])
+            kept.push_back(i);
+    std::ranges::sort(kept);
+    kept.erase(std::ranges::unique(kept).begin(), kept.end());
     std::vector<glm::vec3> runs(kept.size());
     std::ranges::transform(kept, runs.begin(), [&](size_t i) { return c[i]; });
     Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) {
@@ -29,31 +46,22 @@ void CityMaker::Road(size_t r) {
         else
             Strip(mesh, collider ? c : runs, -half, half, 0.0f, colour);
     });
-    for (float side : {1.0f, -1.0f}) {
-        const std::vector<float>& clear = clears[side > 0.0f ? 0 : 1];
+    for (size_t k = 0; k < 2; ++k) {
+        const float side = k == 0 ? 1.0f : -1.0f;
         std::vector<float> limit(kept.size());  // m from the centre line that the paving may reach at each point kept
-        std::ranges::transform(kept, limit.begin(), [&](size_t i) { return half + clear[i]; });
+        std::ranges::transform(kept, limit.begin(), [&](size_t i) { return half + clears[k][i]; });
+        const glm::vec4 kerb = Rgb(0xc9c5bb);
         PavingStrip(Near("Stone"), runs, side, half, half + 0.25f, limit, kerb);
         Wall(Both("Stone"), runs, side * half, 0.0f, kKerbHeight, kerb * 0.8f, -side);
-        if (kind == District::OldTown)  // flags: the setts' picture at a flagstone's size
-            PavingStrip(Near("Cobbles"), runs, side, half + 0.25f, half + kSidewalkWidth, limit, FlagsTint(), kFlagsTile);
-        else if (kind == District::Harbor)  // the quay's concrete slabs, paler than the apron's
-            PavingStrip(Near("Quay"), runs, side, half + 0.25f, half + kSidewalkWidth, limit, HarbourFlagsTint());
-        else
-            PavingStrip(Near("Stone"), runs, side, half + 0.25f, half + kSidewalkWidth, limit, paving);
-        if (kind == District::Meadowside || kind == District::Park)
-            Wall(Near("Stone"), runs, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
-        else if (kind == District::OldTown && OverTheQuay(r, side))
-            // Along the fish quay the flags run on as a quay walk out to the bollards, where the quay's
-            // darker setts begin (`FishQuayApron`).
-            PavingStrip(Near("Cobbles"), runs, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit, QuayWalkTint(),
-                        kFlagsTile);
-        else  // the harbour's apron is of the quay's slabs, the old town's of setts
-            PavingStrip(Near(ApronOf(kind)), runs, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit,
-                        kind == District::OldTown ? SettsTint() * 1.12f : paving * 0.92f);
-        // From the ring of distant cells the kerb's stone, the pavement and the apron are one band of paving,
-        // a third of the triangles; only the kerb's face is kept, or the ground would show under its edge.
-        PavingStrip(Far("Stone"), runs, side, half, half + PavingWidth(kind), limit, paving);
+        // Behind the kerb, in pieces of one district each, which share the point where the district changes.
+        for (size_t from = 0; from + 1 < kept.size();) {
+            const District::Kind own = sides[k][kept[from]];
+            size_t to = from + 1;
+            while (to + 1 < kept.size() && sides[k][kept[to]] == own)
+                ++to;
+            PavementSide(r, side, own, runs, limit, {from, to});
+            from = to;
+        }
     }
     // Markings: a dashed centre line between the directions, dashed lines between lanes of one direction, and
     // solid edge lines.
@@ -124,8 +132,10 @@ void CityMaker::Road(size_t r) {
             const float back = found == setbacks.end() ? 0.0f : found->second;
             zebraClear = zebraClear && back >= kCrossingFrom + kCrossingDepth;
             line = std::max(line, back + kLineGap);
-            WaitLine(paint, data.spline->ControlPoints(), back, junction.kind == JunctionKind::Lights, white);
+            WaitLine(paint, {static_cast<int32_t>(r), arriving, lane}, data.spline->ControlPoints(), back,
+                     junction.kind == JunctionKind::Lights, white);
         }
+        float behind = line;  // m out from the junction to the last of the arm's lines and zebra
         if (crossingJunctions.contains(here) || cornerJunctions.contains(here)) {
             // At the lights the traffic waits behind the zebra. At a corner the cars give way at the edge, or
             // back where a turning bus swings past them: there the zebra lies a car's length behind their line,
@@ -139,7 +149,18 @@ void CityMaker::Road(size_t r) {
                          {0, 1, 0});
                 }
                 zebras.push_back({here, static_cast<int>(r), from, from + kCrossingDepth});
+                behind = std::max(behind, from + kCrossingDepth);
             }
+        }
+        // Behind the line and its zebra, the give-way triangle in each lane that gives way, where the road is long
+        // enough for it to stand clear of the other end's.
+        constexpr float kTriangleGap = 2.0f, kTriangleLength = 4.5f;
+        for (int32_t lane = 0; waits && junction.kind != JunctionKind::Lights && lane < static_cast<int32_t>(lanes.size()); ++lane) {
+            const auto& data = lanes[static_cast<size_t>(lane)];
+            const float at = behind + kTriangleGap;
+            if (data.IsExcluded() || !data.spline || data.spline->ControlPoints().size() < 2 || at + kTriangleLength > length * 0.4f)
+                continue;
+            GiveWayTriangle(paint, data.spline->ControlPoints(), at, white);
         }
         EndSigns(r, atEnd, waits && !lanes.empty() && junction.kind != JunctionKind::Lights, line);
     }
@@ -162,11 +183,12 @@ void CityMaker::Road(size_t r) {
         const auto& ways = driven[r];
         const bool right = ways[static_cast<size_t>(ERIRoadSide::Right)], left = ways[static_cast<size_t>(ERIRoadSide::Left)];
         const float side = right != left ? (right ? 1.0f : -1.0f) : i % 2 == 0 ? 1.0f : -1.0f;
-        PendingLamp lamp{c[at], d, side, half, kind};
-        // Where its head hangs, out from the kerb and up: Meadowside's lanterns lower and over the pavement.
-        const bool lantern = kind == District::Meadowside;
-        const float headOut = lantern ? kLampBack - meadowLamp.light.z : -kLampOver;
-        const float headUp = lantern ? meadowLamp.light.y : kLampHead;
+        // Each lamp is of the district of the side it stands on, as the houses behind it are.
+        auto own = [&](glm::vec3 along, float way) {
+            const District::Kind beside = PlotKind(along, d, way, half + kSidewalkWidth);
+            return beside == District::None ? kind : beside;
+        };
+        PendingLamp lamp{c[at], d, side, half, own(c[at], side)};
         // Off what stands already, and out of the chase camera's way where a bus waits at a stop; where it
         // can keep out of that only further along, it goes there.
         [&] {
@@ -176,10 +198,16 @@ void CityMaker::Road(size_t r) {
                         const glm::vec3 along = c[at] + d * shift, foot = along + Left(d) * way * (half + kLampBack);
                         if ((std::abs(shift) > 5.0f && !byTheStops) || !Clear(foot, kLampReach))
                             continue;
+                        // Where its head hangs, out from the kerb and up: Meadowside's lanterns lower and over the
+                        // pavement.
+                        const bool lantern = own(along, way) == District::Meadowside;
+                        const float headOut = lantern ? kLampBack - meadowLamp.light.z : -kLampOver;
+                        const float headUp = lantern ? meadowLamp.light.y : kLampHead;
                         if (byTheStops && ByAStopsCamera(along + Left(d) * way * (half + headOut) + glm::vec3(0, headUp, 0)))
                             continue;
                         lamp.along = along;
                         lamp.side = way;
+                        lamp.kind = own(along, way);
                         return;
                     }
         }();
@@ -213,6 +241,34 @@ void CityMaker::Road(size_t r) {
         if (std::ranges::none_of(lampFeet, [&](glm::vec3 f) { return glm::distance(f, spot) < 2.2f; }))
             Bench(spot, d, -Left(d));
     }
+}
+
+void CityMaker::PavementSide(size_t r, float side, District::Kind kind, std::span<const glm::vec3> runs, std::span<const float> limit,
+                             std::pair<size_t, size_t> segments) {
+    const float half = city.roads[r].width * 0.5f;
+    const glm::vec4 paving = PavingOf(kind);
+    // The walls along the back of the pavement run over this piece's points alone; the strips keep the whole
+    // side's corners, so that two districts' pieces meet without a slit where the street bends.
+    const std::span<const glm::vec3> piece = runs.subspan(segments.first, segments.second - segments.first + 1);
+    if (kind == District::OldTown)  // flags: the setts' picture at a flagstone's size
+        PavingStrip(Near("Cobbles"), runs, side, half + 0.25f, half + kSidewalkWidth, limit, FlagsTint(), kFlagsTile, segments);
+    else if (kind == District::Harbor)  // the quay's concrete slabs, paler than the apron's
+        PavingStrip(Near("Quay"), runs, side, half + 0.25f, half + kSidewalkWidth, limit, HarbourFlagsTint(), 0.0f, segments);
+    else
+        PavingStrip(Near("Stone"), runs, side, half + 0.25f, half + kSidewalkWidth, limit, paving, 0.0f, segments);
+    if (kind == District::Meadowside || kind == District::Park)
+        Wall(Near("Stone"), piece, side * (half + kSidewalkWidth), -0.3f, kKerbHeight, paving * 0.7f, side);
+    else if (kind == District::OldTown && OverTheQuay(r, side))
+        // Along the fish quay the flags run on as a quay walk out to the bollards, where the quay's
+        // darker setts begin (`FishQuayApron`).
+        PavingStrip(Near("Cobbles"), runs, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit, QuayWalkTint(),
+                    kFlagsTile, segments);
+    else  // the harbour's apron is of the quay's slabs, the old town's of setts
+        PavingStrip(Near(ApronOf(kind)), runs, side, half + kSidewalkWidth, half + kSidewalkWidth + kApronWidth, limit,
+                    kind == District::OldTown ? SettsTint() * 1.12f : paving * 0.92f, 0.0f, segments);
+    // From the ring of distant cells the kerb's stone, the pavement and the apron are one band of paving,
+    // a third of the triangles; only the kerb's face is kept, or the ground would show under its edge.
+    PavingStrip(Far("Stone"), runs, side, half, half + PavingWidth(kind), limit, paving, 0.0f, segments);
 }
 
 void CityMaker::LindenAvenue(size_t r) {
@@ -374,7 +430,7 @@ void CityMaker::FishermansShed(glm::vec3 at, glm::vec3 along, glm::vec3 out, int
 }
 
 void CityMaker::PavingStrip(Mesh& mesh, std::span<const glm::vec3> centre, float side, float from, float to, std::span<const float> limit,
-                            const glm::vec4& colour, float tile) {
+                            const glm::vec4& colour, float tile, std::pair<size_t, size_t> segments) {
     auto a = OffsetSplineInXAxis(centre, side * from), b = OffsetSplineInXAxis(centre, side * to);
     const glm::vec3 up(0.0f, kKerbHeight, 0.0f);
     // A point at `offset` m from the centre, on the line through the strip's two edges there.
@@ -383,7 +439,7 @@ void CityMaker::PavingStrip(Mesh& mesh, std::span<const glm::vec3> centre, float
     float along = 0.0f;
     for (size_t i = 0; i + 1 < centre.size(); ++i) {
         const float next = along + glm::length(centre[i + 1] - centre[i]);
-        if (limit[i] < from + 0.02f && limit[i + 1] < from + 0.02f) {
+        if ((limit[i] < from + 0.02f && limit[i + 1] < from + 0.02f) || i < segments.first || i >= segments.second) {
             along = next;
             continue;
         }
