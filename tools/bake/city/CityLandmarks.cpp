@@ -720,8 +720,12 @@ void CityMaker::Bunting(glm::vec3 from, glm::vec3 to, int seed) {
     // The flags and their cord are what the eye reads from the street, and too thin for a shadow worth its draw.
     Mesh& mesh = Near("Fittings");
     constexpr int kPieces = 6;
-    for (int k = 0; k < kPieces; ++k)
-        Beam(mesh, point(static_cast<float>(k) / kPieces), point(static_cast<float>(k + 1) / kPieces), 0.025f, Rgb(0x3a3632));
+    // The cord a ribbon seen from either side: a tube's top, underside and ends are lost at its width.
+    for (int k = 0; k < kPieces; ++k) {
+        const glm::vec3 a = point(static_cast<float>(k) / kPieces), b = point(static_cast<float>(k + 1) / kPieces), thick = up * 0.03f;
+        for (float sd : {1.0f, -1.0f})
+            Quad(mesh, a, b, b + thick, a + thick, Rgb(0x3a3632), side * sd);
+    }
     // Bulbs along the cord between the flags, which light up with the street lamps: at dusk the market's lamps
     // alone left the stalls in the dark.
     const int bulbs = static_cast<int>(length / kBulbSpacing);
