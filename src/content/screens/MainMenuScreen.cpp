@@ -97,17 +97,17 @@ Ui::Node LevelChip(const char* name, const Engine::Template* chip, float width) 
 Ui::Node Header() {
     return Ui::Row(
                kHeaderBar, Ui::Picture({72, 72}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
-               Ui::Column(Theme::Tight,
-                          Ui::Row(kNameRow,
-                                  Ui::Label(Theme::Heading).Name("CompanyName").With<BindText_CompanyCustomizationManager_CompanyName>(),
-                                  Ui::ShownBy<BindActive_CompanyManager_IsSandbox>(
-                                      Ui::Label(Theme::Caption).Key("ui_mainmenu_sandbox").Name("Sandbox").Do([](Engine::Object& o) {
-                                          if (auto text = o.GetComponent<Engine::Text>()) {
-                                              text->colour = Theme::kSelection;
-                                          }
-                                      })),
-                                  Ui::Spacer()),
-                          Ui::Label(Theme::Caption).With<BindText_CurrentDateTime>())
+               Ui::Column(
+                   Theme::Tight,
+                   Ui::Row(kNameRow, Ui::Label(Theme::Heading).Name("CompanyName").With<BindText_CompanyCustomizationManager_CompanyName>(),
+                           Ui::ShownBy<BindActive_CompanyManager_IsSandbox>(
+                               Ui::Label(Theme::Caption).Key("ui_mainmenu_sandbox").Name("Sandbox").Do([](Engine::Object& o) {
+                                   if (auto text = o.GetComponent<Engine::Text>()) {
+                                       text->colour = Theme::kSelection;
+                                   }
+                               })),
+                           Ui::Spacer()),
+                   Ui::Label(Theme::Caption).With<BindText_CurrentDateTime>())
                    .Grow(),
                HeaderValue("directions_bus", nullptr,
                            Ui::Label(Theme::Heading).Name("ActiveBus").With<BindText_BusManager_ActiveBus_Name>()),
