@@ -1753,6 +1753,32 @@ TEST_F(CityBake, EachSideOfAStreetOnADistrictsEdgeIsPavedAsItsDistrictFromTheKer
     EXPECT_GT(looked, 10u);
 }
 
+// Meadowside's corners keep their gardens: round each corner of a junction a clipped hedge stands behind the
+// pavement, its foot on the lawn and nowhere on the paving, where only a lamp stood on bare grass. The small plan's
+// middle junction has three such corners; its others part at angles too sharp or too wide for a garden.
+TEST_F(CityBake, AMeadowsideCornerIsAGardenHedgedBehindItsPavement) {
+    auto source = SmallPlan();
+    source["districts"][0]["name"] = "Meadowside";
+    const auto& [plan, city, cells] = Build(source);
+    const BakeTest::Paving paving(cells);
+    for (size_t j = 0; j < plan.junctions.size(); ++j) {
+        if (plan.junctions[j].id != "D")
+            continue;
+        const glm::vec2 centre = plan.junctions[j].at;
+        const float reach = city.junctionEdges[j] + Bake::kSidewalkWidth + 2.0f;
+        size_t round = 0, onPaving = 0;
+        ForEachNearVertex(cells, "Hedge", [&](const Bake::Vertex& v, glm::vec2 p) {
+            if (glm::distance(p, centre) > reach || v.position.y > 0.3f)
+                return;
+            ++round;
+            onPaving += paving.Covers(p) ? 1 : 0;
+        });
+        SCOPED_TRACE(plan.junctions[j].id);
+        EXPECT_GT(round, 20u) << "no hedge round the corners";
+        EXPECT_EQ(onPaving, 0u) << "hedge on the paving";
+    }
+}
+
 // Linden is a district of tree-lined avenues: each of its streets long enough for a row has trees on both
 // pavements, not only on the side that its lamps leave free, in a rhythm: where one must go without, the next keeps
 // the beat, so that neighbours stand one or more whole steps apart. One that would stand before a door is moved

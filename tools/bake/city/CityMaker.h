@@ -1105,6 +1105,11 @@ private:
     /// where the streets meet.
     void CornerGreens(size_t j);
 
+    /// Round a Meadowside corner, the corner garden's clipped hedge a little behind the pavement's `line`, in short
+    /// straight pieces that follow its curve within `reach` m of the junction's middle, wherever the ground is open:
+    /// the corner reads as a garden, as the streets' front gardens do, rather than as bare grass round a lamp.
+    void CornerHedge(std::span<const glm::vec3> line, glm::vec3 centre, float reach);
+
     /// The grass where no house has room, between a junction's corner and the next houses or by a landmark, dressed
     /// as a kept corner of the town rather than left bare: low rounded bushes, as a kept verge's are, since a street
     /// passes close by (the five-sided mound of the park's lawns read from the chase camera as a faceted wedge lying

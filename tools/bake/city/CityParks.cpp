@@ -74,6 +74,8 @@ void CityMaker::CornerGreens(size_t j) {
             const glm::vec3 p = line[k], away = glm::normalize(glm::vec3(p.x - centre.x, 0.0f, p.z - centre.z));
             return glm::vec2(p.x + away.x * (paved + in), p.z + away.z * (paved + in));
         };
+        if (kind == District::Meadowside)
+            CornerHedge(line, centre, city.junctionEdges[j] + kSidewalkWidth + 6.0f);
         const size_t middle = line.size() / 2;
         const glm::vec3 out = glm::normalize(line[middle] - centre), across = Left(out);
         const glm::vec2 way(across.x, across.z);
@@ -91,6 +93,52 @@ void CityMaker::CornerGreens(size_t j) {
                     PlantShrub(p, size, seed + static_cast<int>(k) * 3 + bush, true);
             }
         }
+    }
+}
+
+void CityMaker::CornerHedge(std::span<const glm::vec3> line, glm::vec3 centre, float reach) {
+    constexpr float kPiece = 3.2f, kBack = 0.5f, kDepth = 0.7f;  // m
+    const glm::vec4 hedge = Rgb(0x3f6a34);
+    struct Piece {
+        glm::vec3 at, along;
+        float length;
+    };
+    std::vector<Piece> pieces;  // all looked at before any is set down, which its neighbour's room would stop
+    for (size_t from = 0; from + 1 < line.size();) {
+        // The next piece: a chord of the line at the pavement's back, as long as a piece or to the line's end.
+        size_t to = from + 1;
+        while (to + 1 < line.size() && glm::distance(line[from], line[to]) < kPiece)
+            ++to;
+        const glm::vec3 a = line[from], b = line[to], mid = (a + b) * 0.5f;
+        from = to;
+        const float length = glm::distance(a, b);
+        if (length < 1.0f)
+            continue;
+        const glm::vec3 along = (b - a) / length;
+        glm::vec3 away = Left(along);
+        if (glm::dot(away, mid - centre) < 0.0f)
+            away = -away;
+        const glm::vec3 at = mid + away * (kBack + kDepth * 0.5f);
+        const glm::vec2 p(at.x, at.z), way(along.x, along.z);
+        // Only round the corner itself, where the gardens along the streets leave off, on open ground, off every
+        // street's pavement and clear of what stands (a lamp, a sign) along its whole length.
+        const Footprint room{p, way, {length * 0.5f, kDepth * 0.5f}};
+        bool open = glm::distance(glm::vec2(centre.x, centre.z), p) < reach && OnBuildingLand(room, 12.0f) &&
+                    Unbuilt(room, std::span<const size_t>()) &&
+                    std::ranges::none_of(vistas, [&](const Footprint& view) { return view.Overlaps(room); });
+        for (float u : {-0.5f, 0.0f, 0.5f}) {
+            const glm::vec3 q = at + along * (u * length);
+            open = open && Clear(q, {kDepth * 0.5f + 0.1f, 0.0f}) && FromKerb(q - away * (kDepth * 0.5f)) > kSidewalkWidth + kBack - 0.05f;
+        }
+        if (open)
+            pieces.push_back({at, along, length});
+    }
+    for (const Piece& piece : pieces) {
+        const glm::vec3 at = piece.at;
+        const float tall = 0.9f + 0.25f * Hash01(static_cast<int>(std::lround(at.x * 10.0f + at.z * 7.0f)), 4);
+        SolidHedge(glm::vec3(at.x, GroundHeight(at.x, at.z), at.z), piece.along, {piece.length + 0.15f, tall, kDepth}, hedge);
+        for (float u : {-0.5f, 0.0f, 0.5f})
+            Occupy(at + piece.along * (u * piece.length), {kDepth * 0.5f, 0.0f});
     }
 }
 
