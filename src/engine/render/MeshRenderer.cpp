@@ -206,14 +206,6 @@ int LodGroup::PartLevelSeenFrom(const glm::vec3& eye, float bias, int current, c
     if (!parted || inside || (enclosure && &*enclosure != this)) {
         return LevelSeenFrom(eye, bias, current);
     }
-    // Only while the whole would draw its finest level seen from outside, where one part's near form costs most: from
-    // further off the parts' levels are made to be seen together, and a plainer part beside a finer one showed a seam
-    // of baked shade over the roof.
-    const int together = LevelSeenFrom(eye, bias, current);
-    const int finest = enclosure ? std::min(enclosedLevel, static_cast<int>(levels.size()) - 1) : 0;
-    if (together != finest) {
-        return together;
-    }
     // The whole model's box is as near as its nearer part: the other part, or the rest, goes by its own.
     const float distance =
         part != nullptr ? NearestOf(eye, part->GetTransform(), part->shell) : NearestOf(eye, GetTransform(), unpartedBounds);

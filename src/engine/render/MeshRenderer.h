@@ -118,10 +118,9 @@ public:
     /// than `enclosedLevel` from outside the enclosure; -1 when the enclosure's openings hide it from there.
     [[nodiscard]] int LevelSeenFrom(const glm::vec3& eye, float bias, int current) const;
     /// The level of the renderers whose `lodPart` is `part` (none: those of no part) for an eye at `eye`. An eye
-    /// outside the whole model, near enough for its finest level seen from outside, measures to that part's own box
-    /// alone, or to the box round the renderers of no part: seen from off the tail of an articulated bus, the front
-    /// part, ten metres on, takes the level its own distance gives. Otherwise, as for an eye inside or a model
-    /// without parts, `LevelSeenFrom`'s one level for all.
+    /// outside the whole model measures to that part's own box alone, or to the box round the renderers of no part:
+    /// seen from off the tail of an articulated bus, the front part, ten metres on, takes the level its own distance
+    /// gives. An eye inside, or a model without parts, takes `LevelSeenFrom`'s one level for all.
     [[nodiscard]] int PartLevelSeenFrom(const glm::vec3& eye, float bias, int current, const LodGroup* part) const;
     [[nodiscard]] bool ByDistance() const { return !levels.empty() && levels.back().distance >= 0.0f; }
     /// The coarsest level that some distance reaches and that draws something: not one seen only through glass, nor

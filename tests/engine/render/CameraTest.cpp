@@ -380,8 +380,8 @@ TEST_F(CameraTest, InAnArticulatedBusEachPartIsSeenIntoByItsOwnPanesAndTheOtherT
 }
 
 TEST_F(CameraTest, AnArticulatedBusSeenFromOffOnePartDrawsTheOtherAtTheLevelOfItsOwnDistance) {
-    // A front part of 10 m (z 0 to 10) and a rear of 8 m behind the joint at z 0, each with a near form, one from 7 m
-    // and one from 15 m; the bus's one group lists both, the rear's renderers marked as the rear part's.
+    // A front part of 10 m (z 0 to 10) and a rear of 8 m behind the joint at z 0, each with a near form and one from
+    // 7 m; the bus's one group lists both, the rear's renderers marked as the rear part's.
     Object& busRoot = scene.CreateObject("Bus");
     Object& rearPart = busRoot.AddChild("Rear");
     LodGroup& rear = rearPart.AddComponent<LodGroup>();
@@ -398,9 +398,7 @@ TEST_F(CameraTest, AnArticulatedBusSeenFromOffOnePartDrawsTheOtherAtTheLevelOfIt
     rearNear->lodPart = rear;
     rearFar->lodPart = rear;
     LodGroup& bus = busRoot.AddComponent<LodGroup>();
-    const Ref<MeshRenderer> frontPlain = body(busRoot, "FrontPlain", 5.0f, 10.0f), rearPlain = body(rearPart, "RearPlain", -4.0f, 8.0f);
-    rearPlain->lodPart = rear;
-    bus.levels = {{0.0f, {frontNear, rearNear}, 0.0f}, {0.0f, {frontFar, rearFar}, 7.0f}, {0.0f, {frontPlain, rearPlain}, 15.0f}};
+    bus.levels = {{0.0f, {frontNear, rearNear}, 0.0f}, {0.0f, {frontFar, rearFar}, 7.0f}};
     bus.Apply();
     struct Case {
         glm::vec3 eye;
@@ -411,15 +409,18 @@ TEST_F(CameraTest, AnArticulatedBusSeenFromOffOnePartDrawsTheOtherAtTheLevelOfIt
         {{2.5f, 2.0f, 12.0f}, 0, 1},   // off the front's nose
         {{4.0f, 2.0f, 0.0f}, 0, 0},    // beside the joint, near both
         {{0.0f, 1.6f, 8.0f}, 0, 0},    // aboard: one level for all, as before
+        {{0.0f, 8.0f, -30.0f}, 1, 1},  // from the chase camera
         {{2.5f, 2.0f, -9.0f}, 1, 0},   // off the rear's side
-        {{0.0f, 8.0f, -30.0f}, 2, 2},  // from the chase camera
-        {{0.0f, 8.0f, -17.0f}, 1, 1},  // nearer, the front 17 m off: past the finest level both go together
     };
     for (const auto& c : cases) {
         EXPECT_EQ(bus.PartLevelSeenFrom(c.eye, 1.0f, -1, nullptr), c.front)
             << "front from " << c.eye.x << ", " << c.eye.y << ", " << c.eye.z;
         EXPECT_EQ(bus.PartLevelSeenFrom(c.eye, 1.0f, -1, &rear), c.rear) << "rear from " << c.eye.x << ", " << c.eye.y << ", " << c.eye.z;
     }
+    // Turned at the joint (further than a bus bends, to make it plain), the rear goes by its own box, in its frame.
+    rearPart.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+    Time::BeginFrame(1.0f / 60.0f);  // own bounds are worked out once a frame
+    EXPECT_EQ(bus.PartLevelSeenFrom({2.5f, 2.0f, -9.0f}, 1.0f, -1, &rear), 1) << "where the straight rear would be";
 }
 
 TEST_F(CameraTest, SunShadowsStandStillWhileTheCameraMovesAndTurns) {
