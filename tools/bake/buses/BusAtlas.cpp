@@ -40,6 +40,7 @@ void BusMaker::Atlas() {
     atlas.Add("Grille", grille);
     RoofFans();
     CockpitPanels();
+    CabVents();
     Image badge(128, 24, glm::vec4(0.0f));
     // Large letters where the name fits, smaller ones, centred on the plate, for a long name.
     const int scale = Image::TextWidth(d.maker, 3) <= 124 ? 3 : 2;
@@ -295,6 +296,55 @@ void BusMaker::CockpitPanels() {
     ticket.FillRect(4, 4, 56, 10, {0.15f, 0.45f, 0.9f, 1});
     ticket.Text(6, 22, "TICKET", 1, {0.95f, 0.95f, 0.95f, 1});
     atlas.Add("TicketScreen", ticket);
+}
+
+void BusMaker::CabVents() {
+    // Moulded in the cab's dark plastic and lit from above through the windscreen: the rims' upper edges catch the
+    // light and their lower ones fall into shade, and each blade shows a bright lip over its face and the dark gap
+    // under it, so that from the seat a vent reads as louvres set into the trim, its shade baked into the picture.
+    const glm::vec4 hollow{0.008f, 0.008f, 0.009f, 1.0f}, lip{0.3f, 0.31f, 0.33f, 1.0f}, face{0.11f, 0.115f, 0.12f, 1.0f};
+    auto rim = [](float up) { return glm::vec4(glm::vec3(0.13f + 0.11f * up), 1.0f); };  // up: -1 at its foot, 1 at its top
+    Image round(64, 64, glm::vec4(0.0f));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float fx = static_cast<float>(x) - 31.5f, fy = static_cast<float>(y) - 31.5f, r = std::hypot(fx, fy);
+            if (r > 31.0f)
+                continue;
+            if (r > 23.0f) {
+                // The bezel, its groove round the nozzle.
+                round.Set(x, y, r < 24.5f ? hollow : rim(-fy / r));
+                continue;
+            }
+            // The nozzle's blades across it, each 9 pixels: a lip, its face, the gap below.
+            const int row = (y - 9 + 900) % 9;
+            round.Set(x, y, row < 2 ? lip : row < 6 ? face : hollow);
+        }
+    round.FillRect(28, 29, 8, 6, {0.38f, 0.39f, 0.41f, 1.0f});  // the tab that turns the nozzle
+    round.FillRect(28, 33, 8, 2, {0.06f, 0.06f, 0.065f, 1.0f});
+    atlas.Add("VentRound", round);
+    // A slot along a shelf or a panel, its blades across it and tilted, so that the air blows onto the glass.
+    Image slot(128, 32, hollow);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const bool edge = x < 3 || x > 124 || y < 3 || y > 28;
+            if (edge) {
+                slot.Set(x, y, rim(y < 3 ? 1.0f : y > 28 ? -1.0f : 0.0f));
+                continue;
+            }
+            const int across = (x - 4 + (y - 3) / 4 + 800) % 8;
+            if (y > 4 && y < 27)
+                slot.Set(x, y, across < 2 ? lip : across < 5 ? face : hollow);
+        }
+    atlas.Add("VentSlot", slot);
+    // The speaker over the driver: a perforated grille in a rounded frame.
+    Image speaker(64, 32, glm::vec4(0.0f));
+    speaker.FillRect(1, 1, 62, 30, rim(0.0f));
+    speaker.FillRect(3, 3, 58, 26, face);
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 12; ++col)
+            speaker.FillCircle(7.0f + static_cast<float>(col) * 4.6f + (row % 2 ? 2.3f : 0.0f), 7.0f + static_cast<float>(row) * 4.5f, 1.4f,
+                               hollow);
+    atlas.Add("Speaker", speaker);
 }
 
 void BusMaker::Gauge(const std::string& name, int bottom, int top, int step, int red) {

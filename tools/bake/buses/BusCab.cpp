@@ -108,6 +108,104 @@ void BusMaker::Moulding(Mesh& into, bool left, glm::vec2 z, glm::vec2 y, float d
         }
 }
 
+Mesh BusMaker::PillarTrim(bool left, glm::vec2 z, glm::vec2 y, const glm::vec3& colour) const {
+    // Across the trim, front to back: the share of its width, how far it stands in (a share of kPillarTrimDepth) and
+    // its baked shade, so that it rounds over from the skin at the glass's seals, with no gap to look through, to a crown that takes the
+    // light through the windscreen, its flanks in shade. Flat, it read as a plank beside the driver.
+    constexpr std::array<glm::vec3, 6> kAcross = {
+        {{0.0f, 0.0f, 0.45f}, {0.12f, 0.7f, 0.75f}, {0.35f, 1.0f, 1.15f}, {0.65f, 1.0f, 1.15f}, {0.88f, 0.7f, 0.75f}, {1.0f, 0.0f, 0.45f}}};
+    constexpr int kSteps = 4;
+    const glm::vec3 in(left ? -1.0f : 1.0f, 0.0f, 0.0f);
+    Mesh trim;
+    std::array<std::array<glm::vec3, kAcross.size()>, kSteps + 1> grid;
+    for (int j = 0; j <= kSteps; ++j)
+        for (size_t i = 0; i < kAcross.size(); ++i) {
+            const auto at = On(0, left, glm::mix(z.x, z.y, kAcross[i].x), glm::mix(y.x, y.y, static_cast<float>(j) / kSteps));
+            grid[j][i] = at.position - at.normal * kPillarTrimDepth * kAcross[i].y;
+            Vertex v;
+            v.position = grid[j][i];
+            v.colour = Rgba(colour * kAcross[i].z);
+            trim.AddVertex(v);
+        }
+    constexpr size_t kRow = kAcross.size();
+    auto index = [](int j, size_t i) { return static_cast<uint32_t>(static_cast<size_t>(j) * kRow + i); };
+    auto facing = [&](uint32_t a, uint32_t b, uint32_t c, const glm::vec3& towards) {
+        const glm::vec3 &pa = trim.vertices[a].position, &pb = trim.vertices[b].position, &pc = trim.vertices[c].position;
+        if (glm::dot(glm::cross(pb - pa, pc - pa), towards) >= 0.0f)
+            trim.AddTriangle(a, b, c);
+        else
+            trim.AddTriangle(a, c, b);
+    };
+    for (int j = 0; j < kSteps; ++j)
+        for (size_t i = 0; i + 1 < kAcross.size(); ++i) {
+            facing(index(j, i), index(j, i + 1), index(j + 1, i + 1), in);
+            facing(index(j, i), index(j + 1, i + 1), index(j + 1, i), in);
+        }
+    trim.ComputeNormals();
+    // Its ends, closed against the dash and the header, each a fan of its own.
+    for (int j : {0, kSteps}) {
+        Mesh end;
+        for (const glm::vec3& p : grid[j]) {
+            Vertex v;
+            v.position = p;
+            v.colour = Rgba(colour * 0.5f);
+            end.AddVertex(v);
+        }
+        const glm::vec3 out(0.0f, j == 0 ? -1.0f : 1.0f, 0.0f);
+        for (uint32_t i = 1; i + 1 < kAcross.size(); ++i) {
+            const glm::vec3 &pa = end.vertices[0].position, &pb = end.vertices[i].position, &pc = end.vertices[i + 1].position;
+            if (glm::dot(glm::cross(pb - pa, pc - pa), out) >= 0.0f)
+                end.AddTriangle(0, i, i + 1);
+            else
+                end.AddTriangle(0, i + 1, i);
+        }
+        end.ComputeNormals();
+        trim.Append(end);
+    }
+    return trim;
+}
+
+void BusMaker::GrabHandle(Mesh& dash, glm::vec2 low, glm::vec2 high) const {
+    // Each foot on the trim's crown, the bar standing off it towards the driver's eye, so that from the seat it
+    // keeps within the pillar's own width and hides no more of the road.
+    const glm::vec3 eye = DriverEye();
+    auto foot = [&](glm::vec2 at) {
+        const auto p = On(0, true, at.x, at.y);
+        return p.position - p.normal * kPillarTrimDepth;
+    };
+    const glm::vec3 a = foot(low), b = foot(high);
+    const glm::vec3 off = glm::normalize(eye - (a + b) * 0.5f) * 0.04f;
+    const std::vector<glm::vec3> path = {a, a + off, b + off, b};
+    dash.Append(Tube(path, 0.011f, 4, false).Colour(Rgba(d.poles * 0.85f)));
+}
+
+void BusMaker::HeaderConsole(Mesh& dash, float bottom, float back, const glm::vec3& grey, const glm::vec3& pale) {
+    const float ceiling = Ceiling();
+    // Its underside, moulded in the cab's grey: palest at its edge over the driver, where the light through the side
+    // window reaches it, and darker towards the glass, so that it reads as a panel turned under and not as a slab.
+    Mesh under = NosePlate(NoseContour(bottom), bottom, back, 0.012f, false, glm::vec4(1.0f));
+    for (auto& v : under.vertices)
+        v.colour = Rgba(glm::mix(pale * 1.9f, pale * 1.1f, Smooth(back, front - 0.15f, v.position.z)));
+    dash.Append(under);
+    dash.AddQuad({half - 0.05f, bottom, back}, {-half + 0.05f, bottom, back}, {-half + 0.05f, ceiling, back}, {half - 0.05f, ceiling, back},
+                 Rgba(pale * 1.5f));
+    // A bright edge where the console's face turns under.
+    dash.Append(Box({2.0f * half - 0.1f, 0.014f, 0.014f}).Colour(Rgba(pale * 2.4f)), Translate({0, bottom, back}));
+    // The seam where the rail's panel meets the console's, a dark groove with a pale lip behind it, under it and up
+    // its face, and on the face the speakers either side.
+    const float width = 2.0f * half - 0.2f;
+    const glm::mat4 down = Frame({0.0f, bottom - 0.001f, back + 0.34f}, {0, -1, 0}, {0, 0, 1});
+    dash.Append(FacingQuad(width, 0.008f, Rgba(grey * 0.3f)), down);
+    dash.Append(FacingQuad(width, 0.004f, Rgba(pale * 2.6f)), down * Translate({0, -0.006f, 0}));
+    const glm::mat4 face = Frame({0.0f, bottom + 0.05f, back - 0.001f}, {0, 0, -1});
+    dash.Append(FacingQuad(width, 0.006f, Rgba(grey * 0.3f)), face);
+    for (float x : {half - 0.55f, -half + 0.45f}) {
+        Mesh speaker = FacingQuad(0.22f, 0.11f);
+        Uv(speaker, "Speaker", true);
+        details["Decals"].Append(speaker, Frame({x, bottom + 0.16f, back - 0.002f}, {0, 0, -1}));
+    }
+}
+
 void BusMaker::Cab(float driverX, float seatZ) {
     if (pillars.empty())
         return;
@@ -120,9 +218,10 @@ void BusMaker::Cab(float driverX, float seatZ) {
     // The dash top, from the glass's foot back over the ledge, so that no strip of road shows under the glass.
     dash.Append(NosePlate(NoseContour(wsb + kDashTop), wsb + kDashTop, front - 0.32f, 0.004f, true, glm::vec4(0.032f, 0.033f, 0.037f, 1)));
     // The corner pillars on both sides, from the dash to the header, wider than the skin's and standing in
-    // from it, as a pillar's trim does.
+    // from it, as a pillar's trim does; the driver's with the handle that the hand takes climbing into the seat.
     for (bool left : {true, false})
-        Moulding(dash, left, {pillar - kPillarTrim / 2, pillar + kPillarTrim / 2}, {wsb, ceiling - 0.05f}, kPillarTrimDepth, Rgba(grey));
+        dash.Append(PillarTrim(left, {pillar - kPillarTrim / 2, pillar + kPillarTrim / 2}, {wsb, ceiling - 0.05f}, grey * 2.4f));
+    GrabHandle(dash, {pillar, wsb + 0.2f}, {pillar, std::min(DriverEye().y - 0.12f, wsb + 0.55f)});
     // The header rail: its underside over the windscreen's top, from the glass back, and its face towards the
     // driver up to the ceiling.
     const float headerY = glassTop - kHeaderDrop, headerBack = front - 0.62f;
@@ -131,11 +230,7 @@ void BusMaker::Cab(float driverX, float seatZ) {
     // hangs a little over the driver's eye, so that from the seat, looking down at the dials, it frames the top
     // of the picture as a cab's does, with the glass and the road below it.
     const float consoleBottom = ConsoleBottom();
-    dash.Append(NosePlate(NoseContour(consoleBottom), consoleBottom, headerBack, 0.012f, false, Rgba(dark)));
-    dash.AddQuad({half - 0.05f, consoleBottom, headerBack}, {-half + 0.05f, consoleBottom, headerBack},
-                 {-half + 0.05f, ceiling, headerBack}, {half - 0.05f, ceiling, headerBack}, Rgba(grey));
-    // A bright edge where the console's face turns under.
-    dash.Append(Box({2.0f * half - 0.1f, 0.014f, 0.014f}).Colour(Rgba(pale * 1.1f)), Translate({0, consoleBottom, headerBack}));
+    HeaderConsole(dash, consoleBottom, headerBack, grey, pale);
     // The destination display's back on the door side: a deeper box under the console with its service flap,
     // its catch and its cooling slots.
     {
@@ -156,9 +251,11 @@ void BusMaker::Cab(float driverX, float seatZ) {
         const glm::vec3 along(0.0f, -std::sin(tilt), std::cos(tilt));
         glm::mat4 visor = glm::mat4(glm::mat3(glm::vec3(1, 0, 0), glm::cross(along, glm::vec3(1, 0, 0)), along));
         visor[3] = glm::vec4(hinge + along * (length / 2), 1.0f);
-        dash.Append(RoundedBox({0.72f, 0.018f, length}, 0.008f, 1).Colour(Rgba(dark * 0.8f)), visor);
-        // Its padded rim, a shade darker, and the clip that holds it up.
-        dash.Append(Box({0.74f, 0.022f, 0.02f}).Colour(Rgba(dark * 0.5f)), visor * Translate({0, 0, length / 2 - 0.01f}));
+        // In a padded cloth a step paler than the console over it, so that it reads as a visor and not as part of
+        // one dark slab: its rim a shade darker, with the clip that holds it up.
+        dash.Append(RoundedBox({0.72f, 0.018f, length}, 0.008f, 1).Colour(Rgba(pale * 2.2f)), visor);
+        dash.Append(Box({0.74f, 0.022f, 0.02f}).Colour(Rgba(pale * 1.3f)), visor * Translate({0, 0, length / 2 - 0.01f}));
+        dash.Append(Box({0.05f, 0.024f, 0.03f}).Colour(Rgba(dark)), visor * Translate({0.2f, 0, length / 2 - 0.02f}));
         dash.Append(
             Cylinder(0.011f, 0.76f, 6).Colour(Rgba(grey)),
             Translate(hinge - glm::vec3(0.38f, 0.0f, 0.0f)) * glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(0, 0, 1)));

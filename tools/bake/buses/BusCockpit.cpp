@@ -75,8 +75,8 @@ void BusMaker::ConsoleWing(Mesh& dash, glm::vec2 x, float shelf, const CabTrim& 
     dash.Append(FacingQuad(width - 0.01f, 0.006f, seam), onPanel(middle, 0.1f));
     if (kind == Wing::Ticket) {
         // The door's heater blows from low on the panel, over the step.
-        Mesh slots = FacingQuad(0.3f, 0.08f);
-        Uv(slots, "Louvre", true);
+        Mesh slots = FacingQuad(0.3f, 0.075f);
+        Uv(slots, "VentSlot", true);
         details["Decals"].Append(slots, onPanel(x.x + width * 0.6f, 0.26f));
         return;
     }
@@ -107,11 +107,11 @@ void BusMaker::ConsoleWing(Mesh& dash, glm::vec2 x, float shelf, const CabTrim& 
             for (float z : {lidZ.x + 0.016f, lidZ.y - 0.016f})
                 dash.Append(FacingQuad(0.009f, 0.009f, screw), onTop(at, z) * Translate({0, 0, 0.0005f}));
     } else {
-        // The side window's demister: a vent in a pale rim at the top's outer end.
+        // The side window's demister: a slot with its louvres at the top's outer end, in a dark seam.
         const glm::mat4 vent = Frame({x.y - 0.06f, shelf + 0.004f, front - 0.57f}, {0, 1, 0}, {0, 0, 1});
-        dash.Append(FacingQuad(0.075f, 0.2f, Rgba(trim.anthracite * 1.8f)), vent);
-        Mesh slots = FacingQuad(0.2f, 0.055f);
-        Uv(slots, "Louvre", true);
+        dash.Append(FacingQuad(0.064f, 0.21f, Rgba(trim.black * 0.5f)), vent);
+        Mesh slots = FacingQuad(0.2f, 0.052f);
+        Uv(slots, "VentSlot", true);
         details["Decals"].Append(
             slots, vent * Translate({0, 0, 0.001f}) * glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(0, 0, 1)));
     }
@@ -129,8 +129,8 @@ void BusMaker::TicketTray(Mesh& dash, glm::vec2 x, float shelfTop, const glm::ve
         dash.Append(FacingQuad(width - 0.03f, 0.008f, {0.1f, 0.102f, 0.11f, 1}),
                     mat * Translate({0, -0.11f + 0.22f * static_cast<float>(k) / 6.0f, 0.0015f}));
     for (float along : {0.25f, 0.6f}) {
-        Mesh slots = FacingQuad(0.22f, 0.06f);
-        Uv(slots, "Louvre", true);
+        Mesh slots = FacingQuad(0.22f, 0.055f);
+        Uv(slots, "VentSlot", true);
         details["Decals"].Append(slots, onShelf(x.x + (x.y - x.x) * along, -0.28f, 0.002f));
     }
 }
@@ -307,15 +307,16 @@ void BusMaker::InstrumentHood(const glm::mat4& pod, const CabTrim& trim) {
 }
 
 void BusMaker::DashVents(const CockpitLayout& at, const CabTrim& trim) {
-    // Round air vents at the binnacle's corners, each in a raised ring.
+    // Round air vents at the binnacle's corners: nozzles with their louvres in a bezel, printed with their shade on
+    // two triangles each, where a turned ring of 64 stood round a picture of a roof fan. Unlit after dark, as the
+    // trim round them is.
     for (float side : {1.0f, -1.0f}) {
         const glm::mat4 vent = Frame({at.driverX + side * (at.podHalf - 0.07f), 0.9f, front - 0.9f - 0.081f}, {0, 0.25f, -1.0f});
-        Mesh face = FacingQuad(0.09f, 0.09f);
-        Uv(face, "RoofFan", true);
-        body["Instruments"].Append(face, vent);
-        const std::vector<glm::vec2> ring = {{0.056f, 0.0f}, {0.05f, 0.012f}, {0.044f, 0.006f}};
-        body["Dashboard"].Append(Revolve(ring, 16).Colour(Rgba(trim.anthracite * 1.6f)),
-                                 vent * glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0)));
+        Mesh face = FacingQuad(0.1f, 0.1f);
+        Uv(face, "VentRound", true);
+        details["Decals"].Append(face, vent * Translate({0, 0, 0.002f}));
+        // A dark recess round the nozzle, so that its bezel stands out of the knee panel.
+        body["Dashboard"].Append(FacingQuad(0.11f, 0.11f, Rgba(trim.black * 0.6f)), vent);
     }
 }
 
@@ -399,8 +400,8 @@ void BusMaker::CabSidePanel(const CockpitLayout& at, const CabTrim& trim) {
     const float panelTop = Foot(from) + BandInset(), length = front - 0.3f - to, inner = half - 0.086f;
     dash.Append(Box({0.02f, panelTop - d.floorHeight, length}).Colour(Rgba(trim.lower * 0.8f)),
                 Translate({half - 0.075f, (panelTop + d.floorHeight) / 2, (front - 0.3f + to) / 2}));
-    Mesh grille = FacingQuad(0.3f, 0.12f);
-    Uv(grille, "Louvre", true);
+    Mesh grille = FacingQuad(0.24f, 0.12f);
+    Uv(grille, "Speaker", true);
     details["Decals"].Append(grille, Frame({inner - 0.001f, d.floorHeight + 0.5f, at.seatZ + 0.55f}, {-1, 0, 0}));
     if (Electric())
         dash.Append(FacingQuad(length, 0.014f, Rgba(trim.silver)),

@@ -286,6 +286,9 @@ private:
     /// the ticket machine's screen.
     void CockpitPanels();
 
+    /// The cab's air vents, a round nozzle and a slot, with their louvres and shade printed, and the speaker's grille.
+    void CabVents();
+
     /// A dial's face and its bezel: black in chrome on a combustion bus, deep navy in a blue ring on an electric one.
     [[nodiscard]] glm::vec4 DialFace() const {
         return Electric() ? glm::vec4(0.015f, 0.03f, 0.07f, 1.0f) : glm::vec4(0.015f, 0.017f, 0.02f, 1.0f);
@@ -590,9 +593,12 @@ private:
     static Mesh MirrorQuad(float w, float h);
 
     /// m: an outside mirror's glass, across and up, as a city bus's main mirror.
-    static constexpr glm::vec2 kMirrorGlass{0.22f, 0.38f};
-    /// m: how far its head reaches round the glass's middle, across and forward.
-    static constexpr float kMirrorHalfWidth = 0.145f, kMirrorCrown = 0.09f;
+    static constexpr glm::vec2 kMirrorGlass{0.19f, 0.33f};
+    /// m: how far its head reaches forward of the glass's middle, to its crown.
+    static constexpr float kMirrorCrown = 0.076f;
+    /// m: how far round the glass's middle, across and forward, the driver's mirror's head is kept clear of the corner
+    /// pillar's line: a little more than the head takes, as for the larger head it had.
+    static constexpr float kMirrorClearAcross = 0.145f, kMirrorClearForward = 0.09f;
 
     /// A mirror's head about its middle, the glass's face towards -z: a moulded shell in the roof's colour that bulges
     /// forward and rounds off all round, so that from the chase camera and the street it reads as a mirror's head and
@@ -775,6 +781,15 @@ private:
     /// A moulding on the inside of one flank over z0..z1 and y0..y1: its face `depth` in from the skin and
     /// following it, closed round its four edges; the face against the skin is left out.
     void Moulding(Mesh& into, bool left, glm::vec2 z, glm::vec2 y, float depth, const glm::vec4& colour, int steps = 4) const;
+
+    /// The trim over a corner pillar's inside over z and y: rounded across from the glass's seals to a crown, its
+    /// shade baked in, and closed at its ends.
+    [[nodiscard]] Mesh PillarTrim(bool left, glm::vec2 z, glm::vec2 y, const glm::vec3& colour) const;
+    /// The grab handle on the driver's corner pillar, between two points of it given as (z, height).
+    void GrabHandle(Mesh& dash, glm::vec2 low, glm::vec2 high) const;
+    /// The header console over the windscreen, its underside at `bottom` and its face towards the driver at z =
+    /// `back`: a moulded panel with its seam, the bright edge where it turns under and the speakers in its face.
+    void HeaderConsole(Mesh& dash, float bottom, float back, const glm::vec3& grey, const glm::vec3& pale);
 
     /// What closes the cab round the driver: a dash top that runs forward to the glass, the corner pillars as wide as
     /// a bus's, a header rail over the windscreen with the destination display's housing and a sun visor, and on

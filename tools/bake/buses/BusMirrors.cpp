@@ -12,13 +12,19 @@ Mesh BusMaker::MirrorQuad(float w, float h) {
 }
 
 Mesh BusMaker::MirrorHousing() const {
-    // Rounded outlines across the head, from the rim round the glass forward to the crown of the shell.
+    // Rounded outlines across the head, from the rim round the glass forward to the crown of the shell: a slim dark
+    // bevel round the glass, then the shell's shoulder a little wider, swelling forward and drawn in to its crown. A
+    // rim 3 cm wide stood round the glass as a pale flat frame, and a shell as wide as that made the head a block
+    // beside the pillar from the seat.
+    const float w = kMirrorGlass.x, h = kMirrorGlass.y;
     struct Station {
         float z, width, height, radius;
     };
-    const Station rim[] = {{-0.05f, 0.212f, 0.372f, 0.02f}, {-0.05f, 0.272f, 0.444f, 0.06f}, {-0.036f, 0.286f, 0.462f, 0.066f}};
-    const Station shell[] = {
-        {-0.036f, 0.286f, 0.462f, 0.066f}, {0.02f, 0.29f, 0.466f, 0.074f}, {0.068f, 0.222f, 0.39f, 0.07f}, {0.084f, 0.14f, 0.3f, 0.05f}};
+    const Station rim[] = {{-0.05f, w - 0.004f, h - 0.004f, 0.02f}, {-0.038f, w + 0.034f, h + 0.034f, 0.05f}};
+    const Station shell[] = {{-0.038f, w + 0.034f, h + 0.034f, 0.05f},
+                             {0.0f, w + 0.042f, h + 0.042f, 0.06f},
+                             {0.045f, w + 0.012f, h, 0.065f},
+                             {0.068f, w - 0.07f, h - 0.11f, 0.05f}};
     auto loft = [](std::span<const Station> stations) {
         std::vector<std::vector<glm::vec3>> rings;
         for (const auto& station : stations) {
@@ -43,7 +49,7 @@ Mesh BusMaker::MirrorHousing() const {
     {
         const auto& last = shellRings.back();
         Vertex tip;
-        tip.position = {0.0f, 0.0f, 0.09f};
+        tip.position = {0.0f, 0.0f, kMirrorCrown};
         const uint32_t centre = housing.AddVertex(tip);
         const auto first = static_cast<uint32_t>(housing.vertices.size() - 1 - last.size());
         for (uint32_t k = 0; k < last.size(); ++k) {
@@ -69,7 +75,7 @@ glm::vec3 BusMaker::DriversMirrorHead() const {
     const float pillarHeading = std::atan2(pillarBack.x - eye.x, pillarBack.z - eye.z);
     // The housing's front corner towards the bus a degree inside that line, tucked behind the pillar.
     const float inner = pillarHeading - glm::radians(1.0f);
-    const float z = eye.z + (x - kMirrorHalfWidth - eye.x) / std::tan(inner) - kMirrorCrown;
+    const float z = eye.z + (x - kMirrorClearAcross - eye.x) / std::tan(inner) - kMirrorClearForward;
     return {x, eye.y - 0.04f, z};
 }
 

@@ -267,7 +267,15 @@ void BusMaker::Seats() {
             place(side * (wall - width * 1.5f), z);
         }
     }
-    // The rear bench, five across.
+    // The rear bench, five across, its backs a little higher and upholstered all over in the fabric: they stand
+    // straight behind the rear window, and in the dark plastic of the other rows' backs they left it a dark field
+    // from the chase camera. They cost no triangle more.
+    Mesh bench = SeatMesh(width - 0.04f, 1.15f);
+    bench.Colour(Rgba(d.seat));
+    for (auto& v : bench.vertices)
+        if (v.normal.y < -0.5f)
+            v.colour = Rgba(d.seat * 0.45f + glm::vec3(0.035f));
+    seat = std::move(bench);
     for (int k = 0; section.tail && k < 5; ++k)
         place(-wall + width * (static_cast<float>(k) + 0.5f) + 0.05f, rear + 0.5f);
     seatCount = index - section.firstSeat;
