@@ -499,13 +499,12 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
             }
             auto* methods = registry.Get<InputMethodManager>();
             auto* directBinds = registry.Get<DirectBindButtonManager>();
-            // The back hint names the back button of the root that has the focus.
+            // The back hint names what going back acts on in the root that has the focus.
             prompts->currentBackButton = [] {
                 auto* navigation = Orbin::Input::NavigationManager::Instance();
                 auto* root =
                     navigation != nullptr ? dynamic_cast<Orbin::Input::NavigationContainer*>(navigation->CurrentContainer()) : nullptr;
-                return root != nullptr && root->backButton ? Engine::Ref<Engine::Object>(root->backButton->Owner())
-                                                           : Engine::Ref<Engine::Object>();
+                return root != nullptr ? root->BackTarget() : Engine::Ref<Engine::Object>();
             };
             prompts->InitDependencies(
                 methods ? Engine::Ref<InputMethodManager>(*methods) : Engine::Ref<InputMethodManager>(),

@@ -401,7 +401,13 @@ void ButtonPromptManager::Update() {
             selectedButton.wasValidButton = !selectedButton.wasValidButton;
             changed = SetSelectPrompt() || changed;
         }
-        if (backButton.IsValidButton() != backButton.wasValidButton) {
+        // A panel opened over the screen takes going back for itself, and gives it up as it closes.
+        Engine::Ref<Engine::Object> back = currentBackButton ? currentBackButton() : Engine::Ref<Engine::Object>();
+        if (back != backButton.sceneObject) {
+            backButton.Set(std::move(back));
+            SetBackPrompt();
+            changed = true;
+        } else if (backButton.IsValidButton() != backButton.wasValidButton) {
             backButton.wasValidButton = !backButton.wasValidButton;
             changed = SetSelectPrompt() || changed;
             changed = SetBackPrompt() || changed;

@@ -87,7 +87,8 @@ public:
     static constexpr int kBackOrder = 201;
 
     ButtonPromptSettings settings;
-    /// The back button of the screen in front; none shows no back hint.
+    /// What going back acts on in the screen in front: its back button, or the control that opened a panel that
+    /// going back closes first. Asked every frame; none shows no back hint.
     std::function<Engine::Ref<Engine::Object>()> currentBackButton;
 
     ButtonPromptManager();

@@ -27,9 +27,11 @@
 #include "HiddenDevice.h"
 #include "app/loading/LoadingAwareCamera.h"
 #include "content/PhysicsLayers.h"
+#include "content/people/CharacterTemplates.h"
 #include "content/scenes/CityScene.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Global.h"
+#include "engine/core/Log.h"
 #include "engine/core/Maths.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -92,6 +94,13 @@ std::vector<std::pair<glm::vec3, glm::vec3>> Resample(const std::vector<glm::vec
     return out;
 }
 
+/// Whether a frame's group is the city's: the cells' own meshes and what stands in them, the ground, the sea and the
+/// hills, but not the cells' people, who come out of the third left to the bus, the cars and the people.
+bool IsTheCitys(const Engine::GroupCost& group) {
+    const bool inTheCity = group.scene.find("/Cells/") != std::string::npos || group.scene == "City";
+    return inTheCity && group.root != "Sitter" && group.root != "Stander";
+}
+
 /// The city scene streaming round a camera set as the drive's chase camera is, and a walk along every route.
 class CityAlongTheRoutes : public ::testing::Test {
 protected:
@@ -101,9 +110,12 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(data / "city" / "routes.json")) << "bake the data first";
         Engine::ResetGlobals();
         Engine::Time::Reset();
+        Engine::Log::ResetErrorCount();
         Engine::Assets::SetDataFolder(data);
         Content::RegisterPhysicsLayers();
         Content::RegisterCityScenes();
+        // The cells' people stand at their spots as in a drive; they are not the city's share of the frame.
+        Content::RegisterCharacterTemplates();
         std::string error;
         device = OpenHiddenDevice(error);
         ASSERT_TRUE(device) << error;
@@ -146,6 +158,8 @@ protected:
     }
 
     void TearDown() override {
+        // The city comes in whole, its people included, with nothing missing on the way.
+        EXPECT_EQ(Engine::Log::ErrorCount(), 0);
         renderer.reset();
         loader.reset();
         world.reset();
@@ -220,18 +234,22 @@ TEST_F(CityAlongTheRoutes, LeavesAThirdOfTheMediumFrameToTheBusTheCarsAndThePeop
         std::string route;
     };
     std::vector<View> views;
+    int people = 0;  // triangles of the cells' people, over all views, kept out of the city's share
     Walk(step, [&](const std::string& route, glm::vec3 at, glm::vec3, glm::vec3) {
         View view{0, 0, fmt::format("{} at ({:.0f}, {:.0f})", route, at.x, at.z), route};
         for (const Engine::GroupCost& group : renderer->LastFrame().byGroup) {
-            if (group.scene.find("/Cells/") != std::string::npos || group.scene == "City") {
+            if (IsTheCitys(group)) {
                 view.triangles += group.triangles;
                 view.drawCalls += group.drawCalls;
+            } else if (group.scene.find("/Cells/") != std::string::npos) {
+                people += group.triangles;
             }
         }
         EXPECT_LE(view.triangles, kCityBudget) << view.where;
         views.push_back(view);
     });
     ASSERT_GT(views.size(), 100u) << "every route gives views";
+    EXPECT_GT(people, 0) << "the cells' people stand in the views, and are told apart from the city";
     std::ranges::sort(views, std::greater{}, &View::triangles);
     // The heaviest view of each route, so that a change to the bake shows where it costs.
     std::set<std::string> listed;

@@ -1385,15 +1385,6 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         options.size = {width, height};
         return StartGame();
     }
-    if (command == "platform") {
-        // The game starts again as that variant, with the saves it has.
-        if (!arguments(1, 1) || (w[1] != "desktop" && w[1] != "phone" && w[1] != "editor")) {
-            return Fail("platform takes desktop, phone or editor");
-        }
-        options.platform = w[1];
-        setenv("KELVOR_PLATFORM", options.platform.c_str(), 1);
-        return StartGame();
-    }
     if (command == "expect-error") {
         return ExpectError(w, source);
     }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include <glm/common.hpp>
 
 #include "Playtest.h"
+#include "app/states/StateSupport.h"
 #include "content/Game.h"
 #include "engine/core/Log.h"
 #include "engine/host/App.h"
@@ -32,6 +35,31 @@ constexpr std::array kButtons = {"buttonSouth",  "buttonEast",    "buttonWest", 
                                  "leftShoulder", "rightShoulder", "dpad/up",        "dpad/down",      "dpad/left", "dpad/right",
                                  "leftTrigger",  "rightTrigger",  "leftStickPress", "rightStickPress"};
 constexpr std::array kTexts = {"a", "Bus", " ", "Ø", "<b>", "\"", "0", "Quenwick Lines", "%s", "\\"};
+/// Errors that the game logs by design as its answer to what a player asked for: the monkey's text makes a support
+/// code now and then, which support never gave out, and the game then logs that nothing was restored besides
+/// showing its popup. Such an error is counted in the monkey's summary and fails no run; any other fails it.
+constexpr std::array kAnswersToThePlayer = {StateSupport::NothingRestoredError};
+
+/// Counts, while it lives, the errors logged that are answers to the player.
+class AnswerCounter {
+public:
+    AnswerCounter()
+        : hook(Engine::Log::AddHook([this](Engine::LogLevel level, std::string_view message) {
+              if (level == Engine::LogLevel::Error && std::ranges::find(kAnswersToThePlayer, message) != kAnswersToThePlayer.end()) {
+                  ++count;
+              }
+          })) {}
+    ~AnswerCounter() { Engine::Log::RemoveHook(hook); }
+    AnswerCounter(const AnswerCounter&) = delete;
+    AnswerCounter& operator=(const AnswerCounter&) = delete;
+
+    /// Those counted since the last call.
+    int Take() { return count.exchange(0); }
+
+private:
+    std::atomic<int> count = 0;  // hooks may be called from any thread
+    int hook;
+};
 }  // namespace
 
 bool Playtest::Monkey(int64_t events) {
@@ -48,6 +76,8 @@ bool Playtest::Monkey(int64_t events) {
     std::string what;   // the event under way, for a message
     // Where the events went, in the order the states were first met, so a run tells what it covered.
     std::vector<std::pair<std::string, int64_t>> eventsByState;
+    AnswerCounter answers;
+    int answered = 0;
 
     for (int64_t event = 0; event < events; ++event) {
         if (Engine::App::IsQuitting()) {
@@ -129,6 +159,9 @@ bool Playtest::Monkey(int64_t events) {
         const int rest = 1 + static_cast<int>(pick(pick(8) == 0 ? 120 : 12));
         Frames(rest);
 
+        const int answeredNow = answers.Take();
+        forgivenErrors += answeredNow;
+        answered += answeredNow;
         if (Errors() > errorsBefore) {
             return Fail(fmt::format("event {} of the monkey, {} in {}, logged an error", event + 1, what, StateName()));
         }
@@ -148,6 +181,9 @@ bool Playtest::Monkey(int64_t events) {
     std::string tallies;
     for (const auto& [name, count] : eventsByState) {
         tallies += fmt::format("{}{} {}", tallies.empty() ? "" : ", ", name, count);
+    }
+    if (answered > 0) {
+        tallies += fmt::format("; {} logged error(s) were the game's answer to the player", answered);
     }
     std::printf("monkey: %lld events began in %s\n", static_cast<long long>(events), tallies.c_str());
     return true;

@@ -168,7 +168,7 @@ Engine::Task<> StateSupport::RestoreSavegame(std::string code) {
     if (progress) {
         ApplyProgress(*progress);
     } else {
-        Engine::Log::Error("Could not retrieve data from remote database! Savegame was not patched.");
+        Engine::Log::Error("{}", NothingRestoredError);
     }
     restoring = false;
     if (popups == nullptr) {

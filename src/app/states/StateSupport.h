@@ -25,6 +25,9 @@ public:
     static constexpr std::string_view CreditsKey = "Credits";
     static constexpr std::string_view LevelKey = "Level";
     static constexpr std::string_view MissionKey = "Mission";
+    /// Logged as an error when a restore gets nothing, beside the download error's popup: a code that names no
+    /// progress, or a database that cannot be read.
+    static constexpr std::string_view NothingRestoredError = "Could not retrieve data from remote database! Savegame was not patched.";
 
     /// The support contact; the contact link is "mailto:" followed by it. Empty: the game names no contact.
     std::string supportEmailAddress;

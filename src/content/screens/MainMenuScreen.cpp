@@ -42,6 +42,8 @@ constexpr BoxStyle kHeaderBar{
 constexpr float kLevelChipHeight = Theme::kHeaderHeight - 2 * Theme::kGrid;  ///< the header's inside
 constexpr float kSlideSeconds = 0.3f;                                        ///< the menu's panels coming in or going
 constexpr BoxStyle kColumn{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid};
+/// The company's name and its sandbox mark, a gap apart: half a grid step apart, the mark read as the name's last word.
+constexpr BoxStyle kNameRow{Shape::None, {}, {0, 0, 0, 0}, Theme::kGap};
 constexpr float kColumnHeight = 8 * Theme::kTouchTarget + 7 * Theme::kGrid;
 
 /// A track's level in the header: what level it is, the number, and under them a thin bar of the way to the next
@@ -95,17 +97,17 @@ Ui::Node LevelChip(const char* name, const Engine::Template* chip, float width) 
 Ui::Node Header() {
     return Ui::Row(
                kHeaderBar, Ui::Picture({72, 72}, Theme::kText, Shape::None).With<BindImage_CompanyCreation_CompanyAvatar>(),
-               Ui::Column(Theme::Tight,
-                          Ui::Row(Theme::Tight,
-                                  Ui::Label(Theme::Heading).Name("CompanyName").With<BindText_CompanyCustomizationManager_CompanyName>(),
-                                  Ui::ShownBy<BindActive_CompanyManager_IsSandbox>(
-                                      Ui::Label(Theme::Caption).Key("ui_mainmenu_sandbox").Name("Sandbox").Do([](Engine::Object& o) {
-                                          if (auto text = o.GetComponent<Engine::Text>()) {
-                                              text->colour = Theme::kSelection;
-                                          }
-                                      })),
-                                  Ui::Spacer()),
-                          Ui::Label(Theme::Caption).With<BindText_CurrentDateTime>())
+               Ui::Column(
+                   Theme::Tight,
+                   Ui::Row(kNameRow, Ui::Label(Theme::Heading).Name("CompanyName").With<BindText_CompanyCustomizationManager_CompanyName>(),
+                           Ui::ShownBy<BindActive_CompanyManager_IsSandbox>(
+                               Ui::Label(Theme::Caption).Key("ui_mainmenu_sandbox").Name("Sandbox").Do([](Engine::Object& o) {
+                                   if (auto text = o.GetComponent<Engine::Text>()) {
+                                       text->colour = Theme::kSelection;
+                                   }
+                               })),
+                           Ui::Spacer()),
+                   Ui::Label(Theme::Caption).With<BindText_CurrentDateTime>())
                    .Grow(),
                HeaderValue("directions_bus", nullptr,
                            Ui::Label(Theme::Heading).Name("ActiveBus").With<BindText_BusManager_ActiveBus_Name>()),
@@ -343,9 +345,10 @@ std::shared_ptr<const Engine::Template> MainMenuState() {
         screen.GetComponent<Engine::RectTransform>()->Stretch();
         if (auto statistics = screen.FindDescendant("Statistics")) {
             state.Statistics = statistics;
-            // Escape closes the progress panel before it asks whether to quit.
+            // Escape closes the progress panel before it asks whether to quit, and the hint says so.
             if (auto menu = screen.FindDescendant("Menu")) {
-                menu->GetComponent<Orbin::Input::NavigationContainer>()->closesFirst.push_back(statistics);
+                menu->GetComponent<Orbin::Input::NavigationContainer>()->closesFirst.push_back(
+                    {statistics, screen.FindDescendant("StatisticsButton")});
             }
         }
     });

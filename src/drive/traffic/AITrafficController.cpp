@@ -1042,6 +1042,23 @@ void AITrafficController::FindJunctionEntries() {
     }
 }
 
+glm::vec3 AITrafficController::BusNose(const glm::vec3& heading) const {
+    glm::vec3 nose{0.0f};
+    float foremost = -std::numeric_limits<float>::max();
+    for (const OrientedBox& box : busBoundingBoxes) {
+        const glm::mat3 axes = glm::mat3_cast(box.rotation);
+        float reach = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            reach += std::abs(glm::dot(axes[k], heading)) * box.halfExtents[k];
+        }
+        if (const float front = glm::dot(Flat(box.centre), heading) + reach; front > foremost) {
+            foremost = front;
+            nose = Flat(box.centre) + heading * reach;
+        }
+    }
+    return nose;
+}
+
 void AITrafficController::FindBusApproach() {
     constexpr float kOverLine = 1.5f;  // m the nose may stand over the line and still wait there
     constexpr float kReach = 60.0f;    // m before a line within which the bus comes up to it
@@ -1056,20 +1073,7 @@ void AITrafficController::FindBusApproach() {
         return;
     }
     const glm::vec3 heading = glm::normalize(forward);
-    // The nose: the foremost face of the foremost box.
-    glm::vec3 nose{0.0f};
-    float foremost = -std::numeric_limits<float>::max();
-    for (const OrientedBox& box : busBoundingBoxes) {
-        const glm::mat3 axes = glm::mat3_cast(box.rotation);
-        float reach = 0.0f;
-        for (int k = 0; k < 3; ++k) {
-            reach += std::abs(glm::dot(axes[k], heading)) * box.halfExtents[k];
-        }
-        if (const float front = glm::dot(Flat(box.centre), heading) + reach; front > foremost) {
-            foremost = front;
-            nose = Flat(box.centre) + heading * reach;
-        }
-    }
+    const glm::vec3 nose = BusNose(heading);
     float best = std::numeric_limits<float>::max();
     for (const JunctionEntry& entry : junctionEntries) {
         if (glm::dot(heading, entry.along) < kSameWay) {
@@ -1087,6 +1091,51 @@ void AITrafficController::FindBusApproach() {
         busApproach.givesWay = entry.lane >= 0 && GivesWayAtEnd(entry.lane);
         busApproach.atRed = entry.lane >= 0 && routes[static_cast<size_t>(entry.lane)]->routeInfo.stopForTrafficLight;
     }
+}
+
+void AITrafficController::FindBusLanes() {
+    constexpr float kNear = 60.0f;    // m from the nose beyond which a lane's start is too far for the nose to be on it
+    constexpr float kBeside = 2.5f;   // m from a lane's middle within which the nose goes along it
+    constexpr float kSameWay = 0.7f;  // cosine of the angle within which the bus heads along the piece it is beside
+    busLanes.clear();
+    if (busBoundingBoxes.empty() || !busTransform) {
+        return;
+    }
+    const glm::vec3 forward = Flat(busTransform->GetTransform().Rotation() * glm::vec3(0, 0, 1));
+    if (glm::length(forward) < 1e-3f) {
+        return;
+    }
+    const glm::vec3 heading = glm::normalize(forward);
+    const glm::vec3 nose = BusNose(heading);
+    for (const auto& junction : junctionRoutes) {
+        for (int lane : junction.second) {
+            const auto& points = routes[static_cast<size_t>(lane)]->waypointDataList;
+            if (points.size() < 2 || glm::length(Flat(points.front().pos) - nose) > kNear) {
+                continue;
+            }
+            float nearest = std::numeric_limits<float>::max();
+            glm::vec3 along{0.0f};
+            bool within = false;  // beside the lane between its line and its end
+            for (size_t i = 1; i < points.size(); ++i) {
+                const glm::vec3 from = Flat(points[i - 1].pos);
+                const glm::vec3 piece = Flat(points[i].pos) - from;
+                const float lengthSq = glm::dot(piece, piece);
+                if (lengthSq < 1e-6f) {
+                    continue;
+                }
+                const float t = glm::dot(nose - from, piece) / lengthSq;
+                if (const float apart = glm::length(nose - (from + piece * std::clamp(t, 0.0f, 1.0f))); apart < nearest) {
+                    nearest = apart;
+                    along = piece / std::sqrt(lengthSq);
+                    within = (i > 1 || t >= 0.0f) && (i + 1 < points.size() || t <= 1.0f);
+                }
+            }
+            if (within && nearest < kBeside && glm::dot(along, heading) > kSameWay) {
+                busLanes.push_back(lane);
+            }
+        }
+    }
+    std::ranges::sort(busLanes);
 }
 
 void AITrafficController::ReturnCarsUnderBus() {
@@ -1262,6 +1311,7 @@ void AITrafficController::FixedUpdate() {
     busSpeed = busRb ? glm::length(busRb->Velocity()) : 0.0f;
     SweepBus();
     FindBusApproach();
+    FindBusLanes();
     RegisterInYieldAreas();
     UpdateEnteredWaypoints();
     UpdateFlags();
@@ -1475,6 +1525,13 @@ bool AITrafficController::BusAcrossJunctionWay(const AITrafficCarState& state) c
                    FromLane(lane, box.centre) < kInLane;
         })) {
         return false;
+    }
+    // Over its line, the bus goes on along one of the junction's lanes from there. Where each of them crosses or joins
+    // the car's way, the bus is across it before it has begun to turn: reckoned from the bus's heading alone, a car
+    // coming fast round a corner of two roads went in while the bus, over its line, had yet to turn across its way,
+    // stopped in the corner before the bus's nose, and the bus squeezed past it over the kerb.
+    if (!busLanes.empty() && std::ranges::all_of(busLanes, [&](int bus) { return PathsConflict(state.nextRoute, bus); })) {
+        return true;
     }
     for (size_t i = 1; i < points.size(); ++i) {
         const glm::vec3 piece = Flat(points[i].pos - points[i - 1].pos);

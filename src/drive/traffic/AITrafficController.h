@@ -248,8 +248,12 @@ private:
     void SweepBus();
     /// Where each junction's ways in begin, and the lanes that lead there; the routes are all registered by then.
     void FindJunctionEntries();
+    /// m, level: the middle of the bus's nose, the foremost face of its foremost box along its heading.
+    [[nodiscard]] glm::vec3 BusNose(const glm::vec3& heading) const;
     /// The way in that the bus comes up to, from its nose and heading, as long as its nose is not over the line.
     void FindBusApproach();
+    /// The junction's lanes that the bus may be going along, its nose over their line and not yet past their end.
+    void FindBusLanes();
     void RegisterInYieldAreas();
     void UpdateEnteredWaypoints();
     void OnReachedWaypoint(int index);
@@ -287,7 +291,8 @@ private:
     /// Whether the car arrives at the junction at its route's end within the junction gap.
     [[nodiscard]] bool ArrivingAtJunction(const AITrafficCarState& state) const;
     /// Whether the bus, where it stands or where it comes in the next seconds, lies across the car's way through the
-    /// junction it arrives at; a bus that follows the car, or goes its way ahead of it, does not.
+    /// junction it arrives at, or is in that junction along a way that crosses or joins the car's whichever lane it
+    /// takes; a bus that follows the car, or goes its way ahead of it, does not.
     [[nodiscard]] bool BusAcrossJunctionWay(const AITrafficCarState& state) const;
     /// Whether the car's body already stands where the bus is, or where it comes in the next seconds.
     [[nodiscard]] bool StandsInBusWay(const AITrafficCarState& state) const;
@@ -333,6 +338,7 @@ private:
         bool givesWay = false;  // its lane gives way there to the roads with the right of way
         bool atRed = false;     // its lane's light does not show it green
     } busApproach;
+    std::vector<int> busLanes;  // the junction's lanes that the bus may be going along, by route index (`FindBusLanes`)
     std::optional<AITrafficRoutePoint> busOverrideNode;
     // Sensor casts of one step, read in the next: (car, hit, distance, car ahead).
     struct SensorResult {

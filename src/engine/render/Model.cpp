@@ -743,6 +743,7 @@ void Build(const Model& model, int index, Object& object, int depth, Levels& lev
         part.openings = node.openings;
         const glm::mat4 toOwn = t.WorldToLocal();
         for (const auto& renderer : object.GetComponentsInChildren<MeshRenderer>(true)) {
+            renderer->lodPart = Ref<LodGroup>(part);
             if (renderer->mesh && !renderer->shadowsOnly) {
                 part.shell.Encapsulate(renderer->mesh->LocalBounds().Transformed(toOwn * renderer->GetTransform().LocalToWorld()));
             }

@@ -131,6 +131,22 @@ struct Font::Face {
     float unitsPerEm = 1000.0f;
     int pixels = 0;  // size FreeType is set to
     std::unordered_map<uint64_t, GlyphImage> images;
+    uint64_t worldPagesLetGo = 0;  // as the scene's atlas counted them at the last look
+
+    /// Drops the letters in the scene that lie on a page the scene's atlas has let go, so that the page can go
+    /// too: asked for again, they go onto its present page.
+    void ForgetWorldPagesLetGo() {
+        const Atlas& atlas = Atlas::ForWorld();
+        if (atlas.PagesLetGo() == worldPagesLetGo) {
+            return;
+        }
+        worldPagesLetGo = atlas.PagesLetGo();
+        std::erase_if(images, [&atlas](const auto& entry) {
+            const Sprite& sprite = entry.second.sprite;
+            return (entry.first & kInSceneKey) != 0 && sprite.IsValid() && !atlas.Holds(*sprite.texture);
+        });
+    }
+    static constexpr uint64_t kInSceneKey = uint64_t{1} << 32;
 
     explicit Face(const std::string& path) {
         if (library->library == nullptr || FT_New_Face(library->library, path.c_str(), 0, &ft) != 0) {
@@ -284,7 +300,10 @@ const Font::GlyphImage& Font::Rasterise(FontWeight weight, uint32_t glyph, int p
     if (face == nullptr) {
         return blank;
     }
-    uint64_t key = (uint64_t(pixels) << 33) | (uint64_t(inScene ? 1 : 0) << 32) | glyph;
+    if (inScene) {
+        face->ForgetWorldPagesLetGo();
+    }
+    const uint64_t key = (uint64_t(pixels) << 33) | (inScene ? Face::kInSceneKey : 0) | glyph;
     if (auto it = face->images.find(key); it != face->images.end()) {
         return it->second;
     }

@@ -67,7 +67,8 @@ public:
     /// Shapes UTF-8 text (invalid bytes become U+FFFD) left to right at `size` units.
     [[nodiscard]] std::vector<Glyph> Shape(std::string_view utf8, FontWeight weight, float size) const;
     /// The glyph at `pixels` px (1 to 512), rasterised once and kept: in the screens' atlas, or with `inScene` in
-    /// the atlas of letters that stand in the scene (`Atlas::ForWorld`).
+    /// the atlas of letters that stand in the scene (`Atlas::ForWorld`) while that atlas keeps its page. The
+    /// reference holds until the next call.
     [[nodiscard]] const GlyphImage& Rasterise(FontWeight weight, uint32_t glyph, int pixels, bool inScene = false);
     /// The glyph at `pixels` px (1 to 512), rasterised anew.
     [[nodiscard]] GlyphCoverage Coverage(FontWeight weight, uint32_t glyph, int pixels);

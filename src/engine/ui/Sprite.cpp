@@ -20,8 +20,11 @@ Global<ScreensAtlas> sharedAtlas;
 
 /// Letters in the scene: four sizes, the smallest an eighth, so a 16 px gutter keeps a whole clear texel of it
 /// between two neighbours and filtering never blends one into the other. Only drawn: nothing reads them back.
+/// Every stop's name fits its board at a size of its own, so pages fill with the names of the streets driven
+/// through: only the page being filled is kept, and a full one goes once nothing draws from it. The names still in
+/// sight go onto the next page, as they are laid out every frame. A page holds 5.6 MB of the driver's.
 struct WorldAtlas : Atlas {
-    WorldAtlas() : Atlas(1024, 16, 4, true) {}
+    WorldAtlas() : Atlas(1024, 16, 4, true, 1) {}
 };
 Global<WorldAtlas> worldAtlas;
 }  // namespace
@@ -132,14 +135,26 @@ Sprite Sprite::FromTopDownPixels(int width, int height, const uint8_t* rgba, flo
     return Of(std::move(bitmap), pixelsPerUnit);
 }
 
-Atlas::Atlas(int pageSize, int gutter, int mipLevels, bool drawnOnly)
-    : pageSize(std::clamp(pageSize, 64, 16384)), gutter(std::max(gutter, 1)), mipLevels(std::max(mipLevels, 1)), drawnOnly(drawnOnly) {}
+Atlas::Atlas(int pageSize, int gutter, int mipLevels, bool drawnOnly, size_t keptPages)
+    : pageSize(std::clamp(pageSize, 64, 16384)),
+      gutter(std::max(gutter, 1)),
+      mipLevels(std::max(mipLevels, 1)),
+      drawnOnly(drawnOnly),
+      keptPages(keptPages) {}
 
 Atlas& Atlas::Shared() { return *sharedAtlas; }
 
 Atlas& Atlas::ForWorld() { return *worldAtlas; }
 
+bool Atlas::Holds(const Bitmap& page) const {
+    return std::ranges::any_of(pages, [&page](const AtlasPage& held) { return held.bitmap.get() == &page; });
+}
+
 Atlas::AtlasPage& Atlas::NewPage() {
+    if (keptPages > 0 && pages.size() >= keptPages) {
+        pages.erase(pages.begin());
+        ++pagesLetGo;
+    }
     AtlasPage page;
     page.bitmap = std::make_shared<Bitmap>(pageSize, pageSize);
     page.bitmap->SetMipLevels(mipLevels);
@@ -148,12 +163,15 @@ Atlas::AtlasPage& Atlas::NewPage() {
     }
     if (mipLevels > 1) {
         // Clear as white, not black: the smaller copies average an entry's edge with the gutter, and letters are
-        // white with their coverage in alpha, so a black gutter would rim them with grey from afar.
-        std::vector<uint8_t> clear(static_cast<size_t>(pageSize) * pageSize * 4, 255);
+        // white with their coverage in alpha, so a black gutter would rim them with grey from afar. Row by row, as
+        // a page's worth at once would hold another 4 MB just as the page is made.
+        std::vector<uint8_t> clear(static_cast<size_t>(pageSize) * 4, 255);
         for (size_t i = 3; i < clear.size(); i += 4) {
             clear[i] = 0;
         }
-        page.bitmap->Blit(0, 0, pageSize, pageSize, clear.data());
+        for (int y = 0; y < pageSize; ++y) {
+            page.bitmap->Blit(0, y, pageSize, 1, clear.data());
+        }
     }
     // The white texel block: 4 x 4 so that bilinear filtering in its middle stays white.
     std::vector<uint8_t> white(size_t{4} * 4 * 4, 255);

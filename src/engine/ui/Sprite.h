@@ -107,8 +107,9 @@ public:
     Atlas() = default;
     /// Pages of `pageSize` px whose entries keep `gutter` px clear round them, drawn with `mipLevels` sizes: the
     /// gutter must be wide enough that no smaller size blends a neighbour in. Pages `drawnOnly` let their pixels
-    /// go once drawn, as the two process-wide atlases' do.
-    Atlas(int pageSize, int gutter, int mipLevels, bool drawnOnly = false);
+    /// go once drawn, as the two process-wide atlases' do. With `keptPages` over 0 it keeps no more pages than
+    /// that: when one more is needed the oldest goes, and lives on only while a sprite on it is held.
+    Atlas(int pageSize, int gutter, int mipLevels, bool drawnOnly = false, size_t keptPages = 0);
 
     /// The process-wide atlas of the screens.
     [[nodiscard]] static Atlas& Shared();
@@ -122,6 +123,10 @@ public:
     [[nodiscard]] Sprite White();
     [[nodiscard]] size_t PageCount() const { return pages.size(); }
     [[nodiscard]] const std::shared_ptr<Bitmap>& Page(size_t index) const { return pages.at(index).bitmap; }
+    /// Whether `page` is one of its pages still, not one it has let go.
+    [[nodiscard]] bool Holds(const Bitmap& page) const;
+    /// How many pages it has let go so far: a cache of its sprites drops those on pages let go when this changes.
+    [[nodiscard]] uint64_t PagesLetGo() const { return pagesLetGo; }
 
 private:
     struct Shelf {
@@ -141,6 +146,8 @@ private:
     int gutter = 1;
     int mipLevels = 1;
     bool drawnOnly = false;
+    size_t keptPages = 0;
+    uint64_t pagesLetGo = 0;
     std::vector<AtlasPage> pages;
 };
 

@@ -103,10 +103,19 @@ void NavigationContainer::UpdateLastSelected(Engine::Object* selected) {
     }
 }
 
+Engine::Ref<Engine::Object> NavigationContainer::BackTarget() const {
+    for (const ClosingPanel& closing : closesFirst) {
+        if (closing.panel && closing.panel->ActiveInHierarchy()) {
+            return closing.opener;
+        }
+    }
+    return backButton ? Engine::Ref<Engine::Object>(backButton->Owner()) : Engine::Ref<Engine::Object>();
+}
+
 bool NavigationContainer::Back() {
-    for (auto& panel : closesFirst) {
-        if (panel && panel->ActiveInHierarchy()) {
-            panel->SetActive(false);
+    for (ClosingPanel& closing : closesFirst) {
+        if (closing.panel && closing.panel->ActiveInHierarchy()) {
+            closing.panel->SetActive(false);
             return true;
         }
     }

@@ -38,9 +38,14 @@ public:
     /// again, while a popup over it still gives the focus back where it was.
     bool forgetWhenHidden = false;
     Engine::Ref<Engine::Button> backButton;
-    /// Panels that the root opens over its own controls: while one shows, going back closes it instead of pressing
-    /// the back button, which may leave the screen or the game.
-    std::vector<Engine::Ref<Engine::Object>> closesFirst;
+    /// A panel that the root opens over its own controls, and the control of the root that opens it.
+    struct ClosingPanel {
+        Engine::Ref<Engine::Object> panel;
+        Engine::Ref<Engine::Object> opener;
+    };
+    /// While one of these panels shows, going back closes it instead of pressing the back button, which may leave
+    /// the screen or the game.
+    std::vector<ClosingPanel> closesFirst;
     int CustomZOrder = 0;
 
     /// Takes the number of a preset; `Custom` keeps `CustomZOrder`.
@@ -49,6 +54,9 @@ public:
     void InsertFirstSelection(Engine::Object& object, int index);
     /// Registers with the manager or leaves it.
     void SetActive(bool state);
+    /// What going back acts on, for the back hint to name: the opener of the first panel of `closesFirst` that
+    /// shows, else the back button's object; empty with neither.
+    [[nodiscard]] Engine::Ref<Engine::Object> BackTarget() const;
 
     // INavigationContainer
     [[nodiscard]] std::string Name() const override { return Owner().Name(); }

@@ -2,8 +2,11 @@
 // its line for a bus that has the right of way, that comes in from a side road too near or too fast to stop, or that
 // stands in the junction across its way; it goes on before a bus that gives way, or waits, at its own line.
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -349,6 +352,84 @@ TEST_F(BusRightOfWayTest, ACarHeldAtItsLineStaysOnItsLaneThoughItComesWithinReac
     MoveBus(bus, from, to, 60.0f, 0.0f);
     Run(10.0f);
     EXPECT_EQ(car.routeIndex, westOut->routeIndex) << "through the junction once the bus had gone";
+}
+
+TEST_F(TrafficTest, ACarRoundACornerWaitsForTheBusOverItsLineBeforeItTurns) {
+    // A corner of two roads, as in the harbour's east at (1330, 270): the way round it to the right runs on deep into
+    // the corner before it turns, for a bus to swing wide of the kerb, and crosses the way round to the left. The bus
+    // comes over its line slowly, still heading straight on, as a car comes fast down the other road. Reckoned from
+    // the bus's heading, its turn missed the car's way: the car went in, stopped in the corner before the bus's nose,
+    // backed off as far as it could, and the bus squeezed past it with a wheel over the kerb.
+    const glm::vec3 o{1330.0f, 0.0f, 270.0f};
+    auto at = [&](float x, float z) { return glm::vec3(x, 0.0f, z) - o; };
+    const std::vector<glm::vec3> busWay{at(1322.1f, 267.4f), at(1326.5f, 268.2f), at(1330.6f, 269.8f), at(1334.2f, 272.3f),
+                                        at(1337.2f, 275.6f), at(1339.3f, 279.4f), at(1340.6f, 283.6f), at(1340.9f, 288.0f)};
+    const std::vector<glm::vec3> carWay{at(1337.4f, 287.9f), at(1337.6f, 283.5f), at(1337.9f, 279.1f), at(1337.9f, 274.6f),
+                                        at(1335.2f, 271.7f), at(1330.8f, 271.3f), at(1326.4f, 271.1f), at(1321.9f, 270.9f)};
+    auto busIn = Through({busWay.front() - glm::vec3(100.0f, 0.0f, 0.0f), busWay.front()}, 11.0f);
+    auto carIn = Through({carWay.front() + glm::vec3(0.0f, 0.0f, 100.0f), carWay.front()}, 13.0f);
+    auto busOn = Through(busWay, 7.0f);
+    auto carOn = Through(carWay, 7.0f);
+    busOn->junctionId = carOn->junctionId = 5;
+    auto north = Through({busWay.back(), busWay.back() + glm::vec3(0.0f, 0.0f, 100.0f)});
+    auto west = Through({carWay.back(), carWay.back() - glm::vec3(100.0f, 0.0f, 0.0f)});
+    busIn->waypointDataList.back().newRoutePoints.push_back({busOn, 1});
+    busOn->waypointDataList.back().newRoutePoints.push_back({north, 1});
+    carIn->waypointDataList.back().newRoutePoints.push_back({carOn, 1});
+    carOn->waypointDataList.back().newRoutePoints.push_back({west, 1});
+    carIn->spawnPoints.push_back({0});
+    AITrafficController& controller = Controller({busIn, carIn, busOn, carOn, north, west}, 1);
+    controller.settings.density = 0;
+    const auto& car = controller.CarState(0);
+    ASSERT_TRUE(car.isActive);
+    ASSERT_EQ(controller.ConflictsOf(carOn->routeIndex).size(), 1u) << "the two ways round the corner cross";
+
+    // The bus's way: up to its line, round the corner and on north. Its middle keeps to the way and it heads along
+    // the chord from 6 m back, so that it begins to turn as its middle comes over its line, as a bus steered from
+    // its middle does.
+    std::vector<glm::vec3> way{busWay.front() - glm::vec3(40.0f, 0.0f, 0.0f)};
+    way.insert(way.end(), busWay.begin(), busWay.end());
+    way.push_back(busWay.back() + glm::vec3(0.0f, 0.0f, 60.0f));
+    auto along = [&](float distance) {
+        for (size_t i = 1; i < way.size(); ++i) {
+            const float piece = glm::distance(way[i - 1], way[i]);
+            if (distance <= piece || i + 1 == way.size()) {
+                return glm::mix(way[i - 1], way[i], std::clamp(distance / piece, 0.0f, 1.0f));
+            }
+            distance -= piece;
+        }
+        return way.back();
+    };
+    Engine::Object& bus = PlaceBus(controller);
+    glm::vec3 heading{1.0f, 0.0f, 0.0f};
+    auto moveBus = [&](float nose, float speed) {
+        const float middle = nose - kBusSize.z * 0.5f;
+        const glm::vec3 now = glm::normalize(along(middle) - along(middle - 6.0f));
+        bus.GetTransform().SetPose(along(middle) + glm::vec3(0, 1.5f, 0), glm::quatLookAtLH(now, glm::vec3(0, 1, 0)));
+        auto body = bus.GetComponent<Engine::RigidBody>();
+        body->SetVelocity(now * speed);
+        body->SetAngularVelocity({0.0f, std::atan2(glm::cross(heading, now).y, glm::dot(heading, now)) * 60.0f, 0.0f});
+        heading = now;
+    };
+    float nose = 38.0f;  // 2 m short of its line
+    moveBus(nose, 0.0f);
+    bool going = false;
+    bool held = false;
+    bool touched = false;
+    bool turned = false;
+    for (int frame = 0; frame < 60 * 40; ++frame) {
+        going = going || glm::distance(car.position, carWay.front()) < 45.0f;
+        const float speed = going ? 2.5f : 0.0f;  // it comes on round, as the careful driver creeps round a corner
+        nose += speed / 60.0f;
+        moveBus(nose, speed);
+        world.Tick(1.0f / 60.0f);
+        held = held || car.holdAtJunction;
+        touched = touched || Touch(car, bus);
+        turned = turned || car.routeIndex == west->routeIndex;
+    }
+    EXPECT_FALSE(touched);
+    EXPECT_TRUE(held) << "it waited at its line for the bus";
+    EXPECT_TRUE(turned) << "it went round once the bus was by";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/render/RenderFixture.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRenderer.h"
@@ -249,6 +250,57 @@ TEST_F(Drawing, WorldTextSeenFarAndAtASlantStaysStillAsItMoves) {
         EXPECT_GT(ink, 20.0) << view.name << ": the letters show";
         EXPECT_LT(change / ink, view.change) << view.name << ": the letters change " << change << " of " << ink;
     }
+}
+
+// Every stop's name takes its letters at a size of its own, so the letters in the scene fill page after page as the
+// bus goes through the town. A full page goes once nothing draws from it, where every district's pages stayed for the
+// run, 5.6 MB each in the driver; a name still in sight is drawn from the next page as it was.
+TEST_F(Drawing, AFullPageOfLettersInTheSceneGoesAndTheNamesInSightStayDrawn) {
+    canvas->Owner().SetActive(false);
+    Object& sign = scene->CreateObject("Shelter name");
+    auto& worldCanvas = sign.AddComponent<Canvas>();
+    worldCanvas.mode = Canvas::Mode::World;
+    worldCanvas.worldPixelsPerUnit = 1.0f;
+    sign.GetComponent<RectTransform>()->SetSizeDelta({1200, 150});
+    sign.GetTransform().SetLocalScale(glm::vec3(0.005f));
+    sign.GetTransform().SetPosition({0.0f, 0.0f, 6.0f});
+    auto& text = Element(sign, {0.5f, 0.5f}, {1200, 150}).AddComponent<Text>();
+    text.text = "Market Square";
+    text.size = 100;
+    text.weight = FontWeight::Bold;
+    text.alignment = Alignment::Centre;
+    text.wrap = false;
+    Box("Wall", {0.0f, 0.0f, 80.0f}, {400.0f, 400.0f, 1.0f}, Colour({0.02f, 0.02f, 0.02f, 1.0f}, Shading::Unlit));
+    auto ink = [&] {
+        (void)Frame();  // uploads what it rasterised
+        const Image picture = Frame();
+        double sum = 0.0;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                sum += Brightness(picture.Pixel(x, y));
+            }
+        }
+        return sum;
+    };
+    const double before = ink();
+    const auto& drawn = UiSystem::Of(*world).LastDrawList().worldBatches;
+    ASSERT_FALSE(drawn.empty());
+    const std::weak_ptr<Bitmap> page = drawn.front().texture;
+
+    const auto font = Font::Interface();
+    const uint32_t w = font->Shape("W", FontWeight::Bold, 300.0f).at(0).index;
+    const uint64_t letGo = Atlas::ForWorld().PagesLetGo();
+    for (int pixels = 300; Atlas::ForWorld().PagesLetGo() == letGo; ++pixels) {
+        ASSERT_LE(pixels, 512) << "a page of 1,024 px holds a few dozen letters of 300 px";
+        (void)font->Rasterise(FontWeight::Bold, w, pixels, true);
+    }
+    EXPECT_EQ(Atlas::ForWorld().PageCount(), 1u) << "only the page being filled is kept";
+
+    const double after = ink();
+    EXPECT_TRUE(page.expired()) << "nothing holds the full page any more: not the font's letters, not the name drawn";
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_TRUE(Atlas::ForWorld().Holds(*drawn.front().texture)) << "the name's letters come from the present page";
+    EXPECT_NEAR(after, before, before * 1e-3) << "and look as they did";
 }
 
 TEST_F(Drawing, AWorldCanvasSortedOverTheScreensStillShows) {

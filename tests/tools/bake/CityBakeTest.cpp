@@ -16,6 +16,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <span>
 #include <string>
@@ -1385,6 +1386,32 @@ TEST_F(CityBake, AcrossTheLightsASecondSignalFacesEachStraightApproach) {
     EXPECT_GE(straight, 2) << "the old road and the new one meet straight across the lights";
 }
 
+// Where no road runs straight on across the lights, as up the stem of a T, the second signal stands across the
+// junction on the far pavement, in line with the arriving lanes, so that the chase camera sees it over the bus's roof
+// while the bus waits at the line; the stem of a T once showed its drivers only the pole beside the bus's nose.
+TEST_F(CityBake, AcrossTheLightsASignalFacesAnApproachWithNoRoadStraightOn) {
+    auto plan = Bake::ReadCityPlan(Write(SmallPlan().dump()));
+    auto city = Bake::BuildCityNetwork(plan);
+    auto cells = Bake::BuildCityCells(plan, city);
+    const auto& lights = city.network.GetConnector(1);  // B, its three roads all to the west
+    ASSERT_EQ(lights.RoadCount(), 3);
+    const glm::vec3 middle = lights.centerPoint;
+    for (int slot = 0; slot < lights.RoadCount(); ++slot) {
+        const float angle = lights.roadAnglesFromXAxisCCW[static_cast<size_t>(slot)];
+        const glm::vec3 down(std::cos(angle), 0.0f, std::sin(angle));  // from the junction down the road
+        const glm::vec3 mouth = lights.connectionPoints[static_cast<size_t>(slot)];
+        int across = 0;
+        for (const auto& pole : cells.trafficLights) {
+            const glm::vec3 offset = pole.at - mouth, beyond = pole.at - middle;
+            const float sideways = glm::dot(offset, glm::vec3(down.z, 0.0f, -down.x));
+            if (pole.junction == 1 && glm::dot(glm::normalize(pole.facing), down) > 0.98f && glm::dot(beyond, -down) > 3.0f &&
+                std::abs(sideways) < 4.0f)
+                ++across;
+        }
+        EXPECT_EQ(across, 1) << "the road in slot " << slot;
+    }
+}
+
 // After dark every street and junction shows lamplight: a short street between two junctions has its lamp too (a
 // street shorter than two lamps' spacing had none, which left the winding park roads dark), so does each junction
 // (the broad park junctions lay dark between their streets' lamps), and every shelter lights its kerb with a pool of
@@ -2490,6 +2517,29 @@ TEST_F(CityTown, NoTwoShopsInSightOfEachOtherShareAName) {
         }
     }
     EXPECT_GT(names.size(), 50u) << "the districts have names of their own";
+}
+
+// A Northgate shop hangs its name square to the wall as well, beside its own board: hung at the far end of a wide
+// front it stood by the next shop's board, and a driver read the one name twice on neighbouring fronts.
+TEST_F(CityTown, AShopsHangingSignHangsBesideItsOwnBoard) {
+    constexpr float kBesideBoard = 4.0f;  // m from the board's middle: half the widest board and the arm's gap
+    size_t blades = 0, astray = 0;
+    const auto& shops = town->shopSigns;
+    for (const Bake::CityShopSign& shop : shops) {
+        if (!shop.blade)
+            continue;
+        ++blades;
+        const glm::vec2 blade(shop.blade->x, shop.blade->z);
+        const float own = glm::distance(blade, glm::vec2(shop.at.x, shop.at.z));
+        const auto other =
+            std::ranges::min(shops | std::views::filter([&](const auto& s) { return &s != &shop; }) |
+                             std::views::transform([&](const auto& s) { return glm::distance(blade, glm::vec2(s.at.x, s.at.z)); }));
+        if ((own > kBesideBoard || other <= own) && ++astray <= 5)
+            ADD_FAILURE() << "\"" << shop.name << "\"'s hanging sign at " << blade.x << ", " << blade.y << " is " << own
+                          << " m from its board, another board " << other << " m";
+    }
+    EXPECT_GT(blades, 60u) << "Northgate's shops hang their names";
+    EXPECT_EQ(astray, 0u) << "hanging signs away from their boards";
 }
 
 // An awning ends within its own shop's front. Where a street bent towards the next house, or a corner's house stood on

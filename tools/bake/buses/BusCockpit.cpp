@@ -145,11 +145,7 @@ Mesh BusMaker::Across(Mesh prism, const glm::vec3& origin) {
     return prism;
 }
 
-void BusMaker::Cockpit() {
-    const float driverX = DriverEye().x;
-    const float seatZ = front - 1.45f;
-    const float wall = half - 0.07f, wsb = d.windscreenBottom;
-    Mesh& dash = body["Dashboard"];
+BusMaker::CabTrim BusMaker::CockpitTrim() const {
     // Matt charcoal where the windscreen would mirror it, grey mouldings, blue-grey shelves, and the lower panels
     // in a shade of the saloon's colour, as a bus's cab is trimmed: each a step lighter than the part in front,
     // so that the console reads in layers against the black of the instruments.
@@ -162,39 +158,61 @@ void BusMaker::Cockpit() {
     const glm::vec3 panel = Electric() ? glm::vec3(0.34f, 0.36f, 0.37f) : glm::vec3(0.07f, 0.066f, 0.062f);
     const glm::vec3 lower = Electric() ? glm::vec3(0.16f, 0.175f, 0.19f) : d.seat * 0.3f + glm::vec3(0.035f);
     const glm::vec3 silver = Electric() ? glm::vec3(0.1f, 0.5f, 0.85f) : glm::vec3(0.62f, 0.64f, 0.67f);
+    return {black, anthracite, panel, lower, silver};
+}
+
+BusMaker::CockpitLayout BusMaker::LayOutCockpit() const {
+    CockpitLayout at;
+    at.driverX = DriverEye().x;
+    at.seatZ = front - 1.45f;
+    at.wall = half - 0.07f;
+    at.shelf = d.windscreenBottom + 0.018f;
+    at.shelfTop = std::min(0.98f, d.windscreenBottom - 0.03f);  // under a low windscreen's foot too
+    return at;
+}
+
+void BusMaker::DashLedge(const CockpitLayout& at, const CabTrim& trim) {
+    const float wsb = d.windscreenBottom;
     // A shallow ledge under the whole windscreen, so that the driver sees the road close in front of the bus.
-    dash.Append(CockpitProfile({{-0.5f, 0.8f}, {-0.12f, 0.5f}, {-0.08f, wsb}, {-0.3f, wsb + 0.008f}, {-0.5f, wsb - 0.05f}}, -wall, wall,
-                               black, lower, anthracite));
+    body["Dashboard"].Append(CockpitProfile({{-0.5f, 0.8f}, {-0.12f, 0.5f}, {-0.08f, wsb}, {-0.3f, wsb + 0.008f}, {-0.5f, wsb - 0.05f}},
+                                            -at.wall, at.wall, trim.black, trim.lower, trim.anthracite));
     // The demister's slots along its front edge, printed on it and unlit: they do not glow with the dials.
     for (float x : {-0.55f, 0.55f}) {
         Mesh slots = FacingQuad(0.9f, 0.05f);
         Uv(slots, "Louvre", true);
         details["Decals"].Append(slots, Frame({x, kDashTop + wsb + 0.003f, front - 0.16f}, {0, 1, 0}, {0, 0, 1}));
     }
-    // A lower shelf over to the door, where the tickets and the change are handed over (built with the others).
-    const float shelfTop = std::min(0.98f, wsb - 0.03f);  // under a low windscreen's foot too
+}
+
+void BusMaker::DriversConsole(const CockpitLayout& at, const CabTrim& trim) {
+    Mesh& dash = body["Dashboard"];
+    const float wsb = d.windscreenBottom, driverX = at.driverX, podHalf = at.podHalf;
     // The driver's console wraps round the wheel: a binnacle over the instruments in the middle, a shelf for
-    // the gear and door buttons and the route screen on the door side, a switch strip along the window.
-    const float podHalf = 0.4f, shelf = wsb + 0.018f;
-    glm::mat4 console(1.0f);  // the console's face, set below
+    // the gear and door buttons and the route screen on the door side, a switch strip along the window; and a
+    // lower shelf over to the door, where the tickets and the change are handed over.
     dash.Append(CockpitProfile({{-0.98f, 0.6f}, {-0.5f, 0.6f}, {-0.5f, wsb + 0.02f}, {-0.83f, 0.99f}, {-0.98f, 0.96f}}, driverX - podHalf,
-                               driverX + podHalf, anthracite, lower, anthracite));
+                               driverX + podHalf, trim.anthracite, trim.lower, trim.anthracite));
     // The binnacle, as wide as the instruments, so that the screens on the shelves show past it, and compact, so
     // that from the seat it stays in the middle of the picture, clear of the touch controls along its edges.
     dash.Append(CockpitProfile({{-0.86f, 0.97f}, {-0.5f, wsb + 0.02f}, {-0.6f, 1.27f}, {-0.68f, 1.27f}}, driverX - 0.3f, driverX + 0.3f,
-                               anthracite * 1.5f, anthracite, anthracite));
-    const CabTrim trim{black, anthracite, panel, lower, silver};
-    ConsoleWing(dash, {driverX - podHalf - 0.42f, driverX - podHalf}, shelf, trim, Wing::Door);
-    ConsoleWing(dash, {driverX + podHalf, wall}, shelf, trim, Wing::Window);
-    ConsoleWing(dash, {-wall, -0.25f}, shelfTop, trim, Wing::Ticket);
-    TicketTray(dash, {-wall, -0.25f}, shelfTop, panel);
+                               trim.anthracite * 1.5f, trim.anthracite, trim.anthracite));
+    ConsoleWing(dash, {driverX - podHalf - 0.42f, driverX - podHalf}, at.shelf, trim, Wing::Door);
+    ConsoleWing(dash, {driverX + podHalf, at.wall}, at.shelf, trim, Wing::Window);
+    ConsoleWing(dash, {-at.wall, -0.25f}, at.shelfTop, trim, Wing::Ticket);
+    TicketTray(dash, {-at.wall, -0.25f}, at.shelfTop, trim.panel);
     // A bright edge where the binnacle meets the knee panel.
-    dash.Append(Box({2.0f * podHalf, 0.007f, 0.01f}).Colour(Rgba(silver)), Translate({driverX, 0.99f, front - 0.835f}));
+    dash.Append(Box({2.0f * podHalf, 0.007f, 0.01f}).Colour(Rgba(trim.silver)), Translate({driverX, 0.99f, front - 0.835f}));
+}
 
-    // The instruments, in the binnacle's sloping face, towards the driver's eye.
-    glm::vec3 podAt(driverX, 1.15f, front - 0.752f);
-    glm::vec3 podNormal = glm::normalize(glm::vec3(0, 0.514f, -0.857f));  // the binnacle face's own slope
-    glm::mat4 pod = Frame(podAt, podNormal);
+glm::mat4 BusMaker::InstrumentPod(const CockpitLayout& at) const {
+    // In the binnacle's sloping face, towards the driver's eye.
+    const glm::vec3 podAt(at.driverX, 1.15f, front - 0.752f);
+    const glm::vec3 podNormal = glm::normalize(glm::vec3(0, 0.514f, -0.857f));  // the binnacle face's own slope
+    return Frame(podAt, podNormal);
+}
+
+void BusMaker::Dials(const glm::mat4& pod, const CabTrim& trim) {
+    Mesh& dash = body["Dashboard"];
     dash.Append(Box({0.55f, 0.22f, 0.012f}).Colour({0.02f, 0.021f, 0.024f, 1}), pod * Translate({0, 0.004f, -0.002f}));
     struct Dial {
         const char* name;
@@ -241,61 +259,69 @@ void BusMaker::Cockpit() {
         needle.meshes["Dashboard"].Append(blade.Colour({1.0f, 0.35f, 0.05f, 1}));
         needle.extras = {{"axis", {0.0f, 0.0f, -1.0f}}, {"maxRotation", dial.sweep}, {"maxValue", dial.max}};
     }
-    // Each dial sits in a raised bezel, bevelled so that its rim catches the light, and the cluster under a
-    // cowl whose shade, baked in, falls over the dials' tops.
-    {
-        const glm::mat4 facing = glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0));
-        for (const auto& dial : dials) {
-            const float r = dial.radius, w = dial.radius > 0.05f ? 0.011f : 0.006f;
-            const std::vector<glm::vec2> ring = {{r + w, 0.0f}, {r + w * 0.45f, 0.009f}, {r, 0.005f}};
-            Mesh bezel = Revolve(ring, r > 0.05f ? 28 : 16).Colour(Rgba(glm::mix(anthracite, silver, 0.55f)));
-            dash.Append(bezel, pod * Translate({dial.x, dial.y, 0.004f}) * facing);
-        }
-        std::vector<glm::vec2> cowl;
-        const int steps = 6;
-        const float span = 0.31f, foot = 0.105f, crown = 0.04f, thick = 0.03f;
-        for (int k = 0; k <= steps; ++k) {  // the upper edge, right to left
-            const float x = span - 2.0f * span * static_cast<float>(k) / steps;
-            cowl.push_back({x, foot + thick + crown * (1.0f - (x / span) * (x / span))});
-        }
-        for (int k = 0; k <= steps; ++k) {  // the lower edge, left to right
-            const float x = -span + 2.0f * span * static_cast<float>(k) / steps;
-            cowl.push_back({x, foot + crown * (1.0f - (x / span) * (x / span))});
-        }
-        Mesh hood = Extrude(cowl, 0.05f, 0.006f);  // shallow: from the seat it hides no dial
-        for (auto& v : hood.vertices)              // its top a shade lighter than its underside, as the binnacle's is
-            v.colour = Rgba(v.normal.y > 0.3f ? anthracite * 1.3f : black);
-        dash.Append(hood, pod * Translate({0.0f, 0.0f, -0.01f}));
-        // The binnacle's cheeks run down from the cowl either side of the dials, so that the cluster sits in a
-        // pod of its own, and a satin rim frames the instruments' glass.
-        for (float side : {1.0f, -1.0f})
-            dash.Append(RoundedBox({0.03f, 0.25f, 0.05f}, 0.01f, 1).Colour(Rgba(anthracite * 1.15f)),
-                        pod * Translate({side * 0.292f, 0.005f, 0.012f}));
-        const glm::vec4 rim = Rgba(glm::mix(anthracite, silver, 0.3f));
-        for (float side : {1.0f, -1.0f}) {
-            dash.Append(Box({0.56f, 0.006f, 0.006f}).Colour(rim), pod * Translate({0.0f, 0.004f + side * 0.112f, 0.003f}));
-            dash.Append(Box({0.006f, 0.23f, 0.006f}).Colour(rim), pod * Translate({side * 0.277f, 0.004f, 0.003f}));
-        }
+    // Each dial sits in a raised bezel, bevelled so that its rim catches the light.
+    const glm::mat4 facing = glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0));
+    for (const auto& dial : dials) {
+        const float r = dial.radius, w = dial.radius > 0.05f ? 0.011f : 0.006f;
+        const std::vector<glm::vec2> ring = {{r + w, 0.0f}, {r + w * 0.45f, 0.009f}, {r, 0.005f}};
+        Mesh bezel = Revolve(ring, r > 0.05f ? 28 : 16).Colour(Rgba(glm::mix(trim.anthracite, trim.silver, 0.55f)));
+        dash.Append(bezel, pod * Translate({dial.x, dial.y, 0.004f}) * facing);
+    }
+}
+
+void BusMaker::InstrumentHood(const glm::mat4& pod, const CabTrim& trim) {
+    Mesh& dash = body["Dashboard"];
+    // The cluster under a cowl whose shade, baked in, falls over the dials' tops.
+    std::vector<glm::vec2> cowl;
+    const int steps = 6;
+    const float span = 0.31f, foot = 0.105f, crown = 0.04f, thick = 0.03f;
+    for (int k = 0; k <= steps; ++k) {  // the upper edge, right to left
+        const float x = span - 2.0f * span * static_cast<float>(k) / steps;
+        cowl.push_back({x, foot + thick + crown * (1.0f - (x / span) * (x / span))});
+    }
+    for (int k = 0; k <= steps; ++k) {  // the lower edge, left to right
+        const float x = -span + 2.0f * span * static_cast<float>(k) / steps;
+        cowl.push_back({x, foot + crown * (1.0f - (x / span) * (x / span))});
+    }
+    Mesh hood = Extrude(cowl, 0.05f, 0.006f);  // shallow: from the seat it hides no dial
+    for (auto& v : hood.vertices)              // its top a shade lighter than its underside, as the binnacle's is
+        v.colour = Rgba(v.normal.y > 0.3f ? trim.anthracite * 1.3f : trim.black);
+    dash.Append(hood, pod * Translate({0.0f, 0.0f, -0.01f}));
+    // The binnacle's cheeks run down from the cowl either side of the dials, so that the cluster sits in a
+    // pod of its own, and a satin rim frames the instruments' glass.
+    for (float side : {1.0f, -1.0f})
+        dash.Append(RoundedBox({0.03f, 0.25f, 0.05f}, 0.01f, 1).Colour(Rgba(trim.anthracite * 1.15f)),
+                    pod * Translate({side * 0.292f, 0.005f, 0.012f}));
+    const glm::vec4 rim = Rgba(glm::mix(trim.anthracite, trim.silver, 0.3f));
+    for (float side : {1.0f, -1.0f}) {
+        dash.Append(Box({0.56f, 0.006f, 0.006f}).Colour(rim), pod * Translate({0.0f, 0.004f + side * 0.112f, 0.003f}));
+        dash.Append(Box({0.006f, 0.23f, 0.006f}).Colour(rim), pod * Translate({side * 0.277f, 0.004f, 0.003f}));
     }
     // Between the dials, the driver's display, and the tell-tales in a row over it.
-    {
-        Mesh screen = FacingQuad(0.12f, 0.085f);
-        Uv(screen, "ClusterScreen", true);
-        body["Instruments"].Append(screen, pod * Translate({0, 0.025f, 0.006f}));
-        Mesh telltales = FacingQuad(0.18f, 0.024f);
-        Uv(telltales, "Telltales", true);
-        body["Instruments"].Append(telltales, pod * Translate({0, 0.094f, 0.006f}));
-    }
+    Mesh screen = FacingQuad(0.12f, 0.085f);
+    Uv(screen, "ClusterScreen", true);
+    body["Instruments"].Append(screen, pod * Translate({0, 0.025f, 0.006f}));
+    Mesh telltales = FacingQuad(0.18f, 0.024f);
+    Uv(telltales, "Telltales", true);
+    body["Instruments"].Append(telltales, pod * Translate({0, 0.094f, 0.006f}));
+}
+
+void BusMaker::DashVents(const CockpitLayout& at, const CabTrim& trim) {
     // Round air vents at the binnacle's corners, each in a raised ring.
     for (float side : {1.0f, -1.0f}) {
-        const glm::mat4 at = Frame({driverX + side * (podHalf - 0.07f), 0.9f, front - 0.9f - 0.081f}, {0, 0.25f, -1.0f});
-        Mesh vent = FacingQuad(0.09f, 0.09f);
-        Uv(vent, "RoofFan", true);
-        body["Instruments"].Append(vent, at);
+        const glm::mat4 vent = Frame({at.driverX + side * (at.podHalf - 0.07f), 0.9f, front - 0.9f - 0.081f}, {0, 0.25f, -1.0f});
+        Mesh face = FacingQuad(0.09f, 0.09f);
+        Uv(face, "RoofFan", true);
+        body["Instruments"].Append(face, vent);
         const std::vector<glm::vec2> ring = {{0.056f, 0.0f}, {0.05f, 0.012f}, {0.044f, 0.006f}};
-        dash.Append(Revolve(ring, 16).Colour(Rgba(anthracite * 1.6f)),
-                    at * glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0)));
+        body["Dashboard"].Append(Revolve(ring, 16).Colour(Rgba(trim.anthracite * 1.6f)),
+                                 vent * glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0)));
     }
+}
+
+void BusMaker::RouteComputer(const CockpitLayout& at, const CabTrim& trim) {
+    Mesh& dash = body["Dashboard"];
+    const float wsb = d.windscreenBottom;
     // The route computer stands on the ledge under the windscreen, and the console on the door side's shelf
     // beside the binnacle: from the seat both show between the binnacle and the touch controls along the
     // screen's right edge, on a wide screen and a 4:3 one alike. The screen's inner edge keeps a little outside
@@ -305,88 +331,100 @@ void BusMaker::Cockpit() {
         const float z = front - 0.3f, binnacleHalf = 0.3f, binnacleFace = front - 0.68f, screenHalf = 0.165f;
         const float eyeZ = DriverEye().z;
         const float clear = binnacleHalf * (z - eyeZ) / (binnacleFace - eyeZ) + 0.03f;
-        return glm::vec3(driverX - clear - screenHalf, wsb + 0.1f, z);
+        return glm::vec3(at.driverX - clear - screenHalf, wsb + 0.1f, z);
     }();
     const glm::mat4 routeScreen = Frame(routeAt, glm::normalize(glm::vec3(0, 0.35f, -1.0f)));
-    {
-        const glm::vec2 size(0.3f, 0.1125f);
-        dash.Append(Box({size.x + 0.03f, size.y + 0.03f, 0.04f}).Colour(Rgba(black)), routeScreen * Translate({0, 0, -0.021f}));
-        // Its foot on the ledge.
-        dash.Append(Box({0.08f, 0.08f, 0.05f}).Colour(Rgba(anthracite)), Translate({routeAt.x, wsb + 0.02f, front - 0.28f}));
-        // A node of its own, so that the screen's controls can be kept off it from the seat: drawn from there
-        // alone, as the dashboard is.
-        Mesh screen = FacingQuad(size.x, size.y);
-        Uv(screen, "PanelScreen", true);
-        Node& computer = bus.root.Child("RouteComputer", routeAt);
-        computer.meshes["Instruments"].Append(screen, Translate(-routeAt) * routeScreen * Translate({0, 0, 0.001f}));
-        computer.lods.push_back({kDistanceOutside, MeshSet{}});
-        computer.extras["castShadows"] = false;
+    const glm::vec2 size(0.3f, 0.1125f);
+    dash.Append(Box({size.x + 0.03f, size.y + 0.03f, 0.04f}).Colour(Rgba(trim.black)), routeScreen * Translate({0, 0, -0.021f}));
+    // Its foot on the ledge.
+    dash.Append(Box({0.08f, 0.08f, 0.05f}).Colour(Rgba(trim.anthracite)), Translate({routeAt.x, wsb + 0.02f, front - 0.28f}));
+    // A node of its own, so that the screen's controls can be kept off it from the seat: drawn from there
+    // alone, as the dashboard is.
+    Mesh screen = FacingQuad(size.x, size.y);
+    Uv(screen, "PanelScreen", true);
+    Node& computer = bus.root.Child("RouteComputer", routeAt);
+    computer.meshes["Instruments"].Append(screen, Translate(-routeAt) * routeScreen * Translate({0, 0, 0.001f}));
+    computer.lods.push_back({kDistanceOutside, MeshSet{}});
+    computer.extras["castShadows"] = false;
+}
+
+glm::mat4 BusMaker::ConsolePanel(const CockpitLayout& at, const CabTrim& trim) {
+    Mesh& dash = body["Dashboard"];
+    const glm::mat4 console =
+        Frame({at.driverX - at.podHalf - 0.09f, at.shelf + 0.05f, front - 0.62f}, glm::normalize(glm::vec3(0, 0.8f, -0.6f)));
+    dash.Append(Box({kConsoleSize.x + 0.02f, kConsoleSize.y + 0.02f, 0.1f}).Colour(Rgba(trim.anthracite)),
+                console * Translate({0, 0, -0.051f}));
+    Mesh face = FacingQuad(kConsoleSize.x, kConsoleSize.y);
+    Uv(face, "PanelConsole", true);
+    body["Instruments"].Append(face, console * Translate({0, 0, 0.001f}));
+    // The panel is a part set into the shelf: a raised satin bezel round it, screwed down at its corners, and
+    // its row of rocker switches standing out of the face, each tipped one way or the other.
+    const glm::vec4 bezel(0.14f, 0.145f, 0.155f, 1.0f), screw(0.45f, 0.46f, 0.48f, 1.0f);
+    const glm::vec2 halfSize = kConsoleSize * 0.5f + 0.006f;
+    for (float side : {1.0f, -1.0f}) {
+        dash.Append(Box({2.0f * halfSize.x + 0.012f, 0.012f, 0.008f}).Colour(bezel), console * Translate({0, side * halfSize.y, 0.002f}));
+        dash.Append(Box({0.012f, 2.0f * halfSize.y, 0.008f}).Colour(bezel), console * Translate({side * halfSize.x, 0, 0.002f}));
+        for (float other : {1.0f, -1.0f})
+            dash.Append(FacingQuad(0.006f, 0.006f, screw), console * Translate({side * halfSize.x, other * halfSize.y, 0.0065f}));
     }
-    console = Frame({driverX - podHalf - 0.09f, shelf + 0.05f, front - 0.62f}, glm::normalize(glm::vec3(0, 0.8f, -0.6f)));
-    {
-        dash.Append(Box({kConsoleSize.x + 0.02f, kConsoleSize.y + 0.02f, 0.1f}).Colour(Rgba(anthracite)),
-                    console * Translate({0, 0, -0.051f}));
-        Mesh face = FacingQuad(kConsoleSize.x, kConsoleSize.y);
-        Uv(face, "PanelConsole", true);
-        body["Instruments"].Append(face, console * Translate({0, 0, 0.001f}));
-        // The panel is a part set into the shelf: a raised satin bezel round it, screwed down at its corners, and
-        // its row of rocker switches standing out of the face, each tipped one way or the other.
-        const glm::vec4 bezel(0.14f, 0.145f, 0.155f, 1.0f), screw(0.45f, 0.46f, 0.48f, 1.0f);
-        const glm::vec2 halfSize = kConsoleSize * 0.5f + 0.006f;
-        for (float side : {1.0f, -1.0f}) {
-            dash.Append(Box({2.0f * halfSize.x + 0.012f, 0.012f, 0.008f}).Colour(bezel),
-                        console * Translate({0, side * halfSize.y, 0.002f}));
-            dash.Append(Box({0.012f, 2.0f * halfSize.y, 0.008f}).Colour(bezel), console * Translate({side * halfSize.x, 0, 0.002f}));
-            for (float other : {1.0f, -1.0f})
-                dash.Append(FacingQuad(0.006f, 0.006f, screw), console * Translate({side * halfSize.x, other * halfSize.y, 0.0065f}));
-        }
-        for (int k = 0; k < 6; ++k) {
-            const glm::vec2 at(
-                (static_cast<float>(kRockerLeft + k * kRockerPitch + 8) / 128.0f - 0.5f) * kConsoleSize.x,
-                (0.5f - (static_cast<float>(kRockerTop) + static_cast<float>(kRockerHeight) / 2.0f) / 96.0f) * kConsoleSize.y);
-            const float tip = glm::radians(k % 2 == 0 ? 10.0f : -10.0f);
-            dash.Append(Box({0.021f, 0.02f, 0.008f}).Colour({0.09f, 0.093f, 0.1f, 1}),
-                        console * Translate({at, 0.004f}) * glm::rotate(glm::mat4(1.0f), tip, glm::vec3(1, 0, 0)));
-        }
+    for (int k = 0; k < 6; ++k) {
+        const glm::vec2 rocker(
+            (static_cast<float>(kRockerLeft + k * kRockerPitch + 8) / 128.0f - 0.5f) * kConsoleSize.x,
+            (0.5f - (static_cast<float>(kRockerTop) + static_cast<float>(kRockerHeight) / 2.0f) / 96.0f) * kConsoleSize.y);
+        const float tip = glm::radians(k % 2 == 0 ? 10.0f : -10.0f);
+        dash.Append(Box({0.021f, 0.02f, 0.008f}).Colour({0.09f, 0.093f, 0.1f, 1}),
+                    console * Translate({rocker, 0.004f}) * glm::rotate(glm::mat4(1.0f), tip, glm::vec3(1, 0, 0)));
     }
-    // Indicator tell-tales on the binnacle, over the dials, each on its own side: the pod's +x is the driver's
-    // right. A deep green, so that the unlit lens reads dark beside the lit one.
+    return console;
+}
+
+void BusMaker::IndicatorTelltales(const glm::mat4& pod) {
+    // Over the dials, each on its own side: the pod's +x is the driver's right. A deep green, so that the unlit
+    // lens reads dark beside the lit one.
     for (float side : {1.0f, -1.0f}) {
         Mesh arrow = FacingQuad(0.03f, 0.022f, {0.03f, 0.24f, 0.03f, 1});
         arrow.Lamp(side > 0 ? LampKind::IndicatorRight : LampKind::IndicatorLeft);
-        dash.Append(arrow, pod * Translate({side * 0.15f, 0.094f, 0.006f}));
+        body["Dashboard"].Append(arrow, pod * Translate({side * 0.15f, 0.094f, 0.006f}));
     }
+}
 
-    // The cab's side panel under the driver's window, trimmed as the console is rather than lit as the saloon,
-    // with a speaker's grille by the driver's knee and, in an electric cab, the blue edge along its top: bare, it
-    // stood as a plain wedge beside the wheel.
-    if (!pillars.empty()) {
-        const float from = pillars.back() - PillarHalf(pillars.back()), to = seatZ - 0.3f;
-        const float panelTop = Foot(from) + BandInset(), length = front - 0.3f - to, inner = half - 0.086f;
-        dash.Append(Box({0.02f, panelTop - d.floorHeight, length}).Colour(Rgba(lower * 0.8f)),
-                    Translate({half - 0.075f, (panelTop + d.floorHeight) / 2, (front - 0.3f + to) / 2}));
-        Mesh grille = FacingQuad(0.3f, 0.12f);
-        Uv(grille, "Louvre", true);
-        details["Decals"].Append(grille, Frame({inner - 0.001f, d.floorHeight + 0.5f, seatZ + 0.55f}, {-1, 0, 0}));
-        if (Electric())
-            dash.Append(FacingQuad(length, 0.014f, Rgba(silver)),
-                        Frame({inner - 0.001f, panelTop - 0.01f, (front - 0.3f + to) / 2}, {-1, 0, 0}));
-    }
+void BusMaker::CabSidePanel(const CockpitLayout& at, const CabTrim& trim) {
+    // Under the driver's window, trimmed as the console is rather than lit as the saloon, with a speaker's grille
+    // by the driver's knee and, in an electric cab, the blue edge along its top: bare, it stood as a plain wedge
+    // beside the wheel.
+    if (pillars.empty())
+        return;
+    Mesh& dash = body["Dashboard"];
+    const float from = pillars.back() - PillarHalf(pillars.back()), to = at.seatZ - 0.3f;
+    const float panelTop = Foot(from) + BandInset(), length = front - 0.3f - to, inner = half - 0.086f;
+    dash.Append(Box({0.02f, panelTop - d.floorHeight, length}).Colour(Rgba(trim.lower * 0.8f)),
+                Translate({half - 0.075f, (panelTop + d.floorHeight) / 2, (front - 0.3f + to) / 2}));
+    Mesh grille = FacingQuad(0.3f, 0.12f);
+    Uv(grille, "Louvre", true);
+    details["Decals"].Append(grille, Frame({inner - 0.001f, d.floorHeight + 0.5f, at.seatZ + 0.55f}, {-1, 0, 0}));
+    if (Electric())
+        dash.Append(FacingQuad(length, 0.014f, Rgba(trim.silver)),
+                    Frame({inner - 0.001f, panelTop - 0.01f, (front - 0.3f + to) / 2}, {-1, 0, 0}));
+}
 
-    // Steering wheel, nearly flat as a bus's is, tilted towards the driver; it turns round its local y.
-    glm::vec3 wheelAt(driverX, 1.14f, seatZ + 0.5f);
-    // The tilt is the column's, so that the wheel turns about its own axis from its rest: the cockpit sets the
-    // wheel's rotation from the steering alone.
-    Node& steeringColumn = bus.root.Child("SteeringColumn", wheelAt);
-    steeringColumn.rotation = glm::angleAxis(glm::radians(-35.0f), glm::vec3(1, 0, 0));
-    Node& wheel = steeringColumn.Child("SteeringWheel", glm::vec3(0.0f));
+BusMaker::ColumnAxis BusMaker::SteeringColumn(const CockpitLayout& at, const CabTrim& trim) {
+    // Nearly flat as a bus's wheel is, tilted towards the driver; it turns round its local y. The tilt is the
+    // column's, so that the wheel turns about its own axis from its rest: the cockpit sets the wheel's rotation
+    // from the steering alone.
+    const glm::vec3 wheelAt(at.driverX, 1.14f, at.seatZ + 0.5f);
+    Node& column = bus.root.Child("SteeringColumn", wheelAt);
+    column.rotation = glm::angleAxis(glm::radians(-35.0f), glm::vec3(1, 0, 0));
+    Node& wheel = column.Child("SteeringWheel", glm::vec3(0.0f));
     SteeringWheel(wheel);
-    {
-        // The column down into the console, under the wheel's boss.
-        glm::vec3 axis = steeringColumn.rotation * glm::vec3(0, 1, 0);
-        std::vector<glm::vec3> column = {wheelAt - axis * 0.06f, wheelAt - axis * 0.45f};
-        dash.Append(Tube(column, 0.045f, 8, true).Colour(Rgba(anthracite)));
-    }
+    // The column down into the console, under the wheel's boss.
+    const glm::vec3 axis = column.rotation * glm::vec3(0, 1, 0);
+    const std::vector<glm::vec3> tube = {wheelAt - axis * 0.06f, wheelAt - axis * 0.45f};
+    body["Dashboard"].Append(Tube(tube, 0.045f, 8, true).Colour(Rgba(trim.anthracite)));
+    return {wheelAt, axis};
+}
+
+void BusMaker::Controls(const CockpitLayout& at, const glm::mat4& console, const ColumnAxis& steering) {
+    Mesh& dash = body["Dashboard"];
     // Stalks and switches: each a node so that the cockpit can move it.
     struct Control {
         const char* name;
@@ -395,7 +433,7 @@ void BusMaker::Cockpit() {
         glm::vec3 colour;
         const char* motion;
     };
-    const glm::vec3 column = steeringColumn.rotation * glm::vec3(0, 1, 0);  // the wheel's axis, up its column
+    const glm::vec3 wheelAt = steering.top, column = steering.up;
     const glm::vec3 grey(0.12f), green(0.1f, 0.6f, 0.15f), red(0.7f, 0.08f, 0.05f), yellow(0.9f, 0.7f, 0.05f), white(0.85f);
     auto onConsole = [&](int column, int row) { return glm::vec3(console * glm::vec4(ConsoleButton(column, row), 0.012f, 1.0f)); };
     // Alike controls share one mesh, so the renderer draws each kind in one call; their colours sit on the
@@ -406,8 +444,8 @@ void BusMaker::Cockpit() {
         // clear of the dials.
         {"SwitchIndicator", wheelAt - column * 0.1f + glm::vec3(0.1f, 0.0f, 0.0f), stalk, grey, "rotateZ"},
         {"SwitchWiper", wheelAt - column * 0.1f + glm::vec3(-0.1f, 0.0f, 0.0f), stalk, grey, "rotateZ"},
-        {"SwitchIgnition", {driverX - 0.3f, 1.0f, front - 0.9f}, knob, white, "rotateZ"},
-        {"SwitchLight", {driverX + 0.3f, 1.0f, front - 0.9f}, knob, grey, "rotateZ"},
+        {"SwitchIgnition", {at.driverX - 0.3f, 1.0f, front - 0.9f}, knob, white, "rotateZ"},
+        {"SwitchLight", {at.driverX + 0.3f, 1.0f, front - 0.9f}, knob, grey, "rotateZ"},
         {"ButtonGearD", onConsole(0, 0), button, green, "pressY"},
         {"ButtonGearN", onConsole(1, 0), button, white, "pressY"},
         {"ButtonGearR", onConsole(2, 0), button, red, "pressY"},
@@ -450,14 +488,18 @@ void BusMaker::Cockpit() {
             v.lamp = 10.0f + static_cast<float>(i);
         dash.Append(lamp, console * Translate({DoorLamp(static_cast<int>(i)), 0.002f}));
     }
-    // Driver's seat on its pedestal, and the cab's partition with the ticket machine.
+}
+
+void BusMaker::DriversSeat(const CockpitLayout& at) {
+    // The seat on its pedestal, and the cab's partition with the ticket machine.
     Mesh seat = SeatMesh(0.5f, 1.3f).Colour(Rgba(d.seat * 0.55f + glm::vec3(0.02f)));
     for (auto& v : seat.vertices)
         if (v.normal.y < -0.5f)
             v.colour = {0.05f, 0.05f, 0.055f, 1};
-    body["Interior"].Append(seat, Translate({driverX - 0.25f, d.floorHeight + 0.12f, seatZ}));
-    body["Interior"].Append(Box({0.3f, 0.3f, 0.3f}).Colour({0.05f, 0.05f, 0.05f, 1}), Translate({driverX, d.floorHeight + 0.3f, seatZ}));
-    float partitionZ = seatZ - 0.45f;
+    body["Interior"].Append(seat, Translate({at.driverX - 0.25f, d.floorHeight + 0.12f, at.seatZ}));
+    body["Interior"].Append(Box({0.3f, 0.3f, 0.3f}).Colour({0.05f, 0.05f, 0.05f, 1}),
+                            Translate({at.driverX, d.floorHeight + 0.3f, at.seatZ}));
+    const float partitionZ = at.seatZ - 0.45f;
     body["Interior"].Append(Box({half - 0.06f - 0.12f, 0.95f, 0.03f}).Colour(Rgba(d.interior * 0.7f)),
                             Translate({(half - 0.06f + 0.12f) / 2, d.floorHeight + 0.475f, partitionZ}));
     body["Glass"].Append(Box({half - 0.06f - 0.12f, 0.6f, 0.01f}),
@@ -469,8 +511,26 @@ void BusMaker::Cockpit() {
     Mesh screen = FacingQuad(0.16f, 0.1f);
     Uv(screen, "TicketScreen", true);
     body["Instruments"].Append(screen, Frame(ticketAt + glm::vec3(-0.121f, 0.06f, 0.0f), {-1, 0, 0}));
-    driverSeat = {driverX, d.floorHeight + 0.62f, seatZ};
-    Cab(driverX, seatZ);
+    driverSeat = {at.driverX, d.floorHeight + 0.62f, at.seatZ};
+}
+
+void BusMaker::Cockpit() {
+    const CockpitLayout at = LayOutCockpit();
+    const CabTrim trim = CockpitTrim();
+    DashLedge(at, trim);
+    DriversConsole(at, trim);
+    const glm::mat4 pod = InstrumentPod(at);
+    Dials(pod, trim);
+    InstrumentHood(pod, trim);
+    DashVents(at, trim);
+    RouteComputer(at, trim);
+    const glm::mat4 console = ConsolePanel(at, trim);
+    IndicatorTelltales(pod);
+    CabSidePanel(at, trim);
+    const ColumnAxis column = SteeringColumn(at, trim);
+    Controls(at, console, column);
+    DriversSeat(at);
+    Cab(at.driverX, at.seatZ);
 }
 
 }  // namespace Bake::Buses

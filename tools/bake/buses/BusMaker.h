@@ -695,6 +695,49 @@ private:
     /// four stand in two pairs.
     void SteeringWheel(Node& wheel);
 
+    /// Where the cockpit's parts stand across the cab and along it, m.
+    struct CockpitLayout {
+        float driverX = 0.0f;   ///< the driver's eye, the wheel and the binnacle, across
+        float seatZ = 0.0f;     ///< the driver's seat, along
+        float wall = 0.0f;      ///< the cab's inner walls, either side of the middle
+        float podHalf = 0.4f;   ///< half the console's width round the wheel
+        float shelf = 0.0f;     ///< the top of the shelves either side of the binnacle
+        float shelfTop = 0.0f;  ///< the top of the lower shelf over to the door
+    };
+    [[nodiscard]] CockpitLayout LayOutCockpit() const;
+    [[nodiscard]] CabTrim CockpitTrim() const;
+
+    /// The shallow ledge under the whole windscreen, with the demister's slots along its front edge.
+    void DashLedge(const CockpitLayout& at, const CabTrim& trim);
+    /// The console round the wheel: its knee panel, the binnacle over the instruments and the shelves either side.
+    void DriversConsole(const CockpitLayout& at, const CabTrim& trim);
+    /// The instruments' frame in the binnacle's sloping face: +z towards the driver's eye, +x to the driver's right.
+    [[nodiscard]] glm::mat4 InstrumentPod(const CockpitLayout& at) const;
+    /// The dials with their needles, each a node that the game turns, in bevelled bezels.
+    void Dials(const glm::mat4& pod, const CabTrim& trim);
+    /// The cowl over the dials, the binnacle's cheeks, the satin rim and the driver's display between the dials.
+    void InstrumentHood(const glm::mat4& pod, const CabTrim& trim);
+    /// The air vents at the binnacle's corners.
+    void DashVents(const CockpitLayout& at, const CabTrim& trim);
+    /// The route computer on the ledge, a node of its own that only an eye inside draws.
+    void RouteComputer(const CockpitLayout& at, const CabTrim& trim);
+    /// The console on the door side's shelf, set in its bezel with its rocker switches; returns its face's frame.
+    [[nodiscard]] glm::mat4 ConsolePanel(const CockpitLayout& at, const CabTrim& trim);
+    /// The indicators' arrows over the dials, lit by their lamps.
+    void IndicatorTelltales(const glm::mat4& pod);
+    /// The cab's side panel under the driver's window.
+    void CabSidePanel(const CockpitLayout& at, const CabTrim& trim);
+    /// The wheel's top and the way up its column.
+    struct ColumnAxis {
+        glm::vec3 top{0.0f}, up{0.0f, 1.0f, 0.0f};
+    };
+    /// The steering column with its wheel, a node that the game turns.
+    ColumnAxis SteeringColumn(const CockpitLayout& at, const CabTrim& trim);
+    /// The stalks, knobs and buttons that the game moves, each a node, and the doors' lamps.
+    void Controls(const CockpitLayout& at, const glm::mat4& console, const ColumnAxis& steering);
+    /// The driver's seat, the partition behind it and the ticket machine on it.
+    void DriversSeat(const CockpitLayout& at);
+
     void Cockpit();
 
     // ---- the cab round the driver ----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -126,6 +127,8 @@ struct CityShopSign {
     int sign = 0;        ///< of the facade atlas's signs
     std::string name;
     float sight = kShopSignSight;  ///< m within which no other shop carries its name
+    /// m, where the arm of the sign with its name hangs square to the wall, in Northgate: beside the board
+    std::optional<glm::vec3> blade;
 };
 
 /// What the bus may knock over at the kerb, which the game stands apart from the cell's meshes so that it can fall:

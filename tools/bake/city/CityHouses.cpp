@@ -856,6 +856,7 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
     const Relief relief = street && kind == District::Linden ? PlanRelief(s, columns, shop) : Relief{};
     const OldTownRelief oldTown = street && kind == District::OldTown ? PlanOldTownRelief(s, wallPoint, shop) : OldTownRelief{};
     // The shop's name and what its windows show follow from what the district's streets keep.
+    const size_t named = shopSigns.size();  // the board's entry, once it is chosen
     const int sign = shop ? ShopSign(look, wallPoint, s.cafe) : 0;
     const bool cafe = s.cafe && FacadeAtlas::SignDisplay(sign) == FacadeAtlas::ShopDisplay::Cafe;
     const FacadeAtlas::ShopDisplay display = cafe ? FacadeAtlas::ShopDisplay::Cafe : FacadeAtlas::SignDisplay(sign);
@@ -863,6 +864,12 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
     const bool lobby = street && !shop && s.base.a > 0.0f;
     const int doorColumn = DoorColumn(wallPoint, along, facing, width, columns, street && !lobby && kind != District::Linden, shop, look);
     constexpr int kLobbyWindows = 2;  // tall windows between stone piers
+    // What the shops behind a colonnade show: the one tenant's, along the whole walk.
+    static constexpr std::array kColonnadeShops{FacadeAtlas::ShopDisplay::Cafe,   FacadeAtlas::ShopDisplay::Bank,
+                                                FacadeAtlas::ShopDisplay::Tech,   FacadeAtlas::ShopDisplay::Travel,
+                                                FacadeAtlas::ShopDisplay::Office, FacadeAtlas::ShopDisplay::Books};
+    const FacadeAtlas::ShopDisplay colonnade =
+        kColonnadeShops[static_cast<size_t>(Hash01(wallKey, 37) * static_cast<float>(kColonnadeShops.size())) % kColonnadeShops.size()];
     for (int f = firstFloor; f < s.floors; ++f) {
         float y = 0.6f + static_cast<float>(f) * s.floorHeight;
         for (int i = 0; i < columns; ++i) {
@@ -886,8 +893,12 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
                 const bool door = std::abs(i - columns / 2) <= (columns >= 7 ? 1 : 0);
                 if (door)
                     doors.push_back({lo - glm::vec3(0, y, 0), facing, step * kWideDoorway});
+                if (s.recess > 0.0f) {
+                    ColonnadeBay(lo - facing * s.recess, facing, step, s.floorHeight, door, doorKind, colonnade);
+                    continue;
+                }
                 const glm::vec4 stone(glm::vec3(s.base) * 2.2f, 0.0f);
-                Picture(front, lo - facing * s.recess, facing, step, s.floorHeight,
+                Picture(front, lo, facing, step, s.floorHeight,
                         door ? facades.Door(look, doorKind, {0, 1}) : facades.Window(look, {0, 1}, kLobbyWindows),
                         door ? facades.Door(look, doorKind, {1, 0}) : facades.Window(look, {1, 0}, kLobbyWindows),
                         glm::vec4(glm::vec3(stone), door ? 0.8f : room(i, f)));
@@ -902,18 +913,24 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
                         glm::vec4(tint, 0.8f), oldTown.front && oldTown.from == 0);
                 if (oldTown.front && oldTown.from == 0)
                     ReliefBay(oldTown, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
-                              facades.Door(look, doorKind, {1, 0}), FacadeAtlas::DoorLeafIn(look), glm::vec4(tint, 0.8f), true);
+                              facades.Door(look, doorKind, {1, 0}), FacadeAtlas::DoorLeafIn(look), glm::vec4(tint, 0.8f), true,
+                              OldTownShade(s, oldTown, f));
                 continue;
             }
             // A window of a bay that stands out from the front is on the bay's face.
             const bool oriel = relief.Oriel(i, f);
+            const size_t picture = front.vertices.size();
             Picture(front, lo + facing * (oriel ? kOrielDepth : 0.0f), facing, oriel ? step * kOrielShare : step, s.floorHeight,
                     facades.Window(look, {0, 1}, s.windowKind, dressOf(i, f)), facades.Window(look, {1, 0}, s.windowKind, dressOf(i, f)),
                     glm::vec4(tint, room(i, f)), oldTown.front && f >= oldTown.from);
+            // The flat picture takes the shade of the relief that stands out over it close by, so that the wall keeps
+            // its colour where the relief ends.
+            if (oldTown.front && f >= oldTown.from)
+                ShadeStorey(front, picture, lo.y, s.floorHeight, OldTownShade(s, oldTown, f));
             if (oldTown.front && f >= oldTown.from)
                 ReliefBay(oldTown, lo, facing, step, s.floorHeight, facades.Window(look, {0, 1}, s.windowKind, dressOf(i, f)),
                           facades.Window(look, {1, 0}, s.windowKind, dressOf(i, f)), FacadeAtlas::GlassIn(look, s.windowKind),
-                          glm::vec4(tint, room(i, f)), false);
+                          glm::vec4(tint, room(i, f)), false, OldTownShade(s, oldTown, f));
         }
     }
     // From afar the bays' pictures give way to pieces of one picture of the whole wall's windows, laid on the
@@ -1001,12 +1018,17 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
                         Awning(middle, along, facing, clear->second - clear->first, awningKind);
                 });
         }
-        // A sign hangs at its front's end, or as near to it as keeps it off the next front.
+        // A sign hangs beside the end of its shop's board, or as near to it as keeps it off the next front: hung at
+        // the end of a wide front it stood by the next shop's board, and read as that shop's name repeated.
         if (kind == District::Northgate) {
             const glm::vec3 over = wallPoint + glm::vec3(0, 0.6f + s.floorHeight + 0.6f, 0);
-            WhenTheFrontsStand([this, wall, over, along, facing, half = width * 0.5f - 0.7f, sign, lit = s.shopLit] {
-                if (const auto clear = ClearOfTheNextFronts(wall, over, along, facing, half, kHangingSignReach, 0.0f))
-                    HangingSign(over + along * clear->second, facing, along, sign, lit);
+            const float beside = boardHigh * FacadeAtlas::kSignAspect * 0.5f + kBladeBesideBoard;
+            WhenTheFrontsStand([this, wall, over, along, facing, half = width * 0.5f - 0.7f, beside, sign, lit = s.shopLit, named] {
+                if (const auto clear = ClearOfTheNextFronts(wall, over, along, facing, half, kHangingSignReach, 0.0f)) {
+                    const glm::vec3 at = over + along * std::clamp(beside, clear->first, clear->second);
+                    HangingSign(at, facing, along, sign, lit);
+                    shopSigns[named].blade = at;
+                }
             });
         }
         // An old-town trader hangs what the shop sells over the pavement at the front's end, clear of any tree.
@@ -1056,7 +1078,7 @@ int CityMaker::ShopSign(FacadeLook look, glm::vec3 at, bool cafe) {
     // A street of narrow fronts may hold more cafés within sight than there are names for them.
     if (cafe && furthest < sight)
         deal(all, first % all.size());
-    shopSigns.push_back({at, best, FacadeAtlas::SignName(best), sight});
+    shopSigns.push_back({at, best, FacadeAtlas::SignName(best), sight, std::nullopt});
     return best;
 }
 
@@ -1202,8 +1224,29 @@ CityMaker::OldTownRelief CityMaker::PlanOldTownRelief(const Style& s, glm::vec3 
     return relief;
 }
 
+void CityMaker::ShadeStorey(Mesh& mesh, size_t first, float foot, float high, glm::vec2 shade) {
+    for (size_t k = first; k < mesh.vertices.size(); ++k) {
+        Vertex& v = mesh.vertices[k];
+        const float up = std::clamp((v.position.y - foot) / high, 0.0f, 1.0f);
+        v.colour = glm::vec4(glm::vec3(v.colour) * glm::mix(shade.x, shade.y, up), v.colour.a);
+    }
+}
+
+glm::vec2 CityMaker::OldTownShade(const Style& s, const OldTownRelief& relief, int floor) {
+    const float foot = 0.6f + static_cast<float>(floor) * s.floorHeight, head = foot + s.floorHeight,
+                eaves = 0.6f + static_cast<float>(s.floors) * s.floorHeight;
+    // Darker towards the pavement, where the street's shade and the splashes of the rain reach, and under the eaves.
+    auto shade = [&](float y) {
+        return (1.0f - kGroundShade * (1.0f - std::clamp(y / 3.0f, 0.0f, 1.0f))) *
+               (1.0f - kEavesShade * std::clamp((y - eaves + 2.0f) / 2.0f, 0.0f, 1.0f));
+    };
+    // A band or the cornice over the storey shades the wall under it.
+    const bool under = floor == s.floors - 1 || (relief.bands && floor >= relief.from) || floor + 1 == relief.from;
+    return {shade(foot), shade(head) * (under ? 1.0f - kBandShade : 1.0f)};
+}
+
 void CityMaker::ReliefBay(const OldTownRelief& relief, glm::vec3 lo, glm::vec3 facing, float w, float h, glm::vec2 bottomLeft,
-                          glm::vec2 topRight, glm::vec4 hole, const glm::vec4& colour, bool door) {
+                          glm::vec2 topRight, glm::vec4 hole, const glm::vec4& colour, bool door, glm::vec2 shade) {
     Mesh& mesh = Near("Relief");
     const glm::vec3 up(0.0f, 1.0f, 0.0f), right = glm::normalize(glm::cross(facing, up));
     const glm::vec3 back = lo + facing * 0.02f, skin = back + facing * relief.depth;
@@ -1216,10 +1259,17 @@ void CityMaker::ReliefBay(const OldTownRelief& relief, glm::vec3 lo, glm::vec3 f
         Textured(mesh, {at(skin, s0, t1), at(skin, s1, t1), at(skin, s1, t0), at(skin, s0, t0)}, uv(s0, t1), uv(s1, t0), colour, facing);
     };
     const float l = hole.x, t = hole.y, r = hole.z, b = door ? 1.0f : hole.w;
+    const size_t first = mesh.vertices.size();
     wall(0.0f, 0.0f, l, 1.0f);
     wall(r, 0.0f, 1.0f, 1.0f);
     wall(l, 0.0f, r, t);
+    const size_t underSill = mesh.vertices.size();
     wall(l, b, r, 1.0f);
+    // The storey's shade, from its foot to its head, so that the pieces round the opening meet without a seam; and
+    // under a window the sill's, fading down the wall.
+    ShadeStorey(mesh, first, lo.y, h, shade);
+    if (!door)
+        ShadeStorey(mesh, underSill, lo.y, h * (1.0f - b), {1.0f, 1.0f - kSillShade});
     // The reveals: the jambs a shade darker than the wall, the head in its shadow, the sill's top in the light.
     const glm::vec4 tint(glm::vec3(colour), 1.0f);
     auto reveal = [&](float s0, float t0, float s1, float t1, const glm::vec4& shade, glm::vec3 normal) {
@@ -1419,6 +1469,32 @@ void CityMaker::Arcade(const Style& s, glm::vec3 wallFront, glm::vec3 along, glm
         const float u = std::clamp(-width * 0.5f + step * static_cast<float>(i), -width * 0.5f + kPier * 0.5f, width * 0.5f - kPier * 0.5f);
         Block(Near("Walls"), wallFront + along * u - facing * (kPier * 0.5f), along, {kPier, high, kPier}, stone, false, false);
     }
+    // A pale ceiling over the walk: under the floors above it takes only what the pavement throws back, and the
+    // underside of the front's own colour closed the walk into a dark slot along the street.
+    const glm::vec3 up(0.0f, 1.0f, 0.0f), back = -facing * s.recess, a = wallFront - along * (width * 0.5f) + up * (high - 0.02f),
+                                          b = wallFront + along * (width * 0.5f) + up * (high - 0.02f);
+    Quad(Near("Walls"), a, b, b + back, a + back, kColonnadeCeiling, -up);
+    // A light in the ceiling of every bay, lit with the street lamps, and its pool on the paving of the walk.
+    for (int i = 0; i < columns; ++i) {
+        const glm::vec3 light =
+            wallFront + along * (-width * 0.5f + step * (static_cast<float>(i) + 0.5f)) + back * 0.5f + up * (high - 0.06f);
+        const glm::vec3 x = along * 0.3f, z = facing * 0.3f;
+        Quad(Near("LampGlow"), light - x - z, light + x - z, light + x + z, light - x + z, glm::vec4(1.0f), -up);
+        PoolOfLight(Near("LampPool"), {light.x, GroundAt(light) + 0.03f, light.z}, std::min(s.recess + 0.8f, step * 0.5f));
+    }
+}
+
+void CityMaker::ColonnadeBay(glm::vec3 lo, glm::vec3 facing, float width, float high, bool door, int doorKind,
+                             FacadeAtlas::ShopDisplay display) {
+    // The walk's back wall: the lobby's glass doors in pale granite, and the tenant's lit windows either side, so
+    // that one sees into the walk from the street rather than into a wall of dark stone in the shade.
+    Mesh& front = Near("Facade");
+    if (door)
+        Picture(front, lo, facing, width, high, facades.Door(FacadeLook::Northgate, doorKind, {0, 1}),
+                facades.Door(FacadeLook::Northgate, doorKind, {1, 0}), glm::vec4(glm::vec3(kColonnadeCeiling), 0.8f));
+    else
+        Picture(front, lo, facing, width, high, facades.ShopWindow(FacadeAtlas::kBlackShopFront, display, {0, 1}),
+                facades.ShopWindow(FacadeAtlas::kBlackShopFront, display, {1, 0}), glm::vec4(1.0f));
 }
 
 void CityMaker::HangingSign(glm::vec3 at, glm::vec3 facing, glm::vec3 along, int sign, bool lit) {

@@ -290,7 +290,7 @@ void CityMaker::Junction(size_t j) {
         post();
     // Across a junction with lights, a second signal faces each approach from beyond it, at the right-hand kerb
     // of the road straight ahead: the one that the drivers waiting at the line, and the chase camera over the
-    // bus's roof, see best.
+    // bus's roof, see best. Where no road runs straight on, it stands on the far side (`FarSideSignals`).
     for (const End& e : ends) {
         const auto ahead = std::ranges::max_element(ends, {}, [&](const End& x) { return glm::dot(x.inward, -e.inward); });
         if (plan.junctions[j].kind != JunctionKind::Lights || !e.arriving || &*ahead == &e ||
@@ -307,6 +307,8 @@ void CityMaker::Junction(size_t j) {
     rims[j].clear();
     for (const glm::vec3& k : rim)
         rims[j].emplace_back(k.x, k.z);
+    if (plan.junctions[j].kind == JunctionKind::Lights)
+        FarSideSignals(j, ends);
     if (plan.junctions[j].kind != JunctionKind::Roundabout && ends.size() >= 3)
         Ironwork(j, centre, ends.front().inward, rim);
     if (plan.junctions[j].kind == JunctionKind::Roundabout) {
@@ -457,6 +459,34 @@ void CityMaker::Ironwork(size_t j, glm::vec3 centre, glm::vec3 towards, std::spa
             Quad(Near("Markings"), b + along * u1 + in * 0.12f + slotLift, b + along * u0 + in * 0.12f + slotLift,
                  b + along * u0 + in * 0.88f + slotLift, b + along * u1 + in * 0.88f + slotLift, slot, {0, 1, 0});
         }
+    }
+}
+
+void CityMaker::FarSideSignals(size_t j, const std::vector<JunctionEnd>& ends) {
+    const std::vector<glm::vec2>& rim = rims[j];
+    for (const JunctionEnd& e : ends) {
+        const bool straightOn = std::ranges::any_of(
+            ends, [&](const JunctionEnd& x) { return &x != &e && glm::dot(x.inward, -e.inward) >= std::cos(glm::radians(35.0f)); });
+        if (!e.arriving || straightOn)
+            continue;
+        // The farthest crossing of the junction's rim by the line across it from the arriving lanes' middle.
+        const glm::vec2 from = glm::vec2(e.point.x, e.point.z) + glm::vec2(e.side.x, e.side.z) * (e.half * 0.5f),
+                        across(-e.inward.x, -e.inward.z);  // `inward` runs from the junction down its road
+        float farthest = -1.0f;
+        for (size_t k = 0; k < rim.size(); ++k) {
+            const glm::vec2 a = rim[k], b = rim[(k + 1) % rim.size()], ab = b - a;
+            const float denominator = across.x * ab.y - across.y * ab.x;
+            if (std::abs(denominator) < 1e-6f)
+                continue;
+            const glm::vec2 d = a - from;
+            const float t = (d.x * ab.y - d.y * ab.x) / denominator, u = (d.x * across.y - d.y * across.x) / denominator;
+            if (u >= 0.0f && u <= 1.0f && t > farthest)
+                farthest = t;
+        }
+        if (farthest <= 0.0f)
+            continue;
+        const glm::vec2 at = from + across * (farthest + kFarSignalBack);
+        TrafficLight(static_cast<int>(j), glm::vec3(at.x, 0.0f, at.y), e.inward);
     }
 }
 

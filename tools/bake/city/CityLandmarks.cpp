@@ -94,18 +94,35 @@ MeshSet CityMaker::Landmark(const PlanLandmark& landmark, size_t index) {
                 Bench(corner + out * (-sv * 2.2f), along, -out * sv);
             }
         Fountain(at + glm::vec3(0, 0.16f, 0));
+        // Two rows of stalls down the square, a stall's length apart, both open towards the street (`out`): the near
+        // row's counters face the pavement, so that a driver passes the wares and the people buying them rather than
+        // the stalls' backs, and the far row's face the middle, across the fountain.
         static const uint32_t stripes[] = {0xc23b3b, 0x2f6f9e, 0xe0a030, 0x3f8a4f};
-        for (int i = 0; i < 8; ++i) {
-            float u = -15.0f + static_cast<float>(i % 4) * 10.0f, v = i < 4 ? -9.0f : 9.0f;
+        constexpr int kStallsARow = 5;
+        for (int i = 0; i < 2 * kStallsARow; ++i) {
+            const int k = i % kStallsARow;
+            const float u = -16.0f + 8.0f * static_cast<float>(k), v = i < kStallsARow ? -9.0f : 9.0f;
             glm::vec3 p = at + along * u + out * v + glm::vec3(0, 0.16f, 0);
             MarketStall(p, along, out, Rgb(stripes[i % 4]));
             StallWares(p, along, out, i);
-            // The stallholder behind the counter, and a customer before it, on the side of the fountain: one, so that
-            // the people at the cafés (`SquareLife`) cost the frame no more than the square's second customers did.
-            const glm::vec3 toMiddle = -out * (v > 0.0f ? 1.0f : -1.0f);
-            Stander(p - toMiddle * 1.1f, toMiddle, 61 + i);
-            Stander(p + toMiddle * 1.45f + along * (0.4f - 0.8f * static_cast<float>(i % 2)), -toMiddle, 71 + i * 2);
+            // The stallholder behind the counter, and a customer before it: one, so that the people at the cafés
+            // (`SquareLife`) cost the frame no more than the square's second customers did.
+            Stander(p - out * 1.1f, out, 61 + i);
+            Stander(p + out * 1.45f + along * (0.4f - 0.8f * static_cast<float>(i % 2)), -out, 71 + i * 2);
+            // The day's spare stock stacked on the paving at the stall's end.
+            for (int c = 0; c < (k % 2 == 0 ? 2 : 1); ++c)
+                Block(Near("Props"),
+                      p + along * (1.9f + 0.05f * static_cast<float>(c)) - out * 0.3f + glm::vec3(0, 0.36f * static_cast<float>(c), 0),
+                      along, {0.6f, 0.34f, 0.45f}, Rgb(c == 0 ? 0x8a6a48 : 0x9a7a52));
         }
+        // Bunting strung round the stalls between the square's four lamps, over the rows and across the ends.
+        std::array<glm::vec3, 4> posts;
+        for (size_t c = 0; c < posts.size(); ++c) {
+            const float su = c == 0 || c == 3 ? -1.0f : 1.0f, sv = c < 2 ? -1.0f : 1.0f;
+            posts[c] = at + along * (su * 15.0f) + out * (sv * 12.5f) + glm::vec3(0.0f, kBuntingHeight, 0.0f);
+        }
+        for (size_t c = 0; c < posts.size(); ++c)
+            Bunting(posts[c], posts[(c + 1) % posts.size()], static_cast<int>(c));
         SquareLife(at, along, out);
         claim.half = {24.0f, 17.0f};
     } else if (landmark.kind == "lighthouse") {
@@ -692,6 +709,39 @@ void CityMaker::StandFront(glm::vec3 outer, glm::vec3 run, glm::vec3 away, float
     for (float u = -halfLength + 4.0f; u < halfLength - 1.0f; u += 7.0f)
         panel(u - 0.35f, u + 0.35f, 2.8f, back - 1.8f, 0.3f, rib);
     panel(-halfLength, halfLength, back - 1.8f, back - 0.4f, 0.3f, band);
+}
+
+void CityMaker::Bunting(glm::vec3 from, glm::vec3 to, int seed) {
+    static const uint32_t flags[] = {0xc23b3b, 0xe0a030, 0x2f6f9e, 0xf2eee4, 0x3f8a4f};
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    const float length = glm::distance(from, to), sag = length * 0.03f;
+    const glm::vec3 side = glm::normalize(glm::cross(to - from, up));
+    auto point = [&](float t) { return glm::mix(from, to, t) - up * (sag * 4.0f * t * (1.0f - t)); };
+    // The flags and their cord are what the eye reads from the street, and too thin for a shadow worth its draw.
+    Mesh& mesh = Near("Fittings");
+    constexpr int kPieces = 6;
+    // The cord a ribbon seen from either side: a tube's top, underside and ends are lost at its width.
+    for (int k = 0; k < kPieces; ++k) {
+        const glm::vec3 a = point(static_cast<float>(k) / kPieces), b = point(static_cast<float>(k + 1) / kPieces), thick = up * 0.03f;
+        for (float sd : {1.0f, -1.0f})
+            Quad(mesh, a, b, b + thick, a + thick, Rgb(0x3a3632), side * sd);
+    }
+    // Bulbs along the cord between the flags, which light up with the street lamps: at dusk the market's lamps
+    // alone left the stalls in the dark.
+    const int bulbs = static_cast<int>(length / kBulbSpacing);
+    for (int k = 1; k < bulbs; ++k) {
+        const glm::vec3 bulb = point((static_cast<float>(k) - 0.5f) / static_cast<float>(bulbs)) - up * 0.2f;
+        Block(Near("LampGlow"), bulb, glm::normalize(to - from), {0.18f, 0.18f, 0.18f}, glm::vec4(1.0f), false, false);
+    }
+    const int count = static_cast<int>(length / kBuntingSpacing);
+    const float half = 0.22f / length;
+    for (int k = 1; k < count; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(count);
+        const glm::vec3 a = point(t - half), b = point(t + half), tip = point(t) - up * 0.36f;
+        const glm::vec4 colour = Rgb(flags[static_cast<size_t>(k + seed) % std::size(flags)]);
+        Triangle(mesh, a, b, tip, colour, side);
+        Triangle(mesh, b, a, tip, colour, -side);
+    }
 }
 
 void CityMaker::MarketPaving(glm::vec3 at, glm::vec3 along, glm::vec3 out) {

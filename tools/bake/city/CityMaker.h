@@ -541,6 +541,13 @@ private:
     /// The ends of the roads that meet at junction `j`, in the order of their angle round its middle.
     [[nodiscard]] std::vector<JunctionEnd> EndsAt(size_t j) const;
 
+    /// The second signal of each approach to the lights at junction `j` that has no road straight on, as up the stem
+    /// of a T: across the junction at the back of the far kerb, in line with the arriving lanes, where the chase
+    /// camera sees it over the bus's roof. At the line the approach's first signal stands beside the bus's nose,
+    /// out of that view, and a T's stem showed none. Needs the junction's rim.
+    void FarSideSignals(size_t j, const std::vector<JunctionEnd>& ends);
+    static constexpr float kFarSignalBack = 0.8f;  ///< m behind the far kerb
+
     /// How far round `centre` it is from `from` to `to`, counter-clockwise: radians above 0, up to a whole turn.
     static float SweepRound(glm::vec3 centre, glm::vec3 from, glm::vec3 to);
 
@@ -1500,9 +1507,17 @@ private:
     /// One bay of an old-town front close by: the wall of its picture (`bottomLeft` to `topRight`, laid as `Picture`
     /// lays it from `lo`) stands the relief's depth out round `hole`, the glass or the door's leaf (left, top, right
     /// and bottom as shares of the picture from its top left), which sits back in its reveals; a window has its sill,
-    /// and on a house with hoods a moulding over it.
+    /// and on a house with hoods a moulding over it. Its wall takes the storey's `shade` (`OldTownShade`).
     void ReliefBay(const OldTownRelief& relief, glm::vec3 lo, glm::vec3 facing, float w, float h, glm::vec2 bottomLeft, glm::vec2 topRight,
-                   glm::vec4 hole, const glm::vec4& colour, bool door);
+                   glm::vec4 hole, const glm::vec4& colour, bool door, glm::vec2 shade);
+    /// What an old-town front's wall takes of its colour at the foot (x) and at the head (y) of the storey `floor`:
+    /// baked shade that lets it read as a wall in the street rather than a painted board, darker towards the
+    /// pavement, under the eaves, and under every band and the cornice that stand out over it.
+    [[nodiscard]] static glm::vec2 OldTownShade(const Style& s, const OldTownRelief& relief, int floor);
+    static constexpr float kGroundShade = 0.22f, kEavesShade = 0.12f, kBandShade = 0.18f, kSillShade = 0.3f;
+    /// Shades what `mesh` holds from its `first` vertex on by height: from `shade.x` of its colour at `foot` (m) to
+    /// `shade.y` at `high` m over it.
+    static void ShadeStorey(Mesh& mesh, size_t first, float foot, float high, glm::vec2 shade);
 
     /// What frames an old-town front close by, round the bays that `ReliefBay` stands out: the wall's ends where it
     /// stands out, a plinth under a ground floor that does (else a band under the first floor), bands at the other
@@ -1516,6 +1531,7 @@ private:
     /// m that an awning and an old-town trader's sign reach out from the wall.
     static constexpr float kAwningReach = 1.45f, kTradeSignReach = 1.15f;
     static constexpr float kCanopyReach = 1.3f, kHangingSignReach = 2.3f;  ///< m: an office's shop's metal canopy and sign
+    static constexpr float kBladeBesideBoard = 0.4f;                       ///< m from the end of a shop's board to its hanging sign
     static constexpr float kCornerInset = 0.3f;                            ///< m from its front's end to an awning's
 
     /// Of a length that hangs from the `wall`th street wall from `middle` to `half` m either way along `along`,
@@ -1539,7 +1555,12 @@ private:
     void Canopy(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width);
     /// The piers of stone along the front of an office whose lobby stands back under the floors above, one between
     /// every two bays and one at each end: `wallFront` is the middle of the front's foot, `high` m their height.
+    /// Under them the walk's pale ceiling, with a light in every bay that is lit with the street lamps.
     void Arcade(const Style& s, glm::vec3 wallFront, glm::vec3 along, glm::vec3 facing, float width, float high);
+    /// One bay of the wall at the back of such a walk, `width` by `high` m over `lo`, the middle of its foot: the
+    /// lobby's doors, or a window of the shop of `display` that rents the rest of the ground floor.
+    void ColonnadeBay(glm::vec3 lo, glm::vec3 facing, float width, float high, bool door, int doorKind, FacadeAtlas::ShopDisplay display);
+    static constexpr glm::vec4 kColonnadeCeiling{0.74f, 0.71f, 0.66f, 1.0f};  ///< linear: a pale granite
 
     /// A shop's name on a board hung square to the wall from an iron bracket over the pavement, so that it reads
     /// from down the street: `at` is where the bracket leaves the wall, over the shop's end.
@@ -1737,6 +1758,13 @@ private:
     /// The wares laid out on a market stall's counter at `at` (as `MarketStall` has it): crates of fruit, vegetables or
     /// flowers in a row, which `seed` picks.
     void StallWares(glm::vec3 at, glm::vec3 along, glm::vec3 out, int seed);
+
+    /// A string of small flags hung from a cord that sags between `from` and `to`, their colours in turns that `seed`
+    /// starts, seen from both sides, and bulbs between them that are lit with the street lamps.
+    void Bunting(glm::vec3 from, glm::vec3 to, int seed);
+    static constexpr float kBuntingHeight = 4.4f;   ///< m where the market's bunting is tied to the lamps
+    static constexpr float kBuntingSpacing = 0.9f;  ///< m from flag to flag
+    static constexpr float kBulbSpacing = 2.0f;     ///< m from bulb to bulb along the bunting's cord
 
     /// The market square's paving, laid over its setts (44 by 30 m round `at`, 0.161 m up): a frame of pale granite
     /// round the edge, bands of it across the square in a grid that stops at a ring round the fountain; and trees in
