@@ -21,7 +21,7 @@ void CityMaker::Road(size_t r) {
             sides[k].push_back(own == District::None ? kind : own);
         }
     auto widest = [&](const std::vector<District::Kind>& kinds) {
-        return std::ranges::max(kinds | std::views::transform([](District::Kind k) { return PavingWidth(k); }));
+        return PavingWidth(std::ranges::max(kinds, {}, [](District::Kind k) { return PavingWidth(k); }));
     };
     // The paving stops short of any other street or junction that it would run out over, as where two streets
     // part at a narrow angle.
@@ -36,7 +36,7 @@ void CityMaker::Road(size_t r) {
         if (sides[0][i] != sides[0][i - 1] || sides[1][i] != sides[1][i - 1])
             kept.push_back(i);
     std::ranges::sort(kept);
-    kept.erase(std::ranges::unique(kept).begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
     std::vector<glm::vec3> runs(kept.size());
     std::ranges::transform(kept, runs.begin(), [&](size_t i) { return c[i]; });
     Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) {
