@@ -25,6 +25,17 @@ Global<RenderLists> lists;
 
 RenderLists& RenderLists::Get() { return *lists; }
 
+namespace {
+/// m from `eye` (world) to the nearest point of `box`, which lies in the frame of `frame`; infinite for an empty box.
+float NearestOf(const glm::vec3& eye, const Transform& frame, const Bounds& box) {
+    if (box.Empty()) {
+        return std::numeric_limits<float>::infinity();
+    }
+    const glm::vec3 nearest = frame.TransformPoint(glm::clamp(frame.InverseTransformPoint(eye), box.min, box.max));
+    return glm::length(nearest - eye);
+}
+}  // namespace
+
 std::shared_ptr<Material> MeshRenderer::MaterialAt(size_t slot) const {
     if (materials.empty()) {
         return nullptr;
@@ -184,10 +195,27 @@ bool SeenThrough(const glm::vec3& eye, const Bounds& box, const Opening& opening
 int LodGroup::LevelSeenFrom(const glm::vec3& eye, float bias, int current) const {
     // The nearest point of the group's own box, in its own frame: a box along the world's axes round a bus turned
     // across the street takes in an eye beside its windows, which then saw it as from inside.
-    const Bounds own = OwnBounds();
-    const Transform& frame = GetTransform();
-    const glm::vec3 nearest = frame.TransformPoint(glm::clamp(frame.InverseTransformPoint(eye), own.min, own.max));
-    const int level = LevelAt(own.Empty() ? std::numeric_limits<float>::infinity() : glm::length(nearest - eye), bias, current);
+    return LevelFrom(eye, NearestOf(eye, GetTransform(), OwnBounds()), bias, current);
+}
+
+int LodGroup::PartLevelSeenFrom(const glm::vec3& eye, float bias, int current, const LodGroup* part) const {
+    const Bounds whole = OwnBounds();
+    const bool parted = !unpartedBounds.Empty() && (unpartedBounds.min != whole.min || unpartedBounds.max != whole.max);
+    const glm::vec3 at = GetTransform().InverseTransformPoint(eye);
+    const bool inside = !glm::any(glm::lessThan(at, whole.min)) && !glm::any(glm::greaterThan(at, whole.max));
+    // Only near the model, where one part may stand three times as far as the other: its levels from further off
+    // are made to be seen together, and a plainer part beside a finer one showed a seam of baked shade over the roof.
+    if (!parted || inside || (enclosure && &*enclosure != this) || !(NearestOf(eye, GetTransform(), whole) < partsApartWithin)) {
+        return LevelSeenFrom(eye, bias, current);
+    }
+    // The whole model's box is as near as its nearer part: the other part, or the rest, goes by its own.
+    const float distance =
+        part != nullptr ? NearestOf(eye, part->GetTransform(), part->shell) : NearestOf(eye, GetTransform(), unpartedBounds);
+    return LevelFrom(eye, distance, bias, current);
+}
+
+int LodGroup::LevelFrom(const glm::vec3& eye, float distance, float bias, int current) const {
+    const int level = LevelAt(distance, bias, current);
     if (!enclosure || level < 0) {
         return level;
     }
@@ -233,14 +261,20 @@ Bounds LodGroup::OwnBounds() const {
     }
     const glm::mat4 toOwn = GetTransform().WorldToLocal();
     Bounds bounds;
+    Bounds unparted;
     for (const auto& level : levels) {
         for (const auto& renderer : level.renderers) {
             if (renderer && renderer->mesh) {
-                bounds.Encapsulate(renderer->mesh->LocalBounds().Transformed(toOwn * renderer->GetTransform().LocalToWorld()));
+                const Bounds box = renderer->mesh->LocalBounds().Transformed(toOwn * renderer->GetTransform().LocalToWorld());
+                bounds.Encapsulate(box);
+                if (!renderer->lodPart) {
+                    unparted.Encapsulate(box);
+                }
             }
         }
     }
     ownBounds = bounds;
+    unpartedBounds = unparted;
     ownBoundsFrame = Time::Frame();
     return bounds;
 }

@@ -60,6 +60,9 @@ public:
     Ref<LodGroup> lodGroup;
     int lodLevel = 0;
     int lodLastLevel = 0;
+    /// Set for a renderer of a part that turns apart from its group's root (an articulated bus's rear): from outside
+    /// the whole model the part's own box chooses its level, and the box of the rest the others' (see `LodGroup`).
+    Ref<LodGroup> lodPart;
 
 protected:
     void OnEnable() override;
@@ -85,6 +88,9 @@ public:
     };
     std::vector<Level> levels;
     float hysteresis = 0.1f;  ///< 0 to 1
+    /// m: the nearest the whole model may be for its parts to go by their own distances (`PartLevelSeenFrom`); 0 for
+    /// never.
+    float partsApartWithin = 0.0f;
     /// The level that the shadow pass draws whatever the camera's choice (the coarsest, where its outline is as good);
     /// -1 draws the camera's.
     int shadowLevel = -1;
@@ -114,6 +120,12 @@ public:
     /// The level for an eye at `eye` (world, m): by the distance to the nearest point of the bounds, and no finer
     /// than `enclosedLevel` from outside the enclosure; -1 when the enclosure's openings hide it from there.
     [[nodiscard]] int LevelSeenFrom(const glm::vec3& eye, float bias, int current) const;
+    /// The level of the renderers whose `lodPart` is `part` (none: those of no part) for an eye at `eye`. An eye
+    /// outside the whole model and within `partsApartWithin` of it measures to that part's own box alone, or to the
+    /// box round the renderers of no part: seen from off the tail of an articulated bus, the front part, ten metres
+    /// on, takes the level its own distance gives. Otherwise, as for an eye inside or a model without parts,
+    /// `LevelSeenFrom`'s one level for all.
+    [[nodiscard]] int PartLevelSeenFrom(const glm::vec3& eye, float bias, int current, const LodGroup* part) const;
     [[nodiscard]] bool ByDistance() const { return !levels.empty() && levels.back().distance >= 0.0f; }
     /// The coarsest level that some distance reaches and that draws something: not one seen only through glass, nor
     /// one from which the object is no longer drawn.
@@ -141,7 +153,11 @@ protected:
     void Awake() override { Apply(); }
 
 private:
+    /// The level at `distance` (m) from an eye at `eye`, with the enclosure's rules.
+    [[nodiscard]] int LevelFrom(const glm::vec3& eye, float distance, float bias, int current) const;
+
     mutable Bounds ownBounds;
+    mutable Bounds unpartedBounds;  ///< round the renderers of no part, in the group's own frame
     mutable int64_t ownBoundsFrame = -1;
 };
 

@@ -681,6 +681,7 @@ struct Levels {
     /// The groups of the nodes below the roots that have openings of their own: parts that turn apart from the root
     /// (an articulated bus's rear), which the instance's group draws and which enclose what rides in them.
     std::vector<Ref<LodGroup>> parts;
+    float partsApartWithin = 0.0f;  ///< m, the most of the parts' `"apartWithin"`
 };
 
 /// m: where a node's own mesh takes over from what it shows inside. Any distance above 0 serves: the model's own
@@ -743,11 +744,15 @@ void Build(const Model& model, int index, Object& object, int depth, Levels& lev
         part.openings = node.openings;
         const glm::mat4 toOwn = t.WorldToLocal();
         for (const auto& renderer : object.GetComponentsInChildren<MeshRenderer>(true)) {
+            renderer->lodPart = Ref<LodGroup>(part);
             if (renderer->mesh && !renderer->shadowsOnly) {
                 part.shell.Encapsulate(renderer->mesh->LocalBounds().Transformed(toOwn * renderer->GetTransform().LocalToWorld()));
             }
         }
         levels.parts.emplace_back(part);
+        if (auto apart = node.values.find("apartWithin"); apart != node.values.end() && !apart->second.empty()) {
+            levels.partsApartWithin = std::max(levels.partsApartWithin, apart->second.front());
+        }
     }
 }
 
@@ -787,6 +792,7 @@ void AddLevels(Object& root, const Levels& levels) {
         group.enclosedLevel = 1;
     }
     group.openings = levels.openings;
+    group.partsApartWithin = levels.partsApartWithin;
     for (const auto& part : levels.parts) {
         // What comes in through the joint of the one has come through the other.
         part->neighbour = Ref<LodGroup>(group);

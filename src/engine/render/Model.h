@@ -70,7 +70,9 @@ struct Model {
         /// that one sees in through, as `Opening::faces` in glTF's frame): where an eye outside the model sees into
         /// it, such as a bus's panes and doorways, for `LodGroup::openings`. On a node below the roots they make it a
         /// part of its own that encloses what rides in it (an articulated bus's rear), with a group that has no levels
-        /// and whose `neighbour` is the instance's; the faces' seventh bit is `Opening::kFromNeighbour`.
+        /// and whose `neighbour` is the instance's; the faces' seventh bit is `Opening::kFromNeighbour`. Such a part's
+        /// `"apartWithin": m` lets each part choose its level by its own distance while the eye is that near the whole
+        /// (`LodGroup::partsApartWithin`).
         std::vector<Opening> openings;
         /// The numbers of the node's extras, by name: a number as one value, a list of numbers as its values in
         /// order (what a game keeps beside the look, such as a collider's `"box"` size). Other extras are left out.

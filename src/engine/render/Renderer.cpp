@@ -588,7 +588,8 @@ struct Renderer::Impl {
     /// Everything in `frustum` that `camera` draws, at the levels it chooses; with `receivers`, only the casters
     /// whose shadows fall into the camera's view.
     void Collect(const Camera& camera, const Frustum& frustum, bool shadowPass, const ShadowReceivers* receivers = nullptr);
-    int ChooseLevel(LodGroup& group, const Camera& camera, bool shadowPass);
+    /// The level `camera` draws `group` at, or that of its renderers of `part` (one that turns apart from the root).
+    int ChooseLevel(LodGroup& group, const Camera& camera, bool shadowPass, LodGroup* part = nullptr);
     /// Marks the crowd's members that the camera sees at a finer level than their crowd level beyond the nearest
     /// `detailed` of them, to be drawn at their crowd level this frame, and those that its `Camera::hides` hides.
     void HoldCrowd(const Camera& camera, int detailed);
@@ -906,12 +907,14 @@ void Renderer::Impl::ReadScene(World& world) {
     }
 }
 
-int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shadowPass) {
+int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shadowPass, LodGroup* part) {
     const float bias = Quality::Current().lodBias * camera.lodBias;
     if (!group.ByDistance()) {
         return group.LevelFor(camera.ScreenHeightOf(group.WorldBounds()), bias);
     }
-    int level = group.LevelSeenFrom(camera.GetTransform().Position(), bias, group.chosenLevel);
+    // A part that turns apart from the root keeps its own choice, as it goes by its own distance.
+    int& chosen = part != nullptr ? part->chosenLevel : group.chosenLevel;
+    int level = group.PartLevelSeenFrom(camera.GetTransform().Position(), bias, chosen, part);
     if (camera.plainEnclosed && group.enclosure && &*group.enclosure != &group && level >= 0) {
         level = std::max(level, std::min(group.enclosedLevel, static_cast<int>(group.levels.size()) - 1));
     }
@@ -919,11 +922,11 @@ int Renderer::Impl::ChooseLevel(LodGroup& group, const Camera& camera, bool shad
         level = std::max(level, std::min(group.crowdLevel, static_cast<int>(group.levels.size()) - 1));
     }
     if (&camera == leadCamera) {
-        group.chosenLevel = level;  // the main camera's choice is the one that must not flicker
+        chosen = level;  // the main camera's choice is the one that must not flicker
     }
     if (shadowPass && group.shadowLevel >= 0) {
         // What the main camera no longer draws casts no shadow either.
-        const int seen = group.chosenLevel;
+        const int seen = chosen;
         if (seen >= 0 && seen < static_cast<int>(group.levels.size()) && group.levels[static_cast<size_t>(seen)].renderers.empty()) {
             return -1;
         }
@@ -1025,9 +1028,10 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, bool 
         }
         if (renderer.lodGroup) {
             LodGroup* group = &*renderer.lodGroup;
-            auto found = lodChoice.find(group);
+            LodGroup* part = renderer.lodPart ? &*renderer.lodPart : nullptr;
+            auto found = lodChoice.find(part != nullptr ? part : group);
             if (found == lodChoice.end()) {
-                found = lodChoice.emplace(group, ChooseLevel(*group, camera, shadowPass)).first;
+                found = lodChoice.emplace(part != nullptr ? part : group, ChooseLevel(*group, camera, shadowPass, part)).first;
             }
             if (found->second < renderer.lodLevel || found->second > renderer.lodLastLevel) {
                 continue;

@@ -379,6 +379,51 @@ TEST_F(CameraTest, InAnArticulatedBusEachPartIsSeenIntoByItsOwnPanesAndTheOtherT
     EXPECT_EQ(atTheBack.LevelSeenFrom({0.0f, 1.6f, -22.0f}, 1.0f, -1), -1) << "beside the turned part";
 }
 
+TEST_F(CameraTest, AnArticulatedBusSeenFromOffOnePartDrawsTheOtherAtTheLevelOfItsOwnDistance) {
+    // A front part of 10 m (z 0 to 10) and a rear of 8 m behind the joint at z 0, each with a near form, one from 7 m
+    // and one from 15 m; the bus's one group lists both, the rear's renderers marked as the rear part's, which go
+    // apart within 7 m of the whole.
+    Object& busRoot = scene.CreateObject("Bus");
+    Object& rearPart = busRoot.AddChild("Rear");
+    LodGroup& rear = rearPart.AddComponent<LodGroup>();
+    rear.shell = {{-1.5f, 0.0f, -8.0f}, {1.5f, 3.0f, 0.0f}};
+    auto body = [&](Object& parent, const char* name, float middle, float length) {
+        Object& object = parent.AddChild(name);
+        object.GetTransform().SetLocalPosition({0.0f, 1.5f, middle});
+        auto& renderer = object.AddComponent<MeshRenderer>();
+        renderer.mesh = Mesh::Box({3.0f, 3.0f, length});
+        return Ref<MeshRenderer>(renderer);
+    };
+    const Ref<MeshRenderer> frontNear = body(busRoot, "FrontNear", 5.0f, 10.0f), frontFar = body(busRoot, "FrontFar", 5.0f, 10.0f);
+    const Ref<MeshRenderer> rearNear = body(rearPart, "RearNear", -4.0f, 8.0f), rearFar = body(rearPart, "RearFar", -4.0f, 8.0f);
+    const Ref<MeshRenderer> frontPlain = body(busRoot, "FrontPlain", 5.0f, 10.0f), rearPlain = body(rearPart, "RearPlain", -4.0f, 8.0f);
+    for (const Ref<MeshRenderer>& renderer : {rearNear, rearFar, rearPlain}) {
+        renderer->lodPart = rear;
+    }
+    LodGroup& bus = busRoot.AddComponent<LodGroup>();
+    bus.levels = {{0.0f, {frontNear, rearNear}, 0.0f}, {0.0f, {frontFar, rearFar}, 7.0f}, {0.0f, {frontPlain, rearPlain}, 15.0f}};
+    bus.partsApartWithin = 7.0f;
+    bus.Apply();
+    struct Case {
+        glm::vec3 eye;
+        int front, rear;  ///< the levels of the renderers of no part, and of the rear's
+    };
+    const Case cases[] = {
+        {{2.5f, 2.0f, -10.0f}, 1, 0},  // off the rear's tail corner: the front lies 10 m on
+        {{2.5f, 2.0f, 12.0f}, 0, 1},   // off the front's nose
+        {{4.0f, 2.0f, 0.0f}, 0, 0},    // beside the joint, near both
+        {{0.0f, 1.6f, 8.0f}, 0, 0},    // aboard: one level for all, as before
+        {{2.5f, 2.0f, -9.0f}, 1, 0},   // off the rear's side
+        {{0.0f, 8.0f, -30.0f}, 2, 2},  // from the chase camera
+        {{0.0f, 8.0f, -17.0f}, 1, 1},  // the front 17 m off, but the whole over 7 m: both go together
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(bus.PartLevelSeenFrom(c.eye, 1.0f, -1, nullptr), c.front)
+            << "front from " << c.eye.x << ", " << c.eye.y << ", " << c.eye.z;
+        EXPECT_EQ(bus.PartLevelSeenFrom(c.eye, 1.0f, -1, &rear), c.rear) << "rear from " << c.eye.x << ", " << c.eye.y << ", " << c.eye.z;
+    }
+}
+
 TEST_F(CameraTest, SunShadowsStandStillWhileTheCameraMovesAndTurns) {
     Camera& camera = MakeCamera("Eye");
     glm::vec3 towardsSun = Maths::Normalise({-0.4f, 0.8f, -0.45f});

@@ -346,8 +346,9 @@ TEST_F(ModelTest, AnEyeInsideTheModelDrawsWhatItSeesFromThere) {
     EXPECT_EQ(group->openings[0].box.max, glm::vec3(-0.5f, 2.0f, 3.0f));
     EXPECT_EQ(group->openings[0].faces, 18u);
     // On a part below the root (an articulated bus's rear): a group of its own with no levels, round the part's
-    // meshes, each the other's neighbour, the bit that marks the joint kept.
-    auto parted = Model::Load(Sample(0, R"({"inside": -1, "openings": [0.5, 1, 2, 1.5, 2, 3, 81]})"));
+    // meshes, each the other's neighbour, the bit that marks the joint kept, its renderers marked as the part's, and
+    // the reach within which the parts go apart on the instance's group.
+    auto parted = Model::Load(Sample(0, R"({"inside": -1, "openings": [0.5, 1, 2, 1.5, 2, 3, 81], "apartWithin": 7})"));
     ASSERT_TRUE(parted);
     Object& instance = parted->Instantiate(world.CreateScene("Parted"));
     auto whole = instance.GetComponent<LodGroup>();
@@ -361,6 +362,11 @@ TEST_F(ModelTest, AnEyeInsideTheModelDrawsWhatItSeesFromThere) {
     EXPECT_EQ(part->OwnBounds().max, glm::vec3(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(part->neighbour, whole);
     EXPECT_EQ(whole->neighbour, part);
+    EXPECT_EQ(whole->partsApartWithin, 7.0f);
+    for (const auto& renderer : instance.FindDescendant("Body")->GetComponentsInChildren<MeshRenderer>(true)) {
+        EXPECT_EQ(renderer->lodPart, part) << renderer->Owner().Name();
+    }
+    EXPECT_EQ(glazed->Instantiate(world.CreateScene("Whole")).GetComponent<LodGroup>()->partsApartWithin, 0.0f) << "no parts";
     for (const char* bad : {R"({"openings": [0, 1, 2, 3, 4, 5]})", R"({"openings": [1, 1, 2, 0, 4, 5, 1]})"}) {
         errors.clear();
         EXPECT_FALSE(Model::Load(Sample(0, R"({"inside": -1})", "{}", bad))) << bad;

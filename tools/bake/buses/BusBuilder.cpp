@@ -194,7 +194,9 @@ BakedBus BuildBus(const BusDescription& description) {
         child.translation.z -= joint;
         hinge.children.push_back(std::move(child));
     }
-    hinge.extras = {{"axle", d.rearAxle - d.joint}, {"openings", std::move(rearOpenings)}};
+    // Within the chase form's reach each part takes its level by its own distance: from beside one end the other
+    // stands ten metres on, and from there on both take the chase form together.
+    hinge.extras = {{"axle", d.rearAxle - d.joint}, {"openings", std::move(rearOpenings)}, {"apartWithin", kDistanceChase}};
     AddBody(hinge, "ColliderRear", d.rearPhysics);
     Node& bellows = bus.model.root.Child("Bellows", {0, 0, joint});
     bellows.meshes = Bellows(d, gap + 0.06f);
