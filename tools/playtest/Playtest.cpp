@@ -520,8 +520,8 @@ bool Playtest::ExpectOneLine(const std::string& name) {
                 return Fail(fmt::format("\"{}\" breaks \"{}\" over {} lines", name, text->text, lines));
             }
             if (text->ShownSize() < text->size - 0.5f) {
-                return Fail(fmt::format("\"{}\" shrinks \"{}\" from {} to {:.1f} units to fit", name, text->text, text->size,
-                                        text->ShownSize()));
+                return Fail(
+                    fmt::format("\"{}\" shrinks \"{}\" from {} to {:.1f} units to fit", name, text->text, text->size, text->ShownSize()));
             }
         }
     }
