@@ -505,6 +505,29 @@ bool Playtest::Expect(const std::string& wanted) const {
     return false;
 }
 
+bool Playtest::ExpectOneLine(const std::string& name) {
+    auto& ui = Engine::UiSystem::Of(game->Host().GetWorld());
+    ui.LayoutAll();
+    int shown = 0;
+    for (auto& canvas : ui.Canvases()) {
+        for (auto& text : canvas->Owner().GetComponentsInChildren<Engine::Text>()) {
+            if (!text || text->Owner().Name() != name || !Visible(text->Owner())) {
+                continue;
+            }
+            ++shown;
+            const size_t lines = text->Layout().lines.size();
+            if (lines > 1) {
+                return Fail(fmt::format("\"{}\" breaks \"{}\" over {} lines", name, text->text, lines));
+            }
+            if (text->ShownSize() < text->size - 0.5f) {
+                return Fail(
+                    fmt::format("\"{}\" shrinks \"{}\" from {} to {:.1f} units to fit", name, text->text, text->size, text->ShownSize()));
+            }
+        }
+    }
+    return shown > 0 || Fail("no label \"" + name + "\" is shown in " + StateName());
+}
+
 bool Playtest::Shot(const std::string& file) {
     bool wasRendering = rendering;
     SetRendering(true);
@@ -1423,6 +1446,9 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
             return Fail("expect-view-clear needs seconds from 0 to 600, not \"" + w[1] + "\"");
         }
         return ExpectViewClear(*seconds);
+    }
+    if (command == "expect-one-line") {
+        return arguments(1, 1) && ExpectOneLine(w[1]);
     }
     if (command == "expect-apart") {
         if (!arguments(2, 3)) {

@@ -203,6 +203,9 @@ private:
     /// canvas units of one of the other (0: overlaps it). A name that no panel shown has names a thing of the scene, as
     /// the main camera draws it.
     bool ExpectApart(const std::string& first, const std::string& second, float gap);
+    /// `expect-one-line NAME`: fails unless a label of that name is shown and every one shown lays its text out on
+    /// one line at its own size, not shrunk to fit.
+    bool ExpectOneLine(const std::string& name);
     /// Where each object of that name in the scenes, with what hangs below it, stands on the screen.
     [[nodiscard]] std::vector<Engine::Rect> SceneRectsOf(const std::string& name) const;
     /// `expect-view-clear SECONDS`: lets the time pass, failing in the first frame in which what stands round the bus

@@ -33,7 +33,9 @@ constexpr BoxStyle kThumbBody{Shape::None,  {},   {2 * Theme::kGrid, 2 * Theme::
                               Theme::kGrid, 0.0f, Engine::Alignment::TopLeft};
 constexpr LabelStyle kThumbName{Theme::Body.size, Engine::FontWeight::SemiBold, Theme::kText};  ///< the body's size: a tile is narrow
 constexpr glm::vec2 kTilePicture{144.0f, 80.0f};                                                ///< a fleet bus's picture on its tile
-constexpr float kLevelWidth = 40 * Theme::kGrid;  ///< the selected bus's level, "Level 12" and "12,500 / 20,000" on one line
+constexpr float kLevelWidth = 40 * Theme::kGrid;  ///< the selected bus's level, over its bar and "2,999 / 3,000"
+/// A row of small things that belong together, a grid step apart and centred on one another: a bar and its figure.
+constexpr BoxStyle kSideBySide{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre};
 /// The colours of a picker, four to a row across the panel: sample cards large enough to judge a colour by, the
 /// company's sixteen filling the panel's height at 16:9.
 constexpr int kSwatchColumns = 4;
@@ -63,28 +65,30 @@ Ui::Node PaintDot(Color color) {
 
 /// A bus of the fleet: its picture in its own paint, its name, its colours, and a tick while it is the one to drive.
 Ui::Node FleetTile() {
-    return Ui::Row(Theme::ListEntry,
-                   Ui::Panel({Shape::Pill, Theme::kText, {}, 0.0f}).Width(8).Height(64).With<BindImageColor_FleetBus_Active>([](auto& b) {
-                       b.NormalColor = glm::vec4(0.0f);
-                       b.ActiveColor = Theme::kSelection;
-                   }),
-                   // The icon's margin round the bus overflows the box, so the bus itself fills it: an articulated
-                   // bus from end to end.
-                   Ui::Panel(BoxStyle{}, {Ui::Picture(kTilePicture * 1.15f, Theme::kText, Shape::None)
-                                              .With<BindImage_FleetBus_Picture>()
-                                              .At({0.5f, 0.5f}, kTilePicture * 1.15f)})
-                       .Width(kTilePicture.x)
-                       .Height(kTilePicture.y),
-                   // Its name and how far it has come, the level named beside the bar so that an empty bar reads
-                   // as a fresh start: the maker and the kind stand once, in the panel below.
-                   Ui::Column(Theme::Tight, Ui::Label(Theme::Heading).With<BindText_FleetBus_Name>(),
-                              Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre},
-                                      Ui::ProgressBar().Height(Theme::kGrid).Grow().With<BindProgressSlider_FleetBus_Experience>(),
-                                      Ui::Label(Theme::Caption).Name("FleetBusLevel").With<BindText_FleetBus_ModelLevel>().Do(Muted)))
-                       .Grow(),
-                   Ui::Row(BoxStyle{Shape::None, {}, {0, 0, 0, 0}, Theme::kGrid, 0.0f, Engine::Alignment::Centre}, PaintDot(Color::Primary),
-                           PaintDot(Color::Secondary)),
-                   Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Icon("check_circle", 48, Theme::kSelection)))
+    return Ui::Row(
+               Theme::ListEntry,
+               Ui::Panel({Shape::Pill, Theme::kText, {}, 0.0f}).Width(8).Height(64).With<BindImageColor_FleetBus_Active>([](auto& b) {
+                   b.NormalColor = glm::vec4(0.0f);
+                   b.ActiveColor = Theme::kSelection;
+               }),
+               // The icon's margin round the bus overflows the box, so the bus itself fills it: an articulated
+               // bus from end to end.
+               Ui::Panel(BoxStyle{}, {Ui::Picture(kTilePicture * 1.15f, Theme::kText, Shape::None)
+                                          .With<BindImage_FleetBus_Picture>()
+                                          .At({0.5f, 0.5f}, kTilePicture * 1.15f)})
+                   .Width(kTilePicture.x)
+                   .Height(kTilePicture.y),
+               // Its name and how far it has come, the level named beside the bar so that an empty bar reads
+               // as a fresh start: the maker and the kind stand once, in the panel below.
+               Ui::Column(
+                   Theme::Tight, Ui::Label(Theme::Heading).With<BindText_FleetBus_Name>(),
+                   Ui::Row(
+                       kSideBySide,
+                       Ui::ProgressBar().Width(8 * Theme::kGrid).Height(Theme::kGrid).Grow().With<BindProgressSlider_FleetBus_Experience>(),
+                       Ui::Label(Theme::Caption).Name("FleetBusLevel").With<BindText_FleetBus_ModelLevel>().Do(Muted).Do(OnOneLine)))
+                   .Grow(),
+               Ui::Row(kSideBySide, PaintDot(Color::Primary), PaintDot(Color::Secondary)),
+               Ui::ShownBy<BindActive_FleetBus_Active>(Ui::Icon("check_circle", 48, Theme::kSelection)))
         .Name("FleetTile")
         .Selectable()
         .With<BindImageColor_BusGarage_Selected>([](auto& b) {
@@ -112,14 +116,17 @@ Ui::Node PaintButton(Color color, const char* name, const char* key) {
         .With<BindButton_BusGarage_UserBeginCustomizeColor>([color](auto& b) { b.colorToCustomize = color; });
 }
 
-/// How far the bus's model has come: its level, a bar to the next, and the experience in numbers.
+/// How far the bus's model has come: its level, and under it a bar to the next beside the experience in numbers,
+/// the bar giving up room to the numbers. Beside the level, "2,000 / 2,000" broke both over two lines.
 Ui::Node LevelBlock() {
-    return Ui::Column(
-        Theme::Tight,
-        Ui::Row(Theme::FactRow, Ui::Icon("military_tech", 36, Theme::kSelection),
-                Ui::Label(Theme::Heading).Name("BusLevel").With<BindText_ExperienceInfo_Level>([](auto& b) { b.withLabel = true; }),
-                Ui::Spacer(), Ui::Label(Theme::Caption).Name("BusExperience").With<BindText_ExperienceInfo_LevelProgress>()),
-        Ui::ProgressBar().With<BindSlider_ExperienceInfo_LevelProgress>());
+    return Ui::Column(Theme::Tight,
+                      Ui::Row(Theme::FactRow, Ui::Icon("military_tech", 36, Theme::kSelection),
+                              Ui::Label(Theme::Heading)
+                                  .Name("BusLevel")
+                                  .With<BindText_ExperienceInfo_Level>([](auto& b) { b.withLabel = true; })
+                                  .Do(OnOneLine)),
+                      Ui::Row(kSideBySide, Ui::ProgressBar().Width(8 * Theme::kGrid).Grow().With<BindSlider_ExperienceInfo_LevelProgress>(),
+                              Ui::Label(Theme::Caption).Name("BusExperience").With<BindText_ExperienceInfo_LevelProgress>().Do(OnOneLine)));
 }
 
 /// The switch between the bus's paint and the rest of the panel.

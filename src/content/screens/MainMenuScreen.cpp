@@ -70,13 +70,14 @@ std::shared_ptr<const Engine::Template> LevelChipTemplate(const char* name, cons
     });
 }
 
-/// The bus that drives the route: its model, its level and the way to the next one.
+/// The bus that drives the route: its model, its level and the way to the next one, a gap apart: half a grid step
+/// apart, the bar ran into the model's name and the level.
 std::shared_ptr<const Engine::Template> ActiveBusTemplate() {
     return EntryTemplate("ActiveBus", [] {
         return Ui::Row(
-            Theme::Tight, Ui::Icon("directions_bus", 32, Theme::kTextMuted),
+            Theme::Stack, Ui::Icon("directions_bus", 32, Theme::kTextMuted),
             Ui::Label(Theme::Body).Name("ActiveBusModel").With<BindText_BusData_BusNameShort>(),
-            Ui::ProgressBar().Grow().With<BindProgressSlider_FleetBus_Experience>(),
+            Ui::ProgressBar().Width(8 * Theme::kGrid).Grow().With<BindProgressSlider_FleetBus_Experience>(),
             Ui::Label(Theme::Caption).Name("ActiveBusLevel").With<BindText_ExperienceInfo_Level>([](auto& b) { b.withLabel = true; }));
     });
 }

@@ -134,13 +134,7 @@ Ui::Node BestRating() { return Ui::Label(Theme::Caption).With<BindText_RouteMana
 
 /// A label kept on one line that shrinks to the room it gets, rather than widening its entry past the list: a long
 /// German name would push the entry's lock out of the panel.
-Ui::Node OneLine(Ui::Node label) {
-    return std::move(label).Do([](Engine::Object& o) {
-        if (auto text = o.GetComponent<Engine::Text>()) {
-            text->wrap = false;
-        }
-    });
-}
+Ui::Node OneLine(Ui::Node label) { return std::move(label).Do(OnOneLine); }
 
 /// A button whose word keeps to one line: "Bus einsetzen" broke in two beside the route's other actions.
 Ui::Node OneLineButton(Ui::Node button) {

@@ -98,6 +98,12 @@ inline void Muted(Engine::Object& o) {
         text->colour = Theme::kTextMuted;
     }
 }
+/// Never broken over two lines: the label takes the room its text needs from what grows beside it.
+inline void OnOneLine(Engine::Object& o) {
+    if (auto text = o.GetComponent<Engine::Text>()) {
+        text->wrap = false;
+    }
+}
 
 /// Across the top of its parent, as tall as the theme's header.
 inline void StretchTop(Engine::Object& o) {
