@@ -181,6 +181,26 @@ TEST(Facades, ShopWindowsShowWhatTheirShopsSellAndADistrictSellsSeveralThings) {
     }
 }
 
+// What a shop's name says it sells is what its window shows: a record shop shows no bookshelf, a chemist no shelf of
+// odds and ends.
+TEST(Facades, AShopsWindowFitsItsName) {
+    using D = FacadeAtlas::ShopDisplay;
+    const std::pair<const char*, D> kWords[] = {
+        {"BOOKS", D::Books},   {"MUSIC", D::Music},     {"VINYL", D::Music},     {"OPTIC", D::Optician}, {"NEWS", D::Papers},
+        {"PAPERS", D::Papers}, {"POST", D::Papers},     {"CHEMIST", D::Chemist}, {"PHARMA", D::Chemist}, {"BANK", D::Bank},
+        {"BAKERY", D::Bakery}, {"FLOWERS", D::Flowers}, {"FLORIST", D::Flowers}, {"TRAVEL", D::Travel},  {"CAFE", D::Cafe}};
+    for (const auto& [word, display] : kWords) {
+        int named = 0;
+        for (FacadeLook look : kLooks)
+            for (int sign : FacadeAtlas::SignsOf(look))
+                if (FacadeAtlas::SignName(sign).find(word) != std::string::npos) {
+                    ++named;
+                    EXPECT_EQ(FacadeAtlas::SignDisplay(sign), display) << FacadeAtlas::SignName(sign);
+                }
+        EXPECT_GT(named, 0) << "no shop is named with " << word;
+    }
+}
+
 // By day a window seen close mirrors the sky over a shaded room: no pane is black, or the glazing bars and the
 // curtains cut dark letters into it.
 TEST(Facades, TheGlassOfAWindowIsNeverBlackByDay) {

@@ -875,6 +875,77 @@ void Display(Image& tile, FacadeAtlas::ShopDisplay display, int variant) {
                  0.1f);
             break;
         }
+        case D::Music: {
+            // Sleeves face out in two rows on a dark wall, a black disc peeping from each, and a turntable on a low
+            // stand before them.
+            const glm::vec4 sleeves[] = {{0.9f, 0.3f, 0.15f, 1},   {0.15f, 0.55f, 0.75f, 1}, {0.95f, 0.85f, 0.3f, 1},
+                                         {0.85f, 0.85f, 0.82f, 1}, {0.6f, 0.2f, 0.55f, 1},   {0.2f, 0.6f, 0.35f, 1}};
+            Ware(tile, 5, 33, kW - 10, floor - 33, glm::vec4(0.12f, 0.1f, 0.12f, 1.0f), 0.5f);
+            for (int row : {35, 46})
+                for (int x = 7; x + 10 <= kW - 6; x += 13) {
+                    Round(tile, static_cast<float>(x) + 9.0f, static_cast<float>(row) + 5.0f, 4.5f, Grey(0.06f), 0.05f);
+                    Ware(tile, x, row, 9, 9, sleeves[pick(x, row, 81, 6)], 0.35f);
+                    Round(tile, static_cast<float>(x) + 4.5f, static_cast<float>(row) + 4.5f, 1.5f, sleeves[pick(x, row, 83, 6)] * 0.6f,
+                          0.2f);
+                }
+            Ware(tile, 18, floor - 7, 28, 7, wood * 0.7f);  // the stand and the turntable on it
+            Ware(tile, 20, floor - 10, 24, 3, Grey(0.75f));
+            Round(tile, 30.0f, static_cast<float>(floor) - 11.0f, 4.0f, Grey(0.05f), 0.05f);
+            Round(tile, 30.0f, static_cast<float>(floor) - 11.0f, 1.0f, sleeves[variant % 6]);
+            Ware(tile, 38, floor - 14, 1, 4, Grey(0.85f));  // the arm
+            break;
+        }
+        case D::Optician: {
+            // A white wall with frames in rows on narrow glass shelves, the letters of a sight chart, and a mirror
+            // on the counter before them.
+            const glm::vec4 frames[] = {{0.08f, 0.08f, 0.1f, 1}, {0.55f, 0.3f, 0.15f, 1}, {0.2f, 0.3f, 0.6f, 1}, {0.7f, 0.15f, 0.2f, 1}};
+            Ware(tile, 5, 33, kW - 10, floor - 33, Grey(0.93f), 0.85f);
+            for (int row : {40, 47, 54}) {
+                Ware(tile, 6, row + 2, 36, 1, glm::vec4(0.7f, 0.8f, 0.82f, 1.0f), 0.6f);
+                for (int x = 7; x < 38; x += 9) {
+                    const glm::vec4 frame = frames[pick(x, row, 87, 4)];
+                    Ware(tile, x, row - 1, 3, 2, frame, 0.6f);  // two lenses and the bridge between them
+                    Ware(tile, x + 4, row - 1, 3, 2, frame, 0.6f);
+                    Ware(tile, x + 3, row - 1, 1, 1, frame, 0.6f);
+                }
+            }
+            Ware(tile, 45, 36, 13, 18, Grey(0.99f), 0.9f);  // the sight chart, its letters smaller line by line
+            for (int line = 0; line < 4; ++line) {
+                const int size = 4 - line, y = 38 + line * 4 + (line > 0 ? 1 : 0);
+                for (int x = 51 - (line + 1) * (size + 1) / 2; x < 51 + (line + 1) * (size + 1) / 2; x += size + 1)
+                    Ware(tile, x, y, size, size - (size > 1 ? 1 : 0) + 1, Grey(0.1f), 0.6f);
+            }
+            Ware(tile, 10, floor - 7, kW - 20, 7, Grey(0.85f), 0.5f);  // the counter and the mirror on it
+            Ware(tile, 40, floor - 15, 6, 8, glm::vec4(0.75f, 0.85f, 0.9f, 1.0f), 0.8f);
+            Ware(tile, 42, floor - 8, 2, 1, Grey(0.3f));
+            break;
+        }
+        case D::Papers: {
+            // The day's papers in a rack, cards in rows on the wall behind, and pens in pots and reams of paper on the
+            // counter.
+            const glm::vec4 cards[] = {{0.9f, 0.5f, 0.55f, 1}, {0.5f, 0.7f, 0.9f, 1}, {0.95f, 0.85f, 0.45f, 1}, {0.6f, 0.8f, 0.55f, 1}};
+            for (int row : {35, 42})
+                for (int x = 7; x < kW - 10; x += 6)
+                    Ware(tile, x, row, 5, 6, cards[pick(x, row, 91, 4)], 0.4f);
+            for (int k = 0; k < 3; ++k) {  // the rack: a paper on each tier, its headline dark
+                const int y = 50 + k * 4;
+                Ware(tile, 6, y, 26, 1, Grey(0.25f));
+                for (int x = 7; x < 30; x += 8) {
+                    Ware(tile, x, y - 4, 7, 4, Grey(0.88f), 0.4f);
+                    Ware(tile, x + 1, y - 3, 5, 1, Grey(0.15f), 0.4f);
+                }
+            }
+            Ware(tile, 36, floor - 6, 22, 6, wood);  // the counter
+            for (int k = 0; k < 2; ++k) {
+                const int x = 38 + k * 8;
+                Ware(tile, x, floor - 10, 5, 4, Grey(0.3f));  // a pot, its pens standing out of it
+                for (int pen = 0; pen < 3; ++pen)
+                    Ware(tile, x + 1 + pen * 1, floor - 14 + pen % 2, 1, 4, cards[(variant + pen + k) % 4] * 0.7f);
+            }
+            Ware(tile, 52, floor - 12, 6, 6, Grey(0.97f), 0.5f);  // the reams
+            Ware(tile, 52, floor - 9, 6, 1, glm::vec4(0.2f, 0.35f, 0.7f, 1.0f));
+            break;
+        }
     }
 }
 
@@ -1351,7 +1422,7 @@ const ShopName kShops[] = {
     {"SVEN'S DELI", Trade::Grocer, FacadeLook::OldTown},
     {"KITTO GELATO", Trade::Cafe, FacadeLook::OldTown},
     {"ELDRIDGE WOOL", Trade::Fashion, FacadeLook::OldTown},
-    {"CORVID MUSIC", Trade::Goods, FacadeLook::OldTown},
+    {"CORVID MUSIC", Trade::Music, FacadeLook::OldTown},
     {"NETTLE & SAGE", Trade::Grocer, FacadeLook::OldTown},
     {"BRENNA CHEESE", Trade::Grocer, FacadeLook::OldTown},
     {"OLD MILL SWEETS", Trade::Bakery, FacadeLook::OldTown},
@@ -1396,12 +1467,12 @@ const ShopName kShops[] = {
     {"ROOK & RUE", Trade::Fashion, FacadeLook::Linden},
     {"VELO HALLIDAY", Trade::Goods, FacadeLook::Linden},
     {"NORRA FLOWERS", Trade::Flowers, FacadeLook::Linden},
-    {"MOSS OPTICIAN", Trade::Goods, FacadeLook::Linden},
+    {"MOSS OPTICIAN", Trade::Optician, FacadeLook::Linden},
     {"ASHBY SHOES", Trade::Fashion, FacadeLook::Linden},
-    {"QUILL PAPERS", Trade::Books, FacadeLook::Linden},
+    {"QUILL PAPERS", Trade::Papers, FacadeLook::Linden},
     {"CAMPUS BOOKS", Trade::Books, FacadeLook::Linden},
     {"FERN & FIG", Trade::Grocer, FacadeLook::Linden},
-    {"VINYL ATTIC", Trade::Goods, FacadeLook::Linden},
+    {"VINYL ATTIC", Trade::Music, FacadeLook::Linden},
     {"LIME ROW WINES", Trade::Grocer, FacadeLook::Linden},
     {"ELM HAIR STUDIO", Trade::Fashion, FacadeLook::Linden},
     {"PETAL & STEM", Trade::Flowers, FacadeLook::Linden},
@@ -1411,7 +1482,7 @@ const ShopName kShops[] = {
     {"NORTHGATE BANK", Trade::Bank, FacadeLook::Northgate},
     {"FJORDLINK MOBILE", Trade::Tech, FacadeLook::Northgate},
     {"ARC TRAVEL", Trade::Travel, FacadeLook::Northgate},
-    {"STATION NEWS", Trade::Books, FacadeLook::Northgate},
+    {"STATION NEWS", Trade::Papers, FacadeLook::Northgate},
     {"QUENWICK CREDIT", Trade::Bank, FacadeLook::Northgate},
     {"TALLIS & VOSS", Trade::Fashion, FacadeLook::Northgate},
     {"VANTA FITNESS", Trade::Goods, FacadeLook::Northgate},
@@ -1434,7 +1505,7 @@ const ShopName kShops[] = {
     {"TRAMLINE DELI", Trade::Cafe, FacadeLook::Northgate},
     {"PAPER & PIXEL", Trade::Tech, FacadeLook::Northgate},
     {"HALLAND TRAVEL", Trade::Travel, FacadeLook::Northgate},
-    {"SOLBERG OPTICS", Trade::Goods, FacadeLook::Northgate},
+    {"SOLBERG OPTICS", Trade::Optician, FacadeLook::Northgate},
     {"NINE GATES CAFE", Trade::Cafe, FacadeLook::Northgate},
     {"GRANITE GYM", Trade::Goods, FacadeLook::Northgate},
     {"MERIDIAN CHEMIST", Trade::Chemist, FacadeLook::Northgate},
@@ -1443,7 +1514,7 @@ const ShopName kShops[] = {
     {"ASHGROVE ESTATES", Trade::Office, FacadeLook::Northgate},
     {"BELLWETHER & CO", Trade::Fashion, FacadeLook::Northgate},
     // The harbour's chandlers and the dockers' canteens.
-    {"QUAY NEWS", Trade::Books, FacadeLook::Harbor},
+    {"QUAY NEWS", Trade::Papers, FacadeLook::Harbor},
     {"TOLLAND TOOLS", Trade::Goods, FacadeLook::Harbor},
     {"BAY HARDWARE", Trade::Goods, FacadeLook::Harbor},
     {"TIDEWATER INN", Trade::Cafe, FacadeLook::Harbor},
@@ -1456,13 +1527,13 @@ const ShopName kShops[] = {
     // Meadowside's few shops serve the houses round them.
     {"IVY LAUNDRY", Trade::Goods, FacadeLook::Meadowside},
     {"MEADOW STORES", Trade::Grocer, FacadeLook::Meadowside},
-    {"HEDGE END POST", Trade::Books, FacadeLook::Meadowside},
+    {"HEDGE END POST", Trade::Papers, FacadeLook::Meadowside},
     {"PIPER PETS", Trade::Goods, FacadeLook::Meadowside},
     {"DAISY GARDENS", Trade::Flowers, FacadeLook::Meadowside},
     {"ROWAN HARDWARE", Trade::Goods, FacadeLook::Meadowside},
     {"GREENLEAF GROCER", Trade::Grocer, FacadeLook::Meadowside},
     {"PENNY SWEETS", Trade::Bakery, FacadeLook::Meadowside},
-    {"HOLLY CHEMIST", Trade::Goods, FacadeLook::Meadowside},
+    {"HOLLY CHEMIST", Trade::Chemist, FacadeLook::Meadowside},
     {"BRAMBLE BAKES", Trade::Bakery, FacadeLook::Meadowside},
     {"ORCHARD FARM SHOP", Trade::Grocer, FacadeLook::Meadowside},
     {"HEDGEHOG TOYS", Trade::Goods, FacadeLook::Meadowside},
@@ -1472,7 +1543,7 @@ const ShopName kShops[] = {
     {"CITY CLEANERS", Trade::Goods, FacadeLook::Plain},
     {"KEYS & HEELS", Trade::Goods, FacadeLook::Plain},
     {"DAYBREAK BAKERY", Trade::Bakery, FacadeLook::Plain},
-    {"WAYSIDE NEWS", Trade::Books, FacadeLook::Plain},
+    {"WAYSIDE NEWS", Trade::Papers, FacadeLook::Plain},
     {"TWO BRIDGES CAFE", Trade::Cafe, FacadeLook::Plain}};
 
 /// A shipping container's long side (`end` false) or its doors (`end` true), light for the vertex colour to tint:

@@ -70,10 +70,26 @@ public:
     [[nodiscard]] static glm::ivec2 LitPiece(FacadeLook look, int kind, glm::ivec2 size, glm::ivec2 wanted);
     /// A crown's leaves, wrapped round it once: u round the crown, v from its foot (0) to its top (1).
     [[nodiscard]] glm::vec2 Leaves(glm::vec2 uv) const;
-    /// What a shop's windows show: its goods, a café's room, or the room of an office, a chemist's, a bank's hall, a
-    /// shop of phones and screens or a travel agent's behind the glass.
-    enum class ShopDisplay { Bakery, Books, Flowers, Fashion, Cafe, Grocer, Goods, Office, Chemist, Bank, Tech, Travel };
-    static constexpr int kDisplayKinds = 12;
+    /// What a shop's windows show: its goods (records, spectacles, papers and cards among them), a café's room, or the
+    /// room of an office, a chemist's, a bank's hall, a shop of phones and screens or a travel agent's behind the glass.
+    enum class ShopDisplay {
+        Bakery,
+        Books,
+        Flowers,
+        Fashion,
+        Cafe,
+        Grocer,
+        Goods,
+        Office,
+        Chemist,
+        Bank,
+        Tech,
+        Travel,
+        Music,
+        Optician,
+        Papers
+    };
+    static constexpr int kDisplayKinds = 15;
     /// A bay of a shop front in the paint `kind`: a display window in a painted frame under the fascia, over a stall
     /// riser.
     [[nodiscard]] glm::vec2 ShopWindow(int kind, ShopDisplay display, glm::vec2 uv) const;
