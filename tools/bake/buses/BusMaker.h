@@ -248,15 +248,14 @@ private:
     /// glass catches the sky, and darker round its rim. It pictures nothing: the game lights it as the scene is lit.
     static Image MirrorView();
 
-    /// The grain moulded into the cab's plastics, `kGrainTile` m to a tile that repeats without a seam: round pebbles,
-    /// bright on their tops and dark between them, as the light falls across a moulded grain, drawn pale for the
-    /// vertex colour to darken.
+    /// The fine texture moulded into the cab's plastics, `kGrainTile` m to a tile that repeats without a seam: a soft,
+    /// even stipple of small swing, drawn pale for the vertex colour to darken.
     static Image Grain();
 
     /// Lays the grain over a mesh, each face from the side it looks to, a tile every `kGrainTile` m.
     static void GrainUv(Mesh& mesh);
-    /// m of the cab's plastics to one tile of their grain: pebbles of some 12 mm, which the seat's view still shows.
-    static constexpr float kGrainTile = 0.2f;
+    /// m of the cab's plastics to one tile of their grain: a stipple of some 5 mm, fine enough to read as texture.
+    static constexpr float kGrainTile = 0.08f;
 
     void Materials();
 

@@ -22,28 +22,19 @@ Image BusMaker::MirrorView() {
 
 Image BusMaker::Grain() {
     constexpr int n = 128, cells = 16, cell = n / cells;
-    // One pebble in each cell of a grid that wraps round the tile, somewhere inside its cell.
-    auto pebble = [&](int i, int j) {
-        const int ci = (i + cells) % cells, cj = (j + cells) % cells;
-        return glm::vec2(static_cast<float>(i) + 0.1f + 0.8f * Bake::Grain(ci, cj, 11),
-                         static_cast<float>(j) + 0.1f + 0.8f * Bake::Grain(ci, cj, 12)) *
-               static_cast<float>(cell);
-    };
+    // A soft stipple: a tone at each corner of a grid that wraps round the tile, blended smoothly between them, with
+    // a faint speck in each pixel. Its swing is small, so that the plastic reads as one even surface with a fine
+    // texture; the deep pebbles it once had read as stone from the seat.
+    auto corner = [&](int i, int j) { return Bake::Grain((i + cells) % cells, (j + cells) % cells, 11); };
     Image grain(n, n);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            float nearest = 1e9f, second = 1e9f;
-            for (int j = y / cell - 1; j <= y / cell + 1; ++j)
-                for (int i = x / cell - 1; i <= x / cell + 1; ++i) {
-                    const float dist = glm::distance(p, pebble(i, j));
-                    second = std::min(second, std::max(dist, nearest));
-                    nearest = std::min(nearest, dist);
-                }
-            // The valley between two pebbles is where the two nearest are as near as each other.
-            const float valley = 1.0f - Smooth(0.0f, 1.8f, second - nearest);
-            const float dome = 1.0f - Smooth(0.0f, static_cast<float>(cell) * 0.7f, nearest);
-            const float tone = 0.78f + 0.13f * dome - 0.13f * valley + 0.05f * Bake::Grain(x, y, 5);
+            const float fx = (static_cast<float>(x) + 0.5f) / cell, fy = (static_cast<float>(y) + 0.5f) / cell;
+            const int i = static_cast<int>(fx), j = static_cast<int>(fy);
+            const float u = Smooth(0.0f, 1.0f, fx - static_cast<float>(i)), v = Smooth(0.0f, 1.0f, fy - static_cast<float>(j));
+            const float stipple =
+                glm::mix(glm::mix(corner(i, j), corner(i + 1, j), u), glm::mix(corner(i, j + 1), corner(i + 1, j + 1), u), v);
+            const float tone = 0.84f + 0.07f * (stipple - 0.5f) + 0.03f * (Bake::Grain(x, y, 5) - 0.5f);
             grain.Set(x, y, glm::vec4(glm::vec3(tone), 1.0f));
         }
     return grain;
@@ -99,9 +90,10 @@ void BusMaker::Materials() {
     // camera the rows of seats read through the rear window.
     m["Interior"].extras = {{"nightLight", 0.85}, {"windowLight", 0.75}, {"castShadows", false}};
     m["Wheel"] = MakeMaterial(glm::vec4(1.0f), 0.1f, 0.55f);
-    // The cab's mouldings are grained and matt, as a bus's plastics are: a smooth finish caught the light
-    // through the windscreen and read as one flat grey sheet from the seat.
-    m["Dashboard"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.8f);
+    // The cab's mouldings are smooth plastic with a soft sheen and a fine texture. A glossy finish caught the
+    // light through the windscreen and read as one flat grey sheet from the seat; a fully matt one read as stone.
+    m["Dashboard"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.55f);
+    m["Dashboard"].clearCoat = 0.06f;
     m["Dashboard"].texture = d.name + "Grain.png";
     // The cab under the roof gets the daylight through the windscreen and the door, and after dark the glow of
     // its dials, so that the wheel, the console and the dash read apart from the driver's seat.
@@ -109,9 +101,10 @@ void BusMaker::Materials() {
         {"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}, {"nightLight", 0.45}, {"windowLight", 1.2}};
     for (size_t i = 0; i < d.doors.size(); ++i)
         m["Dashboard"].extras["lamps"][fmt::format("Door{}", i)] = 10 + static_cast<int>(i);
-    // The steering wheel's rim and spokes: the same grain, worn smooth enough to keep a sheen where the hands go,
-    // so that its roundness shows.
-    m["Grip"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.42f);
+    // The steering wheel's rim and spokes: the same fine texture, worn to a smooth grip with a sheen where the hands
+    // go, so that its roundness shows.
+    m["Grip"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.36f);
+    m["Grip"].clearCoat = 0.1f;
     m["Grip"].texture = d.name + "Grain.png";
     m["Grip"].extras = {{"windowLight", 1.0}, {"nightLight", 0.3}};
     atlasFile = d.name + "Atlas.png";
