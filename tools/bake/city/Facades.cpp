@@ -1630,6 +1630,7 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
     for (int seed = 1; FacadeLook look : looks) {
         for (int kind = 0; kind < WindowKinds(look); ++kind) {
             std::vector<Image> dressed;
+            dressed.reserve(static_cast<size_t>(WindowDressings(look)));
             for (int dress = 0; dress < WindowDressings(look); ++dress)
                 dressed.push_back(WindowTile(look, seed, kind, dress));
             atlas.Add(fmt::format("Grid{}{}", Name(look), kind), GridOf(dressed, look, kind));
