@@ -629,323 +629,362 @@ void ShopLamp(Image& tile, float cx, float cy, float radius, int hangFrom) {
          static_cast<int>(cy + radius + 1.0f), 1.0f);
 }
 
-/// What the display of each kind of shop holds, drawn over the glass between the transom (y 33) and the shelf
-/// (y `kH` - 17); `variant` changes the colours a little from one shop of the kind to the next.
+/// The shelf under a display's glass, which its goods stand on; the glass runs from the transom (y 33) down to it.
+constexpr int kShelf = kH - 17;
+
+/// The wood of a display's shelves, counters and tables.
+const glm::vec4 kWood(0.36f, 0.22f, 0.12f, 1.0f);
+
+/// One of `count` choices for the thing at (`x`, `y`) of a display, the same every bake, told apart by `salt` from the
+/// other choices made there and by `variant` from one shop of the kind to the next.
+int Pick(int variant, int x, int y, int salt, int count) {
+    return static_cast<int>(Grain(x, y, salt + variant * 17) * static_cast<float>(count)) % count;
+}
+
+/// Loaves on two shelves behind, and a cake on its stand with a basket of buns before them.
+void BakeryDisplay(Image& tile, int variant) {
+    const glm::vec4 crust[] = {{0.62f, 0.36f, 0.14f, 1}, {0.78f, 0.52f, 0.24f, 1}, {0.5f, 0.28f, 0.12f, 1}};
+    for (int row : {41, 51}) {
+        Ware(tile, 6, row, kW - 12, 1, kWood);
+        for (int x = 9; x < kW - 8; x += 7)
+            Round(tile, static_cast<float>(x), static_cast<float>(row) - 2.5f, 3.0f, crust[Pick(variant, x, row, 3, 3)]);
+    }
+    Ware(tile, 18, kShelf - 3, 2, 3, Grey(0.75f));  // the stand
+    Ware(tile, 12, kShelf - 4, 14, 1, Grey(0.85f));
+    Ware(tile, 13, kShelf - 10, 12, 6, glm::vec4(0.93f, 0.86f, 0.72f, 1.0f));
+    Ware(tile, 13, kShelf - 11, 12, 2, variant % 2 == 0 ? glm::vec4(0.85f, 0.42f, 0.5f, 1) : glm::vec4(0.45f, 0.25f, 0.15f, 1));
+    Ware(tile, 34, kShelf - 5, 18, 5, glm::vec4(0.55f, 0.4f, 0.22f, 1.0f));  // the basket
+    for (int x = 37; x < 50; x += 4)
+        Round(tile, static_cast<float>(x), static_cast<float>(kShelf) - 6.0f, 2.2f, crust[1]);
+}
+
+/// Three shelves of spines, and a new book face out on a stand before them.
+void BooksDisplay(Image& tile, int variant) {
+    const glm::vec4 spines[] = {{0.55f, 0.12f, 0.12f, 1}, {0.12f, 0.2f, 0.42f, 1},  {0.2f, 0.4f, 0.25f, 1},
+                                {0.8f, 0.65f, 0.3f, 1},   {0.85f, 0.82f, 0.74f, 1}, {0.35f, 0.2f, 0.35f, 1}};
+    for (int row : {42, 52, kShelf}) {
+        Ware(tile, 6, row, kW - 12, 1, kWood);
+        for (int x = 6; x < kW - 7;) {
+            const int w = 1 + Pick(variant, x, row, 5, 3), h = 6 + Pick(variant, x, row, 9, 3);
+            Ware(tile, x, row - h, w, h, spines[Pick(variant, x, row, 11, 6)], 0.15f);
+            x += w + (Pick(variant, x, row, 13, 6) == 0 ? 2 : 0);
+        }
+    }
+    Ware(tile, 26, kShelf - 13, 12, 13, spines[variant % 6] * 1.1f, 0.1f);
+    Ware(tile, 27, kShelf - 10, 10, 2, Grey(0.9f), 0.1f);
+}
+
+/// Buckets of flowers on the floor under greenery, and a hanging basket.
+void FlowersDisplay(Image& tile, int variant) {
+    const glm::vec4 blooms[] = {{0.85f, 0.15f, 0.2f, 1}, {0.95f, 0.6f, 0.7f, 1}, {0.95f, 0.82f, 0.25f, 1},
+                                {0.95f, 0.95f, 0.9f, 1}, {0.55f, 0.3f, 0.7f, 1}, {0.95f, 0.5f, 0.15f, 1}};
+    const glm::vec4 leaf(0.16f, 0.34f, 0.14f, 1.0f);
+    for (int x = 7; x < kW - 7; x += 10) {
+        Ware(tile, x, kShelf - 7, 8, 7, Grey(0.5f));
+        Ware(tile, x, kShelf - 7, 8, 1, Grey(0.72f));
+        Round(tile, static_cast<float>(x) + 4.0f, static_cast<float>(kShelf) - 12.0f, 5.0f, leaf);
+        const glm::vec4 bloom = blooms[Pick(variant, x, 0, 21, 6)];
+        for (int k = 0; k < 5; ++k)
+            Round(tile, static_cast<float>(x + 1 + Pick(variant, x, k, 23, 7)),
+                  static_cast<float>(kShelf - 16 + Pick(variant, x, k, 29, 7)), 1.4f, bloom, 0.5f);
+    }
+    Round(tile, 32.0f, 38.0f, 5.0f, leaf);
+    for (int k = 0; k < 4; ++k)
+        Round(tile, static_cast<float>(28 + 3 * k), 36.0f + static_cast<float>(k % 2) * 3.0f, 1.3f, blooms[(variant + k) % 6], 0.5f);
+}
+
+/// Two figures in the season's clothes under a spot lamp, on a light floor.
+void FashionDisplay(Image& tile, int variant) {
+    const glm::vec4 clothes[] = {
+        {0.7f, 0.18f, 0.22f, 1}, {0.18f, 0.26f, 0.5f, 1}, {0.85f, 0.75f, 0.5f, 1}, {0.2f, 0.2f, 0.22f, 1}, {0.3f, 0.5f, 0.4f, 1}};
+    Ware(tile, 5, kShelf - 2, kW - 10, 2, Grey(0.7f), 0.6f);
+    for (int k = 0; k < 2; ++k) {
+        const int x = 19 + 26 * k;
+        const glm::vec4 top = clothes[(variant + k) % 5], skirt = clothes[(variant + k + 2) % 5];
+        Round(tile, static_cast<float>(x), 37.0f, 2.5f, glm::vec4(0.85f, 0.8f, 0.74f, 1.0f));
+        Ware(tile, x - 4, 40, 8, 8, top);
+        Ware(tile, x - 5, 48, 10, 8, skirt);
+        Ware(tile, x, 56, 1, kShelf - 58, Grey(0.2f));
+        Ware(tile, x - 3, kShelf - 2, 7, 1, Grey(0.2f));
+    }
+    ShopLamp(tile, 32.0f, 35.0f, 1.5f, -1);
+}
+
+/// Lamps hung over the room, the counter at the back with its machine, and a table with its chairs.
+void CafeDisplay(Image& tile, int variant) {
+    for (int x : {14, 32, 50})
+        ShopLamp(tile, static_cast<float>(x), 37.0f, 2.2f, 33);
+    Ware(tile, 6, 47, kW - 12, 9, kWood * 0.8f);
+    Ware(tile, 6, 47, kW - 12, 1, glm::vec4(0.7f, 0.55f, 0.4f, 1.0f));
+    Ware(tile, 40, 42, 8, 5, Grey(0.6f));                                // the coffee machine
+    Ware(tile, 12, 43, 12, 4, glm::vec4(0.9f, 0.8f, 0.6f, 1.0f), 0.8f);  // the lit cake counter
+    const glm::vec4 dark = Grey(0.1f);
+    Ware(tile, 23, kShelf - 7, 16, 1, dark, 0.1f);  // a table and two chairs before the window
+    Ware(tile, 30, kShelf - 7, 2, 7, dark, 0.1f);
+    for (int x : {17, 43}) {
+        Ware(tile, x, kShelf - 12, 1, 12, dark, 0.1f);
+        Ware(tile, x, kShelf - 5, 5, 1, dark, 0.1f);
+        Ware(tile, x + 4, kShelf - 5, 1, 5, dark, 0.1f);
+    }
+    Round(tile, 21.0f, static_cast<float>(kShelf) - 14.0f, 2.0f, Grey(0.15f), 0.1f);  // somebody at the table
+    Ware(tile, 19, kShelf - 12, 4, 6, variant % 2 == 0 ? glm::vec4(0.45f, 0.15f, 0.15f, 1.0f) : glm::vec4(0.15f, 0.25f, 0.4f, 1.0f), 0.1f);
+}
+
+/// Jars on shelves behind, and crates of fruit tilted towards the street.
+void GrocerDisplay(Image& tile, int variant) {
+    const glm::vec4 fruit[] = {
+        {0.75f, 0.1f, 0.08f, 1}, {0.92f, 0.5f, 0.08f, 1}, {0.38f, 0.62f, 0.18f, 1}, {0.92f, 0.8f, 0.18f, 1}, {0.45f, 0.15f, 0.3f, 1}};
+    for (int row : {42, 50}) {
+        Ware(tile, 6, row, kW - 12, 1, kWood);
+        for (int x = 8; x < kW - 9; x += 4)
+            Ware(tile, x, row - 4, 3, 4, fruit[Pick(variant, x, row, 31, 5)] * 0.8f, 0.45f);
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int x = 6 + 18 * k;
+        Ware(tile, x, kShelf - 6, 16, 6, glm::vec4(0.55f, 0.38f, 0.2f, 1.0f));
+        const glm::vec4 kind = fruit[(variant + k) % 5];
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 2; ++j)
+                Round(tile, static_cast<float>(x + 2 + i * 4 + j * 2), static_cast<float>(kShelf - 7 - j * 2), 1.8f,
+                      kind * (0.85f + 0.15f * static_cast<float>((i + j) % 2)));
+    }
+}
+
+/// Wares of every shape on two shelves, jars and boxes, and a basket and a lamp on a table before them.
+void GoodsDisplay(Image& tile, int variant) {
+    static const glm::vec4 goods[] = {{0.75f, 0.5f, 0.25f, 1}, {0.2f, 0.35f, 0.6f, 1},  {0.7f, 0.2f, 0.25f, 1},
+                                      {0.9f, 0.8f, 0.6f, 1},   {0.25f, 0.5f, 0.35f, 1}, {0.55f, 0.3f, 0.5f, 1}};
+    for (int row : {42, 51}) {
+        Ware(tile, 6, row, kW - 12, 1, kWood);
+        for (int x = 8; x < kW - 10;) {
+            const int w = 3 + Pick(variant, x, row, 61, 4), h = 3 + Pick(variant, x, row, 63, 4), middle = row - h / 2;
+            const glm::vec4 c = goods[Pick(variant, x, row, 67, 6)];
+            if (Pick(variant, x, row, 69, 3) == 0)
+                Round(tile, static_cast<float>(x) + static_cast<float>(w) * 0.5f, static_cast<float>(middle), static_cast<float>(h) * 0.5f,
+                      c);
+            else
+                Ware(tile, x, row - h, w, h, c);
+            x += w + 2;
+        }
+    }
+    Ware(tile, 14, kShelf - 5, 36, 2, kWood * 1.2f);  // the table
+    Ware(tile, 16, kShelf - 3, 2, 3, kWood);
+    Ware(tile, 46, kShelf - 3, 2, 3, kWood);
+    Ware(tile, 18, kShelf - 10, 10, 5, glm::vec4(0.6f, 0.45f, 0.25f, 1.0f));  // the basket
+    Ware(tile, 38, kShelf - 13, 1, 8, Grey(0.2f));
+    ShopLamp(tile, 38.0f, static_cast<float>(kShelf) - 14.0f, 2.0f, -1);
+}
+
+/// Desks under a row of ceiling lights, a screen on each and somebody at one, a plant in the corner and a glazed meeting room at the back.
+void OfficeDisplay(Image& tile, int variant) {
+    const glm::vec4 desk(0.55f, 0.52f, 0.48f, 1.0f), screen(0.3f, 0.45f, 0.6f, 1.0f);
+    for (int x : {14, 32, 50})
+        Ware(tile, x - 4, 34, 8, 1, glm::vec4(0.95f, 0.97f, 1.0f, 1.0f), 1.0f);
+    Ware(tile, 30, 38, 24, 12, Grey(0.62f), 0.7f);  // the meeting room's glass
+    Ware(tile, 30, 38, 24, 1, Grey(0.3f));
+    Ware(tile, 41, 38, 1, 12, Grey(0.3f));
+    for (int k = 0; k < 2; ++k) {
+        const int x = 8 + 24 * k;
+        Ware(tile, x, kShelf - 9, 20, 2, desk);
+        Ware(tile, x + 1, kShelf - 7, 1, 7, Grey(0.25f));
+        Ware(tile, x + 18, kShelf - 7, 1, 7, Grey(0.25f));
+        Ware(tile, x + 5, kShelf - 16, 9, 6, Grey(0.12f));
+        Ware(tile, x + 6, kShelf - 15, 7, 4, screen, 0.85f);
+    }
+    Round(tile, 42.0f, static_cast<float>(kShelf) - 13.0f, 2.0f, glm::vec4(0.55f, 0.4f, 0.3f, 1.0f), 0.1f);
+    Ware(tile, 40, kShelf - 11, 5, 6, variant % 2 == 0 ? glm::vec4(0.2f, 0.3f, 0.5f, 1.0f) : glm::vec4(0.6f, 0.6f, 0.62f, 1.0f), 0.1f);
+    Ware(tile, 6, kShelf - 6, 5, 6, glm::vec4(0.5f, 0.4f, 0.3f, 1.0f));  // the plant's pot
+    Round(tile, 8.5f, static_cast<float>(kShelf) - 11.0f, 4.5f, glm::vec4(0.2f, 0.42f, 0.2f, 1.0f));
+}
+
+/// White shelves of small packs and bottles, a lit green cross over them and the counter before them.
+void ChemistDisplay(Image& tile, int variant) {
+    const glm::vec4 packs[] = {{0.92f, 0.92f, 0.95f, 1}, {0.3f, 0.55f, 0.8f, 1}, {0.3f, 0.65f, 0.45f, 1}, {0.85f, 0.4f, 0.45f, 1}};
+    Ware(tile, 6, 34, kW - 12, 21, Grey(0.9f), 0.9f);  // the lit white shelving
+    for (int row : {41, 47, 53}) {
+        Ware(tile, 6, row, kW - 12, 1, Grey(0.6f));
+        for (int x = 7; x < kW - 8; x += 3)
+            Ware(tile, x, row - 4, 2, 4, packs[Pick(variant, x, row, 71, 4)], 0.6f);
+    }
+    for (const auto& [x, y, w, h] : {std::array{29, 34, 6, 2}, std::array{31, 32, 2, 6}})
+        Ware(tile, x, y, w, h, glm::vec4(0.1f, 0.75f, 0.35f, 1.0f), 1.0f);
+    Ware(tile, 10, kShelf - 8, kW - 20, 8, Grey(0.95f), 0.4f);  // the counter
+    Ware(tile, 10, kShelf - 8, kW - 20, 1, glm::vec4(0.1f, 0.6f, 0.3f, 1.0f));
+    Round(tile, 40.0f, static_cast<float>(kShelf) - 11.0f, 2.0f, glm::vec4(0.55f, 0.4f, 0.3f, 1.0f), 0.1f);
+    Ware(tile, 38, kShelf - 9, 5, 1, Grey(0.95f), 0.1f);  // the chemist's white coat
+}
+
+/// A hall of pale stone: a round lamp hung high, the counter of dark wood along the back under its glass, a clerk behind it and a customer
+/// before it, on a polished floor.
+void BankDisplay(Image& tile, int variant) {
+    Ware(tile, 5, 33, kW - 10, kShelf - 33, glm::vec4(0.78f, 0.72f, 0.62f, 1.0f), 0.75f);
+    for (int x = 12; x < kW - 8; x += 14)
+        Ware(tile, x, 33, 3, kShelf - 33, glm::vec4(0.88f, 0.83f, 0.74f, 1.0f), 0.6f);  // the pilasters
+    ShopLamp(tile, 32.0f, 38.0f, 3.0f, 33);
+    Ware(tile, 6, kShelf - 13, kW - 12, 4, glm::vec4(0.75f, 0.85f, 0.9f, 1.0f), 0.8f);  // the counter's glass
+    Ware(tile, 6, kShelf - 9, kW - 12, 9, glm::vec4(0.3f, 0.18f, 0.1f, 1.0f));
+    Ware(tile, 6, kShelf - 9, kW - 12, 1, glm::vec4(0.75f, 0.6f, 0.3f, 1.0f));  // its brass rail
+    for (int x : {16, 32, 48})
+        Ware(tile, x, kShelf - 13, 1, 4, glm::vec4(0.3f, 0.18f, 0.1f, 1.0f));
+    Round(tile, 24.0f, static_cast<float>(kShelf) - 15.0f, 1.8f, glm::vec4(0.5f, 0.35f, 0.28f, 1.0f), 0.1f);
+    Round(tile, 44.0f, static_cast<float>(kShelf) - 6.0f, 2.2f, glm::vec4(0.3f, 0.22f, 0.18f, 1.0f), 0.1f);
+    Ware(tile, 42, kShelf - 4, 5, 4, variant % 2 == 0 ? glm::vec4(0.5f, 0.2f, 0.2f, 1.0f) : glm::vec4(0.2f, 0.25f, 0.35f, 1.0f), 0.1f);
+}
+
+/// A wall of screens in bright colours at the back, and the new phones laid out on a white table.
+void TechDisplay(Image& tile, int variant) {
+    const glm::vec4 shows[] = {{0.2f, 0.5f, 0.9f, 1}, {0.9f, 0.35f, 0.5f, 1}, {0.3f, 0.8f, 0.6f, 1}, {0.95f, 0.7f, 0.2f, 1}};
+    for (int k = 0; k < 3; ++k) {
+        const int x = 8 + 17 * k;
+        Ware(tile, x, 35, 15, 10, Grey(0.08f));
+        const glm::vec4 a = shows[(variant + k) % 4], b = shows[(variant + k + 1) % 4];
+        for (int y = 36; y < 44; ++y)
+            Ware(tile, x + 1, y, 13, 1, glm::mix(a, b, static_cast<float>(y - 36) / 8.0f), 1.0f);
+    }
+    Ware(tile, 8, kShelf - 8, kW - 16, 3, Grey(0.95f), 0.6f);  // the table
+    Ware(tile, 14, kShelf - 5, 3, 5, Grey(0.8f));
+    Ware(tile, kW - 17, kShelf - 5, 3, 5, Grey(0.8f));
+    for (int x = 11; x < kW - 12; x += 7) {
+        Ware(tile, x, kShelf - 11, 4, 3, Grey(0.1f));
+        Ware(tile, x + 1, kShelf - 11, 2, 2, shows[Pick(variant, x, 0, 73, 4)], 0.9f);
+    }
+}
+
+/// Posters of far places on the back wall, a beach, a fjord and a city by night, and the agent's desk.
+void TravelDisplay(Image& tile, int variant) {
+    Ware(tile, 5, 33, kW - 10, kShelf - 33, Grey(0.92f), 0.8f);
+    auto poster = [&](int x, glm::vec4 sky, glm::vec4 land, glm::vec4 ground) {
+        Ware(tile, x, 35, 14, 7, sky, 0.9f);
+        Ware(tile, x, 42, 14, 4, land, 0.7f);
+        Ware(tile, x, 46, 14, 3, ground, 0.7f);
+    };
+    poster(7, {0.35f, 0.65f, 0.9f, 1}, {0.15f, 0.45f, 0.6f, 1}, {0.95f, 0.85f, 0.6f, 1});
+    poster(25, {0.7f, 0.82f, 0.92f, 1}, {0.35f, 0.45f, 0.5f, 1}, {0.2f, 0.4f, 0.55f, 1});
+    poster(43, {0.1f, 0.1f, 0.25f, 1}, {0.95f, 0.75f, 0.3f, 1}, {0.15f, 0.15f, 0.2f, 1});
+    Round(tile, 14.0f, 37.0f, 1.5f, glm::vec4(1.0f, 0.9f, 0.4f, 1.0f), 0.9f);  // the sun over the beach
+    Ware(tile, 12, kShelf - 9, 40, 2, kWood * 1.3f);
+    Ware(tile, 12, kShelf - 7, 40, 7, kWood, 0.2f);
+    Round(tile, 36.0f, static_cast<float>(kShelf) - 13.0f, 2.0f, glm::vec4(0.5f, 0.35f, 0.28f, 1.0f), 0.1f);
+    Ware(tile, 34, kShelf - 11, 5, 2, variant % 2 == 0 ? glm::vec4(0.85f, 0.5f, 0.1f, 1.0f) : glm::vec4(0.1f, 0.4f, 0.55f, 1.0f), 0.1f);
+}
+
+/// Sleeves face out in two rows on a dark wall, a black disc peeping from each, and a turntable on a low stand before them.
+void MusicDisplay(Image& tile, int variant) {
+    const glm::vec4 sleeves[] = {{0.9f, 0.3f, 0.15f, 1},   {0.15f, 0.55f, 0.75f, 1}, {0.95f, 0.85f, 0.3f, 1},
+                                 {0.85f, 0.85f, 0.82f, 1}, {0.6f, 0.2f, 0.55f, 1},   {0.2f, 0.6f, 0.35f, 1}};
+    Ware(tile, 5, 33, kW - 10, kShelf - 33, glm::vec4(0.12f, 0.1f, 0.12f, 1.0f), 0.5f);
+    for (int row : {35, 46})
+        for (int x = 7; x + 10 <= kW - 6; x += 13) {
+            Round(tile, static_cast<float>(x) + 9.0f, static_cast<float>(row) + 5.0f, 4.5f, Grey(0.06f), 0.05f);
+            Ware(tile, x, row, 9, 9, sleeves[Pick(variant, x, row, 81, 6)], 0.35f);
+            Round(tile, static_cast<float>(x) + 4.5f, static_cast<float>(row) + 4.5f, 1.5f, sleeves[Pick(variant, x, row, 83, 6)] * 0.6f,
+                  0.2f);
+        }
+    Ware(tile, 18, kShelf - 7, 28, 7, kWood * 0.7f);  // the stand and the turntable on it
+    Ware(tile, 20, kShelf - 10, 24, 3, Grey(0.75f));
+    Round(tile, 30.0f, static_cast<float>(kShelf) - 11.0f, 4.0f, Grey(0.05f), 0.05f);
+    Round(tile, 30.0f, static_cast<float>(kShelf) - 11.0f, 1.0f, sleeves[variant % 6]);
+    Ware(tile, 38, kShelf - 14, 1, 4, Grey(0.85f));  // the arm
+}
+
+/// A white wall with frames in rows on narrow glass shelves, the letters of a sight chart, and a mirror on the counter before them.
+void OpticianDisplay(Image& tile, int variant) {
+    const glm::vec4 frames[] = {{0.08f, 0.08f, 0.1f, 1}, {0.55f, 0.3f, 0.15f, 1}, {0.2f, 0.3f, 0.6f, 1}, {0.7f, 0.15f, 0.2f, 1}};
+    Ware(tile, 5, 33, kW - 10, kShelf - 33, Grey(0.93f), 0.85f);
+    for (int row : {40, 47, 54}) {
+        Ware(tile, 6, row + 2, 36, 1, glm::vec4(0.7f, 0.8f, 0.82f, 1.0f), 0.6f);
+        for (int x = 7; x < 38; x += 9) {
+            const glm::vec4 frame = frames[Pick(variant, x, row, 87, 4)];
+            Ware(tile, x, row - 1, 3, 2, frame, 0.6f);  // two lenses and the bridge between them
+            Ware(tile, x + 4, row - 1, 3, 2, frame, 0.6f);
+            Ware(tile, x + 3, row - 1, 1, 1, frame, 0.6f);
+        }
+    }
+    Ware(tile, 45, 36, 13, 18, Grey(0.99f), 0.9f);  // the sight chart, its letters smaller line by line
+    for (int line = 0; line < 4; ++line) {
+        const int size = 4 - line, y = 38 + line * 4 + (line > 0 ? 1 : 0);
+        for (int x = 51 - (line + 1) * (size + 1) / 2; x < 51 + (line + 1) * (size + 1) / 2; x += size + 1)
+            Ware(tile, x, y, size, size - (size > 1 ? 1 : 0) + 1, Grey(0.1f), 0.6f);
+    }
+    Ware(tile, 10, kShelf - 7, kW - 20, 7, Grey(0.85f), 0.5f);  // the counter and the mirror on it
+    Ware(tile, 40, kShelf - 15, 6, 8, glm::vec4(0.75f, 0.85f, 0.9f, 1.0f), 0.8f);
+    Ware(tile, 42, kShelf - 8, 2, 1, Grey(0.3f));
+}
+
+/// The day's papers in a rack, cards in rows on the wall behind, and pens in pots and reams of paper on the counter.
+void PapersDisplay(Image& tile, int variant) {
+    const glm::vec4 cards[] = {{0.9f, 0.5f, 0.55f, 1}, {0.5f, 0.7f, 0.9f, 1}, {0.95f, 0.85f, 0.45f, 1}, {0.6f, 0.8f, 0.55f, 1}};
+    for (int row : {35, 42})
+        for (int x = 7; x < kW - 10; x += 6)
+            Ware(tile, x, row, 5, 6, cards[Pick(variant, x, row, 91, 4)], 0.4f);
+    for (int k = 0; k < 3; ++k) {  // the rack: a paper on each tier, its headline dark
+        const int y = 50 + k * 4;
+        Ware(tile, 6, y, 26, 1, Grey(0.25f));
+        for (int x = 7; x < 30; x += 8) {
+            Ware(tile, x, y - 4, 7, 4, Grey(0.88f), 0.4f);
+            Ware(tile, x + 1, y - 3, 5, 1, Grey(0.15f), 0.4f);
+        }
+    }
+    Ware(tile, 36, kShelf - 6, 22, 6, kWood);  // the counter
+    for (int k = 0; k < 2; ++k) {
+        const int x = 38 + k * 8;
+        Ware(tile, x, kShelf - 10, 5, 4, Grey(0.3f));  // a pot, its pens standing out of it
+        for (int pen = 0; pen < 3; ++pen)
+            Ware(tile, x + 1 + pen * 1, kShelf - 14 + pen % 2, 1, 4, cards[(variant + pen + k) % 4] * 0.7f);
+    }
+    Ware(tile, 52, kShelf - 12, 6, 6, Grey(0.97f), 0.5f);  // the reams
+    Ware(tile, 52, kShelf - 9, 6, 1, glm::vec4(0.2f, 0.35f, 0.7f, 1.0f));
+}
+/// What the display of each kind of shop holds, drawn over the glass between the transom and the shelf;
+/// `variant` changes the colours a little from one shop of the kind to the next.
 void Display(Image& tile, FacadeAtlas::ShopDisplay display, int variant) {
     using D = FacadeAtlas::ShopDisplay;
-    const int floor = kH - 17;
-    auto pick = [&](int x, int y, int salt, int count) {
-        return static_cast<int>(Grain(x, y, salt + variant * 17) * static_cast<float>(count)) % count;
-    };
-    const glm::vec4 wood(0.36f, 0.22f, 0.12f, 1.0f);
     switch (display) {
-        case D::Bakery: {
-            // Loaves on two shelves behind, and a cake on its stand with a basket of buns before them.
-            const glm::vec4 crust[] = {{0.62f, 0.36f, 0.14f, 1}, {0.78f, 0.52f, 0.24f, 1}, {0.5f, 0.28f, 0.12f, 1}};
-            for (int row : {41, 51}) {
-                Ware(tile, 6, row, kW - 12, 1, wood);
-                for (int x = 9; x < kW - 8; x += 7)
-                    Round(tile, static_cast<float>(x), static_cast<float>(row) - 2.5f, 3.0f, crust[pick(x, row, 3, 3)]);
-            }
-            Ware(tile, 18, floor - 3, 2, 3, Grey(0.75f));  // the stand
-            Ware(tile, 12, floor - 4, 14, 1, Grey(0.85f));
-            Ware(tile, 13, floor - 10, 12, 6, glm::vec4(0.93f, 0.86f, 0.72f, 1.0f));
-            Ware(tile, 13, floor - 11, 12, 2, variant % 2 == 0 ? glm::vec4(0.85f, 0.42f, 0.5f, 1) : glm::vec4(0.45f, 0.25f, 0.15f, 1));
-            Ware(tile, 34, floor - 5, 18, 5, glm::vec4(0.55f, 0.4f, 0.22f, 1.0f));  // the basket
-            for (int x = 37; x < 50; x += 4)
-                Round(tile, static_cast<float>(x), static_cast<float>(floor) - 6.0f, 2.2f, crust[1]);
-            break;
-        }
-        case D::Books: {
-            // Three shelves of spines, and a new book face out on a stand before them.
-            const glm::vec4 spines[] = {{0.55f, 0.12f, 0.12f, 1}, {0.12f, 0.2f, 0.42f, 1},  {0.2f, 0.4f, 0.25f, 1},
-                                        {0.8f, 0.65f, 0.3f, 1},   {0.85f, 0.82f, 0.74f, 1}, {0.35f, 0.2f, 0.35f, 1}};
-            for (int row : {42, 52, floor}) {
-                Ware(tile, 6, row, kW - 12, 1, wood);
-                for (int x = 6; x < kW - 7;) {
-                    const int w = 1 + pick(x, row, 5, 3), h = 6 + pick(x, row, 9, 3);
-                    Ware(tile, x, row - h, w, h, spines[pick(x, row, 11, 6)], 0.15f);
-                    x += w + (pick(x, row, 13, 6) == 0 ? 2 : 0);
-                }
-            }
-            Ware(tile, 26, floor - 13, 12, 13, spines[variant % 6] * 1.1f, 0.1f);
-            Ware(tile, 27, floor - 10, 10, 2, Grey(0.9f), 0.1f);
-            break;
-        }
-        case D::Flowers: {
-            // Buckets of flowers on the floor under greenery, and a hanging basket.
-            const glm::vec4 blooms[] = {{0.85f, 0.15f, 0.2f, 1}, {0.95f, 0.6f, 0.7f, 1}, {0.95f, 0.82f, 0.25f, 1},
-                                        {0.95f, 0.95f, 0.9f, 1}, {0.55f, 0.3f, 0.7f, 1}, {0.95f, 0.5f, 0.15f, 1}};
-            const glm::vec4 leaf(0.16f, 0.34f, 0.14f, 1.0f);
-            for (int x = 7; x < kW - 7; x += 10) {
-                Ware(tile, x, floor - 7, 8, 7, Grey(0.5f));
-                Ware(tile, x, floor - 7, 8, 1, Grey(0.72f));
-                Round(tile, static_cast<float>(x) + 4.0f, static_cast<float>(floor) - 12.0f, 5.0f, leaf);
-                const glm::vec4 bloom = blooms[pick(x, 0, 21, 6)];
-                for (int k = 0; k < 5; ++k)
-                    Round(tile, static_cast<float>(x + 1 + pick(x, k, 23, 7)), static_cast<float>(floor - 16 + pick(x, k, 29, 7)), 1.4f,
-                          bloom, 0.5f);
-            }
-            Round(tile, 32.0f, 38.0f, 5.0f, leaf);
-            for (int k = 0; k < 4; ++k)
-                Round(tile, static_cast<float>(28 + 3 * k), 36.0f + static_cast<float>(k % 2) * 3.0f, 1.3f, blooms[(variant + k) % 6],
-                      0.5f);
-            break;
-        }
-        case D::Fashion: {
-            // Two figures in the season's clothes under a spot lamp, on a light floor.
-            const glm::vec4 clothes[] = {
-                {0.7f, 0.18f, 0.22f, 1}, {0.18f, 0.26f, 0.5f, 1}, {0.85f, 0.75f, 0.5f, 1}, {0.2f, 0.2f, 0.22f, 1}, {0.3f, 0.5f, 0.4f, 1}};
-            Ware(tile, 5, floor - 2, kW - 10, 2, Grey(0.7f), 0.6f);
-            for (int k = 0; k < 2; ++k) {
-                const int x = 19 + 26 * k;
-                const glm::vec4 top = clothes[(variant + k) % 5], skirt = clothes[(variant + k + 2) % 5];
-                Round(tile, static_cast<float>(x), 37.0f, 2.5f, glm::vec4(0.85f, 0.8f, 0.74f, 1.0f));
-                Ware(tile, x - 4, 40, 8, 8, top);
-                Ware(tile, x - 5, 48, 10, 8, skirt);
-                Ware(tile, x, 56, 1, floor - 58, Grey(0.2f));
-                Ware(tile, x - 3, floor - 2, 7, 1, Grey(0.2f));
-            }
-            ShopLamp(tile, 32.0f, 35.0f, 1.5f, -1);
-            break;
-        }
-        case D::Cafe: {
-            // Lamps hung over the room, the counter at the back with its machine, and a table with its chairs.
-            for (int x : {14, 32, 50})
-                ShopLamp(tile, static_cast<float>(x), 37.0f, 2.2f, 33);
-            Ware(tile, 6, 47, kW - 12, 9, wood * 0.8f);
-            Ware(tile, 6, 47, kW - 12, 1, glm::vec4(0.7f, 0.55f, 0.4f, 1.0f));
-            Ware(tile, 40, 42, 8, 5, Grey(0.6f));                                // the coffee machine
-            Ware(tile, 12, 43, 12, 4, glm::vec4(0.9f, 0.8f, 0.6f, 1.0f), 0.8f);  // the lit cake counter
-            const glm::vec4 dark = Grey(0.1f);
-            Ware(tile, 23, floor - 7, 16, 1, dark, 0.1f);  // a table and two chairs before the window
-            Ware(tile, 30, floor - 7, 2, 7, dark, 0.1f);
-            for (int x : {17, 43}) {
-                Ware(tile, x, floor - 12, 1, 12, dark, 0.1f);
-                Ware(tile, x, floor - 5, 5, 1, dark, 0.1f);
-                Ware(tile, x + 4, floor - 5, 1, 5, dark, 0.1f);
-            }
-            Round(tile, 21.0f, static_cast<float>(floor) - 14.0f, 2.0f, Grey(0.15f), 0.1f);  // somebody at the table
-            Ware(tile, 19, floor - 12, 4, 6, variant % 2 == 0 ? glm::vec4(0.45f, 0.15f, 0.15f, 1.0f) : glm::vec4(0.15f, 0.25f, 0.4f, 1.0f),
-                 0.1f);
-            break;
-        }
-        case D::Grocer: {
-            // Jars on shelves behind, and crates of fruit tilted towards the street.
-            const glm::vec4 fruit[] = {{0.75f, 0.1f, 0.08f, 1},
-                                       {0.92f, 0.5f, 0.08f, 1},
-                                       {0.38f, 0.62f, 0.18f, 1},
-                                       {0.92f, 0.8f, 0.18f, 1},
-                                       {0.45f, 0.15f, 0.3f, 1}};
-            for (int row : {42, 50}) {
-                Ware(tile, 6, row, kW - 12, 1, wood);
-                for (int x = 8; x < kW - 9; x += 4)
-                    Ware(tile, x, row - 4, 3, 4, fruit[pick(x, row, 31, 5)] * 0.8f, 0.45f);
-            }
-            for (int k = 0; k < 3; ++k) {
-                const int x = 6 + 18 * k;
-                Ware(tile, x, floor - 6, 16, 6, glm::vec4(0.55f, 0.38f, 0.2f, 1.0f));
-                const glm::vec4 kind = fruit[(variant + k) % 5];
-                for (int i = 0; i < 4; ++i)
-                    for (int j = 0; j < 2; ++j)
-                        Round(tile, static_cast<float>(x + 2 + i * 4 + j * 2), static_cast<float>(floor - 7 - j * 2), 1.8f,
-                              kind * (0.85f + 0.15f * static_cast<float>((i + j) % 2)));
-            }
-            break;
-        }
-        case D::Goods: {
-            // Wares of every shape on two shelves, jars and boxes, and a basket and a lamp on a table before them.
-            static const glm::vec4 goods[] = {{0.75f, 0.5f, 0.25f, 1}, {0.2f, 0.35f, 0.6f, 1},  {0.7f, 0.2f, 0.25f, 1},
-                                              {0.9f, 0.8f, 0.6f, 1},   {0.25f, 0.5f, 0.35f, 1}, {0.55f, 0.3f, 0.5f, 1}};
-            for (int row : {42, 51}) {
-                Ware(tile, 6, row, kW - 12, 1, wood);
-                for (int x = 8; x < kW - 10;) {
-                    const int w = 3 + pick(x, row, 61, 4), h = 3 + pick(x, row, 63, 4), middle = row - h / 2;
-                    const glm::vec4 c = goods[pick(x, row, 67, 6)];
-                    if (pick(x, row, 69, 3) == 0)
-                        Round(tile, static_cast<float>(x) + static_cast<float>(w) * 0.5f, static_cast<float>(middle),
-                              static_cast<float>(h) * 0.5f, c);
-                    else
-                        Ware(tile, x, row - h, w, h, c);
-                    x += w + 2;
-                }
-            }
-            Ware(tile, 14, floor - 5, 36, 2, wood * 1.2f);  // the table
-            Ware(tile, 16, floor - 3, 2, 3, wood);
-            Ware(tile, 46, floor - 3, 2, 3, wood);
-            Ware(tile, 18, floor - 10, 10, 5, glm::vec4(0.6f, 0.45f, 0.25f, 1.0f));  // the basket
-            Ware(tile, 38, floor - 13, 1, 8, Grey(0.2f));
-            ShopLamp(tile, 38.0f, static_cast<float>(floor) - 14.0f, 2.0f, -1);
-            break;
-        }
-        case D::Office: {
-            // Desks under a row of ceiling lights, a screen on each and somebody at one, a plant in the corner and a
-            // glazed meeting room at the back.
-            const glm::vec4 desk(0.55f, 0.52f, 0.48f, 1.0f), screen(0.3f, 0.45f, 0.6f, 1.0f);
-            for (int x : {14, 32, 50})
-                Ware(tile, x - 4, 34, 8, 1, glm::vec4(0.95f, 0.97f, 1.0f, 1.0f), 1.0f);
-            Ware(tile, 30, 38, 24, 12, Grey(0.62f), 0.7f);  // the meeting room's glass
-            Ware(tile, 30, 38, 24, 1, Grey(0.3f));
-            Ware(tile, 41, 38, 1, 12, Grey(0.3f));
-            for (int k = 0; k < 2; ++k) {
-                const int x = 8 + 24 * k;
-                Ware(tile, x, floor - 9, 20, 2, desk);
-                Ware(tile, x + 1, floor - 7, 1, 7, Grey(0.25f));
-                Ware(tile, x + 18, floor - 7, 1, 7, Grey(0.25f));
-                Ware(tile, x + 5, floor - 16, 9, 6, Grey(0.12f));
-                Ware(tile, x + 6, floor - 15, 7, 4, screen, 0.85f);
-            }
-            Round(tile, 42.0f, static_cast<float>(floor) - 13.0f, 2.0f, glm::vec4(0.55f, 0.4f, 0.3f, 1.0f), 0.1f);
-            Ware(tile, 40, floor - 11, 5, 6, variant % 2 == 0 ? glm::vec4(0.2f, 0.3f, 0.5f, 1.0f) : glm::vec4(0.6f, 0.6f, 0.62f, 1.0f),
-                 0.1f);
-            Ware(tile, 6, floor - 6, 5, 6, glm::vec4(0.5f, 0.4f, 0.3f, 1.0f));  // the plant's pot
-            Round(tile, 8.5f, static_cast<float>(floor) - 11.0f, 4.5f, glm::vec4(0.2f, 0.42f, 0.2f, 1.0f));
-            break;
-        }
-        case D::Chemist: {
-            // White shelves of small packs and bottles, a lit green cross over them and the counter before them.
-            const glm::vec4 packs[] = {{0.92f, 0.92f, 0.95f, 1}, {0.3f, 0.55f, 0.8f, 1}, {0.3f, 0.65f, 0.45f, 1}, {0.85f, 0.4f, 0.45f, 1}};
-            Ware(tile, 6, 34, kW - 12, 21, Grey(0.9f), 0.9f);  // the lit white shelving
-            for (int row : {41, 47, 53}) {
-                Ware(tile, 6, row, kW - 12, 1, Grey(0.6f));
-                for (int x = 7; x < kW - 8; x += 3)
-                    Ware(tile, x, row - 4, 2, 4, packs[pick(x, row, 71, 4)], 0.6f);
-            }
-            for (const auto& [x, y, w, h] : {std::array{29, 34, 6, 2}, std::array{31, 32, 2, 6}})
-                Ware(tile, x, y, w, h, glm::vec4(0.1f, 0.75f, 0.35f, 1.0f), 1.0f);
-            Ware(tile, 10, floor - 8, kW - 20, 8, Grey(0.95f), 0.4f);  // the counter
-            Ware(tile, 10, floor - 8, kW - 20, 1, glm::vec4(0.1f, 0.6f, 0.3f, 1.0f));
-            Round(tile, 40.0f, static_cast<float>(floor) - 11.0f, 2.0f, glm::vec4(0.55f, 0.4f, 0.3f, 1.0f), 0.1f);
-            Ware(tile, 38, floor - 9, 5, 1, Grey(0.95f), 0.1f);  // the chemist's white coat
-            break;
-        }
-        case D::Bank: {
-            // A hall of pale stone: a round lamp hung high, the counter of dark wood along the back under its glass,
-            // a clerk behind it and a customer before it, on a polished floor.
-            Ware(tile, 5, 33, kW - 10, floor - 33, glm::vec4(0.78f, 0.72f, 0.62f, 1.0f), 0.75f);
-            for (int x = 12; x < kW - 8; x += 14)
-                Ware(tile, x, 33, 3, floor - 33, glm::vec4(0.88f, 0.83f, 0.74f, 1.0f), 0.6f);  // the pilasters
-            ShopLamp(tile, 32.0f, 38.0f, 3.0f, 33);
-            Ware(tile, 6, floor - 13, kW - 12, 4, glm::vec4(0.75f, 0.85f, 0.9f, 1.0f), 0.8f);  // the counter's glass
-            Ware(tile, 6, floor - 9, kW - 12, 9, glm::vec4(0.3f, 0.18f, 0.1f, 1.0f));
-            Ware(tile, 6, floor - 9, kW - 12, 1, glm::vec4(0.75f, 0.6f, 0.3f, 1.0f));  // its brass rail
-            for (int x : {16, 32, 48})
-                Ware(tile, x, floor - 13, 1, 4, glm::vec4(0.3f, 0.18f, 0.1f, 1.0f));
-            Round(tile, 24.0f, static_cast<float>(floor) - 15.0f, 1.8f, glm::vec4(0.5f, 0.35f, 0.28f, 1.0f), 0.1f);
-            Round(tile, 44.0f, static_cast<float>(floor) - 6.0f, 2.2f, glm::vec4(0.3f, 0.22f, 0.18f, 1.0f), 0.1f);
-            Ware(tile, 42, floor - 4, 5, 4, variant % 2 == 0 ? glm::vec4(0.5f, 0.2f, 0.2f, 1.0f) : glm::vec4(0.2f, 0.25f, 0.35f, 1.0f),
-                 0.1f);
-            break;
-        }
-        case D::Tech: {
-            // A wall of screens in bright colours at the back, and the new phones laid out on a white table.
-            const glm::vec4 shows[] = {{0.2f, 0.5f, 0.9f, 1}, {0.9f, 0.35f, 0.5f, 1}, {0.3f, 0.8f, 0.6f, 1}, {0.95f, 0.7f, 0.2f, 1}};
-            for (int k = 0; k < 3; ++k) {
-                const int x = 8 + 17 * k;
-                Ware(tile, x, 35, 15, 10, Grey(0.08f));
-                const glm::vec4 a = shows[(variant + k) % 4], b = shows[(variant + k + 1) % 4];
-                for (int y = 36; y < 44; ++y)
-                    Ware(tile, x + 1, y, 13, 1, glm::mix(a, b, static_cast<float>(y - 36) / 8.0f), 1.0f);
-            }
-            Ware(tile, 8, floor - 8, kW - 16, 3, Grey(0.95f), 0.6f);  // the table
-            Ware(tile, 14, floor - 5, 3, 5, Grey(0.8f));
-            Ware(tile, kW - 17, floor - 5, 3, 5, Grey(0.8f));
-            for (int x = 11; x < kW - 12; x += 7) {
-                Ware(tile, x, floor - 11, 4, 3, Grey(0.1f));
-                Ware(tile, x + 1, floor - 11, 2, 2, shows[pick(x, 0, 73, 4)], 0.9f);
-            }
-            break;
-        }
-        case D::Travel: {
-            // Posters of far places on the back wall, a beach, a fjord and a city by night, and the agent's desk.
-            Ware(tile, 5, 33, kW - 10, floor - 33, Grey(0.92f), 0.8f);
-            auto poster = [&](int x, glm::vec4 sky, glm::vec4 land, glm::vec4 ground) {
-                Ware(tile, x, 35, 14, 7, sky, 0.9f);
-                Ware(tile, x, 42, 14, 4, land, 0.7f);
-                Ware(tile, x, 46, 14, 3, ground, 0.7f);
-            };
-            poster(7, {0.35f, 0.65f, 0.9f, 1}, {0.15f, 0.45f, 0.6f, 1}, {0.95f, 0.85f, 0.6f, 1});
-            poster(25, {0.7f, 0.82f, 0.92f, 1}, {0.35f, 0.45f, 0.5f, 1}, {0.2f, 0.4f, 0.55f, 1});
-            poster(43, {0.1f, 0.1f, 0.25f, 1}, {0.95f, 0.75f, 0.3f, 1}, {0.15f, 0.15f, 0.2f, 1});
-            Round(tile, 14.0f, 37.0f, 1.5f, glm::vec4(1.0f, 0.9f, 0.4f, 1.0f), 0.9f);  // the sun over the beach
-            Ware(tile, 12, floor - 9, 40, 2, wood * 1.3f);
-            Ware(tile, 12, floor - 7, 40, 7, wood, 0.2f);
-            Round(tile, 36.0f, static_cast<float>(floor) - 13.0f, 2.0f, glm::vec4(0.5f, 0.35f, 0.28f, 1.0f), 0.1f);
-            Ware(tile, 34, floor - 11, 5, 2, variant % 2 == 0 ? glm::vec4(0.85f, 0.5f, 0.1f, 1.0f) : glm::vec4(0.1f, 0.4f, 0.55f, 1.0f),
-                 0.1f);
-            break;
-        }
-        case D::Music: {
-            // Sleeves face out in two rows on a dark wall, a black disc peeping from each, and a turntable on a low
-            // stand before them.
-            const glm::vec4 sleeves[] = {{0.9f, 0.3f, 0.15f, 1},   {0.15f, 0.55f, 0.75f, 1}, {0.95f, 0.85f, 0.3f, 1},
-                                         {0.85f, 0.85f, 0.82f, 1}, {0.6f, 0.2f, 0.55f, 1},   {0.2f, 0.6f, 0.35f, 1}};
-            Ware(tile, 5, 33, kW - 10, floor - 33, glm::vec4(0.12f, 0.1f, 0.12f, 1.0f), 0.5f);
-            for (int row : {35, 46})
-                for (int x = 7; x + 10 <= kW - 6; x += 13) {
-                    Round(tile, static_cast<float>(x) + 9.0f, static_cast<float>(row) + 5.0f, 4.5f, Grey(0.06f), 0.05f);
-                    Ware(tile, x, row, 9, 9, sleeves[pick(x, row, 81, 6)], 0.35f);
-                    Round(tile, static_cast<float>(x) + 4.5f, static_cast<float>(row) + 4.5f, 1.5f, sleeves[pick(x, row, 83, 6)] * 0.6f,
-                          0.2f);
-                }
-            Ware(tile, 18, floor - 7, 28, 7, wood * 0.7f);  // the stand and the turntable on it
-            Ware(tile, 20, floor - 10, 24, 3, Grey(0.75f));
-            Round(tile, 30.0f, static_cast<float>(floor) - 11.0f, 4.0f, Grey(0.05f), 0.05f);
-            Round(tile, 30.0f, static_cast<float>(floor) - 11.0f, 1.0f, sleeves[variant % 6]);
-            Ware(tile, 38, floor - 14, 1, 4, Grey(0.85f));  // the arm
-            break;
-        }
-        case D::Optician: {
-            // A white wall with frames in rows on narrow glass shelves, the letters of a sight chart, and a mirror
-            // on the counter before them.
-            const glm::vec4 frames[] = {{0.08f, 0.08f, 0.1f, 1}, {0.55f, 0.3f, 0.15f, 1}, {0.2f, 0.3f, 0.6f, 1}, {0.7f, 0.15f, 0.2f, 1}};
-            Ware(tile, 5, 33, kW - 10, floor - 33, Grey(0.93f), 0.85f);
-            for (int row : {40, 47, 54}) {
-                Ware(tile, 6, row + 2, 36, 1, glm::vec4(0.7f, 0.8f, 0.82f, 1.0f), 0.6f);
-                for (int x = 7; x < 38; x += 9) {
-                    const glm::vec4 frame = frames[pick(x, row, 87, 4)];
-                    Ware(tile, x, row - 1, 3, 2, frame, 0.6f);  // two lenses and the bridge between them
-                    Ware(tile, x + 4, row - 1, 3, 2, frame, 0.6f);
-                    Ware(tile, x + 3, row - 1, 1, 1, frame, 0.6f);
-                }
-            }
-            Ware(tile, 45, 36, 13, 18, Grey(0.99f), 0.9f);  // the sight chart, its letters smaller line by line
-            for (int line = 0; line < 4; ++line) {
-                const int size = 4 - line, y = 38 + line * 4 + (line > 0 ? 1 : 0);
-                for (int x = 51 - (line + 1) * (size + 1) / 2; x < 51 + (line + 1) * (size + 1) / 2; x += size + 1)
-                    Ware(tile, x, y, size, size - (size > 1 ? 1 : 0) + 1, Grey(0.1f), 0.6f);
-            }
-            Ware(tile, 10, floor - 7, kW - 20, 7, Grey(0.85f), 0.5f);  // the counter and the mirror on it
-            Ware(tile, 40, floor - 15, 6, 8, glm::vec4(0.75f, 0.85f, 0.9f, 1.0f), 0.8f);
-            Ware(tile, 42, floor - 8, 2, 1, Grey(0.3f));
-            break;
-        }
-        case D::Papers: {
-            // The day's papers in a rack, cards in rows on the wall behind, and pens in pots and reams of paper on the
-            // counter.
-            const glm::vec4 cards[] = {{0.9f, 0.5f, 0.55f, 1}, {0.5f, 0.7f, 0.9f, 1}, {0.95f, 0.85f, 0.45f, 1}, {0.6f, 0.8f, 0.55f, 1}};
-            for (int row : {35, 42})
-                for (int x = 7; x < kW - 10; x += 6)
-                    Ware(tile, x, row, 5, 6, cards[pick(x, row, 91, 4)], 0.4f);
-            for (int k = 0; k < 3; ++k) {  // the rack: a paper on each tier, its headline dark
-                const int y = 50 + k * 4;
-                Ware(tile, 6, y, 26, 1, Grey(0.25f));
-                for (int x = 7; x < 30; x += 8) {
-                    Ware(tile, x, y - 4, 7, 4, Grey(0.88f), 0.4f);
-                    Ware(tile, x + 1, y - 3, 5, 1, Grey(0.15f), 0.4f);
-                }
-            }
-            Ware(tile, 36, floor - 6, 22, 6, wood);  // the counter
-            for (int k = 0; k < 2; ++k) {
-                const int x = 38 + k * 8;
-                Ware(tile, x, floor - 10, 5, 4, Grey(0.3f));  // a pot, its pens standing out of it
-                for (int pen = 0; pen < 3; ++pen)
-                    Ware(tile, x + 1 + pen * 1, floor - 14 + pen % 2, 1, 4, cards[(variant + pen + k) % 4] * 0.7f);
-            }
-            Ware(tile, 52, floor - 12, 6, 6, Grey(0.97f), 0.5f);  // the reams
-            Ware(tile, 52, floor - 9, 6, 1, glm::vec4(0.2f, 0.35f, 0.7f, 1.0f));
-            break;
-        }
+        case D::Bakery:
+            BakeryDisplay(tile, variant);
+            return;
+        case D::Books:
+            BooksDisplay(tile, variant);
+            return;
+        case D::Flowers:
+            FlowersDisplay(tile, variant);
+            return;
+        case D::Fashion:
+            FashionDisplay(tile, variant);
+            return;
+        case D::Cafe:
+            CafeDisplay(tile, variant);
+            return;
+        case D::Grocer:
+            GrocerDisplay(tile, variant);
+            return;
+        case D::Goods:
+            GoodsDisplay(tile, variant);
+            return;
+        case D::Office:
+            OfficeDisplay(tile, variant);
+            return;
+        case D::Chemist:
+            ChemistDisplay(tile, variant);
+            return;
+        case D::Bank:
+            BankDisplay(tile, variant);
+            return;
+        case D::Tech:
+            TechDisplay(tile, variant);
+            return;
+        case D::Travel:
+            TravelDisplay(tile, variant);
+            return;
+        case D::Music:
+            MusicDisplay(tile, variant);
+            return;
+        case D::Optician:
+            OpticianDisplay(tile, variant);
+            return;
+        case D::Papers:
+            PapersDisplay(tile, variant);
+            return;
     }
 }
 
@@ -1591,6 +1630,7 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
     for (int seed = 1; FacadeLook look : looks) {
         for (int kind = 0; kind < WindowKinds(look); ++kind) {
             std::vector<Image> dressed;
+            dressed.reserve(static_cast<size_t>(WindowDressings(look)));
             for (int dress = 0; dress < WindowDressings(look); ++dress)
                 dressed.push_back(WindowTile(look, seed, kind, dress));
             atlas.Add(fmt::format("Grid{}{}", Name(look), kind), GridOf(dressed, look, kind));
