@@ -9,6 +9,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
 #include "roadnet/NetworkBuilder.h"
+#include "routes/BusStop.h"
 #include "vehicle/BendyBusRear.h"
 #include "vehicle/Bus.h"
 #include "vehicle/BusCollisionHandler.h"
@@ -81,6 +82,44 @@ TEST_F(ScoringTest, BlocksAreSetOnceAndAPendingOneDoesNotOutliveTheDrive) {
     notifications->AutoUnblockCurrentBusStop();
     notifications->OnStopLeft(Engine::Ref<Engine::Trackable>(offRoute));
     EXPECT_FALSE(notifications->IsBlocked(T::WrongBusStop));
+}
+
+// Passing through the area of any stop further on counts as missing the one the route waits for, not only of the next
+// stop: a way to the current stop that runs through a later stop's area is judged so.
+TEST_F(ScoringTest, EnteringAnyLaterStopIsAMissedStop) {
+    std::vector<Engine::Ref<BusStop>> stops;
+    for (const char* id : {"gate", "quay", "market", "weavers"}) {
+        stops.emplace_back(world.PersistentScene().CreateObject(id).AddComponent<BusStop>([&](BusStop& s) { s.busStopID = id; }));
+    }
+    route = std::make_shared<BusRoute>(stops, Engine::Ref<Bus>(), 60, BusRoute::Services{});
+    StartDrive();
+    std::vector<DrivingNotification> heard;
+    notifications->OnDrivingNotification.Add(world.PersistentScene().CreateObject("ear").AddComponent<Engine::Component>(),
+                                             [&](DrivingNotificationGameplay&, const DrivingNotification& n) { heard.push_back(n); });
+    auto pass = [&](const Engine::Ref<BusStop>& stop) {
+        heard.clear();
+        notifications->AdvanceCooldowns(60.0f);
+        notifications->OnStopEntered(Engine::Ref<Engine::Trackable>(stop));
+        notifications->OnStopLeft(Engine::Ref<Engine::Trackable>(stop));
+    };
+    notifications->OnStopLeft(Engine::Ref<Engine::Trackable>(stops[0]));  // the drive begins inside the first stop
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].type, T::MissedBusStop) << "the first stop left unserved";
+
+    Stop offRoute;
+    heard.clear();
+    notifications->AdvanceCooldowns(60.0f);
+    notifications->OnStopEntered(Engine::Ref<Engine::Trackable>(offRoute));
+    EXPECT_TRUE(heard.empty()) << "a stop of another route";
+    for (size_t later : {size_t{2}, size_t{3}}) {
+        pass(stops[later]);
+        ASSERT_EQ(heard.size(), 1u) << stops[later]->busStopID;
+        EXPECT_EQ(heard[0].type, T::MissedBusStop);
+        EXPECT_EQ(heard[0].context, Engine::Ref<Engine::Trackable>(stops[later]));
+    }
+    pass(stops[0]);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0].type, T::IndicatorBusStopEntering) << "the stop the route waits for";
 }
 
 TEST_F(ScoringTest, ServingTheFirstStopJudgesOnlyTheKneelingAndLaterStopsEverything) {
