@@ -1042,21 +1042,28 @@ void AITrafficController::FindJunctionEntries() {
     }
 }
 
-glm::vec3 AITrafficController::BusNose(const glm::vec3& heading) const {
-    glm::vec3 nose{0.0f};
+std::optional<AITrafficController::BusFront> AITrafficController::FrontOfBus() const {
+    if (busBoundingBoxes.empty() || !busTransform) {
+        return std::nullopt;
+    }
+    const glm::vec3 forward = Flat(busTransform->GetTransform().Rotation() * glm::vec3(0, 0, 1));
+    if (glm::length(forward) < 1e-3f) {
+        return std::nullopt;
+    }
+    BusFront front{glm::normalize(forward)};
     float foremost = -std::numeric_limits<float>::max();
     for (const OrientedBox& box : busBoundingBoxes) {
         const glm::mat3 axes = glm::mat3_cast(box.rotation);
         float reach = 0.0f;
         for (int k = 0; k < 3; ++k) {
-            reach += std::abs(glm::dot(axes[k], heading)) * box.halfExtents[k];
+            reach += std::abs(glm::dot(axes[k], front.heading)) * box.halfExtents[k];
         }
-        if (const float front = glm::dot(Flat(box.centre), heading) + reach; front > foremost) {
-            foremost = front;
-            nose = Flat(box.centre) + heading * reach;
+        if (const float ahead = glm::dot(Flat(box.centre), front.heading) + reach; ahead > foremost) {
+            foremost = ahead;
+            front.nose = Flat(box.centre) + front.heading * reach;
         }
     }
-    return nose;
+    return front;
 }
 
 void AITrafficController::FindBusApproach() {
@@ -1065,15 +1072,11 @@ void AITrafficController::FindBusApproach() {
     constexpr float kBeside = 3.0f;    // m beside the line's lane, and a tenth of the way more, within which the bus is in it
     constexpr float kSameWay = 0.7f;   // cosine of the angle within which the bus heads the way in's way
     busApproach = {};
-    if (busBoundingBoxes.empty() || !busTransform) {
+    const std::optional<BusFront> front = FrontOfBus();
+    if (!front) {
         return;
     }
-    const glm::vec3 forward = Flat(busTransform->GetTransform().Rotation() * glm::vec3(0, 0, 1));
-    if (glm::length(forward) < 1e-3f) {
-        return;
-    }
-    const glm::vec3 heading = glm::normalize(forward);
-    const glm::vec3 nose = BusNose(heading);
+    const glm::vec3 heading = front->heading, nose = front->nose;
     float best = std::numeric_limits<float>::max();
     for (const JunctionEntry& entry : junctionEntries) {
         if (glm::dot(heading, entry.along) < kSameWay) {
@@ -1098,15 +1101,11 @@ void AITrafficController::FindBusLanes() {
     constexpr float kBeside = 2.5f;   // m from a lane's middle within which the nose goes along it
     constexpr float kSameWay = 0.7f;  // cosine of the angle within which the bus heads along the piece it is beside
     busLanes.clear();
-    if (busBoundingBoxes.empty() || !busTransform) {
+    const std::optional<BusFront> front = FrontOfBus();
+    if (!front) {
         return;
     }
-    const glm::vec3 forward = Flat(busTransform->GetTransform().Rotation() * glm::vec3(0, 0, 1));
-    if (glm::length(forward) < 1e-3f) {
-        return;
-    }
-    const glm::vec3 heading = glm::normalize(forward);
-    const glm::vec3 nose = BusNose(heading);
+    const glm::vec3 heading = front->heading, nose = front->nose;
     for (const auto& junction : junctionRoutes) {
         for (int lane : junction.second) {
             const auto& points = routes[static_cast<size_t>(lane)]->waypointDataList;

@@ -248,8 +248,13 @@ private:
     void SweepBus();
     /// Where each junction's ways in begin, and the lanes that lead there; the routes are all registered by then.
     void FindJunctionEntries();
-    /// m, level: the middle of the bus's nose, the foremost face of its foremost box along its heading.
-    [[nodiscard]] glm::vec3 BusNose(const glm::vec3& heading) const;
+    /// The bus's heading (level, unit) and the middle of its nose (m, level), the foremost face of its foremost box
+    /// along that heading; none while the bus has no boxes or stands on end.
+    struct BusFront {
+        glm::vec3 heading{0.0f, 0.0f, 1.0f};
+        glm::vec3 nose{0.0f};
+    };
+    [[nodiscard]] std::optional<BusFront> FrontOfBus() const;
     /// The way in that the bus comes up to, from its nose and heading, as long as its nose is not over the line.
     void FindBusApproach();
     /// The junction's lanes that the bus may be going along, its nose over their line and not yet past their end.
