@@ -1083,7 +1083,7 @@ void BuildDriveScreen(Engine::Object& stateRoot) {
                 drawer.Container = o.FindDescendant("DrawerContent");
                 // The names of the drawer's buttons and of the bus buttons under it stand over the open drawer,
                 // where they cover none of its buttons.
-                for (Engine::Ref<Object> holder : {drawerObject, o.FindDescendant("BusButtons")}) {
+                for (const Engine::Ref<Object>& holder : {drawerObject, o.FindDescendant("BusButtons")}) {
                     for (auto& tip : holder->GetComponentsInChildren<ControlTip>(true)) {
                         tip->clearOf = hudComponent.drawerRoot;
                     }

@@ -709,7 +709,7 @@ void CityMaker::ParkBounds(const PlanDistrict& district) {
         };
         int from = 0;
         for (int k = 0; k < panels; ++k) {
-            const glm::vec3 a = points[static_cast<size_t>(k)], b = points[static_cast<size_t>(k + 1)], p = (a + b) * 0.5f;
+            const glm::vec3 a = points[static_cast<size_t>(k)], b = points[static_cast<size_t>(k) + 1], p = (a + b) * 0.5f;
             const glm::vec3 along = glm::normalize(b - a);
             const Footprint panel{{p.x, p.z}, {along.x, along.z}, {step * 0.5f, depth * 0.5f}};
             // A path's mouth keeps a gap a little wider than the path.
