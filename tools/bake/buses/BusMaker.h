@@ -68,13 +68,7 @@ inline glm::mat4 Frame(const glm::vec3& origin, const glm::vec3& normal, const g
     if (glm::length(x) < 1e-5f)
         x = glm::cross(glm::vec3(0, 0, 1), z);
     x = glm::normalize(x);
-    glm::vec3 y = glm::cross(z, x);
-    glm::mat4 m(1.0f);
-    m[0] = glm::vec4(x, 0);
-    m[1] = glm::vec4(y, 0);
-    m[2] = glm::vec4(z, 0);
-    m[3] = glm::vec4(origin, 1);
-    return m;
+    return AxesFrame(x, glm::cross(z, x), z, origin);
 }
 
 inline glm::quat RotationOf(const glm::mat4& frame) { return glm::quat_cast(glm::mat3(frame)); }

@@ -902,12 +902,7 @@ void CityMaker::BikeStand(glm::vec3 at, glm::vec3 along, glm::vec3 facing, bool 
         for (glm::vec3 hub : {back, front}) {
             Mesh wheel = Cylinder(kWheel, 0.04f, 6, false);
             wheel.Colour(tyre);
-            glm::mat4 m(1.0f);
-            m[0] = glm::vec4(facing, 0.0f);
-            m[1] = glm::vec4(along, 0.0f);
-            m[2] = glm::vec4(glm::cross(facing, along), 0.0f);
-            m[3] = glm::vec4(hub + up * kWheel - along * 0.02f, 1.0f);
-            bits.Append(wheel, m);
+            bits.Append(wheel, AxesFrame(facing, along, glm::cross(facing, along), hub + up * kWheel - along * 0.02f));
         }
         const glm::vec3 crank = side + up * 0.3f, seat = side - facing * 0.18f + up * 0.86f, head = side + facing * 0.4f + up * 0.85f;
         for (auto [a, b] : {std::pair{back + up * kWheel, crank}, std::pair{crank, seat}, std::pair{seat, head}, std::pair{crank, head},

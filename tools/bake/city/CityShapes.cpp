@@ -67,12 +67,8 @@ void Block(Mesh& mesh, glm::vec3 base, glm::vec3 along, glm::vec3 size, const gl
     }
     box.Colour(colour);
     glm::vec3 x = glm::normalize(glm::vec3(along.x, 0.0f, along.z));
-    glm::mat4 m(1.0f);
-    m[0] = glm::vec4(x, 0.0f);
-    m[1] = glm::vec4(0.0f, 1.0f, 0.0f, 0.0f);
-    m[2] = glm::vec4(glm::cross(x, glm::vec3(0.0f, 1.0f, 0.0f)), 0.0f);
-    m[3] = glm::vec4(base + glm::vec3(0.0f, size.y * 0.5f, 0.0f), 1.0f);
-    mesh.Append(box, m);
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    mesh.Append(box, AxesFrame(x, up, glm::cross(x, up), base + up * (size.y * 0.5f)));
 }
 
 void ClippedBox(Mesh& mesh, const FacadeAtlas& atlas, glm::vec3 base, glm::vec3 along, glm::vec3 size, const glm::vec4& colour) {

@@ -140,13 +140,8 @@ MeshSet SpeedCamera(bool afar) {
 glm::mat4 Placed(glm::vec3 at, glm::vec3 facing) {
     glm::vec3 z = glm::vec3(facing.x, 0.0f, facing.z);
     z = glm::length(z) > 1e-5f ? glm::normalize(z) : glm::vec3(0.0f, 0.0f, 1.0f);
-    const glm::vec3 y(0.0f, 1.0f, 0.0f), x = glm::cross(y, z);
-    glm::mat4 m(1.0f);
-    m[0] = glm::vec4(x, 0.0f);
-    m[1] = glm::vec4(y, 0.0f);
-    m[2] = glm::vec4(z, 0.0f);
-    m[3] = glm::vec4(at, 1.0f);
-    return m;
+    const glm::vec3 y(0.0f, 1.0f, 0.0f);
+    return AxesFrame(glm::cross(y, z), y, z, at);
 }
 
 MeshSet StreetBench() {

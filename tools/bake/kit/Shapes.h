@@ -9,6 +9,16 @@
 
 namespace Bake {
 
+/// The placement whose local x, y and z run along `x`, `y` and `z` (unit and square to one another) from `origin`.
+inline glm::mat4 AxesFrame(const glm::vec3& x, const glm::vec3& y, const glm::vec3& z, const glm::vec3& origin) {
+    glm::mat4 m(1.0f);
+    m[0] = glm::vec4(x, 0.0f);
+    m[1] = glm::vec4(y, 0.0f);
+    m[2] = glm::vec4(z, 0.0f);
+    m[3] = glm::vec4(origin, 1.0f);
+    return m;
+}
+
 /// A box whose edges and corners are rounded, with its own radius on each of its six sides (a radius of 0 keeps
 /// that side sharp). `Project` maps a point of the outer box onto the rounded surface: this is how the shapes and
 /// the vehicle bodies get their smooth, exact normals.
