@@ -113,7 +113,8 @@ struct NameHash {
 
 struct Program {
     GLuint id = 0;
-    uint64_t stamp = 0;  // the camera pass whose values it holds
+    uint64_t stamp = 0;            // the camera pass whose values it holds
+    bool posedByUniforms = false;  // draws one copy, posed by `u_Model` and `u_UvOffset` rather than the instance attributes
     std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations;
 
     GLint Location(std::string_view name) {
@@ -608,9 +609,13 @@ struct Renderer::Impl {
     /// item between them overlaps on screen: the order of surfaces that do not overlap shows nowhere, and copies drawn
     /// together cost one call. Without it the lamps' pools, a car's beams and the navigation arrows each took a call.
     void GroupBlended(std::vector<DrawItem>& blended, const glm::mat4& viewProj);
-    /// Binds the material's variant of the surface shader, for a batch of one copy when `single`, and returns it.
+    /// Binds the material's variant of the surface shader, for a batch of one copy when `single`, and returns it: a
+    /// lone copy may be given the instanced variant (`Program::posedByUniforms` says which).
     Program& BindMaterial(const Material& material, const MaterialValues* values, const MaterialValues* slotValues, bool single = false);
-    /// The variant of the surface shader with these features, bound, with the camera pass's values.
+    /// The variant of the surface shader with these features, bound, with the camera pass's values. A lone copy
+    /// (`kSingle`) takes the instanced variant of its other features where that is made, and making an instanced
+    /// variant lets its lone twin go: each holds the driver's 2 MB, and five more attributes for each vertex of one
+    /// copy cost the software rasteriser little beside that.
     Program& SurfaceProgram(uint32_t features);
     void DrawSky(const Camera& camera);
     void SetLights(const Camera& camera, const Frustum& frustum);
@@ -637,6 +642,7 @@ struct Renderer::Impl {
 Renderer::Impl::Impl() {
     shadowCaster = Link(WithDefines(Shaders::kShadowVertex, "#define SINGLE 0\n"), Shaders::kShadowFragment, "shadow");
     shadowCasterSingle = Link(WithDefines(Shaders::kShadowVertex, "#define SINGLE 1\n"), Shaders::kShadowFragment, "shadow");
+    shadowCasterSingle.posedByUniforms = true;
     sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
     glGenVertexArrays(1, &emptyArray);
     glGenBuffers(1, &instanceBuffer);
@@ -1530,6 +1536,9 @@ void Renderer::Impl::DropVariants(uint32_t feature, bool kept) {
 
 Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
     features = SharedFeatures(features);
+    if ((features & kSingle) != 0 && surfaces.contains(features & ~kSingle)) {
+        features &= ~kSingle;
+    }
     auto found = surfaces.find(features);
     if (found == surfaces.end()) {
         const std::string defines = SurfaceDefines(features);
@@ -1537,6 +1546,11 @@ Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
                     .emplace(features, Link(WithDefines(Shaders::kSurfaceVertex, defines), WithDefines(Shaders::kSurfaceFragment, defines),
                                             fmt::format("surface {:#x}", features)))
                     .first;
+        found->second.posedByUniforms = (features & kSingle) != 0;
+        if (auto twin = surfaces.find(features | kSingle); (features & kSingle) == 0 && twin != surfaces.end()) {
+            glDeleteProgram(twin->second.id);
+            surfaces.erase(twin);
+        }
     }
     Program& program = found->second;
     glUseProgram(program.id);
@@ -1616,7 +1630,7 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, bool shadowPass
                 boundSlotValues = first.slotValues;
             }
             boundSingle = single;
-            if (single) {
+            if (program->posedByUniforms) {
                 program->Set("u_Model", first.matrix);
                 if (!shadowPass) {
                     program->Set("u_UvOffset", first.uvOffset);

@@ -367,6 +367,23 @@ TEST_F(RenderFeatures, BatchesOfOneCopyDrawAndCastWhereEachStands) {
     }
     glm::vec4 between = At(picture, {0.0f, -1.0f, 9.2f});
     EXPECT_LT(between.r, between.g + 0.1f) << "nothing red between the boxes";
+
+    // Two copies of one mesh in the same material make its instanced variant, which the lone copies then share
+    // rather than keep a twin of their own (each holds the driver's 2 MB).
+    const int programs = renderer->LastFrame().programs;
+    auto pair = Mesh::Box({1.0f, 1.0f, 1.0f});
+    for (float x : {-4.0f, 4.0f}) {
+        Box("Pair", {x, -1.0f, 14.0f}, {1.0f, 1.0f, 1.0f}, red).mesh = pair;
+    }
+    picture = Frame();
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 4) << "the pair in one batch";
+    EXPECT_EQ(renderer->LastFrame().programs, programs) << "the lone copies' variant gives way to the instanced one";
+    picture = Frame();
+    for (float x : {-2.0f, 2.0f}) {
+        EXPECT_GT(At(picture, {x, -1.0f, 9.2f}).r, At(picture, {x, -1.0f, 9.2f}).g + 0.2f) << "the lone box at x " << x;
+    }
+    between = At(picture, {0.0f, -1.0f, 9.2f});
+    EXPECT_LT(between.r, between.g + 0.1f) << "the lone boxes drawn through the instanced variant, each where it stands";
 }
 
 TEST_F(RenderFeatures, CountingByGroupSplitsTheFrameByTopObject) {
