@@ -501,8 +501,10 @@ void main() {
     // A surface lit from within, as a bus's saloon under its ceiling lamps, shows its own colour after dark.
     lit += albedo.rgb * u_NightLight;
     // A cab or a saloon under its roof takes the daylight in through the glass on every side, which its one
-    // shadowed look at the sky would miss: without it a dashboard reads black at noon.
-    lit += albedo.rgb * u_SkyColour * u_WindowLight;
+    // shadowed look at the sky would miss: without it a dashboard reads black at noon. The light comes down through
+    // the glass: a shelf takes all of it, a knee panel half and what faces the floor little, so that a moulding shows
+    // its shape where an even light left it a flat block.
+    lit += albedo.rgb * u_SkyColour * (u_WindowLight * (0.6 + 0.4 * n.y));
 #if COAT && SHADING != 3
     {
         // Lacquer over the colour: a dielectric mirror that shows a little of the sky head on and most of it at a

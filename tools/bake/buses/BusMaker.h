@@ -658,6 +658,7 @@ private:
     /// The cab's trim colours, from the dark of the instruments' surround to the bright edge.
     struct CabTrim {
         glm::vec3 black, anthracite, panel, lower, silver;
+        glm::vec3 roll;  ///< linear; the padded edge of each shelf towards the driver
     };
 
     /// Which shelf of the cab a wing is: either side of the binnacle, or the lower one over to the door.
