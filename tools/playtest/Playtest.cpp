@@ -418,6 +418,9 @@ void Playtest::Frame() {
             stats->drawCallsMax = std::max(stats->drawCallsMax, frame.drawCalls + uiCalls);
             if (drawEveryFrames > 0 && frame.triangles + uiTriangles > stats->trianglesSinceOn) {
                 stats->heaviestCosts = CostsOfLastFrame();
+                // The last heaviest picture goes first: the run's peak, which the tool measures, is most likely
+                // just now, and two pictures held at once would add 3.7 MB of the tool's own to it.
+                stats->heaviestPicture = {};
                 stats->heaviestPicture = game->Renderer()->Capture();
             }
             stats->trianglesSinceOn = std::max(stats->trianglesSinceOn, frame.triangles + uiTriangles);

@@ -436,6 +436,17 @@ uint32_t SharedFeatures(uint32_t features) {
     return features;
 }
 
+/// The variants that draw what a variant with `features` draws, to the same picture and at little cost, so that
+/// where one of them is made already the pair need not be (each holds the driver's 2 MB): the instanced one for a
+/// lone copy (five more attributes for each vertex), and for an untextured surface the textured one, which samples
+/// the white picture (a look-up for each pixel). The near fade's textured variant shapes tree crowns from their
+/// picture, so it stands in for no untextured one.
+std::array<uint32_t, 3> StandIns(uint32_t features) {
+    const uint32_t instanced = features & ~kSingle;
+    const bool plain = (features & (kTextured | kNearFade)) == 0;
+    return {instanced, plain ? features | kTextured : instanced, plain ? instanced | kTextured : instanced};
+}
+
 /// Whether `features` (as `SharedFeatures` leaves them) would differ with `feature`: unlit variants have no lamps'
 /// loop and no shadow look-up, for one.
 bool Takes(uint32_t features, uint32_t feature) { return SharedFeatures(features | feature) != SharedFeatures(features & ~feature); }
@@ -612,10 +623,8 @@ struct Renderer::Impl {
     /// Binds the material's variant of the surface shader, for a batch of one copy when `single`, and returns it: a
     /// lone copy may be given the instanced variant (`Program::posedByUniforms` says which).
     Program& BindMaterial(const Material& material, const MaterialValues* values, const MaterialValues* slotValues, bool single = false);
-    /// The variant of the surface shader with these features, bound, with the camera pass's values. A lone copy
-    /// (`kSingle`) takes the instanced variant of its other features where that is made, and making an instanced
-    /// variant lets its lone twin go: each holds the driver's 2 MB, and five more attributes for each vertex of one
-    /// copy cost the software rasteriser little beside that.
+    /// The variant of the surface shader with these features, bound, with the camera pass's values: or one made
+    /// already that stands in for it (`StandIns`). Making a variant lets those it stands in for go.
     Program& SurfaceProgram(uint32_t features);
     void DrawSky(const Camera& camera);
     void SetLights(const Camera& camera, const Frustum& frustum);
@@ -1536,10 +1545,11 @@ void Renderer::Impl::DropVariants(uint32_t feature, bool kept) {
 
 Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
     features = SharedFeatures(features);
-    if ((features & kSingle) != 0 && surfaces.contains(features & ~kSingle)) {
-        features &= ~kSingle;
-    }
     auto found = surfaces.find(features);
+    if (found == surfaces.end()) {
+        const std::array<uint32_t, 3> standIns = StandIns(features);
+        found = std::ranges::find_first_of(surfaces, standIns, {}, [](const auto& entry) { return entry.first; });
+    }
     if (found == surfaces.end()) {
         const std::string defines = SurfaceDefines(features);
         found = surfaces
@@ -1547,10 +1557,17 @@ Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
                                             fmt::format("surface {:#x}", features)))
                     .first;
         found->second.posedByUniforms = (features & kSingle) != 0;
-        if (auto twin = surfaces.find(features | kSingle); (features & kSingle) == 0 && twin != surfaces.end()) {
-            glDeleteProgram(twin->second.id);
-            surfaces.erase(twin);
-        }
+        // The variants it stands in for go.
+        std::erase_if(surfaces, [features](const auto& entry) {
+            const auto& [others, program] = entry;
+            const std::array<uint32_t, 3> standIns = StandIns(others);
+            if (others == features || std::ranges::find(standIns, features) == standIns.end()) {
+                return false;
+            }
+            glDeleteProgram(program.id);
+            return true;
+        });
+        found = surfaces.find(features);
     }
     Program& program = found->second;
     glUseProgram(program.id);

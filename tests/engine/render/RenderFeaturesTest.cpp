@@ -386,6 +386,29 @@ TEST_F(RenderFeatures, BatchesOfOneCopyDrawAndCastWhereEachStands) {
     EXPECT_LT(between.r, between.g + 0.1f) << "the lone boxes drawn through the instanced variant, each where it stands";
 }
 
+// Once the textured variant of its features is made, an untextured surface is drawn by it, sampling the white
+// picture: the same picture from one program rather than two.
+TEST_F(RenderFeatures, AnUntexturedSurfaceSharesTheTexturedVariantAndLooksTheSame) {
+    renderer->mergeSmallItems = false;
+    Box("Plain", {-1.5f, 0.0f, 8.0f}, {1.5f, 1.5f, 1.5f}, Colour({0.8f, 0.3f, 0.1f, 1.0f}));
+    const Image plain = Frame();
+    const int programs = renderer->LastFrame().programs;
+    Image green;
+    green.width = 1;
+    green.height = 1;
+    green.pixels = {40, 200, 60, 255};
+    auto textured = Colour({1.0f, 1.0f, 1.0f, 1.0f});
+    textured->SetTexture("_MainTex", Texture::FromImage(std::move(green), "green"));
+    Box("Textured", {1.5f, 0.0f, 8.0f}, {1.5f, 1.5f, 1.5f}, textured);
+    const Image both = Frame();
+    EXPECT_EQ(renderer->LastFrame().programs, programs) << "the untextured variant gives way to the textured one";
+    const glm::vec4 box = At(both, {1.5f, 0.0f, 7.2f});
+    EXPECT_GT(box.g, box.r + 0.2f) << "the textured box shows its picture";
+    for (const glm::vec3 point : {glm::vec3(-1.5f, 0.0f, 7.2f), glm::vec3(-2.0f, 0.5f, 7.2f), glm::vec3(-1.0f, -0.5f, 7.2f)}) {
+        EXPECT_EQ(At(both, point), At(plain, point)) << "the untextured box as it was, at " << point.x << ", " << point.y;
+    }
+}
+
 TEST_F(RenderFeatures, CountingByGroupSplitsTheFrameByTopObject) {
     auto mesh = Mesh::Box({1.0f, 1.0f, 1.0f});
     auto material = Colour({0.5f, 0.5f, 0.5f, 1.0f});

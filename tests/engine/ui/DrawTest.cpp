@@ -283,6 +283,50 @@ TEST_F(Drawing, AFullPageOfLettersInTheSceneGoesAndTheNamesInSightStayDrawn) {
     EXPECT_NEAR(after, before, before * 1e-3) << "and look as they did";
 }
 
+// The screens' atlas page takes the driver's memory only for the rows its shelves have reached (16.8 MB when whole):
+// when letters placed higher up make its texture grow, what was drawn from it looks as it did, and they show too.
+TEST_F(Drawing, TheScreensPageGrowsWithItsShelvesAndKeepsWhatItHeld) {
+    // A panel over the whole screen, so that the moving clouds do not change the picture.
+    Element(canvas->Owner(), {0.5f, 0.5f}, {1920, 1080}).AddComponent<UiImage>().colour = {0.1f, 0.1f, 0.1f, 1.0f};
+    auto& fare = Element(canvas->Owner(), {0.5f, 0.8f}, {1000, 200}).AddComponent<Text>();
+    fare.text = "Fare 1.80";
+    fare.size = 48;
+    (void)Frame();  // uploads what it rasterised
+    const Image before = Frame();
+    const std::shared_ptr<Bitmap> page = UiSystem::Of(*world).LastDrawList().screenBatches.at(0).texture;
+    const int rows = UiRenderer::RowsOnGpu(*page);
+    ASSERT_GT(rows, 0);
+    ASSERT_LT(rows, page->Height()) << "a page barely begun holds a part of its rows";
+
+    const auto font = Font::Interface();
+    const uint32_t w = font->Shape("W", FontWeight::Bold, 400.0f).at(0).index;
+    int pixels = 300;
+    for (; page->RowsUsed() <= rows; ++pixels) {
+        ASSERT_LE(pixels, 512) << "letters of 300 px and more fill a shelf a row";
+        (void)font->Rasterise(FontWeight::Bold, w, pixels);
+    }
+    (void)Frame();
+    const Image grown = Frame();
+    EXPECT_GT(UiRenderer::RowsOnGpu(*page), rows);
+    EXPECT_EQ(grown.pixels, before.pixels) << "the fare, drawn from the rows held before, looks as it did";
+
+    auto& large = Element(canvas->Owner(), {0.5f, 0.3f}, {1200, 400}).AddComponent<Text>();
+    large.text = "W";
+    large.size = static_cast<float>(pixels - 1) * 1.5f;  // 2/3 px a unit: the last letter rasterised
+    large.weight = FontWeight::Bold;
+    large.alignment = Alignment::Centre;
+    (void)Frame();
+    const Image both = Frame();
+    EXPECT_EQ(UiSystem::Of(*world).LastDrawList().screenBatches.size(), 1u) << "both from the one page";
+    int ink = 0;
+    for (int y = 360; y < 720; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            ink += Brightness(both.Pixel(x, y)) > Brightness(before.Pixel(x, y)) + 0.5f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 20000) << "the large letter, from the rows the page grew by, shows";
+}
+
 TEST_F(Drawing, AWorldCanvasSortedOverTheScreensStillShows) {
     // The screen's panel and the board share the atlas, and the board's canvas comes after the screen's.
     Element(canvas->Owner(), {0.0f, 1.0f}, {300, 150}).AddComponent<UiImage>().colour = {0.9f, 0.1f, 0.1f, 1.0f};
