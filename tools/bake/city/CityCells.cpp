@@ -338,13 +338,13 @@ CityCells CityMaker::Cut() {
     // The old town's fronts close by, which copy the pictures of the fronts and light up with their rooms.
     Material relief = plain(0.8f);
     relief.texture = FacadeAtlas::kFile;
-    relief.extras["windowGlow"] = {0.95f, 0.56f, 0.24f};
+    relief.extras["windowGlow"] = kWindowGlow;
     relief.extras["drawWithin"] = kReliefReach;
     cells.materials["Relief"] = relief;
     // The far town's walls repeat one bay of one storey, whose window shows a lit room after dark.
     Material far = plain(0.85f);
     far.texture = kFarFrontsFile;
-    far.extras["windowGlow"] = {0.95f, 0.56f, 0.24f};
+    far.extras["windowGlow"] = kWindowGlow;
     cells.materials[kFarTownMaterial] = far;
     cells.materials[kFarTownAfarMaterial] = far;
     cells.farFronts = FarFronts();

@@ -124,10 +124,11 @@ inline void Quad(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d,
 /// A triangle whose corners take their own colours, `ca` at `a` and so on, turned to face along `facing`.
 void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& ca, glm::vec4 cb, glm::vec4 cc, const glm::vec3& facing);
 
-/// A disc of light lying on the ground round `centre`: its vertex alpha is highest under the lamp and falls away
-/// over two rings, gently near the heart and on to nothing at `radius`, so the pool has no edge to see and its rings
-/// no crease. Its light reaches as far as a lamp's own would, some way out over the road, so that every lamp along the
-/// street shows its pool, not only the few that the renderer lights with real light.
+/// A disc of light lying on the ground round `centre`, as far out as a lamp's own light would reach, some way over
+/// the road, so that every lamp along the street shows its pool, not only the few that the renderer lights with real
+/// light. Its vertices carry the pool's lamp number and, as texture coordinates, the way from the middle in radii: the
+/// game shapes the light from those in every pixel, round and falling off softly to nothing at `radius`, where a
+/// vertex alpha that fell over rings drew an octagon with a rim one could see.
 void PoolOfLight(Mesh& mesh, glm::vec3 centre, float radius);
 
 /// The glow round a lit lamp's head, as the evening haze shows it: a sprite that the game turns to face the camera,
