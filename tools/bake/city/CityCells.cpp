@@ -373,7 +373,7 @@ CityCells CityMaker::Cut() {
     // alpha says, which the time of day scales from nothing by day to full at night.
     Material pool = plain(1.0f);
     pool.baseColour = {0.0f, 0.0f, 0.0f, 1.0f};
-    pool.emissive = {1.0f, 0.5f, 0.18f};  // sodium-warm: the tone curve pales it
+    pool.emissive = {1.0f, 0.44f, 0.13f};  // sodium-warm: the tone curve pales it towards a warm cream, no further
     pool.blend = true;
     pool.extras["glowAlways"] = true;
     // Light falls on the street rather than a pale film over it: the kerb, the markings and the cobbles show through.

@@ -1416,8 +1416,12 @@ private:
 
     /// A room's light `light` (0 to 1) as the vertex alpha that the house fronts' material reads both its brightness
     /// and its hue from, moved by a step or two of the alpha's 8 bits to where that hue is a lamp's warm light or a
-    /// shade's amber: the material takes the alpha's share of 1/53 under 0.3 for a cool tube's white.
+    /// shade's amber: the material takes the alpha's share of 1/53 under 0.33 for a tube's or a bare bulb's white.
     static float WarmRoomLight(float light);
+    /// The vertex alpha of a lit shop's windows at the wall whose `PlaceKey` is `place`: all but full, in one of the
+    /// 8-bit steps whose hue (as for `WarmRoomLight`) is, for most shops, a warm light, for some an amber or a pale
+    /// white, and for one in eight a cool tube's. At full, every lit shop in the town took the tube's white.
+    static float ShopLight(int place);
 
     /// One wall's front, a picture a bay and a storey: windows, a door on the ground floor, or a shop front under its
     /// name board and awning. After dark the rooms behind a share of the windows light up: the bays copy which from
