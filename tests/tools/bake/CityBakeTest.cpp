@@ -1464,8 +1464,13 @@ TEST_F(CityBake, EveryStreetAndEveryShelterIsLitAfterDark) {
         return found;
     };
     EXPECT_EQ(count(cells.near,
-                    [](const Bake::Vertex& v, glm::vec2) { return v.lamp == 0.0f && std::abs(v.colour.a - Bake::kPoolHeart) < 0.01f; }),
+                    [](const Bake::Vertex& v, glm::vec2) {
+                        return v.lamp == Bake::kPoolLamp && v.uv == glm::vec2(0.0f) && std::abs(v.colour.a - Bake::kPoolHeart) < 0.01f;
+                    }),
               heads.size() + city.stops.size());
+    // The game tells a pool by its lamp number alone: every vertex that is no glow's corner carries it.
+    for (const auto* level : {&cells.near, &cells.far})
+        EXPECT_EQ(count(*level, [](const Bake::Vertex& v, glm::vec2) { return v.lamp <= 0.0f && v.lamp != Bake::kPoolLamp; }), 0U);
     for (const auto* level : {&cells.near, &cells.far}) {
         EXPECT_EQ(count(*level, [](const Bake::Vertex& v, glm::vec2) { return v.lamp > 0.5f; }), 4 * heads.size());
         EXPECT_EQ(count(*level,

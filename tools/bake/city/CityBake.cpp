@@ -328,7 +328,7 @@ void AddDrawMaterials(Model& model, const std::map<std::string, Material>& mater
                         merged.extras["fadeNear"] = kLampsGiveWay;  // its street lamps give way to the chase camera
                     // The house fronts' windows show lit rooms after dark, in a warm lamplight.
                     if (name == "Matte") {
-                        merged.extras["windowGlow"] = {0.95f, 0.56f, 0.24f};
+                        merged.extras["windowGlow"] = kWindowGlow;
                         if (windowDepth > 0.0f)
                             merged.extras["windowDepth"] = windowDepth;
                     }

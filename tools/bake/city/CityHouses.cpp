@@ -814,6 +814,13 @@ float CityMaker::WarmRoomLight(float light) {
     return light;
 }
 
+float CityMaker::ShopLight(int place) {
+    // Of 255 steps: 254, 253, 250 and 249 warm, 252 and 243 amber, 251 pale and 255 the tube's white.
+    constexpr std::array<int, 8> kSteps{254, 253, 250, 249, 252, 243, 251, 255};
+    const auto pick = static_cast<size_t>(Hash01(place, 71) * static_cast<float>(kSteps.size()));
+    return static_cast<float>(kSteps[std::min(pick, kSteps.size() - 1)]) / 255.0f;
+}
+
 void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, bool shop, District::Kind kind,
                        bool street, bool distant, int firstFloor) {
     const FacadeLook look = LookOf(kind);
@@ -885,7 +892,7 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
                 Picture(front, lo + facing * (door ? 0.0f : relief.shopOut), facing, step, s.floorHeight,
                         door ? facades.ShopDoor(s.shopKind, {0, 1}) : facades.ShopWindow(s.shopKind, display, {mirror, 1}),
                         door ? facades.ShopDoor(s.shopKind, {1, 0}) : facades.ShopWindow(s.shopKind, display, {1.0f - mirror, 0}),
-                        glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
+                        glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? ShopLight(wallKey) : 0.0f));
                 continue;
             }
             if (f == 0 && lobby) {

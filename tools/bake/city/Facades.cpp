@@ -1103,23 +1103,24 @@ Image QuoinTile() {
     return tile;
 }
 
-/// The share of a look's rooms that are lit after dark.
+/// The share of a look's rooms that are lit after dark: in the early evening most homes are, and a good many offices
+/// still; with under half lit, a street at dusk read as one where nobody lived.
 float LitShare(FacadeLook look) {
     switch (look) {
         case FacadeLook::OldTown:
-            return 0.52f;
+            return 0.64f;
         case FacadeLook::Linden:
-            return 0.46f;
+            return 0.6f;
         case FacadeLook::Meadowside:
-            return 0.4f;
+            return 0.52f;
         case FacadeLook::Harbor:
-            return 0.3f;
+            return 0.4f;
         case FacadeLook::Northgate:
-            return 0.26f;
+            return 0.45f;
         case FacadeLook::Plain:
             break;
     }
-    return 0.35f;
+    return 0.48f;
 }
 
 /// A wall of the window's bays at a quarter of its size, each bay the average of 4 x 4 of its pixels, for the
