@@ -281,14 +281,16 @@ void CityMaker::OfficeTower(glm::vec3 at, glm::vec3 along, float height, const g
         for (glm::vec3 face : {Left(along) * sd, along * sd}) {
             const glm::vec3 across = glm::normalize(glm::cross(face, up));
             ++side;
-            // The lobby: glass doors in the middle of each side under a canopy, tall windows in the stone.
+            // The lobby: glass doors in the middle of each side under a canopy, and the lit hall behind the glass
+            // either side of them.
             for (int b = 0; b < 6; ++b) {
                 const float u = -kHalf + 1.5f + 3.17f * (static_cast<float>(b) + 0.5f);
                 const bool door = b == 2 || b == 3;
+                const float mirror = b < 3 ? 0.0f : 1.0f;
                 Picture(Near("Facade"), at + face * (kHalf + 0.12f) + across * u + up * 0.2f, face, 3.17f, kLobby - 1.0f,
-                        door ? facades.Door(FacadeLook::Northgate, 1, {0, 1}) : facades.Window(FacadeLook::Northgate, {0, 1}, 2),
-                        door ? facades.Door(FacadeLook::Northgate, 1, {1, 0}) : facades.Window(FacadeLook::Northgate, {1, 0}, 2),
-                        glm::vec4(glm::vec3(stone) * 2.4f, door ? 0.8f : 0.6f));
+                        door ? facades.Door(FacadeLook::Northgate, 1, {0, 1}) : facades.Lobby({mirror, 1}),
+                        door ? facades.Door(FacadeLook::Northgate, 1, {1, 0}) : facades.Lobby({1.0f - mirror, 0}),
+                        door ? glm::vec4(glm::vec3(stone) * 2.4f, 0.8f) : glm::vec4(1.0f, 1.0f, 1.0f, 0.9f));
             }
             Canopy(at + face * (kHalf + 0.1f) + up * (kLobby - 0.9f), across, face, 7.4f);
             for (int f = 0; f < storeys; ++f) {
