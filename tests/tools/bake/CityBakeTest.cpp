@@ -2547,6 +2547,66 @@ TEST_F(CityTown, AShopsHangingSignHangsBesideItsOwnBoard) {
     EXPECT_EQ(astray, 0u) << "hanging signs away from their boards";
 }
 
+// A shop front is one paint: its door, its windows and their fascia. The windows of some trades come in a few paints
+// only, and a front that took another showed them in it beside a door in its own, as a chemist's navy windows beside
+// a green door.
+TEST_F(CityTown, AShopsDoorAndWindowsShareOnePaint) {
+    const Bake::Image& atlas = town->facadeAtlas;
+    // The fascia's paint at the head of a picture between `low` and `high` in the atlas.
+    auto fascia = [&](glm::vec2 low, glm::vec2 high) {
+        return glm::vec3(atlas.At(static_cast<int>((low.x + high.x) * 0.5f * static_cast<float>(atlas.Width())),
+                                  static_cast<int>((low.y + (high.y - low.y) * 0.05f) * static_cast<float>(atlas.Height()))));
+    };
+    size_t shops = 0, mixed = 0;
+    for (const Bake::CityShopSign& shop : town->shopSigns) {
+        const auto front = std::ranges::find_if(
+            town->fronts, [&](const Bake::CityFront& f) { return glm::distance((f.a + f.b) * 0.5f, shop.at) < 0.05f; });
+        if (front == town->fronts.end())
+            continue;  // a landmark's shop, or one behind a colonnade
+        const glm::vec2 a(front->a.x, front->a.z), along = glm::normalize(glm::vec2(front->b.x, front->b.z) - a);
+        const glm::vec2 out(front->facing.x, front->facing.z);
+        const float width = glm::distance(front->a, front->b);
+        std::vector<glm::vec3> paints;
+        const auto cell =
+            std::pair{static_cast<int>(std::floor(shop.at.x / Bake::kCellSize)), static_cast<int>(std::floor(shop.at.z / Bake::kCellSize))};
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz) {
+                const auto set = town->near.find({cell.first + dx, cell.second + dz});
+                if (set == town->near.end() || !set->second.contains("Facade"))
+                    continue;
+                const Bake::Mesh& mesh = set->second.at("Facade");
+                const glm::vec2 origin(static_cast<float>(set->first.first) * Bake::kCellSize,
+                                       static_cast<float>(set->first.second) * Bake::kCellSize);
+                for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                    glm::vec3 low(1e9f), high(-1e9f);
+                    glm::vec2 uvLow(1e9f), uvHigh(-1e9f);
+                    for (size_t k = 0; k < 3; ++k) {
+                        const Bake::Vertex& v = mesh.vertices[mesh.indices[i + k]];
+                        const glm::vec3 p(origin.x - v.position.x, v.position.y, origin.y + v.position.z);  // mirrored in x
+                        low = glm::min(low, p), high = glm::max(high, p);
+                        uvLow = glm::min(uvLow, v.uv), uvHigh = glm::max(uvHigh, v.uv);
+                    }
+                    // The ground floor's storey-high pictures on this front: its windows and its door.
+                    const glm::vec3 normal = mesh.vertices[mesh.indices[i]].normal;
+                    const glm::vec2 middle = glm::vec2(low.x + high.x, low.z + high.z) * 0.5f - a;
+                    const float u = glm::dot(middle, along);
+                    if (u < 0.3f || u > width - 0.3f || std::abs(glm::dot(middle, out)) > 0.6f ||
+                        glm::dot(glm::vec2(-normal.x, normal.z), out) < 0.95f || high.y - low.y < 2.4f ||
+                        std::abs(low.y - shop.at.y - 0.6f) > 0.2f)
+                        continue;
+                    paints.push_back(fascia(uvLow, uvHigh));
+                }
+            }
+        if (paints.size() < 2)
+            continue;
+        ++shops;
+        if (std::ranges::any_of(paints, [&](const glm::vec3& p) { return glm::distance(p, paints.front()) > 0.02f; }) && ++mixed <= 5)
+            ADD_FAILURE() << "\"" << shop.name << "\" at " << shop.at.x << ", " << shop.at.z << " has a front of more than one paint";
+    }
+    EXPECT_GT(shops, 200u) << "the streets have their shops";
+    EXPECT_EQ(mixed, 0u) << "shop fronts of more than one paint";
+}
+
 // An awning ends within its own shop's front. Where a street bent towards the next house, or a corner's house stood on
 // past the end of a row's, an awning that ran to its front's end hung on before the next house's shop: no part of one
 // stands before two fronts at once.

@@ -181,14 +181,18 @@ TEST(Facades, ShopWindowsShowWhatTheirShopsSellAndADistrictSellsSeveralThings) {
     }
 }
 
-// What a shop's name says it sells is what its window shows: a record shop shows no bookshelf, a chemist no shelf of
-// odds and ends.
+// What a shop's name says it sells is what its window shows: a record shop shows no bookshelf, a chemist, a toyshop or a
+// ship chandler no shelf of odds and ends.
 TEST(Facades, AShopsWindowFitsItsName) {
     using D = FacadeAtlas::ShopDisplay;
     const std::pair<const char*, D> kWords[] = {
-        {"BOOKS", D::Books},   {"MUSIC", D::Music},     {"VINYL", D::Music},     {"OPTIC", D::Optician}, {"NEWS", D::Papers},
-        {"PAPERS", D::Papers}, {"POST", D::Papers},     {"CHEMIST", D::Chemist}, {"PHARMA", D::Chemist}, {"BANK", D::Bank},
-        {"BAKERY", D::Bakery}, {"FLOWERS", D::Flowers}, {"FLORIST", D::Flowers}, {"TRAVEL", D::Travel},  {"CAFE", D::Cafe}};
+        {"BOOKS", D::Books},    {"MUSIC", D::Music},       {"VINYL", D::Music},        {"OPTIC", D::Optician},   {"NEWS", D::Papers},
+        {"PAPERS", D::Papers},  {"POST", D::Papers},       {"CHEMIST", D::Chemist},    {"PHARMA", D::Chemist},   {"BANK", D::Bank},
+        {"BAKERY", D::Bakery},  {"FLOWERS", D::Flowers},   {"FLORIST", D::Flowers},    {"TRAVEL", D::Travel},    {"CAFE", D::Cafe},
+        {"TOOLS", D::Hardware}, {"HARDWARE", D::Hardware}, {"CHANDLER", D::Chandlery}, {"ROPE", D::Chandlery},   {"MARINE", D::Chandlery},
+        {"TOYS", D::Toys},      {"CANDLE", D::Candles},    {"CLOCKS", D::Clocks},      {"AMBER", D::Jeweller},   {"VELO", D::Bicycles},
+        {"GYM", D::Gym},        {"FITNESS", D::Gym},       {"LAUNDRY", D::Laundry},    {"CLEANERS", D::Laundry}, {"PETS", D::Pets},
+        {"WICKER", D::Baskets}};
     for (const auto& [word, display] : kWords) {
         int named = 0;
         for (FacadeLook look : kLooks)

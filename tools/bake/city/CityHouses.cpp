@@ -867,10 +867,12 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
     const int sign = shop ? ShopSign(look, wallPoint, s.cafe) : 0;
     const bool cafe = s.cafe && FacadeAtlas::SignDisplay(sign) == FacadeAtlas::ShopDisplay::Cafe;
     const FacadeAtlas::ShopDisplay display = cafe ? FacadeAtlas::ShopDisplay::Cafe : FacadeAtlas::SignDisplay(sign);
+    // The door and the fascia take the paint that the windows show their display in, or a chemist's navy windows
+    // stood beside a green door.
+    const int paint = FacadeAtlas::PaintedFor(s.shopKind, display);
     Mesh& front = Near("Facade");
     const bool lobby = street && !shop && s.base.a > 0.0f;
     const int doorColumn = DoorColumn(wallPoint, along, facing, width, columns, street && !lobby && kind != District::Linden, shop, look);
-    constexpr int kLobbyWindows = 2;  // tall windows between stone piers
     // What the shops behind a colonnade show: the one tenant's, along the whole walk.
     static constexpr std::array kColonnadeShops{FacadeAtlas::ShopDisplay::Cafe,   FacadeAtlas::ShopDisplay::Bank,
                                                 FacadeAtlas::ShopDisplay::Tech,   FacadeAtlas::ShopDisplay::Travel,
@@ -890,8 +892,8 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
                     doors.push_back({lo - glm::vec3(0, y, 0), facing, step * kShopDoorway});
                 const float mirror = i % 2 == 0 ? 0.0f : 1.0f;
                 Picture(front, lo + facing * (door ? 0.0f : relief.shopOut), facing, step, s.floorHeight,
-                        door ? facades.ShopDoor(s.shopKind, {0, 1}) : facades.ShopWindow(s.shopKind, display, {mirror, 1}),
-                        door ? facades.ShopDoor(s.shopKind, {1, 0}) : facades.ShopWindow(s.shopKind, display, {1.0f - mirror, 0}),
+                        door ? facades.ShopDoor(paint, {0, 1}) : facades.ShopWindow(paint, display, {mirror, 1}),
+                        door ? facades.ShopDoor(paint, {1, 0}) : facades.ShopWindow(paint, display, {1.0f - mirror, 0}),
                         glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? ShopLight(wallKey) : 0.0f));
                 continue;
             }
@@ -904,11 +906,15 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
                     ColonnadeBay(lo - facing * s.recess, facing, step, s.floorHeight, door, doorKind, colonnade);
                     continue;
                 }
-                const glm::vec4 stone(glm::vec3(s.base) * 2.2f, 0.0f);
-                Picture(front, lo, facing, step, s.floorHeight,
-                        door ? facades.Door(look, doorKind, {0, 1}) : facades.Window(look, {0, 1}, kLobbyWindows),
-                        door ? facades.Door(look, doorKind, {1, 0}) : facades.Window(look, {1, 0}, kLobbyWindows),
-                        glm::vec4(glm::vec3(stone), door ? 0.8f : room(i, f)));
+                // Either side of them the hall behind its glass, lit by day as after dark, every other bay laid out
+                // the other way round.
+                const float mirror = i % 2 == 0 ? 0.0f : 1.0f;
+                if (door)
+                    Picture(front, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
+                            facades.Door(look, doorKind, {1, 0}), glm::vec4(glm::vec3(s.base) * 2.2f, 0.8f));
+                else
+                    Picture(front, lo, facing, step, s.floorHeight, facades.Lobby({mirror, 1}), facades.Lobby({1.0f - mirror, 0}),
+                            glm::vec4(1.0f, 1.0f, 1.0f, 0.9f));
                 continue;
             }
             if (f == 0 && i == doorColumn && (street || kind != District::Northgate)) {
@@ -972,8 +978,11 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
             cornice(Near("Facade"), foot);
         cornice(Far("Facade"), foot + facing * kFarPictureOut);
     }
-    if (relief.front)
-        DrawRelief(s, relief, wallPoint, along, facing, width, columns, shop);
+    if (relief.front) {
+        Style painted = s;
+        painted.shopKind = paint;
+        DrawRelief(painted, relief, wallPoint, along, facing, width, columns, shop);
+    }
     if (oldTown.front)
         OldTownFront(s, oldTown, wallPoint, along, facing, width, step, doorColumn);
     if (lobby && s.recess <= 0.0f) {
@@ -994,7 +1003,7 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
                 facades.Sign(sign, {0, 1}), facades.Sign(sign, {1, 0}), glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f), true);
         if (oldTown.front)
             Proud(Near("Relief"), wallPoint + glm::vec3(0, boardFoot, 0) + facing * 0.02f, along, facing,
-                  boardHigh * FacadeAtlas::kSignAspect, boardHigh, boardOut, FacadeAtlas::ShopPaint(s.shopKind) * 0.7f, true, false);
+                  boardHigh * FacadeAtlas::kSignAspect, boardHigh, boardOut, FacadeAtlas::ShopPaint(paint) * 0.7f, true, false);
         const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
         // An awning reaches 1.3 m out over the pavement, where the trees along an avenue stand: a shop with one
         // before it goes without, rather than have the trunk and a limb run through the canvas.
