@@ -47,21 +47,26 @@
 
 namespace {
 
+/// Calls `visit` with the mesh of the material `name` of every cell's near level that has one, and the cell's corner
+/// in the town (x, z).
+template <typename Visit>
+void ForEachNearMesh(const Bake::CityCells& cells, const std::string& name, Visit visit) {
+    for (const auto& [cell, set] : cells.near)
+        if (auto found = set.find(name); found != set.end())
+            visit(found->second,
+                  glm::vec2(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize));
+}
+
 /// Calls `visit` with each vertex of the material `name` in every cell's near level and where it stands in the town
 /// (x, z); answers how many there were.
 template <typename Visit>
 size_t ForEachNearVertex(const Bake::CityCells& cells, const std::string& name, Visit visit) {
     size_t count = 0;
-    for (const auto& [cell, set] : cells.near) {
-        auto found = set.find(name);
-        if (found == set.end())
-            continue;
-        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        for (const auto& v : found->second.vertices) {
-            visit(v, origin + glm::vec2(-v.position.x, v.position.z));
-            ++count;
-        }
-    }
+    ForEachNearMesh(cells, name, [&](const Bake::Mesh& mesh, glm::vec2 origin) {
+        for (const auto& v : mesh.vertices)
+            visit(v, origin + glm::vec2(-v.position.x, v.position.z));  // the file holds the town mirrored in x
+        count += mesh.vertices.size();
+    });
     return count;
 }
 
@@ -70,22 +75,17 @@ size_t ForEachNearVertex(const Bake::CityCells& cells, const std::string& name, 
 template <typename Visit>
 size_t ForEachNearTriangle(const Bake::CityCells& cells, const std::string& name, Visit visit) {
     size_t count = 0;
-    for (const auto& [cell, set] : cells.near) {
-        auto found = set.find(name);
-        if (found == set.end())
-            continue;
-        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        const Bake::Mesh& mesh = found->second;
+    ForEachNearMesh(cells, name, [&](const Bake::Mesh& mesh, glm::vec2 origin) {
         for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
             std::array<glm::vec3, 3> corners{};
             for (size_t k = 0; k < 3; ++k) {
                 const glm::vec3& v = mesh.vertices[mesh.indices[i + k]].position;
-                corners[k] = {origin.x - v.x, v.y, origin.y + v.z};  // the file holds the town mirrored in x
+                corners[k] = {origin.x - v.x, v.y, origin.y + v.z};
             }
             visit(corners);
             ++count;
         }
-    }
+    });
     return count;
 }
 
