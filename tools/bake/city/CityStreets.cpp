@@ -216,8 +216,8 @@ void CityMaker::Road(size_t r) {
         pendingLamps.push_back(lamp);
     }
     // Northgate's main roads run between office fronts and forecourts, with no trees.
-    bool avenue = kind == District::Linden || kind == District::Park || kind == District::Meadowside ||
-                  (source.main && kind != District::Northgate);
+    bool avenue =
+        kind == District::Linden || kind == District::Park || kind == District::Meadowside || (source.main && kind != District::Northgate);
     if (kind == District::Linden) {
         LindenAvenue(r);
     } else if (avenue) {
