@@ -677,6 +677,12 @@ TEST_F(CityBake, AFaultyPlanNamesTheFileAndTheEntry) {
              p["routes"][0]["stops"] = "Hill | Quay";
          },
          "routes[0] \"Loop\": stop \"Quay\" cannot be reached from \"Hill\""},
+        {"the way to the next stop runs through the bay of a later one",
+         [](nlohmann::json& p) {
+             p["stops"].push_back({{"name", "Mid"}, {"road", "ab"}, {"along", 0.8}});
+             p["routes"][0]["stops"] = "Quay | Hill | Mid";
+         },
+         "routes[0] \"Loop\": runs from \"Quay\" to \"Hill\" through the bay of \"Mid\", a later stop"},
         {"a route names a stop that is not there", [](nlohmann::json& p) { p["routes"][0]["stops"] = "Quay | Nowhere"; },
          "routes[0].stops: no stop is called \"Nowhere\""},
         {"a route holds a stop twice", [](nlohmann::json& p) { p["routes"][0]["stops"] = "Quay | Hill | Quay"; }, "holds \"Quay\" twice"},

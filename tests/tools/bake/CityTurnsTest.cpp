@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
@@ -477,4 +478,43 @@ TEST(CityTurns, EveryTurnsGuideDashesBendEvenly) {
     ASSERT_GT(lines, 800);
     EXPECT_LE(worst, 0.0f) << where;
     EXPECT_LT(none * 100, lines) << "lines left out inside tight turns";
+}
+
+// Where two roads leave a junction close together, their first metres lie over each other. The North Ring and East
+// Rise left "L2" 21 degrees apart, as Fennick Mews and the North Ring did at "L9": the walkers on the pavement of the
+// one walked in the lane of the other, and the 9 m bus turning into the North Ring crept round one of them with a
+// front wheel up the kerb of the nose between the two.
+TEST(CityTurns, NoPavementLiesOverAnotherRoadsCarriageway) {
+    const RoutedCity& routed = RoutedCity::Get();
+    const ERINetwork& network = routed.city.network;
+    auto distance = [](glm::vec2 p, std::span<const glm::vec3> line) {
+        float nearest = std::numeric_limits<float>::max();
+        for (size_t i = 0; i + 1 < line.size(); ++i) {
+            const glm::vec2 a = Flat(line[i]), ab = Flat(line[i + 1]) - a;
+            const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+            nearest = std::min(nearest, glm::distance(p, a + ab * t));
+        }
+        return nearest;
+    };
+    std::vector<std::string> found;
+    for (size_t j = 0; j < network.connectors.size(); ++j) {
+        const auto& roads = network.connectors[j].connectedRoadIds;
+        for (const int32_t a : roads)
+            for (const int32_t b : roads) {
+                const ERIRoadData& other = network.GetRoad(b);
+                if (a == b || !other.centerSpline)
+                    continue;
+                for (const ERISideWalkData* walk : {&network.GetRoad(a).sideWalkDataLeft, &network.GetRoad(a).sideWalkDataRight}) {
+                    const auto points = walk->centerSpline ? walk->centerSpline->ControlPoints() : std::span<const glm::vec3>{};
+                    const auto over = std::ranges::find_if(points, [&](const glm::vec3& p) {
+                        return distance(Flat(p), other.centerSpline->ControlPoints()) < other.width * 0.5f;
+                    });
+                    if (over != points.end())
+                        found.push_back(fmt::format("at \"{}\", a pavement of \"{}\" over \"{}\" at ({:.0f}, {:.0f})",
+                                                    routed.plan.junctions[j].id, routed.plan.roads[static_cast<size_t>(a)].id,
+                                                    routed.plan.roads[static_cast<size_t>(b)].id, over->x, over->z));
+                }
+            }
+    }
+    EXPECT_TRUE(found.empty()) << fmt::format("{}", fmt::join(found, "; "));
 }

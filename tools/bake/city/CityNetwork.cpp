@@ -245,6 +245,16 @@ std::vector<float> JunctionEdges(const CityPlan& plan) {
     return edges;
 }
 
+/// Whether a drive along `path` goes past the place of `stop` in its lane's direction, through the stop's bay: the
+/// game takes entering the bay of a stop further on for missing the one the drive is bound for.
+bool PassesStop(const ERIPath& path, const CityStopPlace& stop) {
+    return std::ranges::any_of(path.Segments(), [&](const ERIPathSegment& segment) {
+        const auto& lane = segment.RoadLaneRefEnd();
+        return lane && lane->roadId == stop.lane.roadId && lane->side == stop.lane.side && segment.StartLaneT() <= stop.laneT &&
+               stop.laneT <= segment.EndLaneT();
+    });
+}
+
 }  // namespace
 
 CityNetwork BuildCityNetwork(const CityPlan& plan) {
@@ -470,6 +480,13 @@ std::vector<float> CheckCityNetwork(const CityPlan& plan, const CityNetwork& cit
                     plan.file, entry,
                     fmt::format("stop \"{}\" cannot be reached from \"{}\"", plan.stops[static_cast<size_t>(route.stops[i + 1])].name,
                                 plan.stops[static_cast<size_t>(route.stops[i])].name));
+            for (size_t later = i + 2; later < route.stops.size(); ++later)
+                if (PassesStop(*path, city.stops[static_cast<size_t>(route.stops[later])]))
+                    throw BakeError(plan.file, entry,
+                                    fmt::format("runs from \"{}\" to \"{}\" through the bay of \"{}\", a later stop",
+                                                plan.stops[static_cast<size_t>(route.stops[i])].name,
+                                                plan.stops[static_cast<size_t>(route.stops[i + 1])].name,
+                                                plan.stops[static_cast<size_t>(route.stops[later])].name));
             length += path->TotalLength();
         }
         float minutes = (length / timing.averageSpeed + timing.secondsAtStop * static_cast<float>(route.stops.size())) / 60.0f;

@@ -215,7 +215,9 @@ void CityMaker::Road(size_t r) {
         Occupy(lampFeet.back(), kLampReach);
         pendingLamps.push_back(lamp);
     }
-    bool avenue = kind == District::Linden || kind == District::Park || kind == District::Meadowside || source.main;
+    // Northgate's main roads run between office fronts and forecourts, with no trees.
+    bool avenue =
+        kind == District::Linden || kind == District::Park || kind == District::Meadowside || (source.main && kind != District::Northgate);
     if (kind == District::Linden) {
         LindenAvenue(r);
     } else if (avenue) {
