@@ -1912,6 +1912,60 @@ TEST_F(RenderFeatures, AGlowFacesTheCameraRoundAndSoftFromAnySideAndGoesWithItsL
     EXPECT_LT(Brightness(At(Frame(), middle)), 0.05f);
 }
 
+TEST_F(RenderFeatures, ALampsPoolIsRoundAndEasesOutToNothingAtItsRim) {
+    // A pool as the town's cells hold it, on black ground seen from above: eight triangles round the middle whose
+    // corners stand out past the radius, their lamp number the pools' and their texture coordinates the way from the
+    // middle in radii. Its vertex alpha is the same all over, so the pixels alone shape it.
+    SceneRenderSettings& night = scene->renderSettings;
+    night.hasSettings = true;
+    night.sunIntensity = 0.0f;
+    night.skyColour = night.groundColour = {0.0f, 0.0f, 0.0f};
+    night.fogStart = 500.0f;
+    Box("Ground", {0.0f, -0.1f, 0.0f}, {60.0f, 0.2f, 60.0f}, Colour({0.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    auto light = Colour({0.0f, 0.0f, 0.0f, 1.0f}, Shading::Transparent);
+    light->SetColour("_EmissionColor", {1.0f, 0.8f, 0.5f, 1.0f});
+    light->SetFloat("_Emission", 1.0f);
+    light->additive = true;
+    constexpr float kRadius = 4.0f;
+    const float reach = 1.0f / std::cos(glm::pi<float>() / 8.0f);
+    auto pool = std::make_shared<Mesh>();
+    auto corner = [&](glm::vec2 way) {
+        pool->positions.emplace_back(way.x * kRadius, 0.03f, way.y * kRadius);
+        pool->normals.emplace_back(0.0f, 1.0f, 0.0f);
+        pool->colours.emplace_back(1.0f, 1.0f, 1.0f, 0.8f);
+        pool->uvs.push_back(way);
+        pool->lamps.push_back(-0.25f);
+    };
+    corner(glm::vec2(0.0f));
+    for (int k = 0; k < 8; ++k) {
+        const float a = glm::two_pi<float>() * static_cast<float>(k) / 8.0f;
+        corner(glm::vec2(std::cos(a), std::sin(a)) * reach);
+        pool->indices.insert(pool->indices.end(), {0, static_cast<uint32_t>(1 + (k + 1) % 8), static_cast<uint32_t>(1 + k)});
+    }
+    pool->MarkChanged();
+    auto& renderer = scene->CreateObject("Pool").AddComponent<MeshRenderer>();
+    renderer.mesh = pool;
+    renderer.materials = {light};
+    LookDown(12.0f);
+    const Image image = Frame();
+    // Out along a corner of the triangles and out along the middle of a side, which the vertices' own alpha would
+    // part; each step out a little fainter, and past the radius nothing, though the triangles reach on.
+    auto at = [&](float out, float degrees) {
+        const float a = glm::radians(degrees);
+        return Brightness(At(image, glm::vec3(std::cos(a), 0.0f, std::sin(a)) * (out * kRadius)));
+    };
+    const float heart = at(0.0f, 0.0f);
+    EXPECT_GT(heart, 0.4f);
+    float before = heart;
+    for (float out : {0.3f, 0.55f, 0.8f}) {
+        EXPECT_NEAR(at(out, 0.0f), at(out, 22.5f), 0.03f) << out << " of the radius out: round";
+        EXPECT_LT(at(out, 0.0f), before - 0.02f) << out << " of the radius out: fainter than further in";
+        before = at(out, 0.0f);
+    }
+    EXPECT_LT(at(0.92f, 0.0f), 0.03f) << "it eases out to nothing by its rim, no edge to see";
+    EXPECT_LT(at(1.05f, 0.0f), 0.01f) << "and nothing in the triangles' corners beyond it";
+}
+
 TEST_F(RenderFeatures, LandSetBackStaysUnderWhatLiesOnItSeenSteeplyFromHighUp) {
     // The town's streets lie 2 cm over its land, which from some 50 m up the depth buffer's rounding could not tell
     // apart: the grass came through a roundabout's asphalt in stripes. Here the land lies 1 cm over the street, as the

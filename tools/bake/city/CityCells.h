@@ -26,7 +26,8 @@ inline constexpr int kCellRows = 20;        ///< z from 0 to 2000
 /// before the chase camera as a whole (see `PackTreeOffset`). They hold no clumps of leaves, whose reach from the line
 /// of sight the value would be: anything over 0 does.
 inline constexpr float kLampsGiveWay = 1.0f;
-/// The light at the heart of a lamp's pool on the ground (its vertex alpha), which fades to nothing at the pool's rim.
+/// The light at the heart of a lamp's pool on the ground, the vertex alpha of all its corners: the game fades it out
+/// from there to nothing at the pool's rim.
 inline constexpr float kPoolHeart = 0.6f;
 /// The lamp number of a pool's vertices: below 0 and above the street lamps' packed ways (-0.5 and under), so that
 /// the game knows a pool from a glow's sprite (over 0) and from the light thrown by a car's beam (0).

@@ -1499,7 +1499,7 @@ Image QuoinTile() {
 }
 
 /// The share of a look's rooms that are lit after dark: in the early evening most homes are, and a good many offices
-/// still; with under half lit, a street at dusk read as one where nobody lived.
+/// still; with half or fewer of the homes lit, a street at dusk read as one where nobody lived.
 float LitShare(FacadeLook look) {
     switch (look) {
         case FacadeLook::OldTown:
