@@ -274,6 +274,7 @@ TEST(Facades, EveryNameKeepsClearOfItsBoardsEnds) {
         float pixels;  ///< across the board's picture
     };
     std::vector<Board> boards;
+    boards.reserve(streets.size() + static_cast<size_t>(facades.SignCount()) + FacadeAtlas::SignsOf(FacadeLook::Northgate).size());
     for (const std::string& street : streets)
         boards.push_back({"the plate of " + street, [&, street](glm::vec2 uv) { return facades.StreetName(street, uv); }, 224.0f});
     for (int sign = 0; sign < facades.SignCount(); ++sign)

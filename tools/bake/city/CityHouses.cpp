@@ -277,14 +277,30 @@ void CityMaker::SideWalls(const std::vector<House>& row) {
             if (against && oldTown)
                 continue;
             const int first = against ? static_cast<int>(std::ceil((row[other].height + 0.3f - 0.6f) / h.style.floorHeight)) : 0;
-            if (first >= h.style.floors)
-                continue;
             Anchor hold(*this, h.base);
             const glm::vec3 wallPoint = h.base + h.along * sd * (h.width * 0.5f + 0.02f);
+            // A neighbour that stands back from the street bares the front of this side wall from the ground up:
+            // it has its windows there, storey on storey, or it stood over the pavement as a tall blank wall.
+            const float bared =
+                against
+                    ? glm::dot((row[other].base - row[other].out * (row[other].depth * 0.5f)) - (h.base - h.out * (h.depth * 0.5f)), h.out)
+                    : 0.0f;
+            if (bared > kBaredSideWall) {
+                const float strip = std::min(bared, h.depth) - 0.4f;
+                Facade(h.style, wallPoint - h.out * (h.depth * 0.5f - 0.2f - strip * 0.5f), -h.out * sd, h.along * sd, strip, false, h.kind,
+                       false, true);
+                if (strip > h.depth * 0.25f)
+                    continue;  // the windows above the neighbour's eaves would meet the bared strip's
+            }
+            if (first >= h.style.floors)
+                continue;
             // Narrow and mostly hidden by the neighbours, but where a street bends or ends one may close the
             // view down it from far off: from afar too it keeps its windows, as one picture of a few quads, so
-            // that it is no blank gable at the end of an avenue.
-            Facade(h.style, wallPoint, -h.out * sd, h.along * sd, h.depth * 0.5f, false, h.kind, false, true, first);
+            // that it is no blank gable at the end of an avenue. Over a neighbour's eaves its windows keep to the
+            // wall's middle; a row's open end has them from near its front to near its back, or the front of the
+            // wall stood blank beside the pavement.
+            Facade(h.style, wallPoint, -h.out * sd, h.along * sd, against ? h.depth * 0.5f : h.depth - 0.8f, false, h.kind, false, true,
+                   first);
         }
     }
 }

@@ -1341,6 +1341,8 @@ private:
     /// end walls get windows, at its corners and gaps, and from afar as well as near: a corner house has windows on
     /// both streets.
     void SideWalls(const std::vector<House>& row);
+    /// m that a neighbour in a row must stand back from the street before the side wall it bares gets windows.
+    static constexpr float kBaredSideWall = 2.0f;
 
     /// m from the ground to a house's eaves.
     static float StoreyHeight(const Style& s) { return static_cast<float>(s.floors) * s.floorHeight + 0.6f; }
