@@ -941,6 +941,7 @@ TEST_F(RenderFeatures, OnlyTheNearestOfACrowdInViewTakeTheirFinerLevels) {
     Quality::SetLevels({level});
     // Five people ahead at 6 to 10 m, one nearer still behind the camera and one nearer aboard a bus.
     std::vector<LodGroup*> ahead;
+    ahead.reserve(5);
     for (int i = 0; i < 5; ++i) {
         ahead.push_back(&Person("Ahead", {static_cast<float>(i - 2), 0.0f, 6.0f + static_cast<float>(i)}));
     }
@@ -951,6 +952,7 @@ TEST_F(RenderFeatures, OnlyTheNearestOfACrowdInViewTakeTheirFinerLevels) {
     auto levels = [&] {
         Frame();
         std::vector<int> chosen;
+        chosen.reserve(ahead.size());
         for (const LodGroup* group : ahead) {
             chosen.push_back(group->chosenLevel);
         }
@@ -1464,7 +1466,7 @@ TEST_F(RenderFeatures, WindowsSetBackInAFlatWallShowTheirRevealsCloseBy) {
     // middle; in the shade alone, so that a face turned down is as bright as one turned out.
     Image picture;
     picture.width = picture.height = 8;
-    picture.pixels.assign(8 * 8 * 4, 255);
+    picture.pixels.assign(size_t{8} * 8 * 4, 255);
     for (int y = 2; y < 6; ++y)
         for (int x = 2; x < 6; ++x)
             picture.SetPixel(x, y, {0.0f, 0.0f, 0.0f, 0.0f});

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -87,6 +87,14 @@ size_t ForEachNearTriangle(const Bake::CityCells& cells, const std::string& name
         }
     });
     return count;
+}
+
+/// The way from a vertex to the middle of its part that it packs into its lamp channel as 1 + x + 256 y + 65536 z,
+/// in steps of 1/16 m (y 1/8 m) from -8 m (y -16 m), in the file's axes.
+glm::vec3 PackedWay(int packed) {
+    const int code = packed - 1;
+    const int x = code % 256 - 128, y = code / 256 % 256 - 128, z = code / 65536 - 128;
+    return {static_cast<float>(x) / 16.0f, static_cast<float>(y) / 8.0f, static_cast<float>(z) / 16.0f};
 }
 
 namespace fs = std::filesystem;
@@ -1507,9 +1515,7 @@ TEST_F(CityBake, EveryStreetLampGivesWayWholeAndNothingElseOfItsMaterialsDoes) {
             for (const Bake::Vertex& v : found->second.vertices) {
                 if (v.lamp >= 0.0f)
                     continue;
-                // 1 + x + 256 y + 65536 z in steps of 1/16 m (y 1/8 m) from -8 m (y -16 m), in the file's axes.
-                const auto code = static_cast<int>(-v.lamp) - 1;
-                const glm::vec3 way((code % 256 - 128) / 16.0f, (code / 256 % 256 - 128) / 8.0f, (code / 65536 - 128) / 16.0f);
+                const glm::vec3 way = PackedWay(static_cast<int>(-v.lamp));
                 const glm::vec3 head =
                     glm::vec3(corner.x - v.position.x, v.position.y, corner.y + v.position.z) + glm::vec3(-way.x, way.y, way.z);
                 const auto nearest = std::ranges::min_element(heads, {}, [&](glm::vec3 h) { return glm::distance(h, head); });
@@ -2317,11 +2323,9 @@ TEST_F(CityTown, EachBenchStandsClearAndEachGrateHoldsItsTree) {
         EXPECT_TRUE(std::ranges::any_of(
             trunks, [&](glm::vec3 t) { return glm::distance(glm::vec2(t.x, t.z), glm::vec2(grate.x, grate.z)) < 0.3f; }))
             << "the grate at " << grate.x << ", " << grate.z << " holds no tree";
-    // The middle that a vertex of a tree's bark packs the way to (1 + x + 256 y + 65536 z in steps of 1/16 m, y 1/8
-    // m, from -8 m and y -16 m, in the file's axes), in the town's frame.
+    // The middle that a vertex of a tree's bark packs the way to, in the town's frame.
     auto middleOf = [](const Bake::Vertex& v, glm::vec2 corner) {
-        const auto code = static_cast<int>(v.lamp) - 1;
-        const glm::vec3 way((code % 256 - 128) / 16.0f, (code / 256 % 256 - 128) / 8.0f, (code / 65536 - 128) / 16.0f);
+        const glm::vec3 way = PackedWay(static_cast<int>(v.lamp));
         return glm::vec3(corner.x - v.position.x - way.x, v.position.y + way.y, corner.y + v.position.z + way.z);
     };
     for (glm::vec3 grate : grates) {
@@ -2843,7 +2847,8 @@ TEST_F(CityTown, MovingABendRedrawsNothingBlocksAway) {
             const auto same = other->second.find(material);
             const bool equal = same != other->second.end() && same->second.vertices.size() == mesh.vertices.size() &&
                                std::ranges::equal(mesh.vertices, same->second.vertices, [](const Bake::Vertex& a, const Bake::Vertex& b) {
-                                   return std::memcmp(&a, &b, sizeof(Bake::Vertex)) == 0;  // bit for bit
+                                   using Bits = std::array<std::uint32_t, sizeof(Bake::Vertex) / sizeof(std::uint32_t)>;
+                                   return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);  // bit for bit
                                });
             if (!equal && ++changed <= 10)
                 ADD_FAILURE() << "cell " << cell.first << ", " << cell.second << " redrew its " << material;

@@ -273,13 +273,14 @@ TEST(Facades, EveryNameKeepsClearOfItsBoardsEnds) {
         std::function<glm::vec2(glm::vec2)> uv;
         float pixels;  ///< across the board's picture
     };
+    const std::vector<int> blades = FacadeAtlas::SignsOf(FacadeLook::Northgate);
     std::vector<Board> boards;
-    boards.reserve(streets.size() + static_cast<size_t>(facades.SignCount()) + FacadeAtlas::SignsOf(FacadeLook::Northgate).size());
+    boards.reserve(streets.size() + static_cast<size_t>(facades.SignCount()) + blades.size());
     for (const std::string& street : streets)
         boards.push_back({"the plate of " + street, [&, street](glm::vec2 uv) { return facades.StreetName(street, uv); }, 224.0f});
     for (int sign = 0; sign < facades.SignCount(); ++sign)
         boards.push_back({fmt::format("shop board {}", sign), [&, sign](glm::vec2 uv) { return facades.Sign(sign, uv); }, 254.0f});
-    for (int sign : FacadeAtlas::SignsOf(FacadeLook::Northgate))
+    for (int sign : blades)
         boards.push_back({fmt::format("hanging board {}", sign), [&, sign](glm::vec2 uv) { return facades.Blade(sign, uv); }, 128.0f});
     for (const Board& board : boards) {
         const glm::vec3 plain = colour(board.uv({0.5f / board.pixels, 0.02f}));  // outside the frame
