@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -235,14 +236,9 @@ std::optional<Json::Document> ParseLook(std::string_view text, std::string_view 
     return std::nullopt;
 }
 
-}  // namespace
-
-bool Environment::ReadLook(std::string_view text, std::string_view file) {
-    std::optional<Json::Document> document = ParseLook(text, file, "the light of the day keeps its own");
-    if (!document) {
-        return false;
-    }
-    const Json::Value* section = Json::Detail::Find(document->Root(), "Environment");
+/// The file's "Environment" object, or null when it is missing or no object (logged).
+const Json::Value* LookSection(const Json::Document& document, std::string_view file) {
+    const Json::Value* section = Json::Detail::Find(document.Root(), "Environment");
     try {
         if (section == nullptr) {
             Json::Detail::Path(std::string(file)).Fail("Environment is missing");
@@ -252,6 +248,53 @@ bool Environment::ReadLook(std::string_view text, std::string_view file) {
         Json::Detail::ExpectObject(*section, path);
     } catch (const Json::Error& error) {
         Engine::Log::Error("{}; the light of the day keeps its own", error.what());
+        return nullptr;
+    }
+    return section;
+}
+
+/// The shade's colour: three shares of 0 or more; a colour at fault keeps the one `out` had.
+bool ReadShadowColour(const Json::Value& value, const LookPlace& place, glm::vec3& out) {
+    auto colour = ReadShape<glm::vec3>(value, place, "its colour");
+    if (colour && !(colour->r >= 0.0f && colour->g >= 0.0f && colour->b >= 0.0f)) {
+        place.Fault("a share below 0", "its colour");
+        colour.reset();
+    }
+    out = colour.value_or(out);
+    return colour.has_value();
+}
+
+/// The preset times of day, morning, afternoon and evening in this order (the main menu and the component count on
+/// it), each from 0 to 1; a list at fault keeps the times `out` had.
+template <size_t N>
+bool ReadTimesOfDay(const Json::Value& value, const LookPlace& place, std::array<float, N>& out) {
+    const std::string keeps = fmt::format("{}, {} and {}", out[0], out[1], out[2]);
+    auto presets = ReadShape<std::vector<float>>(value, place, keeps);
+    if (presets && presets->size() != out.size()) {
+        place.Fault(fmt::format("expected {} times, found {}", out.size(), presets->size()), keeps);
+        presets.reset();
+    }
+    for (size_t i = 0; presets && i < presets->size(); ++i) {
+        if (!((*presets)[i] >= 0.0f && (*presets)[i] <= 1.0f)) {
+            place.Fault(fmt::format("[{}]: {} is not from 0 to 1", i, (*presets)[i]), keeps);
+            presets.reset();
+        }
+    }
+    if (presets) {
+        std::copy(presets->begin(), presets->end(), out.begin());
+    }
+    return presets.has_value();
+}
+
+}  // namespace
+
+bool Environment::ReadLook(std::string_view text, std::string_view file) {
+    std::optional<Json::Document> document = ParseLook(text, file, "the light of the day keeps its own");
+    if (!document) {
+        return false;
+    }
+    const Json::Value* section = LookSection(*document, file);
+    if (section == nullptr) {
         return false;
     }
 
@@ -304,14 +347,7 @@ bool Environment::ReadLook(std::string_view text, std::string_view file) {
         return found;
     };
     if (const Json::Value* found = member("shadowColor")) {
-        const LookPlace place{file, "shadowColor"};
-        auto colour = ReadShape<glm::vec3>(*found, place, "its colour");
-        if (colour && !(colour->r >= 0.0f && colour->g >= 0.0f && colour->b >= 0.0f)) {
-            place.Fault("a share below 0", "its colour");
-            colour.reset();
-        }
-        whole = colour.has_value() && whole;
-        shadowColor = colour.value_or(shadowColor);
+        whole = ReadShadowColour(*found, {file, "shadowColor"}, shadowColor) && whole;
     }
     for (const auto& [name, gradient] : gradients) {
         if (const Json::Value* found = member(name)) {
@@ -327,24 +363,7 @@ bool Environment::ReadLook(std::string_view text, std::string_view file) {
         whole = ReadTime(*found, {file, "timeOfDay"}, timeOfDay) && whole;
     }
     if (const Json::Value* found = member("TimeOfDayArray")) {
-        // Morning, afternoon and evening, in this order: the main menu and the component count on it.
-        const LookPlace place{file, "TimeOfDayArray"};
-        const std::string keeps = fmt::format("{}, {} and {}", TimeOfDayArray[0], TimeOfDayArray[1], TimeOfDayArray[2]);
-        auto presets = ReadShape<std::vector<float>>(*found, place, keeps);
-        if (presets && presets->size() != TimeOfDayArray.size()) {
-            place.Fault(fmt::format("expected {} times, found {}", TimeOfDayArray.size(), presets->size()), keeps);
-            presets.reset();
-        }
-        for (size_t i = 0; presets && i < presets->size(); ++i) {
-            if (!((*presets)[i] >= 0.0f && (*presets)[i] <= 1.0f)) {
-                place.Fault(fmt::format("[{}]: {} is not from 0 to 1", i, (*presets)[i]), keeps);
-                presets.reset();
-            }
-        }
-        if (presets) {
-            std::copy(presets->begin(), presets->end(), TimeOfDayArray.begin());
-        }
-        whole = presets.has_value() && whole;
+        whole = ReadTimesOfDay(*found, {file, "TimeOfDayArray"}, TimeOfDayArray) && whole;
     }
     if (const Json::Value* found = member("ppVolume")) {
         whole = ReadVolumeLook(*found, {file, "ppVolume"}, baseLook, nullptr) && whole;

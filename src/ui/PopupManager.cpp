@@ -4,6 +4,7 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/scene/Object.h"
 #include "engine/text/Localization.h"
 #include "engine/ui/Canvas.h"
@@ -101,8 +102,13 @@ void PopupManager::ClosePopup(const GenericPopupInfo* record) {
         currentPopup->Owner().Destroy();
     }
     popupsQueue.pop_front();
+    if (currentPopup) {
+        closedFrame = Engine::Time::Frame();
+    }
     currentPopup.Reset();
 }
+
+bool PopupManager::IsAnyPopupActiveThisFrame() const { return IsAnyPopupActive() || closedFrame == Engine::Time::Frame(); }
 
 void PopupManager::Update() {
     if (popupsQueue.empty() || currentPopup || genericPopup == nullptr) {

@@ -68,6 +68,9 @@ public:
 
     /// A popup is on screen; queued ones do not count.
     [[nodiscard]] bool IsAnyPopupActive() const { return static_cast<bool>(currentPopup); }
+    /// A popup is on screen, or was answered in this frame: the key that answered it (Esc, B) has done its work and
+    /// should open or close nothing else.
+    [[nodiscard]] bool IsAnyPopupActiveThisFrame() const;
     /// Queues a popup and returns its request, or nothing (logged) when its type has no icon. With `localize` the
     /// title and the content are keys of the string tables, filled with `args`.
     std::shared_ptr<GenericPopupInfo> CreateGenericPopup(std::string title, std::string content, bool localize, PopupType type,
@@ -90,6 +93,7 @@ private:
     void ClosePopup(const GenericPopupInfo* record);
 
     Engine::Ref<GenericPopup> currentPopup;
+    int64_t closedFrame = -1;                                   ///< the frame in which the last popup on screen closed
     std::deque<std::shared_ptr<GenericPopupInfo>> popupsQueue;  ///< the head is the one on screen
 };
 

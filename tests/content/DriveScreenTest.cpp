@@ -355,7 +355,9 @@ TEST(DriveScreen, FromTheDriversSeatThePanelKeepsSpeedAndLimitSmallerAndDropsWha
 // The sign under the speed is a picture for each limit; a limit that a road has and no picture shows would put the
 // nearest other sign there, telling the player a wrong limit.
 TEST(DriveScreen, TheSpeedSignShowsEveryLimitOfTheTownsRoadsWithItsOwnPicture) {
-    const std::filesystem::path data(KELVOR_DATA_DIR), before = Engine::Assets::DataFolder();
+    const std::filesystem::path data(KELVOR_DATA_DIR);
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a copy, for SetDataFolder replaces what it refers to
+    const std::filesystem::path before = Engine::Assets::DataFolder();
     Engine::Assets::SetDataFolder(data);
     const ERINetwork network = ERISerialization::LoadNetwork(data / "eri_network.json");
     std::set<int> limits{static_cast<int>(std::lround(Vehicle::DefaultStreetSpeedLimit * 3.6f))};

@@ -269,10 +269,10 @@ TEST_F(RouteSelection, AnOpenDistrictHasItsPanelUntilARouteIsChosenAndTheRouteCa
     state->Owner().FindDescendant("ShowOnMap")->GetComponent<Engine::Button>()->OnSubmit();
     Frames(2);
     EXPECT_EQ(drawer->CurrentShownPath(), route.RouteID);
-    // Where the map rests for the route's middle (the camera has moved a little since, so near it), far from
+    // Where the map rests to show the whole route (the camera has moved a little since, so near it), far from
     // where it was sent.
     const glm::vec3 brought = camera->TargetPos();
-    camera->FocusOnPoint(drawer->GetCenterOfRoute(route.RouteID), state->mapFocus);
+    camera->FocusOnArea(drawer->GetBoundsOfRoute(route.RouteID), state->mapRooms);
     EXPECT_LT(glm::distance(camera->TargetPos(), brought), 1.0f);
     camera->FocusOnPoint(glm::vec3(0.0f));
     EXPECT_GT(glm::distance(camera->TargetPos(), brought), 50.0f);

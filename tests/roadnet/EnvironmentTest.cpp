@@ -242,18 +242,19 @@ TEST_F(EnvironmentTest, TheEveningSunStandsLowAndTheNightHasNone) {
     EXPECT_GT(glm::degrees(std::asin(-afternoon.sunDirection.y)), 30.0f) << "the afternoon sun stands high";
     // The blue hour, not a dimmed day: the lamps and windows glow against a cool shade, and even as the picture is
     // taken brighter than by day, the roofs under the dark zenith keep under half the afternoon's light and the sun
-    // under a quarter of its own. Yet the fronts in the shade keep over 0.6 of the afternoon's as taken, with enough
-    // red beside the blue that a brick front keeps its colour: with a third, the tone curve's dark end took them, and
-    // brick and trees read black.
+    // under a quarter of its own. The fronts in the shade keep between a third and a half of the afternoon's as
+    // taken, with enough red beside the deep blue that a brick front stays brick: with 0.6 and more they were lit
+    // flat and evenly, a day with the light turned down, and the lamps' pools and the lit rooms carried nothing; with
+    // under a third the tone curve's dark end took them, and brick and trees read black.
     auto luma = [](const glm::vec3& c) { return glm::dot(c, glm::vec3(0.299f, 0.587f, 0.114f)); };
     auto taken = [&](const Engine::SceneRenderSettings& light, const glm::vec3& c) { return luma(c) * light.exposure; };
     const glm::vec3 front(1.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
     EXPECT_FLOAT_EQ(afternoon.exposure, 1.0f) << "the day is taken as it always was";
     EXPECT_GT(evening.exposure, 1.0f);
-    EXPECT_GT(evening.skyColour.b, 1.5f * evening.skyColour.r) << "a cool shade";
-    EXPECT_GT(evening.skyColour.r, 0.5f * evening.skyColour.b) << "that leaves the fronts their colours";
-    EXPECT_GT(taken(evening, evening.AmbientAt(front)), 0.6f * taken(afternoon, afternoon.AmbientAt(front)));
-    EXPECT_LT(taken(evening, evening.AmbientAt(front)), 0.9f * taken(afternoon, afternoon.AmbientAt(front)));
+    EXPECT_GT(evening.skyColour.b, 2.0f * evening.skyColour.r) << "a deep blue shade";
+    EXPECT_GT(evening.skyColour.r, 0.35f * evening.skyColour.b) << "that leaves the fronts their colours";
+    EXPECT_GT(taken(evening, evening.AmbientAt(front)), 0.33f * taken(afternoon, afternoon.AmbientAt(front)));
+    EXPECT_LT(taken(evening, evening.AmbientAt(front)), 0.5f * taken(afternoon, afternoon.AmbientAt(front)));
     EXPECT_LT(taken(evening, evening.AmbientAt(up)), 0.5f * taken(afternoon, afternoon.AmbientAt(up)));
     EXPECT_LT(taken(evening, evening.sunColour * evening.sunIntensity),
               0.25f * taken(afternoon, afternoon.sunColour * afternoon.sunIntensity));
@@ -298,7 +299,7 @@ TEST_F(EnvironmentTest, ShadeIsSoftCoolAndReadableAtEveryHour) {
     environment->Apply(0.0f);
     const float nightShade = luma(environment->Settings().AmbientAt({1.0f, 0.0f, 0.0f})) * environment->Settings().exposure;
     EXPECT_GT(nightShade, 0.02f);
-    EXPECT_LT(nightShade, 0.25f * duskShade) << "the night, taken brighter too, stays a night";
+    EXPECT_LT(nightShade, 0.5f * duskShade) << "the night, taken brighter too, stays darker than the blue hour";
 }
 
 TEST_F(EnvironmentTest, AtDuskARoofTakesTheDarkZenithsLightAndByDayTheSkysAsBefore) {
@@ -339,8 +340,11 @@ TEST_F(EnvironmentTest, TheSkyMaterialGoesFromAWarmHorizonToADeepBlueAtDusk) {
     const glm::vec4 horizon = sky->GetColour("_ColorHorizon", {});
     EXPECT_GT(zenith.b, 2.0f * zenith.r) << "deep blue overhead";
     EXPECT_GT(horizon.r, horizon.b) << "warm low down";
+    // The far town and the hills melt into a blue grey under the glow that the low sun lights round itself: a warm
+    // haze all round the horizon tinted the whole street salmon, as a sunset's, not the blue hour's.
     const glm::vec3 haze = environment->Settings().fogColour;
-    EXPECT_GT(haze.r, haze.b) << "the far town melts into the warm horizon, not into a night blue under a lit sky";
+    EXPECT_GT(haze.b, haze.r) << "a cool haze";
+    EXPECT_LT(haze.b / haze.r, zenith.b / zenith.r) << "paler and greyer than the zenith, not a night blue under a lit sky";
     EXPECT_GT(haze.r + haze.g + haze.b, 0.5f * (horizon.r + horizon.g + horizon.b)) << "nor into a dark band under it";
     EXPECT_LT(sky->GetFloat("_StarVisibility", 1.0f), environment->Settings().nightGlow) << "the lamps come on before the stars";
     environment->Apply(0.97f);

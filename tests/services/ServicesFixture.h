@@ -37,6 +37,7 @@ public:
     void LogEvent(const AnalyticsEvent& event) override { events.push_back(event); }
     [[nodiscard]] std::vector<std::string> Names() const {
         std::vector<std::string> names;
+        names.reserve(events.size());
         for (const auto& event : events) {
             names.push_back(event.name);
         }

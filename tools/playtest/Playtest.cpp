@@ -418,6 +418,9 @@ void Playtest::Frame() {
             stats->drawCallsMax = std::max(stats->drawCallsMax, frame.drawCalls + uiCalls);
             if (drawEveryFrames > 0 && frame.triangles + uiTriangles > stats->trianglesSinceOn) {
                 stats->heaviestCosts = CostsOfLastFrame();
+                // The last heaviest picture goes first: the run's peak, which the tool measures, is most likely
+                // just now, and two pictures held at once would add 3.7 MB of the tool's own to it.
+                stats->heaviestPicture = {};
                 stats->heaviestPicture = game->Renderer()->Capture();
             }
             stats->trianglesSinceOn = std::max(stats->trianglesSinceOn, frame.triangles + uiTriangles);
@@ -1310,6 +1313,23 @@ bool Playtest::Run(const std::vector<std::string>& w, const std::filesystem::pat
         }
         const std::string& rank = drives.back().rank;
         return std::find(w.begin() + 1, w.end(), rank) != w.end() || Fail("the drive ranked " + rank);
+    }
+    if (command == "expect-setting") {
+        // A setting's value index, as the settings screen or the pause menu left it.
+        auto* settings = game->Registry().Get<SettingsManager>();
+        auto index = arguments(2, 2) ? Number(w[2]) : std::optional<double>();
+        if (settings == nullptr || !index) {
+            return Fail("expect-setting takes a setting's key and a value index, such as barkSubtitles 1");
+        }
+        for (const auto& selector : settings->Options()) {
+            if (selector->Option().SettingsKey() == w[1]) {
+                if (selector->ValueIndex() != static_cast<int32_t>(*index)) {
+                    return Fail(fmt::format("{} is at {}, not {}", w[1], selector->ValueIndex(), w[2]));
+                }
+                return true;
+            }
+        }
+        return Fail("no setting has the key \"" + w[1] + "\"");
     }
     if (command == "expect-xp") {
         if (!arguments(2, 2) || (w[1] != "driver" && w[1] != "management")) {

@@ -1,5 +1,7 @@
 #include "app/states/StateMainMenu.h"
 
+#include <span>
+
 #include "app/ApplicationManager.h"
 #include "app/AssetResolverSystem.h"
 #include "app/common/AsyncHelper.h"
@@ -102,8 +104,7 @@ void StateMainMenu::UpdateRouteOnMap(const std::optional<Route>& route) {
     }
     routePathDrawer->SetPathActive(route->RouteID);
     if (cameraController) {
-        cameraController->narrowFocusOffset = narrowMapFocus;
-        cameraController->FocusOnPoint(routePathDrawer->GetCenterOfRoute(route->RouteID));
+        cameraController->FocusOnArea(routePathDrawer->GetBoundsOfRoute(route->RouteID), std::span(&mapRoom, 1));
     }
 }
 

@@ -4,12 +4,11 @@
 #include <optional>
 #include <string_view>
 
-#include <glm/vec2.hpp>
-
 #include "app/states/GameState.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
+#include "routes/map/MapRoom.h"
 
 namespace Taviq::Kelvor {
 
@@ -32,9 +31,8 @@ public:
 
     /// The statistics panel of the screen, set by content.
     Engine::Ref<Engine::Object> Statistics;
-    /// Where the route in focus rests on the map on a 4:3 screen, when not where the map's camera puts it on every
-    /// screen (`RoadNetworkUICameraController::narrowFocusOffset`); set by content.
-    std::optional<glm::vec2> narrowMapFocus;
+    /// Where the route in focus is shown whole on the map: the part the menu's panels leave free; set by content.
+    MapRoom mapRoom;
     Engine::AssetHandle<CompanyAvatarDatabase> companyAvatarHandler;
 
     /// 0 morning, 1 afternoon, 2 evening; kept while the game runs, not saved. The drive reads it.

@@ -156,10 +156,7 @@ void StateRouteSelection::UpdateRouteOnMap(std::optional<Route> route) {
     if (routePathDrawer) {
         routePathDrawer->SetPathActive(route->RouteID);
         if (cameraController) {
-            // Whatever the main menu chose for a narrow screen: the route list stands along this screen's whole
-            // left side.
-            cameraController->narrowFocusOffset.reset();
-            cameraController->FocusOnPoint(routePathDrawer->GetCenterOfRoute(route->RouteID), mapFocus);
+            cameraController->FocusOnArea(routePathDrawer->GetBoundsOfRoute(route->RouteID), mapRooms);
         }
     }
 }

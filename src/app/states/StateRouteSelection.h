@@ -4,14 +4,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "app/states/EGameStateType.h"
 #include "app/states/GameState.h"
 #include "engine/core/Task.h"
 #include "routes/RouteData.h"
+#include "routes/map/MapRoom.h"
 #include "ui/BusSelection.h"
 
 namespace Taviq::Kelvor {
@@ -43,9 +44,9 @@ public:
     /// Where the back button leads from the route list.
     EGameStateType backTargetState = EGameStateType::MainMenu;
     bool backFadeOnly = false;
-    /// Where a chosen route comes to rest on the map, as the map camera's focus offset on every screen: the part the
-    /// screen's panels leave free. None keeps the camera's own.
-    std::optional<glm::vec2> mapFocus;
+    /// Where a chosen route is shown whole on the map: the parts the screen's panels leave free, the first that
+    /// holds the route near enough; set by content.
+    std::vector<MapRoom> mapRooms;
 
     void InitDependencies(ApplicationManager& registry) override;
     void Enter(ITypeStateBase* from) override;

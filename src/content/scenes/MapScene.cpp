@@ -41,6 +41,7 @@ namespace {
 /// The baked plan spans x 0 to 1500 m and z 0 to 2000 m; its bounds centre is the map's offset.
 constexpr glm::vec3 kMapCentre{750.0f, 0.0f, 1000.0f};
 constexpr float kCameraHeight = 100.0f;  ///< m, above the lines at 40 and nearer than any haze begins
+constexpr float kZoomOut = 900.0f;       ///< m, the half height of the map's view zoomed all the way out
 constexpr float kIconSize = 48.0f;       ///< m on the map at scale 1
 
 /// How each of the marker's seven icons looks: disc colour, glyph (none for a plain dot), glyph colour, an amber ring
@@ -245,6 +246,8 @@ void BuildMap(Engine::Scene& scene) {
     // The route in focus comes to rest up and right of the middle, clear of the route list, the route's panel and
     // the main menu's route card.
     controller.focusOffset = {0.07f, 0.1f};
+    // Far enough out to show the longest route whole beside the screens' panels.
+    controller.zoomMax = kZoomOut;
 
     Engine::Object& plan = scene.CreateObject("RoadNetworkMesh");
     plan.SetLayer(MapLayers::kMapUI);
@@ -258,8 +261,9 @@ void BuildMap(Engine::Scene& scene) {
     loader.busStopMarkerTemplate = Templates().marker.get();
     loader.center = kMapCentre;
     loader.minScale = 0.05f;
-    loader.maxScale = 1.4f;
-    loader.camMaxZoom = 600.0f;
+    // A marker keeps its size on the screen as the map zooms out, 1.4 as it was at 600 m.
+    loader.maxScale = 1.4f * kZoomOut / 600.0f;
+    loader.camMaxZoom = kZoomOut;
     icons.AddChild("Icons", false).SetLayer(MapLayers::kMapUI);
     icons.AddComponent<MapStopNameSides>();
 

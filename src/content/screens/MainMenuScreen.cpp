@@ -339,9 +339,8 @@ Ui::Node Screen() {
 std::shared_ptr<const Engine::Template> MainMenuState() {
     return StateTemplate<StateMainMenu>("MainMenu", [](StateMainMenu& state, Engine::Object& canvas) {
         state.scenes = {"Map"};
-        // On a 4:3 screen the route card leaves the map's upper left free, and a route resting right of the middle
-        // brings its stops' names up to the names beside the menu's column.
-        state.narrowMapFocus = glm::vec2(0.0f, 0.1f);
+        // Between the route card and the names beside the menu's column, under the header bar.
+        state.mapRoom = {{0.46f, 0.02f}, {0.75f, 0.87f}};
         Engine::Object& screen = Screen().Build(canvas);
         screen.GetComponent<Engine::RectTransform>()->Stretch();
         if (auto statistics = screen.FindDescendant("Statistics")) {

@@ -434,8 +434,9 @@ std::shared_ptr<const Engine::Template> RouteSelectionState(MusicParameter music
         auto& state = root.AddComponent<StateRouteSelection>();
         state.musicParameter = music;
         // Right of the route list and above the route's panel, which stands in the lower right corner: in the map's
-        // middle the panel covered the route's own line and a stop.
-        state.mapFocus = glm::vec2(0.2f, 0.22f);
+        // middle the panel covered the route's own line and a stop. A route too long for that shows whole right of
+        // the list, the panel over its lower part.
+        state.mapRooms = {{{0.44f, 0.52f}, {0.99f, 0.95f}}, {{0.44f, 0.02f}, {0.99f, 0.95f}}};
         state.scenes = {"Map"};
         Engine::Object& canvasObject = root.AddChild("Canvas");
         canvasObject.AddComponent<Engine::Canvas>();

@@ -11,6 +11,7 @@
 #include "content/screens/PromptBar.h"
 #include "content/screens/ScreenParts.h"
 #include "engine/core/Global.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
@@ -48,6 +49,17 @@ Ui::Node Step(const char* icon, const char* name, bool next) {
     return Ui::IconButton(icon).Name(name).With<BindButton_SettingsOptionSelector>([next](auto& b) { b.moveValueNext = next; });
 }
 
+/// The switch of an on-or-off setting: a tap on it flips it, as a tap on the company options' knob does, and as the
+/// steps beside it do.
+Ui::Node Switch() {
+    return Ui::Row(Theme::Centred, Ui::SwitchView().With<BindToggle_SettingsOptionSelector>())
+        .Name("Switch")
+        .Height(Theme::kTouchTarget)
+        .Do([](Engine::Object& o) { o.AddComponent<Engine::UiImage>().colour = glm::vec4(0.0f); })  // the whole row takes taps
+        .OnClick({})
+        .With<BindButton_SettingsOptionSelector>([](auto& b) { b.moveValueNext = true; });
+}
+
 /// One setting: what it is on the left, its value between the two steps on the right; an on-or-off setting shows
 /// its value as a switch, which the steps flip.
 Ui::Node SettingsRow() {
@@ -56,8 +68,7 @@ Ui::Node SettingsRow() {
                                 Ui::ShownBy<BindActive_SettingsOptionSelector_IsBinary>(
                                     OptionText<BindText_SettingsOptionSelector_Value>(Theme::Heading).Name("Value").Width(300).Do(Centred),
                                     [](auto& b) { b.invert = true; }),
-                                Ui::ShownBy<BindActive_SettingsOptionSelector_IsBinary>(
-                                    Ui::Row(Theme::Centred, Ui::SwitchView().With<BindToggle_SettingsOptionSelector>())))
+                                Ui::ShownBy<BindActive_SettingsOptionSelector_IsBinary>(Switch()))
                          .Width(300);
     return Ui::Row(Theme::ListEntry,
                    Ui::Column(Theme::Tight, OptionText<BindText_SettingsOptionSelector_Title>(Theme::Heading).Name("Title"),

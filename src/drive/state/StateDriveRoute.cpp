@@ -961,7 +961,9 @@ void StateDriveRoute::SetPauseMenuState(DrivePauseMenuPopupState next) {
 }
 
 void StateDriveRoute::TogglePauseDrive() {
-    if (pauseStateChangedThisFrame) {
+    // Esc on a question (End this drive?) answers the question alone: the pause menu under it stays.
+    auto* popups = Registry() != nullptr ? Registry()->Get<PopupManager>() : nullptr;
+    if (pauseStateChangedThisFrame || (popups != nullptr && popups->IsAnyPopupActiveThisFrame())) {
         return;
     }
     SetPauseMenuState(pauseMenuPopupState == PauseState::General ? PauseState::NotPaused : PauseState::General);

@@ -248,6 +248,91 @@ void StopSdlInput() {
     }
 }
 
+namespace {
+
+/// A press or release of a mouse button, at the pointer; a finger's, which SDL also reports as the mouse's, comes as
+/// a touch.
+void QueueMouseButton(InputSystem& input, const SDL_MouseButtonEvent& event, bool down) {
+    if (event.which == SDL_TOUCH_MOUSEID) {
+        return;
+    }
+    const char* button = event.button == SDL_BUTTON_LEFT     ? "leftButton"
+                         : event.button == SDL_BUTTON_RIGHT  ? "rightButton"
+                         : event.button == SDL_BUTTON_MIDDLE ? "middleButton"
+                                                             : nullptr;
+    if (button) {
+        Surface surface = SurfaceOf(event.windowID);
+        glm::vec2 position{event.x * surface.scale, surface.height - event.y * surface.scale};
+        input.Queue(MouseMoveEvent{position, {0.0f, 0.0f}});
+        input.Queue(MouseButtonEvent{button, down});
+    }
+}
+
+/// A finger on the screen, in pixels of the drawable from the bottom left.
+void QueueFinger(InputSystem& input, const SDL_TouchFingerEvent& event, TouchPhase phase) {
+    if (event.touchId == SDL_MOUSE_TOUCHID) {
+        return;  // the mouse, which is a finger already
+    }
+    Surface surface = SurfaceOf(event.windowID);
+    glm::vec2 size = input.ScreenSize();
+    if (SDL_GetWindowFromID(event.windowID)) {
+        size = {0.0f, surface.height};
+        int w = 0;
+        int h = 0;
+        SDL_GL_GetDrawableSize(SDL_GetWindowFromID(event.windowID), &w, &h);
+        size.x = static_cast<float>(w);
+    }
+    input.Queue(TouchEvent{static_cast<int64_t>(event.fingerId), phase, {event.x * size.x, (1.0f - event.y) * size.y}});
+}
+
+/// A stick's or a trigger's move, from -1 to 1 with the sticks' y up.
+void QueuePadAxis(InputSystem& input, const SDL_ControllerAxisEvent& event) {
+    float value = std::max(static_cast<float>(event.value) / 32767.0f, -1.0f);
+    const char* name = nullptr;
+    switch (event.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            name = "leftStick/x";
+            break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            name = "leftStick/y";
+            value = -value;  // SDL's y points down
+            break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            name = "rightStick/x";
+            break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            name = "rightStick/y";
+            value = -value;
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            name = "leftTrigger";
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            name = "rightTrigger";
+            break;
+        default:
+            break;
+    }
+    if (name) {
+        input.Queue(PadControlEvent{event.which, name, value});
+    }
+}
+
+/// The tilt sensor's gravity, as the angle the device is turned by.
+void QueueTilt(InputSystem& input, const SDL_SensorEvent& event) {
+    if (!sdl->tilt || event.which != SDL_SensorGetInstanceID(sdl->tilt)) {
+        return;
+    }
+    // Held in landscape with its x axis up: turning it like a wheel moves gravity between x and y.
+    const float* a = event.data;
+    if (std::abs(a[0]) + std::abs(a[1]) > 1e-3f) {
+        float degrees = glm::degrees(std::atan2(-a[1], a[0]));
+        input.Queue(TiltEvent{TiltAbout(degrees)});
+    }
+}
+
+}  // namespace
+
 bool HandleSdlEvent(const SDL_Event& event) {
     if (!InputSystem::HasCurrent()) {
         return false;
@@ -281,22 +366,9 @@ bool HandleSdlEvent(const SDL_Event& event) {
             return true;
         }
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (event.button.which == SDL_TOUCH_MOUSEID) {
-                return true;
-            }
-            const char* button = event.button.button == SDL_BUTTON_LEFT     ? "leftButton"
-                                 : event.button.button == SDL_BUTTON_RIGHT  ? "rightButton"
-                                 : event.button.button == SDL_BUTTON_MIDDLE ? "middleButton"
-                                                                            : nullptr;
-            if (button) {
-                Surface surface = SurfaceOf(event.button.windowID);
-                glm::vec2 position{event.button.x * surface.scale, surface.height - event.button.y * surface.scale};
-                input.Queue(MouseMoveEvent{position, {0.0f, 0.0f}});
-                input.Queue(MouseButtonEvent{button, event.type == SDL_MOUSEBUTTONDOWN});
-            }
+        case SDL_MOUSEBUTTONUP:
+            QueueMouseButton(input, event.button, event.type == SDL_MOUSEBUTTONDOWN);
             return true;
-        }
         case SDL_MOUSEWHEEL: {
             float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
             input.Queue(MouseWheelEvent{{event.wheel.preciseX * flip, event.wheel.preciseY * flip}});
@@ -304,26 +376,12 @@ bool HandleSdlEvent(const SDL_Event& event) {
         }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) {
-                return true;  // the mouse, which is a finger already
-            }
-            Surface surface = SurfaceOf(event.tfinger.windowID);
-            glm::vec2 size = input.ScreenSize();
-            if (SDL_GetWindowFromID(event.tfinger.windowID)) {
-                size = {0.0f, surface.height};
-                int w = 0;
-                int h = 0;
-                SDL_GL_GetDrawableSize(SDL_GetWindowFromID(event.tfinger.windowID), &w, &h);
-                size.x = static_cast<float>(w);
-            }
-            TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
-                               : event.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                            : TouchPhase::Moved;
-            input.Queue(TouchEvent{
-                static_cast<int64_t>(event.tfinger.fingerId), phase, {event.tfinger.x * size.x, (1.0f - event.tfinger.y) * size.y}});
+        case SDL_FINGERUP:
+            QueueFinger(input, event.tfinger,
+                        event.type == SDL_FINGERDOWN ? TouchPhase::Began
+                        : event.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                     : TouchPhase::Moved);
             return true;
-        }
         case SDL_CONTROLLERDEVICEADDED:
             OpenPad(event.cdevice.which);
             return true;
@@ -336,50 +394,12 @@ bool HandleSdlEvent(const SDL_Event& event) {
                 input.Queue(PadControlEvent{event.cbutton.which, name, event.type == SDL_CONTROLLERBUTTONDOWN ? 1.0f : 0.0f});
             }
             return true;
-        case SDL_CONTROLLERAXISMOTION: {
-            float value = std::max(static_cast<float>(event.caxis.value) / 32767.0f, -1.0f);
-            const char* name = nullptr;
-            switch (event.caxis.axis) {
-                case SDL_CONTROLLER_AXIS_LEFTX:
-                    name = "leftStick/x";
-                    break;
-                case SDL_CONTROLLER_AXIS_LEFTY:
-                    name = "leftStick/y";
-                    value = -value;  // SDL's y points down
-                    break;
-                case SDL_CONTROLLER_AXIS_RIGHTX:
-                    name = "rightStick/x";
-                    break;
-                case SDL_CONTROLLER_AXIS_RIGHTY:
-                    name = "rightStick/y";
-                    value = -value;
-                    break;
-                case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-                    name = "leftTrigger";
-                    break;
-                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-                    name = "rightTrigger";
-                    break;
-                default:
-                    break;
-            }
-            if (name) {
-                input.Queue(PadControlEvent{event.caxis.which, name, value});
-            }
+        case SDL_CONTROLLERAXISMOTION:
+            QueuePadAxis(input, event.caxis);
             return true;
-        }
-        case SDL_SENSORUPDATE: {
-            if (!sdl->tilt || event.sensor.which != SDL_SensorGetInstanceID(sdl->tilt)) {
-                return true;
-            }
-            // Held in landscape with its x axis up: turning it like a wheel moves gravity between x and y.
-            const float* a = event.sensor.data;
-            if (std::abs(a[0]) + std::abs(a[1]) > 1e-3f) {
-                float degrees = glm::degrees(std::atan2(-a[1], a[0]));
-                input.Queue(TiltEvent{TiltAbout(degrees)});
-            }
+        case SDL_SENSORUPDATE:
+            QueueTilt(input, event.sensor);
             return true;
-        }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_SHOWN) {
                 if (SDL_Window* window = SDL_GetWindowFromID(event.window.windowID)) {

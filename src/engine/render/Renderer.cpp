@@ -113,7 +113,8 @@ struct NameHash {
 
 struct Program {
     GLuint id = 0;
-    uint64_t stamp = 0;  // the camera pass whose values it holds
+    uint64_t stamp = 0;            // the camera pass whose values it holds
+    bool posedByUniforms = false;  // draws one copy, posed by `u_Model` and `u_UvOffset` rather than the instance attributes
     std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> locations;
 
     GLint Location(std::string_view name) {
@@ -435,6 +436,17 @@ uint32_t SharedFeatures(uint32_t features) {
     return features;
 }
 
+/// The variants that draw what a variant with `features` draws, to the same picture and at little cost, so that
+/// where one of them is made already the pair need not be (each holds the driver's 2 MB): the instanced one for a
+/// lone copy (five more attributes for each vertex), and for an untextured surface the textured one, which samples
+/// the white picture (a look-up for each pixel). The near fade's textured variant shapes tree crowns from their
+/// picture, so it stands in for no untextured one.
+std::array<uint32_t, 3> StandIns(uint32_t features) {
+    const uint32_t instanced = features & ~kSingle;
+    const bool plain = (features & (kTextured | kNearFade)) == 0;
+    return {instanced, plain ? features | kTextured : instanced, plain ? instanced | kTextured : instanced};
+}
+
 /// Whether `features` (as `SharedFeatures` leaves them) would differ with `feature`: unlit variants have no lamps'
 /// loop and no shadow look-up, for one.
 bool Takes(uint32_t features, uint32_t feature) { return SharedFeatures(features | feature) != SharedFeatures(features & ~feature); }
@@ -608,9 +620,11 @@ struct Renderer::Impl {
     /// item between them overlaps on screen: the order of surfaces that do not overlap shows nowhere, and copies drawn
     /// together cost one call. Without it the lamps' pools, a car's beams and the navigation arrows each took a call.
     void GroupBlended(std::vector<DrawItem>& blended, const glm::mat4& viewProj);
-    /// Binds the material's variant of the surface shader, for a batch of one copy when `single`, and returns it.
+    /// Binds the material's variant of the surface shader, for a batch of one copy when `single`, and returns it: a
+    /// lone copy may be given the instanced variant (`Program::posedByUniforms` says which).
     Program& BindMaterial(const Material& material, const MaterialValues* values, const MaterialValues* slotValues, bool single = false);
-    /// The variant of the surface shader with these features, bound, with the camera pass's values.
+    /// The variant of the surface shader with these features, bound, with the camera pass's values: or one made
+    /// already that stands in for it (`StandIns`). Making a variant lets those it stands in for go.
     Program& SurfaceProgram(uint32_t features);
     void DrawSky(const Camera& camera);
     void SetLights(const Camera& camera, const Frustum& frustum);
@@ -637,6 +651,7 @@ struct Renderer::Impl {
 Renderer::Impl::Impl() {
     shadowCaster = Link(WithDefines(Shaders::kShadowVertex, "#define SINGLE 0\n"), Shaders::kShadowFragment, "shadow");
     shadowCasterSingle = Link(WithDefines(Shaders::kShadowVertex, "#define SINGLE 1\n"), Shaders::kShadowFragment, "shadow");
+    shadowCasterSingle.posedByUniforms = true;
     sky = Link(Shaders::kFullScreenVertex, Shaders::kSkyFragment, "sky");
     glGenVertexArrays(1, &emptyArray);
     glGenBuffers(1, &instanceBuffer);
@@ -1532,11 +1547,27 @@ Program& Renderer::Impl::SurfaceProgram(uint32_t features) {
     features = SharedFeatures(features);
     auto found = surfaces.find(features);
     if (found == surfaces.end()) {
+        const std::array<uint32_t, 3> standIns = StandIns(features);
+        found = std::ranges::find_first_of(surfaces, standIns, {}, [](const auto& entry) { return entry.first; });
+    }
+    if (found == surfaces.end()) {
         const std::string defines = SurfaceDefines(features);
         found = surfaces
                     .emplace(features, Link(WithDefines(Shaders::kSurfaceVertex, defines), WithDefines(Shaders::kSurfaceFragment, defines),
                                             fmt::format("surface {:#x}", features)))
                     .first;
+        found->second.posedByUniforms = (features & kSingle) != 0;
+        // The variants it stands in for go.
+        std::erase_if(surfaces, [features](const auto& entry) {
+            const auto& [others, program] = entry;
+            const std::array<uint32_t, 3> standIns = StandIns(others);
+            if (others == features || std::ranges::find(standIns, features) == standIns.end()) {
+                return false;
+            }
+            glDeleteProgram(program.id);
+            return true;
+        });
+        found = surfaces.find(features);
     }
     Program& program = found->second;
     glUseProgram(program.id);
@@ -1616,7 +1647,7 @@ void Renderer::Impl::DrawBatches(std::span<const DrawItem> list, bool shadowPass
                 boundSlotValues = first.slotValues;
             }
             boundSingle = single;
-            if (single) {
+            if (program->posedByUniforms) {
                 program->Set("u_Model", first.matrix);
                 if (!shadowPass) {
                     program->Set("u_UvOffset", first.uvOffset);

@@ -370,6 +370,13 @@ void main() {
         float rim = max(1.0 - length(v_Uv), 0.0);
         albedo.a *= rim * rim * (2.0 - rim);
     }
+    // A lamp's pool on the ground (a lamp number between -0.5 and 0), its texture coordinates the way from its middle
+    // in radii: round, brightest under the lamp, and easing out to nothing at its rim with no crease, as light added
+    // to the picture shows the least step in how it falls off.
+    if (v_Lamp < -0.1 && v_Lamp > -0.5) {
+        float fall = max(1.0 - dot(v_Uv, v_Uv), 0.0);
+        albedo.a *= fall * fall;
+    }
 #endif
 #if FADE && SHADING != 0
     albedo.a *= smoothstep(0.0, u_Scroll.w, distance);
@@ -392,9 +399,12 @@ void main() {
         float room = (1.0 - texel.a) * v_Colour.a;
         float waves = 0.85 + 0.15 * sin(v_World.y * 1.7 + 0.4) + 0.12 * sin(dot(v_World.xz, vec2(0.61, 1.37)));
         // Each room's own light, from how bright it is, which one window holds all over: most under warm lamps,
-        // some under a cool white tube or a screen's glow, a few deep amber behind a shade.
+        // from a pale warm white to a deep amber behind a shade, a few under a cool white tube or a screen's glow.
         float pick = fract(v_Colour.a * 53.0);
-        vec3 hue = pick < 0.3 ? vec3(0.72, 1.1, 2.3) : pick < 0.45 ? vec3(1.1, 0.78, 0.55) : vec3(1.0);
+        vec3 hue = pick < 0.14   ? vec3(0.72, 1.1, 2.3)
+                   : pick < 0.33 ? vec3(1.0, 1.25, 1.8)
+                   : pick < 0.55 ? vec3(1.1, 0.72, 0.45)
+                                 : vec3(1.0);
         emission += u_WindowGlow * hue * (room * waves * u_NightGlow);
         // The picture's glass mirrors the day's sky; as the night comes it darkens with the sky it mirrors, rather
         // than take the low sun as the wall round it does and keep the look of the day.
@@ -501,8 +511,10 @@ void main() {
     // A surface lit from within, as a bus's saloon under its ceiling lamps, shows its own colour after dark.
     lit += albedo.rgb * u_NightLight;
     // A cab or a saloon under its roof takes the daylight in through the glass on every side, which its one
-    // shadowed look at the sky would miss: without it a dashboard reads black at noon.
-    lit += albedo.rgb * u_SkyColour * u_WindowLight;
+    // shadowed look at the sky would miss: without it a dashboard reads black at noon. The light comes down through
+    // the glass: a shelf takes all of it, a knee panel half and what faces the floor little, so that a moulding shows
+    // its shape where an even light left it a flat block.
+    lit += albedo.rgb * u_SkyColour * (u_WindowLight * (0.6 + 0.4 * n.y));
 #if COAT && SHADING != 3
     {
         // Lacquer over the colour: a dielectric mirror that shows a little of the sky head on and most of it at a

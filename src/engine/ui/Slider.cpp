@@ -115,11 +115,20 @@ void Slider::OnPointerDown(const PointerEvent& event) {
         return;
     }
     grabOffset = 0.0f;
-    if (handleRect && handleRect->ContainsScreenPoint(event.position)) {
+    pressedHandle = handleRect && handleRect->ContainsScreenPoint(event.position);
+    if (pressedHandle) {
         grabOffset = handleRect->ScreenToLocal(event.position)[Axis()];
         return;
     }
     DragTo(event.position);
+}
+
+void Slider::OnPointerClick(const PointerEvent& event) {
+    // A press that became a drag has set the value where it was let go.
+    if (!IsInteractable() || event.button != 0 || event.dragging || !pressedHandle || !IsSwitch()) {
+        return;
+    }
+    SetValue(value == minValue ? maxValue : minValue);
 }
 
 void Slider::OnInitializeDrag(const PointerEvent&) {}

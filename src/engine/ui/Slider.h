@@ -1,14 +1,17 @@
 #pragma once
 
+#include <cmath>
+
 #include "engine/core/Event.h"
 #include "engine/ui/Selectable.h"
 
 namespace Engine {
 
 /// A value between a minimum and a maximum, set by dragging (each finger apart), by tapping the track, or by left
-/// and right (up and down when vertical). Writing `SetValue` from code raises `ValueChanged`;
-/// `SetValueWithoutNotify` does not.
-class Slider : public Selectable, public IInitializeDragHandler, public IDragHandler {
+/// and right (up and down when vertical). A tap on the track moves the value there; a press on the handle takes it
+/// and moves nothing until it is dragged, except on a switch (whole numbers one apart), where a tap on the handle
+/// turns it to the other end. Writing `SetValue` from code raises `ValueChanged`; `SetValueWithoutNotify` does not.
+class Slider : public Selectable, public IInitializeDragHandler, public IDragHandler, public IPointerClickHandler {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -36,6 +39,7 @@ public:
     void OnPointerDown(const PointerEvent& event) override;
     void OnInitializeDrag(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
+    void OnPointerClick(const PointerEvent& event) override;
     void OnMove(const MoveEvent& event) override;
     [[nodiscard]] bool TakesMoves() const override { return IsInteractable(); }
 
@@ -49,12 +53,15 @@ private:
     void DragTo(glm::vec2 screen);
     [[nodiscard]] int Axis() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1; }
     [[nodiscard]] bool Reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
+    /// Two values only, off and on: what a tap on the handle turns over.
+    [[nodiscard]] bool IsSwitch() const { return wholeNumbers && std::abs(maxValue - minValue) == 1.0f; }
 
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool wholeNumbers = false;
     float value = 0.0f;
-    float grabOffset = 0.0f;  // units from the handle's centre where it was grabbed
+    float grabOffset = 0.0f;     // units from the handle's centre where it was grabbed
+    bool pressedHandle = false;  // the press began on the handle
 };
 
 }  // namespace Engine

@@ -63,6 +63,7 @@ void Bitmap::Set(int x, int y, glm::u8vec4 rgba) {
 
 void Bitmap::MarkRows(int from, int to) {
     ++version;
+    rowsUsed = std::max(rowsUsed, to);
     if (changedFrom == changedTo) {
         changedFrom = from;
         changedTo = to;

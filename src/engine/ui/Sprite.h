@@ -41,6 +41,9 @@ public:
     /// drawer that uploads only what changed.
     [[nodiscard]] std::pair<int, int> ChangedRows() const { return {changedFrom, changedTo}; }
     void ClearChangedRows() { changedFrom = changedTo = 0; }
+    /// Rows from the bottom up to the highest ever changed: an atlas page fills from the bottom, and a drawer need
+    /// hold no more of it than this.
+    [[nodiscard]] int RowsUsed() const { return rowsUsed; }
 
     /// Marks a bitmap that nothing reads back, so that the drawer lets its pixels go after uploading them.
     void SetDrawnOnly() { drawnOnly = true; }
@@ -75,6 +78,7 @@ private:
     int mipLevels = 1;
     int changedFrom = 0;
     int changedTo = 0;
+    int rowsUsed = 0;
     bool drawnOnly = false;
     bool pixelsLetGo = false;
 };

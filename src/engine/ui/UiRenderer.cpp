@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -25,10 +26,11 @@ layout(location = 2) in vec4 a_Colour;
 uniform vec2 u_Screen;
 uniform mat4 u_WorldToClip;
 uniform bool u_World;
+uniform vec2 u_UvScale;
 out vec2 v_Uv;
 out vec4 v_Colour;
 void main() {
-    v_Uv = a_Uv;
+    v_Uv = a_Uv * u_UvScale;
     v_Colour = a_Colour;
     gl_Position = u_World ? u_WorldToClip * vec4(a_Position, 1.0) : vec4(a_Position.xy / u_Screen * 2.0 - 1.0, 0.0, 1.0);
 }
@@ -46,6 +48,7 @@ struct BitmapGpu {
     uint32_t context = LiveContext();
     GLuint id = 0;
     uint32_t version = 0;
+    int rows = 0;  ///< of the bitmap, from the bottom, that the texture holds
 
     BitmapGpu() = default;
     BitmapGpu(const BitmapGpu&) = delete;
@@ -62,6 +65,7 @@ struct UiRenderer::Gpu {
     GLint screenUniform = -1;
     GLint worldUniform = -1;
     GLint worldToClipUniform = -1;
+    GLint uvScaleUniform = -1;
     OverlayMesh mesh;
     int drawCalls = 0;
     int triangles = 0;
@@ -87,6 +91,7 @@ struct UiRenderer::Gpu {
         screenUniform = glGetUniformLocation(program, "u_Screen");
         worldUniform = glGetUniformLocation(program, "u_World");
         worldToClipUniform = glGetUniformLocation(program, "u_WorldToClip");
+        uvScaleUniform = glGetUniformLocation(program, "u_UvScale");
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "u_Texture"), 0);
         mesh.Create({3, sizeof(UiVertex), offsetof(UiVertex, position), offsetof(UiVertex, uv), offsetof(UiVertex, colour)});
@@ -97,10 +102,12 @@ struct UiRenderer::Gpu {
         if (bitmap.gpu && bitmap.gpu->context != LiveContext()) {
             bitmap.gpu.reset();
         }
-        if (bitmap.gpu) {
-            glBindTexture(GL_TEXTURE_2D, bitmap.gpu->id);
-        } else {
+        if (!bitmap.gpu) {
             Create(bitmap);
+        } else if (RowsFor(bitmap) > bitmap.gpu->rows) {
+            Grow(bitmap);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, bitmap.gpu->id);
         }
         if (bitmap.gpu->version != bitmap.Version()) {
             UploadChanges(bitmap);
@@ -110,11 +117,17 @@ struct UiRenderer::Gpu {
         }
     }
 
-    void Create(Bitmap& bitmap) {
-        bitmap.gpu = std::make_shared<BitmapGpu>();
-        bitmap.gpu->id = CreateOverlayTexture();
-        const int levels = bitmap.MipLevels();
-        if (levels > 1) {
+    /// The rows of `bitmap` its texture holds: those in use and up to an eighth of its height more, so that the
+    /// screens' atlas page, half full in a drive, holds half a page of the driver's memory (8 MB of 16.8).
+    static int RowsFor(const Bitmap& bitmap) {
+        const int step = std::max(bitmap.Height() / 8, 1);
+        return std::min(bitmap.Height(), (bitmap.RowsUsed() / step + 1) * step);
+    }
+
+    /// A new texture for `bitmap`, bound, with no pixels yet.
+    GLuint NewTexture(const Bitmap& bitmap, int rows) {
+        const GLuint id = CreateOverlayTexture();
+        if (const int levels = bitmap.MipLevels(); levels > 1) {
             // Letters in the scene are seen far smaller than drawn and at a slant: from their smaller copies, and
             // along the slant where the device can, so that they blur together instead of breaking up.
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -123,21 +136,61 @@ struct UiRenderer::Gpu {
                 glTexParameterf(GL_TEXTURE_2D, kTextureMaxAnisotropy, slant);
             }
         }
-        const uint8_t* pixels = bitmap.Pixels().data();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.Width(), rows, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        return id;
+    }
+
+    void Create(Bitmap& bitmap) {
+        bitmap.gpu = std::make_shared<BitmapGpu>();
+        const int rows = RowsFor(bitmap);
+        bitmap.gpu->id = NewTexture(bitmap, rows);
+        bitmap.gpu->rows = rows;
         if (bitmap.PixelsLetGo()) {
             Log::Error("An interface picture of {} x {} px is wanted on the GPU again, but its pixels were let go after they were uploaded",
                        bitmap.Width(), bitmap.Height());
-            pixels = nullptr;
+            return;
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.Width(), bitmap.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        if (pixels != nullptr) {
-            bitmap.ClearChangedRows();
-            bitmap.gpu->version = bitmap.Version();
-            if (levels > 1) {
-                glGenerateMipmap(GL_TEXTURE_2D);
-            }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bitmap.Width(), rows, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.Pixels().data());
+        bitmap.ClearChangedRows();
+        bitmap.gpu->version = bitmap.Version();
+        if (bitmap.MipLevels() > 1) {
+            glGenerateMipmap(GL_TEXTURE_2D);
         }
+    }
+
+    /// A texture tall enough for the rows now in use, holding what the last one did: the pixels, while the bitmap
+    /// has them; once they are gone, the last texture's rows copied on the GPU, the new rows clear, and the patches
+    /// still to come (`UploadChanges`) over them.
+    void Grow(Bitmap& bitmap) {
+        if (!bitmap.PixelsLetGo()) {
+            Create(bitmap);
+            return;
+        }
+        BitmapGpu& held = *bitmap.gpu;
+        const int rows = RowsFor(bitmap);
+        const GLuint grown = NewTexture(bitmap, rows);
+        GLint reading = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, held.id, 0);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, bitmap.Width(), held.rows);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(reading));
+        glDeleteFramebuffers(1, &framebuffer);
+        // Cleared a few rows at a time, not in one buffer the size of the new rows.
+        constexpr int kRowsAtOnce = 32;
+        const std::vector<uint8_t> clear(static_cast<size_t>(bitmap.Width()) * kRowsAtOnce * 4, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (int row = held.rows; row < rows; row += kRowsAtOnce) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, row, bitmap.Width(), std::min(kRowsAtOnce, rows - row), GL_RGBA, GL_UNSIGNED_BYTE,
+                            clear.data());
+        }
+        glDeleteTextures(1, &held.id);
+        held.id = grown;
+        held.rows = rows;
+        held.version = 0;  // for the patches and the smaller copies
     }
 
     /// Uploads the rows changed since the last upload, or the patches blitted since the pixels went.
@@ -199,6 +252,8 @@ struct UiRenderer::Gpu {
                 continue;
             }
             Bind(*batch.texture);
+            // Sprites place themselves on the whole bitmap; its texture may hold only its lower rows.
+            glUniform2f(uvScaleUniform, 1.0f, static_cast<float>(batch.texture->Height()) / static_cast<float>(batch.texture->gpu->rows));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstIndex) * sizeof(uint32_t)));
             ++drawCalls;
@@ -224,6 +279,8 @@ UiRenderer::~UiRenderer() {
 
 int UiRenderer::LastDrawCalls() const { return gpu->drawCalls; }
 int UiRenderer::LastTriangles() const { return gpu->triangles; }
+
+int UiRenderer::RowsOnGpu(const Bitmap& bitmap) { return bitmap.gpu && bitmap.gpu->context == LiveContext() ? bitmap.gpu->rows : 0; }
 
 const DrawList& UiRenderer::ListOfThisFrame() {
     UiSystem& system = UiSystem::Of(*world);

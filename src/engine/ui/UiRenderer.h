@@ -6,6 +6,7 @@
 
 namespace Engine {
 
+class Bitmap;
 class Camera;
 class Renderer;
 class World;
@@ -25,6 +26,9 @@ public:
 
     [[nodiscard]] int LastDrawCalls() const;
     [[nodiscard]] int LastTriangles() const;
+    /// The rows of `bitmap` that its texture holds, from the bottom; 0 before it is drawn. An atlas page's texture
+    /// holds the rows its shelves have reached and grows with them.
+    [[nodiscard]] static int RowsOnGpu(const Bitmap& bitmap);
 
     struct Gpu;
 

@@ -347,8 +347,16 @@ void MarkerLinkManager::UpdateMissions() {
 }
 
 void MarkerLinkManager::MarkObjective(const ObjectiveData& objective) {
+    // Each kind of objective marks buses, routes or stops; the other two pass it over.
+    MarkBusObjective(objective);
+    MarkRouteObjective(objective);
+    MarkStopObjective(objective);
+}
+
+const BusRouteDatabase* MarkerLinkManager::RouteDB() const { return services.routes != nullptr ? &services.routes->RouteDB() : nullptr; }
+
+void MarkerLinkManager::MarkBusObjective(const ObjectiveData& objective) {
     const std::string& param = objective.Param;
-    auto routeDB = [&]() -> const BusRouteDatabase* { return services.routes != nullptr ? &services.routes->RouteDB() : nullptr; };
     auto everyModel = [&](auto&& pick, auto&& mark) {
         if (services.buses == nullptr) {
             return;
@@ -357,35 +365,6 @@ void MarkerLinkManager::MarkObjective(const ObjectiveData& objective) {
             if (pick(bus)) {
                 mark(bus.busID);
             }
-        }
-    };
-    auto markRoutes = [&](const std::vector<Route>& routes, RouteMissionState state, bool skipPurchased) {
-        for (const Route& route : routes) {
-            if (!Hidden(route) && !(skipPurchased && Purchased(route))) {
-                RouteMark(route.RouteID, state);
-            }
-        }
-    };
-    auto oneRoute = [&](bool skipPurchased) {
-        auto id = Guid::Parse(param);
-        const auto* db = routeDB();
-        if (!id || db == nullptr) {
-            return;
-        }
-        if (auto route = db->TryGetRouteByGUID(*id); route && !Hidden(*route) && !(skipPurchased && Purchased(*route))) {
-            RouteMark(route->RouteID, RouteMissionState::OnSpecificMission);
-        }
-    };
-    auto tagRoutes = [&](bool skipPurchased) {
-        auto tag = EnumFromName<RouteTag>(param);
-        if (tag && routeDB() != nullptr) {
-            markRoutes(routeDB()->GetRoutesForTag(*tag), RouteMissionState::OnGenericMission, skipPurchased);
-        }
-    };
-    auto districtRoutes = [&](bool skipPurchased) {
-        auto district = EnumFromName<DistrictID>(param);
-        if (district && routeDB() != nullptr) {
-            markRoutes(routeDB()->GetRoutesForDistrict(*district), RouteMissionState::OnGenericMission, skipPurchased);
         }
     };
     auto byType = [&](bool engine) {
@@ -430,61 +409,6 @@ void MarkerLinkManager::MarkObjective(const ObjectiveData& objective) {
                            [&](BusID id) { BusMark(id, S::OnGenericMission, T::Purchase); });
             }
             break;
-        case TrackType::BuyRouteSpecific:
-            oneRoute(true);
-            break;
-        case TrackType::BuyRouteTag:
-            tagRoutes(true);
-            break;
-        case TrackType::BuyRouteDistrict:
-            districtRoutes(true);
-            break;
-        case TrackType::ServeStopSpecific: {
-            int32_t groupId = 0;
-            auto [end, error] = std::from_chars(param.data(), param.data() + param.size(), groupId);
-            if (error != std::errc() || end != param.data() + param.size()) {
-                break;
-            }
-            if (auto* group = TryGetDataForGroupId(groupId)) {
-                for (auto* stop : group->stopDatas) {
-                    if (StopMarkTaken(stop->busStop.stopID, BusStopMissionState::OnSpecificMission)) {
-                        for (const Guid& route : mapBusStopRoutes[stop->busStop.stopID]) {
-                            RouteMark(route, RouteMissionState::OnSpecificBusStopMission);
-                        }
-                    }
-                }
-            }
-            break;
-        }
-        case TrackType::ServeStopDistrict:
-            if (auto district = EnumFromName<DistrictID>(param); district && routeDB() != nullptr) {
-                for (const Route& route : routeDB()->GetAllRoutes()) {
-                    if (Hidden(route) || route.District != *district) {
-                        continue;
-                    }
-                    for (const Guid& stop : route.Stops) {
-                        StopMark(stop, BusStopMissionState::OnGenericMission);
-                    }
-                    RouteMark(route.RouteID, RouteMissionState::OnGenericMission);
-                }
-            }
-            break;
-        case TrackType::RouteDrivenSpecific:
-        case TrackType::RouteRatingSpecific:
-            oneRoute(false);
-            break;
-        case TrackType::RouteDrivenTag:
-            tagRoutes(true);
-            break;
-        case TrackType::RouteDrivenDistrict:
-            districtRoutes(true);
-            break;
-        case TrackType::RouteRatingTag:
-            tagRoutes(false);
-            break;
-        case TrackType::RouteRatingDistrict:
-            districtRoutes(false);
-            break;
         case TrackType::RouteDrivenBus:
             if (auto bus = EnumFromName<BusID>(param)) {
                 if (!Owned(*bus)) {
@@ -524,6 +448,100 @@ void MarkerLinkManager::MarkObjective(const ObjectiveData& objective) {
             break;
         default:
             break;
+    }
+}
+
+void MarkerLinkManager::MarkRouteObjective(const ObjectiveData& objective) {
+    const std::string& param = objective.Param;
+    auto markRoutes = [&](const std::vector<Route>& routes, RouteMissionState state, bool skipPurchased) {
+        for (const Route& route : routes) {
+            if (!Hidden(route) && !(skipPurchased && Purchased(route))) {
+                RouteMark(route.RouteID, state);
+            }
+        }
+    };
+    auto oneRoute = [&](bool skipPurchased) {
+        auto id = Guid::Parse(param);
+        const auto* db = RouteDB();
+        if (!id || db == nullptr) {
+            return;
+        }
+        if (auto route = db->TryGetRouteByGUID(*id); route && !Hidden(*route) && !(skipPurchased && Purchased(*route))) {
+            RouteMark(route->RouteID, RouteMissionState::OnSpecificMission);
+        }
+    };
+    auto tagRoutes = [&](bool skipPurchased) {
+        auto tag = EnumFromName<RouteTag>(param);
+        if (tag && RouteDB() != nullptr) {
+            markRoutes(RouteDB()->GetRoutesForTag(*tag), RouteMissionState::OnGenericMission, skipPurchased);
+        }
+    };
+    auto districtRoutes = [&](bool skipPurchased) {
+        auto district = EnumFromName<DistrictID>(param);
+        if (district && RouteDB() != nullptr) {
+            markRoutes(RouteDB()->GetRoutesForDistrict(*district), RouteMissionState::OnGenericMission, skipPurchased);
+        }
+    };
+    switch (objective.Type) {
+        case TrackType::BuyRouteSpecific:
+            oneRoute(true);
+            break;
+        case TrackType::BuyRouteTag:
+            tagRoutes(true);
+            break;
+        case TrackType::BuyRouteDistrict:
+            districtRoutes(true);
+            break;
+        case TrackType::RouteDrivenSpecific:
+        case TrackType::RouteRatingSpecific:
+            oneRoute(false);
+            break;
+        case TrackType::RouteDrivenTag:
+            tagRoutes(true);
+            break;
+        case TrackType::RouteDrivenDistrict:
+            districtRoutes(true);
+            break;
+        case TrackType::RouteRatingTag:
+            tagRoutes(false);
+            break;
+        case TrackType::RouteRatingDistrict:
+            districtRoutes(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void MarkerLinkManager::MarkStopObjective(const ObjectiveData& objective) {
+    const std::string& param = objective.Param;
+    if (objective.Type == TrackType::ServeStopSpecific) {
+        int32_t groupId = 0;
+        auto [end, error] = std::from_chars(param.data(), param.data() + param.size(), groupId);
+        if (error != std::errc() || end != param.data() + param.size()) {
+            return;
+        }
+        if (auto* group = TryGetDataForGroupId(groupId)) {
+            for (auto* stop : group->stopDatas) {
+                if (StopMarkTaken(stop->busStop.stopID, BusStopMissionState::OnSpecificMission)) {
+                    for (const Guid& route : mapBusStopRoutes[stop->busStop.stopID]) {
+                        RouteMark(route, RouteMissionState::OnSpecificBusStopMission);
+                    }
+                }
+            }
+        }
+    } else if (objective.Type == TrackType::ServeStopDistrict) {
+        if (auto district = EnumFromName<DistrictID>(param); district && RouteDB() != nullptr) {
+            for (const Route& route : RouteDB()->GetAllRoutes()) {
+                if (Hidden(route) || route.District != *district) {
+                    continue;
+                }
+                for (const Guid& stop : route.Stops) {
+                    StopMark(stop, BusStopMissionState::OnGenericMission);
+                }
+                RouteMark(route.RouteID, RouteMissionState::OnGenericMission);
+            }
+        }
     }
 }
 

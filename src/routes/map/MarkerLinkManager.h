@@ -17,6 +17,7 @@
 namespace Taviq::Kelvor {
 
 class BusManager;
+class BusRouteDatabase;
 class GameProgressionTracker;
 class MissionManager;
 class RouteManager;
@@ -133,6 +134,10 @@ private:
     /// Moves the flag of one list of stops to a new list, notifying only the records that change.
     void MoveFlag(std::vector<Guid>& current, const std::vector<Guid>& next, bool BusStopMarkerData::*flag, bool touchesPurchaseFlag);
     void MarkObjective(const ObjectiveData& objective);
+    void MarkBusObjective(const ObjectiveData& objective);
+    void MarkRouteObjective(const ObjectiveData& objective);
+    void MarkStopObjective(const ObjectiveData& objective);
+    [[nodiscard]] const BusRouteDatabase* RouteDB() const;  ///< null until the routes are wired
     void StopMark(const Guid& stop, BusStopMissionState state);
     bool StopMarkTaken(const Guid& stop, BusStopMissionState state);
     void RouteMark(const Guid& route, RouteMissionState state);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
@@ -142,6 +144,48 @@ void RoadNetworkUICameraController::FocusOnPoint(const glm::vec3& world, std::op
         centre -= right * (rest.x * 2.0f * zoomMax * size.x / size.y) + up * (rest.y * 2.0f * zoomMax);
     }
     SetZoomTarget(ToScreen(centre), zoomMax, zoomInOutTime);
+}
+
+float RoadNetworkUICameraController::ZoomToFit(const Engine::Bounds& area, const MapRoom& room, float aspect) const {
+    if (area.Empty()) {
+        return 0.0f;
+    }
+    // The area's extent across and up the view: the camera looks straight down, so only its ground corners count.
+    const glm::quat rotation = Owner().GetTransform().Rotation();
+    const glm::vec3 axes[2] = {rotation * glm::vec3(1.0f, 0.0f, 0.0f), rotation * glm::vec3(0.0f, 1.0f, 0.0f)};
+    glm::vec2 extent{0.0f};
+    for (int axis = 0; axis < 2; ++axis) {
+        const glm::vec3 along{std::abs(axes[axis].x), 0.0f, std::abs(axes[axis].z)};
+        extent[axis] = glm::dot(area.Size(), along);
+    }
+    // The view is 2 x size high and 2 x size x aspect wide; the margin is a share of its height on every side.
+    const float height = room.max.y - room.min.y - 2.0f * fitMargin;
+    const float width = (room.max.x - room.min.x) * aspect - 2.0f * fitMargin;
+    if (height <= 0.0f || width <= 0.0f) {
+        return std::numeric_limits<float>::infinity();
+    }
+    return std::max(extent.y / (2.0f * height), extent.x / (2.0f * width));
+}
+
+void RoadNetworkUICameraController::FocusOnArea(const Engine::Bounds& area, std::span<const MapRoom> rooms) {
+    if (!cam || area.Empty()) {
+        return;
+    }
+    const glm::vec2 size = glm::max(glm::vec2(Engine::Camera::ScreenSize()), glm::vec2(1.0f));
+    const float aspect = size.x / size.y;
+    MapRoom room;
+    if (!rooms.empty()) {
+        auto fits = std::ranges::find_if(rooms, [&](const MapRoom& r) { return ZoomToFit(area, r, aspect) <= zoomMax; });
+        room = fits != rooms.end() ? *fits : rooms.back();
+    }
+    const float zoom = std::clamp(ZoomToFit(area, room, aspect), zoomFitMin, zoomMax);
+    // The camera stands off the area's middle by as much as the room's middle stands off the view's.
+    const glm::vec2 rest = (room.min + room.max) * 0.5f - 0.5f;
+    const glm::quat rotation = Owner().GetTransform().Rotation();
+    const glm::vec3 right = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+    const glm::vec3 up = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+    const glm::vec3 centre = area.Centre() - right * (rest.x * 2.0f * zoom * aspect) - up * (rest.y * 2.0f * zoom);
+    SetZoomTarget(ToScreen(centre), zoom, zoomInOutTime);
 }
 
 glm::vec2 RoadNetworkUICameraController::FocusOffsetFor(float aspect) const {

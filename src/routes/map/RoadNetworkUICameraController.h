@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -8,9 +9,11 @@
 #include "engine/core/Maths.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "routes/map/MapRoom.h"
 
 namespace Engine {
 class Camera;
+struct Bounds;
 struct Finger;
 }  // namespace Engine
 
@@ -39,6 +42,12 @@ public:
     /// share of a narrow screen's width and must rest nearer its middle to stay clear of the panels at the sides.
     std::optional<glm::vec2> narrowFocusOffset;
 
+    /// The nearest that `FocusOnArea` comes, so that a short route is not blown up over the whole room.
+    float zoomFitMin = 480.0f;  ///< m
+    /// What `FocusOnArea` keeps clear round the area on every side, as a share of the view's height: room for the
+    /// markers of the stops at its edge and their names.
+    float fitMargin = 0.085f;
+
     /// Where `FocusOnPoint` brings its point to rest on a screen of that width over height.
     [[nodiscard]] glm::vec2 FocusOffsetFor(float aspect) const;
 
@@ -50,6 +59,13 @@ public:
     /// An animated move that ends at `zoomMax` with `world` at `focusOffset` on the screen, or at `offset` when a
     /// screen leaves another part of the map free.
     void FocusOnPoint(const glm::vec3& world, std::optional<glm::vec2> offset = std::nullopt);
+    /// An animated move that shows the whole of `area` (m, in the world), centred in the first of `rooms` that holds
+    /// it at `zoomMax` or nearer, and otherwise in the last; it ends at the size that fits, between `zoomFitMin` and
+    /// `zoomMax`. Without rooms the whole view is the room.
+    void FocusOnArea(const Engine::Bounds& area, std::span<const MapRoom> rooms);
+    /// The size at which `area` fills `room` up to the margin on a screen of that width over height, unlimited; a
+    /// room too small for its margins gives infinity.
+    [[nodiscard]] float ZoomToFit(const Engine::Bounds& area, const MapRoom& room, float aspect) const;
     /// An animated move to the world point under `screen` (px) that ends at size `zoom`; a duration of 0 jumps now.
     void SetZoomTarget(glm::vec2 screen, float zoom, float duration);
     /// Moves by the world offset between the points under two screen positions, kept in bounds.

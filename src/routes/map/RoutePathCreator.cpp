@@ -135,6 +135,7 @@ void RoutePathCreator::CreateRouteLines(const ERINetwork& network, const std::ve
         glm::vec3 sum(0.0f);
         for (const glm::vec3& point : points) {
             sum += point;
+            entry.bounds.Encapsulate(point - center);
         }
         entry.centre = (points.empty() ? glm::vec3(0.0f) : sum / static_cast<float>(points.size())) - center;
         routeLineObjects.emplace(route.RouteID, std::move(entry));
@@ -199,6 +200,11 @@ void RoutePathCreator::SetNoPathActive() {
 glm::vec3 RoutePathCreator::GetCenterOfRoute(const Guid& route) const {
     auto found = routeLineObjects.find(route);
     return found == routeLineObjects.end() ? glm::vec3(0.0f) : found->second.centre;
+}
+
+Engine::Bounds RoutePathCreator::GetBoundsOfRoute(const Guid& route) const {
+    auto found = routeLineObjects.find(route);
+    return found == routeLineObjects.end() ? Engine::Bounds{} : found->second.bounds;
 }
 
 }  // namespace Taviq::Kelvor

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Component.h"
@@ -40,11 +41,13 @@ public:
         std::optional<glm::vec3> additionalPointStart;
         std::optional<glm::vec3> additionalPointEnd;
     };
-    /// A route's line, its tiling value (m of lane splines it runs along) and the centre of its points.
+    /// A route's line, its tiling value (m of lane splines it runs along), the centre of its points and the box
+    /// round them.
     struct RouteLine {
         Engine::Ref<Engine::Object> line;
         float tiling = 0.0f;
         glm::vec3 centre{0.0f};
+        Engine::Bounds bounds;
     };
 
     glm::vec3 center{0.0f};   ///< m; the map mesh's bounds centre
@@ -70,6 +73,8 @@ public:
     void SetNoPathActive();
     /// The centre of the route's line in the world, or zero for a route without line.
     [[nodiscard]] glm::vec3 GetCenterOfRoute(const Guid& route) const;
+    /// The box round the route's line in the world, empty for a route without line: what the map must show of it.
+    [[nodiscard]] Engine::Bounds GetBoundsOfRoute(const Guid& route) const;
     [[nodiscard]] const std::optional<Guid>& CurrentShownPath() const { return currentShownPath; }
     [[nodiscard]] const std::map<Guid, RouteLine>& RouteLines() const { return routeLineObjects; }
 

@@ -66,7 +66,7 @@ void BindList_SettingsManager_SettingsOptionSelector::InitInstance(Engine::Objec
     if (selector == nullptr) {
         return;
     }
-    for (const char* step : {"Previous", "Next"}) {
+    for (const char* step : {"Previous", "Next", "Switch"}) {
         if (auto button = instance.FindDescendant(step)) {
             button->SetName(selector->Option().SettingsKey() + step);
         }

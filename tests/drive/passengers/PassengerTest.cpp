@@ -651,6 +651,7 @@ TEST_F(PassengerTest, SeatedInAnArticulatedBussRearAPassengerIsStillDrawnAsThrou
     const auto figures = Figures();
     ASSERT_GE(figures.size(), 2u);
     std::vector<Engine::LodGroup*> levels;
+    levels.reserve(figures.size());
     for (const auto& figure : figures) {
         levels.push_back(&figure->Owner().AddChild("figure").AddComponent<Engine::LodGroup>());
     }

@@ -242,13 +242,41 @@ INSTANTIATE_TEST_SUITE_P(Traffic, ACarTurningLeftAcrossTheBusWay,
                                            TurnAcrossCase{"FromBesideWellAheadOfTheBus", true, 9.0f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// A junction that the bus's way and a car's cross, each through its own lane from the lane it comes in on to one
+/// that leaves the junction for 100 m: north for the bus, west for the car. One car comes along its lane.
+class TwoWaysAcrossAJunction : public TrafficTest {
+protected:
+    /// The junction `id` of the ways through the points `busWay` and `carWay`; the car starts at the point `spawn` of
+    /// `carIn`.
+    AITrafficController& Junction(const std::shared_ptr<AITrafficWaypointRoute>& busIn,
+                                  const std::shared_ptr<AITrafficWaypointRoute>& carIn, const std::vector<glm::vec3>& busWay,
+                                  const std::vector<glm::vec3>& carWay, int id, int spawn) {
+        auto busOn = Through(busWay, 7.0f);
+        carOn = Through(carWay, 7.0f);
+        busOn->junctionId = carOn->junctionId = id;
+        auto north = Through({busWay.back(), busWay.back() + glm::vec3(0.0f, 0.0f, 100.0f)});
+        west = Through({carWay.back(), carWay.back() - glm::vec3(100.0f, 0.0f, 0.0f)});
+        busIn->waypointDataList.back().newRoutePoints.push_back({busOn, 1});
+        busOn->waypointDataList.back().newRoutePoints.push_back({north, 1});
+        carIn->waypointDataList.back().newRoutePoints.push_back({carOn, 1});
+        carOn->waypointDataList.back().newRoutePoints.push_back({west, 1});
+        carIn->spawnPoints.push_back({spawn});
+        AITrafficController& controller = Controller({busIn, carIn, busOn, carOn, north, west}, 1);
+        controller.settings.density = 0;
+        return controller;
+    }
+
+    std::shared_ptr<AITrafficWaypointRoute> carOn;  ///< the car's way through the junction
+    std::shared_ptr<AITrafficWaypointRoute> west;   ///< the car's way out of it
+};
+
 struct BesideCase {
     const char* name;
     float carFromLine;  ///< m from its line the car is when the bus sets off 30 m short of its own
     bool waits;
 };
 
-class ACarTurningOutOfTheLaneBesideTheBus : public TrafficTest, public ::testing::WithParamInterface<BesideCase> {};
+class ACarTurningOutOfTheLaneBesideTheBus : public TwoWaysAcrossAJunction, public ::testing::WithParamInterface<BesideCase> {};
 
 TEST_P(ACarTurningOutOfTheLaneBesideTheBus, GoesFirstOnlyWhereTheBusCanStillStopWhenTheCarGetsToItsLine) {
     // Two lanes go into the junction side by side on a green light, the bus in the left one going straight on; the
@@ -274,20 +302,7 @@ TEST_P(ACarTurningOutOfTheLaneBesideTheBus, GoesFirstOnlyWhereTheBusCanStillStop
                                           at(908.7f, 1392.0f), at(905.2f, 1394.6f), at(901.4f, 1396.6f), at(897.4f, 1398.2f),
                                           at(893.2f, 1399.4f), at(888.9f, 1400.2f), at(884.6f, 1400.5f), at(880.3f, 1400.6f),
                                           at(875.9f, 1400.5f)};
-    auto busIn = approach(straightOn.front());
-    auto carIn = approach(turnLeft.front());
-    auto busOn = Through(straightOn, 7.0f);
-    auto carOn = Through(turnLeft, 7.0f);
-    busOn->junctionId = carOn->junctionId = 21;
-    auto north = Through({straightOn.back(), straightOn.back() + glm::vec3(0.0f, 0.0f, 100.0f)});
-    auto west = Through({turnLeft.back(), turnLeft.back() + glm::vec3(-100.0f, 0.0f, 0.0f)});
-    busIn->waypointDataList.back().newRoutePoints.push_back({busOn, 1});
-    busOn->waypointDataList.back().newRoutePoints.push_back({north, 1});
-    carIn->waypointDataList.back().newRoutePoints.push_back({carOn, 1});
-    carOn->waypointDataList.back().newRoutePoints.push_back({west, 1});
-    carIn->spawnPoints.push_back({1});
-    AITrafficController& controller = Controller({busIn, carIn, busOn, carOn, north, west}, 1);
-    controller.settings.density = 0;
+    AITrafficController& controller = Junction(approach(straightOn.front()), approach(turnLeft.front()), straightOn, turnLeft, 21, 1);
     const auto& car = controller.CarState(0);
     ASSERT_TRUE(car.isActive);
     const BesideCase& c = GetParam();
@@ -354,7 +369,7 @@ TEST_F(BusRightOfWayTest, ACarHeldAtItsLineStaysOnItsLaneThoughItComesWithinReac
     EXPECT_EQ(car.routeIndex, westOut->routeIndex) << "through the junction once the bus had gone";
 }
 
-TEST_F(TrafficTest, ACarRoundACornerWaitsForTheBusOverItsLineBeforeItTurns) {
+TEST_F(TwoWaysAcrossAJunction, ACarRoundACornerWaitsForTheBusOverItsLineBeforeItTurns) {
     // A corner of two roads, as in the harbour's east at (1330, 270): the way round it to the right runs on deep into
     // the corner before it turns, for a bus to swing wide of the kerb, and crosses the way round to the left. The bus
     // comes over its line slowly, still heading straight on, as a car comes fast down the other road. Reckoned from
@@ -366,20 +381,9 @@ TEST_F(TrafficTest, ACarRoundACornerWaitsForTheBusOverItsLineBeforeItTurns) {
                                         at(1337.2f, 275.6f), at(1339.3f, 279.4f), at(1340.6f, 283.6f), at(1340.9f, 288.0f)};
     const std::vector<glm::vec3> carWay{at(1337.4f, 287.9f), at(1337.6f, 283.5f), at(1337.9f, 279.1f), at(1337.9f, 274.6f),
                                         at(1335.2f, 271.7f), at(1330.8f, 271.3f), at(1326.4f, 271.1f), at(1321.9f, 270.9f)};
-    auto busIn = Through({busWay.front() - glm::vec3(100.0f, 0.0f, 0.0f), busWay.front()}, 11.0f);
-    auto carIn = Through({carWay.front() + glm::vec3(0.0f, 0.0f, 100.0f), carWay.front()}, 13.0f);
-    auto busOn = Through(busWay, 7.0f);
-    auto carOn = Through(carWay, 7.0f);
-    busOn->junctionId = carOn->junctionId = 5;
-    auto north = Through({busWay.back(), busWay.back() + glm::vec3(0.0f, 0.0f, 100.0f)});
-    auto west = Through({carWay.back(), carWay.back() - glm::vec3(100.0f, 0.0f, 0.0f)});
-    busIn->waypointDataList.back().newRoutePoints.push_back({busOn, 1});
-    busOn->waypointDataList.back().newRoutePoints.push_back({north, 1});
-    carIn->waypointDataList.back().newRoutePoints.push_back({carOn, 1});
-    carOn->waypointDataList.back().newRoutePoints.push_back({west, 1});
-    carIn->spawnPoints.push_back({0});
-    AITrafficController& controller = Controller({busIn, carIn, busOn, carOn, north, west}, 1);
-    controller.settings.density = 0;
+    AITrafficController& controller =
+        Junction(Through({busWay.front() - glm::vec3(100.0f, 0.0f, 0.0f), busWay.front()}, 11.0f),
+                 Through({carWay.front() + glm::vec3(0.0f, 0.0f, 100.0f), carWay.front()}, 13.0f), busWay, carWay, 5, 0);
     const auto& car = controller.CarState(0);
     ASSERT_TRUE(car.isActive);
     ASSERT_EQ(controller.ConflictsOf(carOn->routeIndex).size(), 1u) << "the two ways round the corner cross";

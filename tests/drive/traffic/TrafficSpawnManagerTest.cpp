@@ -58,6 +58,7 @@ protected:
         mapper = &Scene().CreateObject("mapper").AddComponent<ERITrafficMapper>();
         mapper->SetData(entries, {});
         std::vector<Route> all;
+        all.reserve(routes.size());
         for (const auto& [lane, route] : routes) {
             all.push_back(route);
         }

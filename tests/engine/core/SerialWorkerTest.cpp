@@ -26,6 +26,7 @@ TEST(SerialWorker, RunsJobsInOrderOffTheMainThreadAndEndsTheirTasksThere) {
     std::vector<int> order;  // touched by the jobs alone
     bool offMain = true;
     std::vector<Task<int>> results;
+    results.reserve(40);
     for (int i = 0; i < 40; ++i) {
         results.push_back(worker.Run([&, i] {
             // The first job is slow, so a worker that ran jobs side by side would be caught.

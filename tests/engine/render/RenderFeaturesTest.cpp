@@ -367,6 +367,46 @@ TEST_F(RenderFeatures, BatchesOfOneCopyDrawAndCastWhereEachStands) {
     }
     glm::vec4 between = At(picture, {0.0f, -1.0f, 9.2f});
     EXPECT_LT(between.r, between.g + 0.1f) << "nothing red between the boxes";
+
+    // Two copies of one mesh in the same material make its instanced variant, which the lone copies then share
+    // rather than keep a twin of their own (each holds the driver's 2 MB).
+    const int programs = renderer->LastFrame().programs;
+    auto pair = Mesh::Box({1.0f, 1.0f, 1.0f});
+    for (float x : {-4.0f, 4.0f}) {
+        Box("Pair", {x, -1.0f, 14.0f}, {1.0f, 1.0f, 1.0f}, red).mesh = pair;
+    }
+    picture = Frame();
+    EXPECT_EQ(renderer->LastFrame().shadowDrawCalls, 4) << "the pair in one batch";
+    EXPECT_EQ(renderer->LastFrame().programs, programs) << "the lone copies' variant gives way to the instanced one";
+    picture = Frame();
+    for (float x : {-2.0f, 2.0f}) {
+        EXPECT_GT(At(picture, {x, -1.0f, 9.2f}).r, At(picture, {x, -1.0f, 9.2f}).g + 0.2f) << "the lone box at x " << x;
+    }
+    between = At(picture, {0.0f, -1.0f, 9.2f});
+    EXPECT_LT(between.r, between.g + 0.1f) << "the lone boxes drawn through the instanced variant, each where it stands";
+}
+
+// Once the textured variant of its features is made, an untextured surface is drawn by it, sampling the white
+// picture: the same picture from one program rather than two.
+TEST_F(RenderFeatures, AnUntexturedSurfaceSharesTheTexturedVariantAndLooksTheSame) {
+    renderer->mergeSmallItems = false;
+    Box("Plain", {-1.5f, 0.0f, 8.0f}, {1.5f, 1.5f, 1.5f}, Colour({0.8f, 0.3f, 0.1f, 1.0f}));
+    const Image plain = Frame();
+    const int programs = renderer->LastFrame().programs;
+    Image green;
+    green.width = 1;
+    green.height = 1;
+    green.pixels = {40, 200, 60, 255};
+    auto textured = Colour({1.0f, 1.0f, 1.0f, 1.0f});
+    textured->SetTexture("_MainTex", Texture::FromImage(std::move(green), "green"));
+    Box("Textured", {1.5f, 0.0f, 8.0f}, {1.5f, 1.5f, 1.5f}, textured);
+    const Image both = Frame();
+    EXPECT_EQ(renderer->LastFrame().programs, programs) << "the untextured variant gives way to the textured one";
+    const glm::vec4 box = At(both, {1.5f, 0.0f, 7.2f});
+    EXPECT_GT(box.g, box.r + 0.2f) << "the textured box shows its picture";
+    for (const glm::vec3 point : {glm::vec3(-1.5f, 0.0f, 7.2f), glm::vec3(-2.0f, 0.5f, 7.2f), glm::vec3(-1.0f, -0.5f, 7.2f)}) {
+        EXPECT_EQ(At(both, point), At(plain, point)) << "the untextured box as it was, at " << point.x << ", " << point.y;
+    }
 }
 
 TEST_F(RenderFeatures, CountingByGroupSplitsTheFrameByTopObject) {
@@ -901,6 +941,7 @@ TEST_F(RenderFeatures, OnlyTheNearestOfACrowdInViewTakeTheirFinerLevels) {
     Quality::SetLevels({level});
     // Five people ahead at 6 to 10 m, one nearer still behind the camera and one nearer aboard a bus.
     std::vector<LodGroup*> ahead;
+    ahead.reserve(5);
     for (int i = 0; i < 5; ++i) {
         ahead.push_back(&Person("Ahead", {static_cast<float>(i - 2), 0.0f, 6.0f + static_cast<float>(i)}));
     }
@@ -911,6 +952,7 @@ TEST_F(RenderFeatures, OnlyTheNearestOfACrowdInViewTakeTheirFinerLevels) {
     auto levels = [&] {
         Frame();
         std::vector<int> chosen;
+        chosen.reserve(ahead.size());
         for (const LodGroup* group : ahead) {
             chosen.push_back(group->chosenLevel);
         }
@@ -1424,7 +1466,7 @@ TEST_F(RenderFeatures, WindowsSetBackInAFlatWallShowTheirRevealsCloseBy) {
     // middle; in the shade alone, so that a face turned down is as bright as one turned out.
     Image picture;
     picture.width = picture.height = 8;
-    picture.pixels.assign(8 * 8 * 4, 255);
+    picture.pixels.assign(size_t{8} * 8 * 4, 255);
     for (int y = 2; y < 6; ++y)
         for (int x = 2; x < 6; ++x)
             picture.SetPixel(x, y, {0.0f, 0.0f, 0.0f, 0.0f});
@@ -1870,6 +1912,60 @@ TEST_F(RenderFeatures, AGlowFacesTheCameraRoundAndSoftFromAnySideAndGoesWithItsL
     camera->GetTransform().SetPose({0.0f, 0.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     camera->keepInView = glm::vec3(0.0f, 0.0f, 24.0f);
     EXPECT_LT(Brightness(At(Frame(), middle)), 0.05f);
+}
+
+TEST_F(RenderFeatures, ALampsPoolIsRoundAndEasesOutToNothingAtItsRim) {
+    // A pool as the town's cells hold it, on black ground seen from above: eight triangles round the middle whose
+    // corners stand out past the radius, their lamp number the pools' and their texture coordinates the way from the
+    // middle in radii. Its vertex alpha is the same all over, so the pixels alone shape it.
+    SceneRenderSettings& night = scene->renderSettings;
+    night.hasSettings = true;
+    night.sunIntensity = 0.0f;
+    night.skyColour = night.groundColour = {0.0f, 0.0f, 0.0f};
+    night.fogStart = 500.0f;
+    Box("Ground", {0.0f, -0.1f, 0.0f}, {60.0f, 0.2f, 60.0f}, Colour({0.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
+    auto light = Colour({0.0f, 0.0f, 0.0f, 1.0f}, Shading::Transparent);
+    light->SetColour("_EmissionColor", {1.0f, 0.8f, 0.5f, 1.0f});
+    light->SetFloat("_Emission", 1.0f);
+    light->additive = true;
+    constexpr float kRadius = 4.0f;
+    const float reach = 1.0f / std::cos(glm::pi<float>() / 8.0f);
+    auto pool = std::make_shared<Mesh>();
+    auto corner = [&](glm::vec2 way) {
+        pool->positions.emplace_back(way.x * kRadius, 0.03f, way.y * kRadius);
+        pool->normals.emplace_back(0.0f, 1.0f, 0.0f);
+        pool->colours.emplace_back(1.0f, 1.0f, 1.0f, 0.8f);
+        pool->uvs.push_back(way);
+        pool->lamps.push_back(-0.25f);
+    };
+    corner(glm::vec2(0.0f));
+    for (int k = 0; k < 8; ++k) {
+        const float a = glm::two_pi<float>() * static_cast<float>(k) / 8.0f;
+        corner(glm::vec2(std::cos(a), std::sin(a)) * reach);
+        pool->indices.insert(pool->indices.end(), {0, static_cast<uint32_t>(1 + (k + 1) % 8), static_cast<uint32_t>(1 + k)});
+    }
+    pool->MarkChanged();
+    auto& renderer = scene->CreateObject("Pool").AddComponent<MeshRenderer>();
+    renderer.mesh = pool;
+    renderer.materials = {light};
+    LookDown(12.0f);
+    const Image image = Frame();
+    // Out along a corner of the triangles and out along the middle of a side, which the vertices' own alpha would
+    // part; each step out a little fainter, and past the radius nothing, though the triangles reach on.
+    auto at = [&](float out, float degrees) {
+        const float a = glm::radians(degrees);
+        return Brightness(At(image, glm::vec3(std::cos(a), 0.0f, std::sin(a)) * (out * kRadius)));
+    };
+    const float heart = at(0.0f, 0.0f);
+    EXPECT_GT(heart, 0.4f);
+    float before = heart;
+    for (float out : {0.3f, 0.55f, 0.8f}) {
+        EXPECT_NEAR(at(out, 0.0f), at(out, 22.5f), 0.03f) << out << " of the radius out: round";
+        EXPECT_LT(at(out, 0.0f), before - 0.02f) << out << " of the radius out: fainter than further in";
+        before = at(out, 0.0f);
+    }
+    EXPECT_LT(at(0.92f, 0.0f), 0.03f) << "it eases out to nothing by its rim, no edge to see";
+    EXPECT_LT(at(1.05f, 0.0f), 0.01f) << "and nothing in the triangles' corners beyond it";
 }
 
 TEST_F(RenderFeatures, LandSetBackStaysUnderWhatLiesOnItSeenSteeplyFromHighUp) {

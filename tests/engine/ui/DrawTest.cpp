@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "UiFixture.h"
 #include "engine/core/Maths.h"
@@ -34,6 +36,37 @@ protected:
         o.AddComponent<RectTransform>().Place(anchor, size, position);
         return o;
     }
+    /// Words centred in an element of `size` units in the middle of `parent`, `pixels` high.
+    Text& Label(Object& parent, glm::vec2 size, std::string words, float pixels) {
+        auto& text = Element(parent, {0.5f, 0.5f}, size).AddComponent<Text>();
+        text.text = std::move(words);
+        text.size = pixels;
+        text.alignment = Alignment::Centre;
+        return text;
+    }
+    /// A canvas in the scene, `size` units across, each unit `scale` m.
+    Canvas& Sign(const char* name, glm::vec2 size, float scale) {
+        Object& sign = scene->CreateObject(name);
+        auto& worldCanvas = sign.AddComponent<Canvas>();
+        worldCanvas.mode = Canvas::Mode::World;
+        sign.GetComponent<RectTransform>()->SetSizeDelta(size);
+        sign.GetTransform().SetLocalScale(glm::vec3(scale));
+        return worldCanvas;
+    }
+    /// A dark wall far behind the signs, so that their letters stand out.
+    void Wall() { Box("Wall", {0.0f, 0.0f, 80.0f}, {400.0f, 400.0f, 1.0f}, Colour({0.02f, 0.02f, 0.02f, 1.0f}, Shading::Unlit)); }
+    /// The pixels of `frame` from `from` up to `to` (columns and rows from the top left) that pass `test`.
+    template <typename Test>
+    static int Count(const Image& frame, glm::ivec2 from, glm::ivec2 to, Test test) {
+        int count = 0;
+        for (int y = from.y; y < to.y; ++y) {
+            for (int x = from.x; x < to.x; ++x) {
+                count += test(frame.Pixel(x, y)) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+    static bool White(const glm::vec4& c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; }
     std::unique_ptr<UiRenderer> ui;
     Canvas* canvas = nullptr;
 };
@@ -44,11 +77,7 @@ TEST_F(Drawing, InterfaceDrawsOverThePictureTheRightWayUpInFewCalls) {
     corner.AddComponent<UiImage>().colour = {0.9f, 0.1f, 0.1f, 1.0f};
     Object& panel = Element(root, {0.5f, 0.5f}, {1000, 200});
     panel.AddComponent<UiImage>().colour = {0.063f, 0.106f, 0.176f, 1.0f};
-    Object& label = Element(panel, {0.5f, 0.5f}, {1000, 200});
-    auto& text = label.AddComponent<Text>();
-    text.text = "Fahrgäste: 42 <icon=directions_bus>";
-    text.size = 96;
-    text.alignment = Alignment::Centre;
+    Label(panel, {1000, 200}, "Fahrgäste: 42 <icon=directions_bus>", 96);
 
     Image frame = Frame();
     frame = Frame();  // the first frame uploads the glyphs it rasterised
@@ -61,38 +90,21 @@ TEST_F(Drawing, InterfaceDrawsOverThePictureTheRightWayUpInFewCalls) {
     EXPECT_LT(bottomLeft.r - bottomLeft.b, 0.3f) << "and not at the bottom";
 
     // The label's box on the screen: 1000 x 200 units at 2/3 px a unit, centred.
-    int bright = 0;
-    for (int y = 294; y < 426; ++y) {
-        for (int x = 307; x < 973; ++x) {
-            glm::vec4 c = frame.Pixel(x, y);
-            bright += (c.r > 0.8f && c.g > 0.8f && c.b > 0.8f) ? 1 : 0;
-        }
-    }
-    EXPECT_GT(bright, 3000) << "the text shows";
+    EXPECT_GT(Count(frame, {307, 294}, {973, 426}, White), 3000) << "the text shows";
     EXPECT_LE(ui->LastDrawCalls(), 2) << "panels and glyphs share the atlas";
 }
 
 TEST_F(Drawing, AnOutlineRingsTheLettersInItsColourUnderThem) {
     Object& root = canvas->Owner();
     Element(root, {0.5f, 0.5f}, {1920, 1080}).AddComponent<UiImage>().colour = {0.5f, 0.5f, 0.5f, 1.0f};
-    auto& text = Element(root, {0.5f, 0.5f}, {1000, 200}).AddComponent<Text>();
-    text.text = "Old Town";
-    text.size = 96;
+    auto& text = Label(root, {1000, 200}, "Old Town", 96);
     text.weight = FontWeight::Bold;
-    text.alignment = Alignment::Centre;
     text.colour = {0.0f, 0.0f, 0.0f, 1.0f};
     auto count = [this] {
         Frame();
-        Image frame = Frame();
-        std::pair<int, int> whiteAndBlack{0, 0};
-        for (int y = 294; y < 426; ++y) {
-            for (int x = 307; x < 973; ++x) {
-                glm::vec4 c = frame.Pixel(x, y);
-                whiteAndBlack.first += c.r > 0.9f ? 1 : 0;
-                whiteAndBlack.second += c.r < 0.1f ? 1 : 0;
-            }
-        }
-        return whiteAndBlack;
+        const Image frame = Frame();
+        return std::pair{Count(frame, {307, 294}, {973, 426}, [](const glm::vec4& c) { return c.r > 0.9f; }),
+                         Count(frame, {307, 294}, {973, 426}, [](const glm::vec4& c) { return c.r < 0.1f; })};
     };
     const auto [whiteBefore, blackBefore] = count();
     EXPECT_EQ(whiteBefore, 0);
@@ -133,20 +145,12 @@ TEST_F(Drawing, APictureOnlyDrawnLetsItsPixelsGoYetTakesLaterChangesAndOutlivesI
 
 TEST_F(Drawing, WorldCanvasTextStandsInTheSceneBehindWhatIsInFront) {
     canvas->Owner().SetActive(false);
-    Object& sign = scene->CreateObject("Destination");
-    auto& worldCanvas = sign.AddComponent<Canvas>();
-    worldCanvas.mode = Canvas::Mode::World;
+    auto& worldCanvas = Sign("Destination", {400, 100}, 0.01f);  // a unit is a centimetre
     worldCanvas.worldPixelsPerUnit = 2.0f;
-    sign.GetComponent<RectTransform>()->SetSizeDelta({400, 100});
+    Object& sign = worldCanvas.Owner();
     sign.GetTransform().SetPosition({0.0f, 0.0f, 6.0f});
-    sign.GetTransform().SetLocalScale(glm::vec3(0.01f));  // a unit is a centimetre
-    Object& board = Element(sign, {0.5f, 0.5f}, {400, 100});
-    board.AddComponent<UiImage>().colour = {0.1f, 0.6f, 0.2f, 1.0f};
-    Object& label = Element(sign, {0.5f, 0.5f}, {400, 100});
-    auto& text = label.AddComponent<Text>();
-    text.text = "12 Hafen";
-    text.size = 70;
-    text.alignment = Alignment::Centre;
+    Element(sign, {0.5f, 0.5f}, {400, 100}).AddComponent<UiImage>().colour = {0.1f, 0.6f, 0.2f, 1.0f};
+    Label(sign, {400, 100}, "12 Hafen", 70);
     Box("Pillar", {1.5f, 0.0f, 4.0f}, {0.6f, 3.0f, 0.6f}, Colour({0.9f, 0.1f, 0.1f, 1.0f}, Shading::Unlit));
 
     Image frame = Frame();
@@ -155,14 +159,7 @@ TEST_F(Drawing, WorldCanvasTextStandsInTheSceneBehindWhatIsInFront) {
     EXPECT_GT(board_.g, board_.r + 0.2f) << "the board shows where the scene puts it";
     glm::vec4 hidden = At(frame, {1.5f * 6.0f / 4.0f, 0.0f, 6.0f});
     EXPECT_GT(hidden.r, hidden.g + 0.3f) << "the pillar in front hides the board";
-    int bright = 0;
-    for (int y = 300; y < 420; ++y) {
-        for (int x = 380; x < 800; ++x) {
-            glm::vec4 c = frame.Pixel(x, y);
-            bright += (c.r > 0.8f && c.g > 0.8f && c.b > 0.8f) ? 1 : 0;
-        }
-    }
-    EXPECT_GT(bright, 500) << "the letters show in 3D";
+    EXPECT_GT(Count(frame, {380, 300}, {800, 420}, White), 500) << "the letters show in 3D";
 
     // A mirror's camera that sees the board neither draws it again nor adds to the interface's count.
     const int mainOnly = ui->LastTriangles();
@@ -178,11 +175,8 @@ TEST_F(Drawing, WorldCanvasTextStandsInTheSceneBehindWhatIsInFront) {
 // no triangle.
 TEST_F(Drawing, AWorldCanvasIsDrawnInTheMainViewAndWithinItsReachAlone) {
     canvas->Owner().SetActive(false);
-    Object& sign = scene->CreateObject("Stop name");
-    auto& worldCanvas = sign.AddComponent<Canvas>();
-    worldCanvas.mode = Canvas::Mode::World;
-    sign.GetComponent<RectTransform>()->SetSizeDelta({400, 100});
-    sign.GetTransform().SetLocalScale(glm::vec3(0.01f));
+    auto& worldCanvas = Sign("Stop name", {400, 100}, 0.01f);
+    Object& sign = worldCanvas.Owner();
     Element(sign, {0.5f, 0.5f}, {400, 100}).AddComponent<UiImage>().colour = {0.1f, 0.6f, 0.2f, 1.0f};
     struct Case {
         const char* where;
@@ -206,21 +200,14 @@ TEST_F(Drawing, AWorldCanvasIsDrawnInTheMainViewAndWithinItsReachAlone) {
 // across the screen: moved by a quarter of a screen pixel, the picture of its letters hardly changes.
 TEST_F(Drawing, WorldTextSeenFarAndAtASlantStaysStillAsItMoves) {
     canvas->Owner().SetActive(false);
-    Object& sign = scene->CreateObject("Shelter name");
-    auto& worldCanvas = sign.AddComponent<Canvas>();
-    worldCanvas.mode = Canvas::Mode::World;
+    auto& worldCanvas = Sign("Shelter name", {1200, 150}, 0.005f);
     worldCanvas.worldPixelsPerUnit = 1.0f;  // an em of 100 px, for letters half a metre high
-    sign.GetComponent<RectTransform>()->SetSizeDelta({1200, 150});
-    sign.GetTransform().SetLocalScale(glm::vec3(0.005f));
-    Object& label = Element(sign, {0.5f, 0.5f}, {1200, 150});
-    auto& text = label.AddComponent<Text>();
-    text.text = "Meadow Road Quay";
-    text.size = 100;
+    Object& sign = worldCanvas.Owner();
+    auto& text = Label(sign, {1200, 150}, "Meadow Road Quay", 100);
     text.weight = FontWeight::Bold;
-    text.alignment = Alignment::Centre;
     text.wrap = false;
-    // A dark wall far behind, so that the letters stand out.
-    Box("Wall", {0.0f, 0.0f, 80.0f}, {400.0f, 400.0f, 1.0f}, Colour({0.02f, 0.02f, 0.02f, 1.0f}, Shading::Unlit));
+    Object& label = text.Owner();
+    Wall();
 
     struct View {
         const char* name;
@@ -257,20 +244,13 @@ TEST_F(Drawing, WorldTextSeenFarAndAtASlantStaysStillAsItMoves) {
 // run, 5.6 MB each in the driver; a name still in sight is drawn from the next page as it was.
 TEST_F(Drawing, AFullPageOfLettersInTheSceneGoesAndTheNamesInSightStayDrawn) {
     canvas->Owner().SetActive(false);
-    Object& sign = scene->CreateObject("Shelter name");
-    auto& worldCanvas = sign.AddComponent<Canvas>();
-    worldCanvas.mode = Canvas::Mode::World;
+    auto& worldCanvas = Sign("Shelter name", {1200, 150}, 0.005f);
     worldCanvas.worldPixelsPerUnit = 1.0f;
-    sign.GetComponent<RectTransform>()->SetSizeDelta({1200, 150});
-    sign.GetTransform().SetLocalScale(glm::vec3(0.005f));
-    sign.GetTransform().SetPosition({0.0f, 0.0f, 6.0f});
-    auto& text = Element(sign, {0.5f, 0.5f}, {1200, 150}).AddComponent<Text>();
-    text.text = "Market Square";
-    text.size = 100;
+    worldCanvas.Owner().GetTransform().SetPosition({0.0f, 0.0f, 6.0f});
+    auto& text = Label(worldCanvas.Owner(), {1200, 150}, "Market Square", 100);
     text.weight = FontWeight::Bold;
-    text.alignment = Alignment::Centre;
     text.wrap = false;
-    Box("Wall", {0.0f, 0.0f, 80.0f}, {400.0f, 400.0f, 1.0f}, Colour({0.02f, 0.02f, 0.02f, 1.0f}, Shading::Unlit));
+    Wall();
     auto ink = [&] {
         (void)Frame();  // uploads what it rasterised
         const Image picture = Frame();
@@ -303,17 +283,58 @@ TEST_F(Drawing, AFullPageOfLettersInTheSceneGoesAndTheNamesInSightStayDrawn) {
     EXPECT_NEAR(after, before, before * 1e-3) << "and look as they did";
 }
 
+// The screens' atlas page takes the driver's memory only for the rows its shelves have reached (16.8 MB when whole):
+// when letters placed higher up make its texture grow, what was drawn from it looks as it did, and they show too.
+TEST_F(Drawing, TheScreensPageGrowsWithItsShelvesAndKeepsWhatItHeld) {
+    // A panel over the whole screen, so that the moving clouds do not change the picture.
+    Element(canvas->Owner(), {0.5f, 0.5f}, {1920, 1080}).AddComponent<UiImage>().colour = {0.1f, 0.1f, 0.1f, 1.0f};
+    auto& fare = Element(canvas->Owner(), {0.5f, 0.8f}, {1000, 200}).AddComponent<Text>();
+    fare.text = "Fare 1.80";
+    fare.size = 48;
+    (void)Frame();  // uploads what it rasterised
+    const Image before = Frame();
+    const std::shared_ptr<Bitmap> page = UiSystem::Of(*world).LastDrawList().screenBatches.at(0).texture;
+    const int rows = UiRenderer::RowsOnGpu(*page);
+    ASSERT_GT(rows, 0);
+    ASSERT_LT(rows, page->Height()) << "a page barely begun holds a part of its rows";
+
+    const auto font = Font::Interface();
+    const uint32_t w = font->Shape("W", FontWeight::Bold, 400.0f).at(0).index;
+    int pixels = 300;
+    for (; page->RowsUsed() <= rows; ++pixels) {
+        ASSERT_LE(pixels, 512) << "letters of 300 px and more fill a shelf a row";
+        (void)font->Rasterise(FontWeight::Bold, w, pixels);
+    }
+    (void)Frame();
+    const Image grown = Frame();
+    EXPECT_GT(UiRenderer::RowsOnGpu(*page), rows);
+    EXPECT_EQ(grown.pixels, before.pixels) << "the fare, drawn from the rows held before, looks as it did";
+
+    auto& large = Element(canvas->Owner(), {0.5f, 0.3f}, {1200, 400}).AddComponent<Text>();
+    large.text = "W";
+    large.size = static_cast<float>(pixels - 1) * 1.5f;  // 2/3 px a unit: the last letter rasterised
+    large.weight = FontWeight::Bold;
+    large.alignment = Alignment::Centre;
+    (void)Frame();
+    const Image both = Frame();
+    EXPECT_EQ(UiSystem::Of(*world).LastDrawList().screenBatches.size(), 1u) << "both from the one page";
+    int ink = 0;
+    for (int y = 360; y < 720; ++y) {
+        for (int x = 0; x < 1280; ++x) {
+            ink += Brightness(both.Pixel(x, y)) > Brightness(before.Pixel(x, y)) + 0.5f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 20000) << "the large letter, from the rows the page grew by, shows";
+}
+
 TEST_F(Drawing, AWorldCanvasSortedOverTheScreensStillShows) {
     // The screen's panel and the board share the atlas, and the board's canvas comes after the screen's.
     Element(canvas->Owner(), {0.0f, 1.0f}, {300, 150}).AddComponent<UiImage>().colour = {0.9f, 0.1f, 0.1f, 1.0f};
     for (float x : {-1.7f, 1.7f}) {
-        Object& sign = scene->CreateObject("Marker");
-        auto& worldCanvas = sign.AddComponent<Canvas>();
-        worldCanvas.mode = Canvas::Mode::World;
+        auto& worldCanvas = Sign("Marker", {100, 100}, 0.01f);
         worldCanvas.sortingOrder = x > 0.0f ? 10 : -1;  // one under the screens, one over them
-        sign.GetComponent<RectTransform>()->SetSizeDelta({100, 100});
+        Object& sign = worldCanvas.Owner();
         sign.GetTransform().SetPosition({x, 0.0f, 6.0f});
-        sign.GetTransform().SetLocalScale(glm::vec3(0.01f));
         Element(sign, {0.5f, 0.5f}, {100, 100}).AddComponent<UiImage>().colour = {0.1f, 0.6f, 0.2f, 1.0f};
     }
     Image frame = Frame();

@@ -77,6 +77,40 @@ TEST_F(Pointers, TwoFingersWorkASliderAndAButtonAtOnce) {
     EXPECT_EQ(values, (std::vector<float>{0.25f, 0.75f, 1.0f}));
 }
 
+TEST_F(Pointers, ATapOnASwitchsHandleTurnsItOverWhereAContinuousSliderKeepsIt) {
+    // The slider's track runs from x 380 to 780; its handle stands at the value, 40 wide.
+    struct Case {
+        const char* what;
+        bool wholeNumbers;
+        float from;
+        std::vector<glm::vec2> path;  ///< down, moves, up (px)
+        float expected;
+    };
+    const Case cases[] = {
+        {"a tap on the handle of a switch that is off", true, 0.0f, {{385, 540}, {385, 540}}, 1.0f},
+        {"a tap on the handle of a switch that is on", true, 1.0f, {{785, 540}, {785, 540}}, 0.0f},
+        {"the handle dragged across", true, 0.0f, {{385, 540}, {600, 540}, {700, 540}}, 1.0f},
+        {"the handle dragged a little and let go", true, 0.0f, {{385, 540}, {450, 540}, {450, 540}}, 0.0f},
+        {"a tap on the track's far half", true, 0.0f, {{700, 540}, {700, 540}}, 1.0f},
+        {"a tap on the track beside the handle", true, 0.0f, {{450, 540}, {450, 540}}, 0.0f},
+        {"a tap on a continuous slider's handle", false, 0.5f, {{580, 540}, {580, 540}}, 0.5f},
+    };
+    Slider& slider = MakeSlider({0.25f, 0.5f});
+    Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        slider.SetWholeNumbers(c.wholeNumbers);
+        slider.SetValueWithoutNotify(c.from);
+        Frame();  // the handle stands at the value
+        Events().PointerDown(0, c.path.front());
+        for (size_t i = 1; i + 1 < c.path.size(); ++i) {
+            Events().PointerMove(0, c.path[i]);
+        }
+        Events().PointerUp(0, c.path.back());
+        EXPECT_FLOAT_EQ(slider.Value(), c.expected);
+    }
+}
+
 TEST_F(Pointers, ReleaseGoesToThePressedElementAndAClickNeedsBoth) {
     MakeButton(Root(), "A", {0.25f, 0.5f}, {200, 200});
     MakeButton(Root(), "B", {0.75f, 0.5f}, {200, 200});

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "career/CareerFixture.h"
+#include "engine/core/Bounds.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
@@ -142,6 +143,54 @@ TEST(MapCamera, ANarrowScreenBringsTheFocusNearerItsMiddle) {
         EXPECT_NEAR(at.y, c.screen.y * c.share.y, 1.5f);
     }
     Engine::Camera::SetScreenSize({1280, 720});
+}
+
+TEST(MapCamera, AnAreaShowsWholeInTheFirstRoomThatHoldsItNearEnough) {
+    // Above a panel in the lower right, or, for what that cannot hold at zoomMax, all the right of a list.
+    const MapRoom rooms[] = {{{0.42f, 0.51f}, {0.99f, 0.99f}}, {{0.42f, 0.01f}, {0.99f, 0.99f}}};
+    struct Case {
+        const char* what;
+        Engine::Bounds area;
+        int room;    ///< the room it shows in
+        float zoom;  ///< m, or 0 for the size that just fits
+    };
+    const Case cases[] = {
+        {"a loop", {{100.0f, 40.0f, -50.0f}, {500.0f, 40.0f, 150.0f}}, 0, 0.0f},
+        {"a long line up the view", {{-450.0f, 40.0f, 0.0f}, {450.0f, 40.0f, 200.0f}}, 1, 0.0f},
+        {"a few streets, not blown up", {{0.0f, 40.0f, 0.0f}, {60.0f, 40.0f, 60.0f}}, 0, 480.0f},
+    };
+    const glm::vec2 screen{1280.0f, 720.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapCamera map(900.0f);
+        map.controller->worldBoundXMin = map.controller->worldBoundZMin = -3000.0f;
+        map.controller->worldBoundXMax = map.controller->worldBoundZMax = 3000.0f;
+        map.controller->FocusOnArea(c.area, rooms);
+        map.controller->Step(1.0f);
+        const MapRoom& room = rooms[c.room];
+        const float margin = map.controller->fitMargin * screen.y;
+        glm::vec2 low{1e9f}, high{-1e9f};
+        for (float x : {c.area.min.x, c.area.max.x}) {
+            for (float z : {c.area.min.z, c.area.max.z}) {
+                const glm::vec2 at = map.controller->ToScreen({x, 40.0f, z});
+                low = glm::min(low, at);
+                high = glm::max(high, at);
+            }
+        }
+        const glm::vec2 from = room.min * screen + margin, to = room.max * screen - margin;
+        EXPECT_GE(low.x, from.x - 1.0f);
+        EXPECT_GE(low.y, from.y - 1.0f);
+        EXPECT_LE(high.x, to.x + 1.0f);
+        EXPECT_LE(high.y, to.y + 1.0f);
+        EXPECT_NEAR((low.x + high.x) * 0.5f, (from.x + to.x) * 0.5f, 1.0f) << "centred in the room";
+        EXPECT_NEAR((low.y + high.y) * 0.5f, (from.y + to.y) * 0.5f, 1.0f);
+        if (c.zoom > 0.0f) {
+            EXPECT_FLOAT_EQ(map.camera->orthographicSize, c.zoom);
+        } else {
+            EXPECT_TRUE(std::abs(high.x - low.x - (to.x - from.x)) < 1.0f || std::abs(high.y - low.y - (to.y - from.y)) < 1.0f)
+                << "it fills the room one way";
+        }
+    }
 }
 
 TEST(MapCamera, SpreadingTwoFingersZoomsIn) {

@@ -99,6 +99,7 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
          },
          "body.rearRise"},
         {"rear style", [](auto& j) { j["body"]["rear"] = "hatch"; }, "body.rear"},
+        {"livery layout", [](auto& j) { j["body"]["livery"] = "stripes"; }, "body.livery"},
         {"no mass", [](auto& j) { j["physics"].erase("mass"); }, "physics.mass"},
         {"collider wider than a bus", [](auto& j) { j["physics"]["collider"]["size"][0] = 3.0; }, "physics.collider.size[0]"},
         {"collider size not a list", [](auto& j) { j["physics"]["collider"]["size"] = 2.65; }, "physics.collider.size"},
@@ -648,6 +649,65 @@ TEST(Bake, FromTheChaseCameraTheBackIsDressedAndTheSaloonShowsThroughItsWindow) 
             EXPECT_EQ(pierced, 0) << model << ": " << pierced << " looks from behind on the " << (side < 0 ? "left" : "right")
                                   << " meet the saloon outside its glass";
         }
+    }
+}
+
+TEST(Bake, EachLiveryPaintsItsRoofAndBeltAsLaidOutAndLettersOnTheMainColour) {
+    // The chase camera tells the models apart by their roofs and tails, so the livery's layout must land there: a
+    // capped roof in the main colour and the others' in the second, a band of the second under the windows but on
+    // a bus painted all over; and wherever the company's name is lettered (in the second colour, or a contrast to
+    // the main one), it stands on the main colour, where on the second it would vanish.
+    using Livery = Bake::BodyLines::Livery;
+    for (const auto& entry : fs::directory_iterator(kBusSource.parent_path())) {
+        const auto description = Bake::ReadBusDescription(entry.path());
+        const auto bus = Bake::BuildBus(description);
+        const std::string& model = description.name;
+        const Bake::Node* body = bus.model.root.Find("Body");
+        const Bake::Node* lettering = bus.model.root.Find("Livery");
+        ASSERT_TRUE(body != nullptr && lettering != nullptr) << model;
+        Bake::RayScene primary, secondary;
+        float front = -1e9f, back = 1e9f;
+        const Bake::Mesh& paint = body->meshes.at("Paint");
+        for (int want : {1, 0}) {
+            Bake::Mesh part;
+            for (size_t i = 0; i + 2 < paint.indices.size(); i += 3) {
+                if ((paint.vertices[paint.indices[i]].mask > 0.5f) != (want == 1))
+                    continue;
+                uint32_t first = part.AddVertex({paint.vertices[paint.indices[i]].position});
+                part.AddTriangle(first, part.AddVertex({paint.vertices[paint.indices[i + 1]].position}),
+                                 part.AddVertex({paint.vertices[paint.indices[i + 2]].position}));
+            }
+            (want == 1 ? primary : secondary).Add(part);
+        }
+        for (const auto& v : paint.vertices) {
+            front = std::max(front, v.position.z);
+            back = std::min(back, v.position.z);
+        }
+        primary.Build();
+        secondary.Build();
+        // Which colour a look from `from` along `to` meets first: 1 the main, 0 the second, -1 neither.
+        auto meets = [&](glm::vec3 from, glm::vec3 to) {
+            const float a = primary.Nearest(from, to, 10.0f), b = secondary.Nearest(from, to, 10.0f);
+            return std::min(a, b) >= 10.0f ? -1 : a < b ? 1 : 0;
+        };
+        const Livery livery = description.lines.livery;
+        const float middle = (front + back) / 2;
+        EXPECT_EQ(meets({0.0f, description.height + 2.0f, middle}, {0, -1, 0}), livery == Livery::Cap ? 1 : 0) << model << ": the roof";
+        // The band under the windows, beside the lettering on the flank, where no door or arch stands.
+        int flanks = 0;
+        for (size_t i = 0; i + 2 < lettering->meshes.at("Livery").indices.size(); i += 3) {
+            const auto& mesh = lettering->meshes.at("Livery");
+            const auto &a = mesh.vertices[mesh.indices[i]], &b = mesh.vertices[mesh.indices[i + 1]], &c = mesh.vertices[mesh.indices[i + 2]];
+            const glm::vec3 centre = (a.position + b.position + c.position) / 3.0f, normal = glm::normalize(a.normal);
+            EXPECT_EQ(meets(centre + normal * 0.5f, -normal), 1)
+                << model << ": lettering at " << centre.x << ", " << centre.y << ", " << centre.z << " stands off the main colour";
+            if (std::abs(normal.x) < 0.9f)
+                continue;
+            ++flanks;
+            const glm::vec3 band(centre.x + normal.x * 0.5f, description.windowBottom - 0.1f, centre.z);
+            EXPECT_EQ(meets(band, -normal), livery == Livery::Full ? 1 : 0) << model << ": the band under the windows";
+        }
+        EXPECT_GT(flanks, 0) << model << " has no lettering on its flanks";
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +20,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -46,22 +47,54 @@
 
 namespace {
 
+/// Calls `visit` with the mesh of the material `name` of every cell's near level that has one, and the cell's corner
+/// in the town (x, z).
+template <typename Visit>
+void ForEachNearMesh(const Bake::CityCells& cells, const std::string& name, Visit visit) {
+    for (const auto& [cell, set] : cells.near)
+        if (auto found = set.find(name); found != set.end())
+            visit(found->second,
+                  glm::vec2(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize));
+}
+
 /// Calls `visit` with each vertex of the material `name` in every cell's near level and where it stands in the town
 /// (x, z); answers how many there were.
 template <typename Visit>
 size_t ForEachNearVertex(const Bake::CityCells& cells, const std::string& name, Visit visit) {
     size_t count = 0;
-    for (const auto& [cell, set] : cells.near) {
-        auto found = set.find(name);
-        if (found == set.end())
-            continue;
-        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        for (const auto& v : found->second.vertices) {
-            visit(v, origin + glm::vec2(-v.position.x, v.position.z));
+    ForEachNearMesh(cells, name, [&](const Bake::Mesh& mesh, glm::vec2 origin) {
+        for (const auto& v : mesh.vertices)
+            visit(v, origin + glm::vec2(-v.position.x, v.position.z));  // the file holds the town mirrored in x
+        count += mesh.vertices.size();
+    });
+    return count;
+}
+
+/// Calls `visit` with the corners of each triangle of the material `name` in every cell's near level, where they
+/// stand in the town (x, height, z); answers how many there were.
+template <typename Visit>
+size_t ForEachNearTriangle(const Bake::CityCells& cells, const std::string& name, Visit visit) {
+    size_t count = 0;
+    ForEachNearMesh(cells, name, [&](const Bake::Mesh& mesh, glm::vec2 origin) {
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            std::array<glm::vec3, 3> corners{};
+            for (size_t k = 0; k < 3; ++k) {
+                const glm::vec3& v = mesh.vertices[mesh.indices[i + k]].position;
+                corners[k] = {origin.x - v.x, v.y, origin.y + v.z};
+            }
+            visit(corners);
             ++count;
         }
-    }
+    });
     return count;
+}
+
+/// The way from a vertex to the middle of its part that it packs into its lamp channel as 1 + x + 256 y + 65536 z,
+/// in steps of 1/16 m (y 1/8 m) from -8 m (y -16 m), in the file's axes.
+glm::vec3 PackedWay(int packed) {
+    const int code = packed - 1;
+    const int x = code % 256 - 128, y = code / 256 % 256 - 128, z = code / 65536 - 128;
+    return {static_cast<float>(x) / 16.0f, static_cast<float>(y) / 8.0f, static_cast<float>(z) / 16.0f};
 }
 
 namespace fs = std::filesystem;
@@ -1042,23 +1075,10 @@ TEST_F(CityBake, NeighbouringGardensMeetWithNoLineOfGroundBetweenThem) {
     // The gardens' ground seen from above: their flat pieces a few centimetres over the land.
     std::vector<std::array<glm::vec2, 3>> gardens;
     for (const char* material : {"Lawn", "Stone"})
-        for (const auto& [cell, set] : cells.near) {
-            const auto mesh = set.find(material);
-            if (mesh == set.end())
-                continue;
-            const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-            for (size_t i = 0; i + 2 < mesh->second.indices.size(); i += 3) {
-                std::array<glm::vec2, 3> t;
-                bool low = true;
-                for (size_t k = 0; k < 3; ++k) {
-                    const auto& v = mesh->second.vertices[mesh->second.indices[i + k]];
-                    low = low && v.position.y > 0.02f && v.position.y < 0.09f;
-                    t[k] = origin + glm::vec2(-v.position.x, v.position.z);
-                }
-                if (low)
-                    gardens.push_back(t);
-            }
-        }
+        ForEachNearTriangle(cells, material, [&](const std::array<glm::vec3, 3>& t) {
+            if (std::ranges::all_of(t, [](const glm::vec3& c) { return c.y > 0.02f && c.y < 0.09f; }))
+                gardens.push_back({glm::vec2(t[0].x, t[0].z), glm::vec2(t[1].x, t[1].z), glm::vec2(t[2].x, t[2].z)});
+        });
     ASSERT_GT(gardens.size(), 40u) << "the houses have their gardens";
     auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
     auto inGarden = [&](glm::vec2 p) {
@@ -1158,28 +1178,14 @@ TEST_F(CityBake, NoTreeGrowsThroughAnAwning) {
         return (ab >= 0.0f && bc >= 0.0f && ca >= 0.0f) || (ab <= 0.0f && bc <= 0.0f && ca <= 0.0f);
     };
     size_t awnings = 0;
-    for (const auto& [cell, set] : cells.near) {
-        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        auto canvas = set.find("RoofTiles");
-        if (canvas == set.end())
-            continue;
-        const auto& mesh = canvas->second;
-        for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-            std::array<glm::vec2, 3> corner{};
-            bool low = true;
-            for (size_t k = 0; k < 3; ++k) {
-                const auto& v = mesh.vertices[mesh.indices[t + k]].position;
-                low = low && v.y < 4.5f;                    // roofs stand higher than any awning
-                corner[k] = origin + glm::vec2(-v.x, v.z);  // the file holds the town mirrored in x
-            }
-            if (!low)
-                continue;
-            ++awnings;
-            for (const glm::vec2& trunk : trunks)
-                if (inside(trunk, corner[0], corner[1], corner[2]))
-                    ADD_FAILURE() << "a tree at " << trunk.x << ", " << trunk.y << " grows through an awning";
-        }
-    }
+    ForEachNearTriangle(cells, "RoofTiles", [&](const std::array<glm::vec3, 3>& t) {
+        if (std::ranges::any_of(t, [](const glm::vec3& c) { return c.y >= 4.5f; }))  // roofs stand higher than any awning
+            return;
+        ++awnings;
+        for (const glm::vec2& trunk : trunks)
+            if (inside(trunk, {t[0].x, t[0].z}, {t[1].x, t[1].z}, {t[2].x, t[2].z}))
+                ADD_FAILURE() << "a tree at " << trunk.x << ", " << trunk.y << " grows through an awning";
+    });
     EXPECT_GT(awnings, 20u) << "the shops have their awnings";
 }
 
@@ -1470,8 +1476,13 @@ TEST_F(CityBake, EveryStreetAndEveryShelterIsLitAfterDark) {
         return found;
     };
     EXPECT_EQ(count(cells.near,
-                    [](const Bake::Vertex& v, glm::vec2) { return v.lamp == 0.0f && std::abs(v.colour.a - Bake::kPoolHeart) < 0.01f; }),
+                    [](const Bake::Vertex& v, glm::vec2) {
+                        return v.lamp == Bake::kPoolLamp && v.uv == glm::vec2(0.0f) && std::abs(v.colour.a - Bake::kPoolHeart) < 0.01f;
+                    }),
               heads.size() + city.stops.size());
+    // The game tells a pool by its lamp number alone: every vertex that is no glow's corner carries it.
+    for (const auto* level : {&cells.near, &cells.far})
+        EXPECT_EQ(count(*level, [](const Bake::Vertex& v, glm::vec2) { return v.lamp <= 0.0f && v.lamp != Bake::kPoolLamp; }), 0U);
     for (const auto* level : {&cells.near, &cells.far}) {
         EXPECT_EQ(count(*level, [](const Bake::Vertex& v, glm::vec2) { return v.lamp > 0.5f; }), 4 * heads.size());
         EXPECT_EQ(count(*level,
@@ -1504,9 +1515,7 @@ TEST_F(CityBake, EveryStreetLampGivesWayWholeAndNothingElseOfItsMaterialsDoes) {
             for (const Bake::Vertex& v : found->second.vertices) {
                 if (v.lamp >= 0.0f)
                     continue;
-                // 1 + x + 256 y + 65536 z in steps of 1/16 m (y 1/8 m) from -8 m (y -16 m), in the file's axes.
-                const auto code = static_cast<int>(-v.lamp) - 1;
-                const glm::vec3 way((code % 256 - 128) / 16.0f, (code / 256 % 256 - 128) / 8.0f, (code / 65536 - 128) / 16.0f);
+                const glm::vec3 way = PackedWay(static_cast<int>(-v.lamp));
                 const glm::vec3 head =
                     glm::vec3(corner.x - v.position.x, v.position.y, corner.y + v.position.z) + glm::vec3(-way.x, way.y, way.z);
                 const auto nearest = std::ranges::min_element(heads, {}, [&](glm::vec3 h) { return glm::distance(h, head); });
@@ -1618,45 +1627,30 @@ size_t ForEachLeafOverAPost(const Bake::CityCells& cells, std::span<const glm::v
     for (const glm::vec2& post : posts)
         buckets[{square(post.x), square(post.y)}].push_back(post);
     const std::array<glm::vec2, 5> around{glm::vec2(0.0f), {girth, 0.0f}, {-girth, 0.0f}, {0.0f, girth}, {0.0f, -girth}};
-    size_t leaves = 0;
-    for (const auto& [cell, set] : cells.near) {
-        const auto crowns = set.find("Crowns");
-        if (crowns == set.end())
-            continue;
-        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        const auto& mesh = crowns->second;
-        for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-            std::array<glm::vec3, 3> c{};
-            for (size_t k = 0; k < 3; ++k) {
-                const auto& v = mesh.vertices[mesh.indices[t + k]].position;
-                c[k] = {origin.x - v.x, v.y, origin.y + v.z};
+    return ForEachNearTriangle(cells, "Crowns", [&](const std::array<glm::vec3, 3>& c) {
+        const glm::vec2 a(c[0].x, c[0].z), b(c[1].x, c[1].z), d(c[2].x, c[2].z);
+        const float area = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
+        if (std::abs(area) < 1e-5f)
+            return;
+        const glm::vec2 lo = glm::min(a, glm::min(b, d)) - girth, hi = glm::max(a, glm::max(b, d)) + girth;
+        for (int x = square(lo.x); x <= square(hi.x); ++x)
+            for (int z = square(lo.y); z <= square(hi.y); ++z) {
+                const auto found = buckets.find({x, z});
+                if (found == buckets.end())
+                    continue;
+                for (const glm::vec2& post : found->second)
+                    for (const glm::vec2& off : around) {
+                        // Where the line meets the triangle seen from above, and how high the leaves are there.
+                        const glm::vec2 p = post + off;
+                        const float u = ((b.x - p.x) * (d.y - p.y) - (b.y - p.y) * (d.x - p.x)) / area;
+                        const float w = ((d.x - p.x) * (a.y - p.y) - (d.y - p.y) * (a.x - p.x)) / area;
+                        if (u < 0.0f || w < 0.0f || u + w > 1.0f)
+                            continue;
+                        leaf(post, u * c[0].y + w * c[1].y + (1.0f - u - w) * c[2].y);
+                        break;
+                    }
             }
-            ++leaves;
-            const glm::vec2 a(c[0].x, c[0].z), b(c[1].x, c[1].z), d(c[2].x, c[2].z);
-            const float area = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
-            if (std::abs(area) < 1e-5f)
-                continue;
-            const glm::vec2 lo = glm::min(a, glm::min(b, d)) - girth, hi = glm::max(a, glm::max(b, d)) + girth;
-            for (int x = square(lo.x); x <= square(hi.x); ++x)
-                for (int z = square(lo.y); z <= square(hi.y); ++z) {
-                    const auto found = buckets.find({x, z});
-                    if (found == buckets.end())
-                        continue;
-                    for (const glm::vec2& post : found->second)
-                        for (const glm::vec2& off : around) {
-                            // Where the line meets the triangle seen from above, and how high the leaves are there.
-                            const glm::vec2 p = post + off;
-                            const float u = ((b.x - p.x) * (d.y - p.y) - (b.y - p.y) * (d.x - p.x)) / area;
-                            const float w = ((d.x - p.x) * (a.y - p.y) - (d.y - p.y) * (a.x - p.x)) / area;
-                            if (u < 0.0f || w < 0.0f || u + w > 1.0f)
-                                continue;
-                            leaf(post, u * c[0].y + w * c[1].y + (1.0f - u - w) * c[2].y);
-                            break;
-                        }
-                }
-        }
-    }
-    return leaves;
+    });
 }
 
 }  // namespace
@@ -2016,29 +2010,21 @@ TEST_F(CityBake, ASeafrontStreetHasItsSeaWallOnTheWatersSide) {
         return signedBest;
     };
     size_t coping = 0;
-    for (const auto& [cell, set] : cells.near) {
-        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        for (const char* material : {"Walls", "Props"}) {
-            auto mesh = set.find(material);
-            if (mesh == set.end())
-                continue;
-            for (const auto& v : mesh->second.vertices) {
-                const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);
-                const float out = across(p);
-                const glm::vec2 shelter(city.stops[0].kerb.x, city.stops[0].kerb.z);
-                if (std::abs(out) > 14.0f || p.x < 230.0f || p.x > 370.0f || glm::distance(p, shelter) < 6.0f)
-                    continue;  // the houses beyond, the junctions' corners, and the stop's shelter on its kerb
-                // The wall's top, 0.75 m over the pavement, between the street and where the houses begin.
-                if (std::string(material) == "Walls" && std::abs(v.position.y - 0.9f) < 0.01f &&
-                    std::abs(out) < road.width * 0.5f + Bake::kSidewalkWidth + 0.8f) {
-                    ++coping;
-                    EXPECT_GT(out, road.width * 0.5f + Bake::kSidewalkWidth) << "the sea wall at " << p.x << ", " << p.y;
-                }
-                EXPECT_FALSE(std::abs(out) < road.width * 0.5f + Bake::kSidewalkWidth && v.position.y > 1.0f)
-                    << material << " over the street or its pavement at " << p.x << ", " << p.y;
+    const glm::vec2 shelter(city.stops[0].kerb.x, city.stops[0].kerb.z);
+    for (const char* material : {"Walls", "Props"})
+        ForEachNearVertex(cells, material, [&](const Bake::Vertex& v, glm::vec2 p) {
+            const float out = across(p);
+            if (std::abs(out) > 14.0f || p.x < 230.0f || p.x > 370.0f || glm::distance(p, shelter) < 6.0f)
+                return;  // the houses beyond, the junctions' corners, and the stop's shelter on its kerb
+            // The wall's top, 0.75 m over the pavement, between the street and where the houses begin.
+            if (std::string_view(material) == "Walls" && std::abs(v.position.y - 0.9f) < 0.01f &&
+                std::abs(out) < road.width * 0.5f + Bake::kSidewalkWidth + 0.8f) {
+                ++coping;
+                EXPECT_GT(out, road.width * 0.5f + Bake::kSidewalkWidth) << "the sea wall at " << p.x << ", " << p.y;
             }
-        }
-    }
+            EXPECT_FALSE(std::abs(out) < road.width * 0.5f + Bake::kSidewalkWidth && v.position.y > 1.0f)
+                << material << " over the street or its pavement at " << p.x << ", " << p.y;
+        });
     EXPECT_GT(coping, 20u) << "the sea wall runs along the street";
 }
 
@@ -2337,11 +2323,9 @@ TEST_F(CityTown, EachBenchStandsClearAndEachGrateHoldsItsTree) {
         EXPECT_TRUE(std::ranges::any_of(
             trunks, [&](glm::vec3 t) { return glm::distance(glm::vec2(t.x, t.z), glm::vec2(grate.x, grate.z)) < 0.3f; }))
             << "the grate at " << grate.x << ", " << grate.z << " holds no tree";
-    // The middle that a vertex of a tree's bark packs the way to (1 + x + 256 y + 65536 z in steps of 1/16 m, y 1/8
-    // m, from -8 m and y -16 m, in the file's axes), in the town's frame.
+    // The middle that a vertex of a tree's bark packs the way to, in the town's frame.
     auto middleOf = [](const Bake::Vertex& v, glm::vec2 corner) {
-        const auto code = static_cast<int>(v.lamp) - 1;
-        const glm::vec3 way((code % 256 - 128) / 16.0f, (code / 256 % 256 - 128) / 8.0f, (code / 65536 - 128) / 16.0f);
+        const glm::vec3 way = PackedWay(static_cast<int>(v.lamp));
         return glm::vec3(corner.x - v.position.x - way.x, v.position.y + way.y, corner.y + v.position.z + way.z);
     };
     for (glm::vec3 grate : grates) {
@@ -2548,6 +2532,66 @@ TEST_F(CityTown, AShopsHangingSignHangsBesideItsOwnBoard) {
     EXPECT_EQ(astray, 0u) << "hanging signs away from their boards";
 }
 
+// A shop front is one paint: its door, its windows and their fascia. The windows of some trades come in a few paints
+// only, and a front that took another showed them in it beside a door in its own, as a chemist's navy windows beside
+// a green door.
+TEST_F(CityTown, AShopsDoorAndWindowsShareOnePaint) {
+    const Bake::Image& atlas = town->facadeAtlas;
+    // The fascia's paint at the head of a picture between `low` and `high` in the atlas.
+    auto fascia = [&](glm::vec2 low, glm::vec2 high) {
+        return glm::vec3(atlas.At(static_cast<int>((low.x + high.x) * 0.5f * static_cast<float>(atlas.Width())),
+                                  static_cast<int>((low.y + (high.y - low.y) * 0.05f) * static_cast<float>(atlas.Height()))));
+    };
+    size_t shops = 0, mixed = 0;
+    for (const Bake::CityShopSign& shop : town->shopSigns) {
+        const auto front = std::ranges::find_if(
+            town->fronts, [&](const Bake::CityFront& f) { return glm::distance((f.a + f.b) * 0.5f, shop.at) < 0.05f; });
+        if (front == town->fronts.end())
+            continue;  // a landmark's shop, or one behind a colonnade
+        const glm::vec2 a(front->a.x, front->a.z), along = glm::normalize(glm::vec2(front->b.x, front->b.z) - a);
+        const glm::vec2 out(front->facing.x, front->facing.z);
+        const float width = glm::distance(front->a, front->b);
+        std::vector<glm::vec3> paints;
+        const auto cell =
+            std::pair{static_cast<int>(std::floor(shop.at.x / Bake::kCellSize)), static_cast<int>(std::floor(shop.at.z / Bake::kCellSize))};
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz) {
+                const auto set = town->near.find({cell.first + dx, cell.second + dz});
+                if (set == town->near.end() || !set->second.contains("Facade"))
+                    continue;
+                const Bake::Mesh& mesh = set->second.at("Facade");
+                const glm::vec2 origin(static_cast<float>(set->first.first) * Bake::kCellSize,
+                                       static_cast<float>(set->first.second) * Bake::kCellSize);
+                for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                    glm::vec3 low(1e9f), high(-1e9f);
+                    glm::vec2 uvLow(1e9f), uvHigh(-1e9f);
+                    for (size_t k = 0; k < 3; ++k) {
+                        const Bake::Vertex& v = mesh.vertices[mesh.indices[i + k]];
+                        const glm::vec3 p(origin.x - v.position.x, v.position.y, origin.y + v.position.z);  // mirrored in x
+                        low = glm::min(low, p), high = glm::max(high, p);
+                        uvLow = glm::min(uvLow, v.uv), uvHigh = glm::max(uvHigh, v.uv);
+                    }
+                    // The ground floor's storey-high pictures on this front: its windows and its door.
+                    const glm::vec3 normal = mesh.vertices[mesh.indices[i]].normal;
+                    const glm::vec2 middle = glm::vec2(low.x + high.x, low.z + high.z) * 0.5f - a;
+                    const float u = glm::dot(middle, along);
+                    if (u < 0.3f || u > width - 0.3f || std::abs(glm::dot(middle, out)) > 0.6f ||
+                        glm::dot(glm::vec2(-normal.x, normal.z), out) < 0.95f || high.y - low.y < 2.4f ||
+                        std::abs(low.y - shop.at.y - 0.6f) > 0.2f)
+                        continue;
+                    paints.push_back(fascia(uvLow, uvHigh));
+                }
+            }
+        if (paints.size() < 2)
+            continue;
+        ++shops;
+        if (std::ranges::any_of(paints, [&](const glm::vec3& p) { return glm::distance(p, paints.front()) > 0.02f; }) && ++mixed <= 5)
+            ADD_FAILURE() << "\"" << shop.name << "\" at " << shop.at.x << ", " << shop.at.z << " has a front of more than one paint";
+    }
+    EXPECT_GT(shops, 200u) << "the streets have their shops";
+    EXPECT_EQ(mixed, 0u) << "shop fronts of more than one paint";
+}
+
 // An awning ends within its own shop's front. Where a street bent towards the next house, or a corner's house stood on
 // past the end of a row's, an awning that ran to its front's end hung on before the next house's shop: no part of one
 // stands before two fronts at once.
@@ -2560,20 +2604,13 @@ TEST_F(CityTown, NoAwningHangsBeforeTheNextFront) {
         return u > 0.05f && u < length - 0.05f && out > 0.0f && out < 2.0f;
     };
     size_t corners = 0, faults = 0;
-    for (const auto& [cell, set] : town->near) {
-        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        const auto canvas = set.find("RoofTiles");
-        if (canvas == set.end())
-            continue;
-        for (const Bake::Vertex& v : canvas->second.vertices) {
-            if (v.position.y > 4.5f)  // roofs stand higher than any awning
-                continue;
-            ++corners;
-            const glm::vec2 p = origin + glm::vec2(-v.position.x, v.position.z);  // the file holds the town mirrored in x
-            if (std::ranges::count_if(fronts, [&](const Bake::CityFront& f) { return before(f, p); }) > 1 && ++faults <= 5)
-                ADD_FAILURE() << "an awning at " << p.x << ", " << p.y << " hangs before the next front";
-        }
-    }
+    ForEachNearVertex(*town, "RoofTiles", [&](const Bake::Vertex& v, glm::vec2 p) {
+        if (v.position.y > 4.5f)  // roofs stand higher than any awning
+            return;
+        ++corners;
+        if (std::ranges::count_if(fronts, [&](const Bake::CityFront& f) { return before(f, p); }) > 1 && ++faults <= 5)
+            ADD_FAILURE() << "an awning at " << p.x << ", " << p.y << " hangs before the next front";
+    });
     EXPECT_GT(corners, 5000u) << "the shops have their awnings";
     EXPECT_EQ(faults, 0u) << "awnings' corners before another front than their own";
 }
@@ -2810,7 +2847,8 @@ TEST_F(CityTown, MovingABendRedrawsNothingBlocksAway) {
             const auto same = other->second.find(material);
             const bool equal = same != other->second.end() && same->second.vertices.size() == mesh.vertices.size() &&
                                std::ranges::equal(mesh.vertices, same->second.vertices, [](const Bake::Vertex& a, const Bake::Vertex& b) {
-                                   return std::memcmp(&a, &b, sizeof(Bake::Vertex)) == 0;  // bit for bit
+                                   using Bits = std::array<std::uint32_t, sizeof(Bake::Vertex) / sizeof(std::uint32_t)>;
+                                   return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);  // bit for bit
                                });
             if (!equal && ++changed <= 10)
                 ADD_FAILURE() << "cell " << cell.first << ", " << cell.second << " redrew its " << material;
@@ -2910,21 +2948,10 @@ TEST_F(CityTown, WhereverTheTrafficWaitsAtAJunctionALineIsPaintedAcrossTheLane) 
         EXPECT_TRUE(painted.emplace(line.lane, line).second) << "two lines on road " << line.lane.roadId;
     // The paint, by the 4 m square its triangles' first corner lies in, in the game's frame.
     std::map<std::pair<int, int>, std::vector<std::array<glm::vec2, 3>>> paint;
-    for (const auto& [cell, set] : town->near) {
-        auto found = set.find("Markings");
-        if (found == set.end())
-            continue;
-        const glm::vec2 origin(static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize);
-        const auto& mesh = found->second;
-        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-            std::array<glm::vec2, 3> t{};
-            for (size_t k = 0; k < 3; ++k) {
-                const glm::vec3 v = mesh.vertices[mesh.indices[i + k]].position;
-                t[k] = origin + glm::vec2(-v.x, v.z);
-            }
-            paint[{static_cast<int>(std::floor(t[0].x / 4.0f)), static_cast<int>(std::floor(t[0].y / 4.0f))}].push_back(t);
-        }
-    }
+    ForEachNearTriangle(*town, "Markings", [&](const std::array<glm::vec3, 3>& c) {
+        const std::array<glm::vec2, 3> t{glm::vec2(c[0].x, c[0].z), glm::vec2(c[1].x, c[1].z), glm::vec2(c[2].x, c[2].z)};
+        paint[{static_cast<int>(std::floor(t[0].x / 4.0f)), static_cast<int>(std::floor(t[0].y / 4.0f))}].push_back(t);
+    });
     auto painted_at = [&](glm::vec2 p) {
         auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
         for (int dx = -1; dx <= 1; ++dx)

@@ -181,14 +181,18 @@ TEST(Facades, ShopWindowsShowWhatTheirShopsSellAndADistrictSellsSeveralThings) {
     }
 }
 
-// What a shop's name says it sells is what its window shows: a record shop shows no bookshelf, a chemist no shelf of
-// odds and ends.
+// What a shop's name says it sells is what its window shows: a record shop shows no bookshelf, a chemist, a toyshop or a
+// ship chandler no shelf of odds and ends.
 TEST(Facades, AShopsWindowFitsItsName) {
     using D = FacadeAtlas::ShopDisplay;
     const std::pair<const char*, D> kWords[] = {
-        {"BOOKS", D::Books},   {"MUSIC", D::Music},     {"VINYL", D::Music},     {"OPTIC", D::Optician}, {"NEWS", D::Papers},
-        {"PAPERS", D::Papers}, {"POST", D::Papers},     {"CHEMIST", D::Chemist}, {"PHARMA", D::Chemist}, {"BANK", D::Bank},
-        {"BAKERY", D::Bakery}, {"FLOWERS", D::Flowers}, {"FLORIST", D::Flowers}, {"TRAVEL", D::Travel},  {"CAFE", D::Cafe}};
+        {"BOOKS", D::Books},    {"MUSIC", D::Music},       {"VINYL", D::Music},        {"OPTIC", D::Optician},   {"NEWS", D::Papers},
+        {"PAPERS", D::Papers},  {"POST", D::Papers},       {"CHEMIST", D::Chemist},    {"PHARMA", D::Chemist},   {"BANK", D::Bank},
+        {"BAKERY", D::Bakery},  {"FLOWERS", D::Flowers},   {"FLORIST", D::Flowers},    {"TRAVEL", D::Travel},    {"CAFE", D::Cafe},
+        {"TOOLS", D::Hardware}, {"HARDWARE", D::Hardware}, {"CHANDLER", D::Chandlery}, {"ROPE", D::Chandlery},   {"MARINE", D::Chandlery},
+        {"TOYS", D::Toys},      {"CANDLE", D::Candles},    {"CLOCKS", D::Clocks},      {"AMBER", D::Jeweller},   {"VELO", D::Bicycles},
+        {"GYM", D::Gym},        {"FITNESS", D::Gym},       {"LAUNDRY", D::Laundry},    {"CLEANERS", D::Laundry}, {"PETS", D::Pets},
+        {"WICKER", D::Baskets}};
     for (const auto& [word, display] : kWords) {
         int named = 0;
         for (FacadeLook look : kLooks)
@@ -269,12 +273,14 @@ TEST(Facades, EveryNameKeepsClearOfItsBoardsEnds) {
         std::function<glm::vec2(glm::vec2)> uv;
         float pixels;  ///< across the board's picture
     };
+    const std::vector<int> blades = FacadeAtlas::SignsOf(FacadeLook::Northgate);
     std::vector<Board> boards;
+    boards.reserve(streets.size() + static_cast<size_t>(facades.SignCount()) + blades.size());
     for (const std::string& street : streets)
         boards.push_back({"the plate of " + street, [&, street](glm::vec2 uv) { return facades.StreetName(street, uv); }, 224.0f});
     for (int sign = 0; sign < facades.SignCount(); ++sign)
         boards.push_back({fmt::format("shop board {}", sign), [&, sign](glm::vec2 uv) { return facades.Sign(sign, uv); }, 254.0f});
-    for (int sign : FacadeAtlas::SignsOf(FacadeLook::Northgate))
+    for (int sign : blades)
         boards.push_back({fmt::format("hanging board {}", sign), [&, sign](glm::vec2 uv) { return facades.Blade(sign, uv); }, 128.0f});
     for (const Board& board : boards) {
         const glm::vec3 plain = colour(board.uv({0.5f / board.pixels, 0.02f}));  // outside the frame

@@ -160,7 +160,7 @@ glm::vec2 ShadowOf(glm::vec3 p, glm::vec3 towardsSun) {
 /// middle.
 constexpr int kShadowGrid = 160;
 std::vector<bool> ShadowOnGround(std::initializer_list<const Bake::Mesh*> meshes, glm::vec3 towardsSun, glm::vec2 low, glm::vec2 high) {
-    std::vector<bool> shade(kShadowGrid * kShadowGrid, false);
+    std::vector<bool> shade(size_t{kShadowGrid} * kShadowGrid, false);
     const glm::vec2 square = (high - low) / static_cast<float>(kShadowGrid);
     auto side = [](glm::vec2 p, glm::vec2 q, glm::vec2 r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
     for (const Bake::Mesh* mesh : meshes)
@@ -175,7 +175,7 @@ std::vector<bool> ShadowOnGround(std::initializer_list<const Bake::Mesh*> meshes
                     const glm::vec2 p = low + (glm::vec2(x, z) + 0.5f) * square;
                     const float ab = side(a, b, p), bc = side(b, c, p), ca = side(c, a, p);
                     if ((ab >= 0.0f && bc >= 0.0f && ca >= 0.0f) || (ab <= 0.0f && bc <= 0.0f && ca <= 0.0f))
-                        shade[static_cast<size_t>(z * kShadowGrid + x)] = true;
+                        shade[static_cast<size_t>(z) * kShadowGrid + static_cast<size_t>(x)] = true;
                 }
         }
     return shade;
@@ -215,7 +215,8 @@ TEST(Trees, TheShadowOfTheStandInIsTheShadowOfTheTree) {
                 // The trunk's shadow reaches the foot, so that no crown's shadow lies on the lawn apart from its tree.
                 const glm::vec2 byFoot = -glm::normalize(glm::vec2(sun.x, sun.z)) * 0.3f;
                 const glm::ivec2 at((byFoot - low) / (high - low) * static_cast<float>(kShadowGrid));
-                EXPECT_TRUE(stand[static_cast<size_t>(at.y * kShadowGrid + at.x)]) << what << ": no shadow by the foot";
+                EXPECT_TRUE(stand[static_cast<size_t>(at.y) * kShadowGrid + static_cast<size_t>(at.x)])
+                    << what << ": no shadow by the foot";
             }
         }
     }

@@ -13,7 +13,7 @@ Mesh BusMaker::CockpitProfile(const std::vector<glm::vec2>& profile, float x0, f
         // A moulding's top is shaded as the light through the windscreen falls on it: dim where it runs under
         // the glass, brighter towards the driver, so that it reads as a shape and not a flat plate. Its faces
         // darken towards the floor, out of that light, as a dash's knee panels do.
-        const float lit = glm::mix(0.7f, 1.35f, Smooth(-0.1f, -0.95f, v.position.x));
+        const float lit = glm::mix(0.7f, 1.1f, Smooth(-0.1f, -0.95f, v.position.x));
         const float shade = glm::mix(0.65f, 1.15f, Smooth(d.floorHeight + 0.2f, d.windscreenBottom, v.position.y));
         v.colour = Rgba(std::abs(v.normal.z) > 0.9f ? sides : v.normal.y > 0.6f ? top * lit : face * shade);
     }
@@ -41,7 +41,7 @@ void BusMaker::ConsoleWing(Mesh& dash, glm::vec2 x, float shelf, const CabTrim& 
     // Where the top curves up it turns to the glass and the daylight through it: a step lighter with each facet,
     // and darker towards the binnacle, in its shade. The roll in a soft black that catches the light along its
     // crown; the gap under it in shadow.
-    const glm::vec3 pad = glm::mix(trim.black, trim.panel, 0.35f);
+    const glm::vec3 pad = trim.roll;
     const float inner = kind == Wing::Door ? x.y : x.x;
     for (auto& v : wing.vertices) {
         const float z = v.position.z - front;
@@ -146,19 +146,19 @@ Mesh BusMaker::Across(Mesh prism, const glm::vec3& origin) {
 }
 
 BusMaker::CabTrim BusMaker::CockpitTrim() const {
-    // Matt charcoal where the windscreen would mirror it, grey mouldings, blue-grey shelves, and the lower panels
-    // in a shade of the saloon's colour, as a bus's cab is trimmed: each a step lighter than the part in front,
-    // so that the console reads in layers against the black of the instruments.
-    // A combustion bus's cab is dark: grained charcoal shelves over knee panels in a deep shade of its seats'
-    // colour, a chrome edge. An electric one's is moulded pale: light grey shelves over slate panels, with a
-    // blue edge that matches its dials' rings. Panels as pale as the shelves stood as a bare grey wedge
-    // beside the wheel, where the side panel runs along under the driver's window.
-    // Dark enough that in the sun through the windscreen the grained tops still read dark, not as grey sheets.
+    // Matt charcoal where the windscreen would mirror it, dark grained shelves, and the lower panels in a shade of
+    // the saloon's colour, as a bus's cab is trimmed: each a step lighter than the part in front, so that the
+    // console reads in layers against the black of the instruments. The sun through the windscreen falls on the
+    // shelves: pale ones, or even mid-grey ones, stood in it as bare grey blocks round the wheel.
+    // A combustion bus's cab is charcoal over knee panels in a deep shade of its seats' colour, with a chrome edge.
+    // An electric one's is a cooler slate, its padded rolls moulded in pale grey and a blue edge that matches its
+    // dials' rings, so that the light catches the edges and not the slabs.
     const glm::vec3 black(0.035f, 0.036f, 0.04f), anthracite(0.085f, 0.087f, 0.094f);
-    const glm::vec3 panel = Electric() ? glm::vec3(0.34f, 0.36f, 0.37f) : glm::vec3(0.07f, 0.066f, 0.062f);
-    const glm::vec3 lower = Electric() ? glm::vec3(0.16f, 0.175f, 0.19f) : d.seat * 0.3f + glm::vec3(0.035f);
+    const glm::vec3 panel = Electric() ? glm::vec3(0.062f, 0.066f, 0.074f) : glm::vec3(0.046f, 0.044f, 0.042f);
+    const glm::vec3 lower = Electric() ? glm::vec3(0.055f, 0.06f, 0.07f) : d.seat * 0.3f + glm::vec3(0.035f);
     const glm::vec3 silver = Electric() ? glm::vec3(0.1f, 0.5f, 0.85f) : glm::vec3(0.62f, 0.64f, 0.67f);
-    return {black, anthracite, panel, lower, silver};
+    const glm::vec3 roll = Electric() ? glm::vec3(0.3f, 0.31f, 0.33f) : glm::mix(black, panel, 0.35f);
+    return {black, anthracite, panel, lower, silver, roll};
 }
 
 BusMaker::CockpitLayout BusMaker::LayOutCockpit() const {
@@ -194,8 +194,10 @@ void BusMaker::DriversConsole(const CockpitLayout& at, const CabTrim& trim) {
                                driverX + podHalf, trim.anthracite, trim.lower, trim.anthracite));
     // The binnacle, as wide as the instruments, so that the screens on the shelves show past it, and compact, so
     // that from the seat it stays in the middle of the picture, clear of the touch controls along its edges.
+    // Its hood in a soft black a step darker than the shelves round it, so that in the sun through the glass the
+    // cluster reads as a part of its own and not as one more grey block.
     dash.Append(CockpitProfile({{-0.86f, 0.97f}, {-0.5f, wsb + 0.02f}, {-0.6f, 1.27f}, {-0.68f, 1.27f}}, driverX - 0.3f, driverX + 0.3f,
-                               trim.anthracite * 1.5f, trim.anthracite, trim.anthracite));
+                               trim.black * 1.1f, trim.anthracite, trim.anthracite));
     ConsoleWing(dash, {driverX - podHalf - 0.42f, driverX - podHalf}, at.shelf, trim, Wing::Door);
     ConsoleWing(dash, {driverX + podHalf, at.wall}, at.shelf, trim, Wing::Window);
     ConsoleWing(dash, {-at.wall, -0.25f}, at.shelfTop, trim, Wing::Ticket);

@@ -55,6 +55,7 @@ BodyLines ReadLines(SourceReader body, const BusDescription& d) {
     static const char* const pillars[] = {"dark", "painted"};
     static const char* const arches[] = {"round", "square"};
     static const char* const rears[] = {"window", "tower", "glass"};
+    static const char* const liveries[] = {"belt", "full", "cap"};
     b.frontDome = body.Number("frontDome", 0.0f, 0.35f, b.frontDome);
     b.domeLength = body.Number("domeLength", 1.0f, 6.0f, b.domeLength);
     b.rearTower = body.Number("rearTower", 0.0f, 0.35f, b.rearTower);
@@ -64,6 +65,7 @@ BodyLines ReadLines(SourceReader body, const BusDescription& d) {
     b.pillarWidth = body.Number("pillarWidth", 0.06f, 0.3f, b.pillarWidth);
     b.arches = Choice(body, "arches", arches, b.arches);
     b.rear = Choice(body, "rear", rears, b.rear);
+    b.livery = Choice(body, "livery", liveries, b.livery);
     if (d.TwoDecks() && (b.frontDome > 0.0f || b.rearTower > 0.0f))
         body.Fail(b.frontDome > 0.0f ? "frontDome" : "rearTower", "is for one deck; a double-decker's roof stays level");
     if (d.windowBottom + b.rearRise > d.windowTop - 0.5f)

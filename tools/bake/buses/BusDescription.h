@@ -62,6 +62,12 @@ struct BodyLines {
     enum class Arches { Round, Square } arches = Arches::Round;
     /// The tail: a big rear window; an engine tower with louvres and no window; or glass down to the lamps.
     enum class Rear { Window, Tower, Glass } rear = Rear::Window;
+    /// How the maker lays its two colours, which the company's own take over in the game: the main one up to the
+    /// windows with a band of the second under them, and a roof of the second; the main one all over but for the
+    /// roof's top, with no band; or the belt's layout under a roof in the main colour, whose units stay in the
+    /// second. The chase camera sees the roof and the tail most, and there the layouts differ most. The company's
+    /// lettering stands on the main colour in each.
+    enum class Livery { Belt, Full, Cap } livery = Livery::Belt;
 };
 
 /// The tail's dress, so that each model is known from behind, where the chase camera sees it most. A maker's

@@ -165,6 +165,7 @@ std::optional<Span> BusMaker::LiveryDecal(bool left) {
     const float bottom = Bumper() + 0.07f;
     float top = d.windowBottom - 0.14f - 0.05f;
     std::vector<Span> blocked;
+    blocked.reserve(shape.arches.size() + 1 + doors.size());  // the arches, the side repeater and the doors
     for (float axle : shape.arches)
         blocked.push_back({axle - shape.archRadius - 0.12f, axle + shape.archRadius + 0.12f});
     if (section.nose) {

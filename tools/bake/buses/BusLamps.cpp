@@ -1,5 +1,7 @@
 // How the bus maker sets the lamps into the front and the tail.
 
+#include <tuple>
+
 #include "buses/BusMaker.h"
 
 namespace Bake::Buses {
@@ -49,8 +51,19 @@ void BusMaker::FrontLamps() {
     auto lamp = [&](float x, float y, glm::vec2 size, LampKind kind, const glm::vec3& lens, float tilt = 0.0f) {
         Lamp(FrontFrame(x, y, 0.015f, tilt), size, kind, lens);
     };
+    struct Lens {
+        float x, y;
+        glm::vec2 size;
+    };
+    // Every layout has a low beam and a high beam in clear glass and an amber indicator; they differ in where.
+    auto beams = [&](Lens low, Lens high, Lens indicator, LampKind turn, float tilt = 0.0f) {
+        lamp(low.x, low.y, low.size, LampKind::LowBeam, clear, tilt);
+        lamp(high.x, high.y, high.size, LampKind::HighBeam, clear, tilt);
+        lamp(indicator.x, indicator.y, indicator.size, turn, amber, tilt);
+    };
     for (float side : {1.0f, -1.0f}) {
         LampKind turn = side > 0 ? LampKind::IndicatorLeft : LampKind::IndicatorRight;
+        auto in = [&](float inset) { return side * (flat - inset); };
         switch (d.face.headlights) {
             case Face::Headlights::Cluster:
                 // Low beam outside, high beam inside, an indicator above, in a dark housing; a dark band
@@ -58,28 +71,22 @@ void BusMaker::FrontLamps() {
                 if (side > 0)
                     body["Trim"].Append(Box({2 * (flat - 0.5f), 0.11f, 0.02f}).Colour({0.025f, 0.027f, 0.03f, 1}),
                                         FrontFrame(0.0f, 0.7f, -0.004f));
-                plate(side * (flat - 0.24f), 0.72f, {0.56f, 0.25f}, 0.06f, housing);
-                lamp(side * (flat - 0.13f), 0.7f, {0.22f, 0.14f}, LampKind::LowBeam, clear);
-                lamp(side * (flat - 0.36f), 0.7f, {0.19f, 0.13f}, LampKind::HighBeam, clear);
-                lamp(side * (flat - 0.24f), 0.795f, {0.44f, 0.035f}, turn, amber);
+                plate(in(0.24f), 0.72f, {0.56f, 0.25f}, 0.06f, housing);
+                beams({in(0.13f), 0.7f, {0.22f, 0.14f}}, {in(0.36f), 0.7f, {0.19f, 0.13f}}, {in(0.24f), 0.795f, {0.44f, 0.035f}}, turn);
                 break;
             case Face::Headlights::Twin:
                 // Two round lamps a side in a bright ring, and the indicator beside them on the corner.
-                plate(side * (flat - 0.27f), 0.72f, {0.56f, 0.27f}, 0.13f, chrome);
-                plate(side * (flat - 0.27f), 0.72f, {0.52f, 0.23f}, 0.11f, housing);
-                lamp(side * (flat - 0.15f), 0.72f, {0.2f, 0.2f}, LampKind::LowBeam, clear);
-                lamp(side * (flat - 0.39f), 0.72f, {0.17f, 0.17f}, LampKind::HighBeam, clear);
-                lamp(side * (flat - 0.04f), 0.9f, {0.1f, 0.1f}, turn, amber);
+                plate(in(0.27f), 0.72f, {0.56f, 0.27f}, 0.13f, chrome);
+                plate(in(0.27f), 0.72f, {0.52f, 0.23f}, 0.11f, housing);
+                beams({in(0.15f), 0.72f, {0.2f, 0.2f}}, {in(0.39f), 0.72f, {0.17f, 0.17f}}, {in(0.04f), 0.9f, {0.1f, 0.1f}}, turn);
                 break;
             case Face::Headlights::Strip:
                 // A slim lamp on each side, joined across the nose by a light bar that burns with the
                 // position lamps.
                 if (side > 0)
                     lamp(0.0f, d.windscreenBottom - 0.035f, {2 * (flat - 0.02f), 0.028f}, LampKind::Position, white);
-                plate(side * (flat - 0.3f), 0.76f, {0.6f, 0.12f}, 0.05f, housing);
-                lamp(side * (flat - 0.2f), 0.765f, {0.34f, 0.07f}, LampKind::LowBeam, clear);
-                lamp(side * (flat - 0.48f), 0.765f, {0.18f, 0.07f}, LampKind::HighBeam, clear);
-                lamp(side * (flat - 0.3f), 0.68f, {0.5f, 0.025f}, turn, amber);
+                plate(in(0.3f), 0.76f, {0.6f, 0.12f}, 0.05f, housing);
+                beams({in(0.2f), 0.765f, {0.34f, 0.07f}}, {in(0.48f), 0.765f, {0.18f, 0.07f}}, {in(0.3f), 0.68f, {0.5f, 0.025f}}, turn);
                 break;
             case Face::Headlights::Swept: {
                 // Tall lamps swept up and out along the front corners.
@@ -88,9 +95,8 @@ void BusMaker::FrontLamps() {
                 // The stack stops short of the windscreen.
                 const float low = 0.68f, top = std::min(1.03f, d.windscreenBottom - 0.06f), middle = (low + top) / 2;
                 plate(x(0.2f, middle), middle, {0.3f, top - low + 0.24f}, 0.1f, housing, tilt);
-                lamp(x(0.2f, low), low, {0.22f, 0.14f}, LampKind::LowBeam, clear, tilt);
-                lamp(x(0.2f, middle + 0.02f), middle + 0.02f, {0.2f, 0.12f}, LampKind::HighBeam, clear, tilt);
-                lamp(x(0.2f, top), top, {0.2f, 0.06f}, turn, amber, tilt);
+                beams({x(0.2f, low), low, {0.22f, 0.14f}}, {x(0.2f, middle + 0.02f), middle + 0.02f, {0.2f, 0.12f}},
+                      {x(0.2f, top), top, {0.2f, 0.06f}}, turn, tilt);
                 break;
             }
         }
@@ -150,14 +156,13 @@ void BusMaker::RearLamps() {
                 // whole upper length, so that the bus's outline glows at night.
                 const float rx = side * (flat - 0.1f), high = RearPaneTop() - 0.02f;
                 box(rx, (bottom + high) / 2, {0.17f, high - bottom}, 0.06f, housing);
-                const float reverse = 0.11f, indicator = 0.2f, brake = 0.26f;
+                // Reverse, indicator and brake lenses up from the bumper, each its height.
                 float y = bottom + 0.03f;
-                lens(rx, y + reverse / 2, {0.12f, reverse - 0.016f}, LampKind::Reverse, white);
-                y += reverse;
-                lens(rx, y + indicator / 2, {0.12f, indicator - 0.016f}, turn, amber);
-                y += indicator;
-                lens(rx, y + brake / 2, {0.12f, brake - 0.016f}, LampKind::Brake, red);
-                y += brake;
+                for (const auto& [height, kind, colour] : {std::tuple{0.11f, LampKind::Reverse, white}, std::tuple{0.2f, turn, amber},
+                                                           std::tuple{0.26f, LampKind::Brake, red}}) {
+                    lens(rx, y + height / 2, {0.12f, height - 0.016f}, kind, colour);
+                    y += height;
+                }
                 lens(rx, (y + high - 0.03f) / 2, {0.1f, high - 0.03f - y - 0.016f}, LampKind::Position, red * 0.8f);
                 break;
             }
@@ -167,10 +172,13 @@ void BusMaker::RearLamps() {
                 const float upper = middle + 0.1f, lower = middle - 0.1f;
                 box(side * (flat - 0.235f), middle, {0.44f, 0.42f}, 0.12f, chrome);  // in to kRoundLampsInner
                 box(side * (flat - 0.235f), middle, {0.41f, 0.39f}, 0.11f, housing);
-                Lamp(at(outer, upper) * Translate({0, 0, 0.018f}), {r, r}, LampKind::Brake, red, 0.03f, 0.5f);
-                Lamp(at(innerX, upper) * Translate({0, 0, 0.018f}), {r, r}, turn, amber, 0.03f, 0.5f);
-                Lamp(at(outer, lower) * Translate({0, 0, 0.018f}), {r, r}, LampKind::Position, red * 0.8f, 0.03f, 0.5f);
-                Lamp(at(innerX, lower) * Translate({0, 0, 0.018f}), {r * 0.8f, r * 0.8f}, LampKind::Reverse, white, 0.03f, 0.5f);
+                auto round = [&](float x, float y, float diameter, LampKind kind, const glm::vec3& colour) {
+                    Lamp(at(x, y) * Translate({0, 0, 0.018f}), {diameter, diameter}, kind, colour, 0.03f, 0.5f);
+                };
+                round(outer, upper, r, LampKind::Brake, red);
+                round(innerX, upper, r, turn, amber);
+                round(outer, lower, r, LampKind::Position, red * 0.8f);
+                round(innerX, lower, r * 0.8f, LampKind::Reverse, white);
                 break;
             }
             case Tail::Lamps::Bar: {

@@ -315,6 +315,12 @@ private:
     }
 
     Look Paint(bool primary) const { return {"Paint", primary ? d.primary : d.secondary, primary ? 1.0f : 0.0f}; }
+    /// The paint of the body under the windows at height y and z along it, by the maker's livery.
+    [[nodiscard]] Look LowerPaint(float y, float z) const;
+    /// Whether the roof's top takes the main colour.
+    [[nodiscard]] bool PaintedRoof() const { return d.lines.livery == BodyLines::Livery::Cap; }
+    /// Whether the body over the windows, up round the roof's edges and over the tail's window, takes it.
+    [[nodiscard]] bool PaintedCant() const { return PaintedRoof() || d.lines.livery == BodyLines::Livery::Full; }
     Look Trim() const { return {"Trim", d.trim, 1.0f}; }
     Look Rubber() const { return {"Trim", d.trim * 1.6f + glm::vec3(0.02f), 1.0f}; }
 
@@ -658,6 +664,7 @@ private:
     /// The cab's trim colours, from the dark of the instruments' surround to the bright edge.
     struct CabTrim {
         glm::vec3 black, anthracite, panel, lower, silver;
+        glm::vec3 roll;  ///< linear; the padded edge of each shelf towards the driver
     };
 
     /// Which shelf of the cab a wing is: either side of the binnacle, or the lower one over to the door.

@@ -98,7 +98,7 @@ void BusMaker::Materials() {
     // The cab under the roof gets the daylight through the windscreen and the door, and after dark the glow of
     // its dials, so that the wheel, the console and the dash read apart from the driver's seat.
     m["Dashboard"].extras = {
-        {"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}, {"nightLight", 0.45}, {"windowLight", 1.2}};
+        {"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}, {"nightLight", 0.45}, {"windowLight", 1.0}};
     for (size_t i = 0; i < d.doors.size(); ++i)
         m["Dashboard"].extras["lamps"][fmt::format("Door{}", i)] = 10 + static_cast<int>(i);
     // The steering wheel's rim and spokes: the same fine texture, worn to a smooth grip with a sheen where the hands

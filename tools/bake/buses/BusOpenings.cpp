@@ -40,6 +40,7 @@ nlohmann::ordered_json SeenInto(const Model& bus, std::string_view skipped, std:
             if (!leaf && material.find("Glass") == std::string::npos)
                 continue;
             std::vector<glm::vec3> points;
+            points.reserve(mesh.vertices.size());
             for (const auto& v : mesh.vertices)
                 points.push_back(glm::vec3(frame * glm::vec4(v.position, 1.0f)));
             if (leaf) {

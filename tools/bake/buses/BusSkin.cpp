@@ -65,12 +65,8 @@ BusMaker::Look BusMaker::SideLook(glm::vec3 c, bool left) const {
     if (c.y < Bumper() - 0.05f)
         return Rubber();
     const float foot = Foot(c.z);
-    if (c.y < BeltBottom(c.z))
-        return Paint(true);
-    if (c.y < BeltTop(c.z))
-        return Paint(false);
     if (c.y < foot)
-        return Paint(true);
+        return LowerPaint(c.y, c.z);
     if (c.y < d.windowTop) {
         bool nose = section.nose && c.z > front - d.noseRadius - 0.02f;
         if (nose && c.y > d.windscreenBottom && c.y < d.windowTop - BandInset())
@@ -95,8 +91,20 @@ BusMaker::Look BusMaker::SideLook(glm::vec3 c, bool left) const {
             return Paint(false);
         return pane || (nosePane && InUpperPane(c.y)) ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
     }
-    // Between the decks the body colour runs on; the roof takes the second colour.
-    return Paint(d.TwoDecks() && c.y < d.upperWindowBottom);
+    // Between the decks the body colour runs on; the roof takes the second colour, unless the livery paints it.
+    return Paint(PaintedCant() || (d.TwoDecks() && c.y < d.upperWindowBottom));
+}
+
+BusMaker::Look BusMaker::LowerPaint(float y, float z) const {
+    using Livery = BodyLines::Livery;
+    switch (d.lines.livery) {
+        case Livery::Full:
+            return Paint(true);
+        case Livery::Belt:
+        case Livery::Cap:
+            break;
+    }
+    return Paint(y < BeltBottom(z) || y >= BeltTop(z));
 }
 
 std::optional<BusMaker::Look> BusMaker::TailCornerBand(float y) const {
@@ -132,7 +140,7 @@ BusMaker::Look BusMaker::FrontLook(glm::vec3 c) const {
         return Trim();
     if (InUpperBand(c.y))
         return InUpperPane(c.y) ? Look{"Glass", glm::vec3(1.0f), 1.0f} : Trim();
-    return Paint(false);
+    return Paint(PaintedCant());
 }
 
 float BusMaker::RearPaneBottom() const {
@@ -184,11 +192,13 @@ BusMaker::Look BusMaker::RearLook(glm::vec3 c) const {
     }
     if (InUpperBand(c.y))
         return InUpperPane(c.y) && std::abs(c.x) < FullPaneHalf() ? Look{} : Paint(false);  // the upper deck's window
-    if (c.y < foot && c.y > BeltBottom(rear + 0.01f))
-        return Paint(false);
+    // Across the tail a belt runs up to the windows' foot.
+    const bool belted = d.lines.livery == BodyLines::Livery::Belt || d.lines.livery == BodyLines::Livery::Cap;
+    if (c.y < foot)
+        return belted && c.y > BeltBottom(rear + 0.01f) ? Paint(false) : LowerPaint(c.y, rear + 0.01f);
     if (const auto band = UpperBackBand(); band && band->Contains(c.y))
         return Paint(true);
-    return Paint(c.y < foot || (d.TwoDecks() && c.y > d.windowTop && c.y < d.upperWindowBottom));
+    return Paint(PaintedCant() || (d.TwoDecks() && c.y > d.windowTop && c.y < d.upperWindowBottom));
 }
 
 void BusMaker::Cell(MeshSet& into, const std::array<glm::vec3, 4>& corners, int axis, const Look& look) {
@@ -335,7 +345,7 @@ void BusMaker::Shell() {
         if (d.TwoDecks())
             opening(FullPaneHalf(), d.upperWindowBottom + BandInset(), d.upperWindowTop - BandInset());
     }
-    ForEachFaceCell(1, true, box, xs, upper, [&](const auto& corners, glm::vec3) { Cell(body, corners, 1, Paint(false)); });
+    ForEachFaceCell(1, true, box, xs, upper, [&](const auto& corners, glm::vec3) { Cell(body, corners, 1, Paint(PaintedRoof())); });
     // The underside, dark, so that nothing shows through from below.
     // Narrower than the track, so that it does not cut through the tyres.
     Mesh under = FacingQuad(d.track - 0.5f, front - rear - 0.6f, {0.02f, 0.02f, 0.02f, 1});

@@ -117,7 +117,7 @@ Model TrafficLightLamps() {
     // m: a little wider than the lens of the head, so that the lit one covers it and no rim of the dark glass shows,
     // and far enough before it that a coarse depth buffer never lets the dark glass through; the halo reaches a
     // lens's width past it.
-    constexpr float kLens = kSignalLensRadius + 0.01f, kHalo = 0.32f, kLensFront = 0.035f, kHaloFront = 0.012f;
+    constexpr float kLens = kSignalLensRadius + 0.01f, kHalo = 0.4f, kLensFront = 0.035f, kHaloFront = 0.012f;
     // Round close by; from afar, a few pixels across, fewer sides read as round.
     constexpr struct {
         float from;  ///< m
@@ -328,7 +328,7 @@ void AddDrawMaterials(Model& model, const std::map<std::string, Material>& mater
                         merged.extras["fadeNear"] = kLampsGiveWay;  // its street lamps give way to the chase camera
                     // The house fronts' windows show lit rooms after dark, in a warm lamplight.
                     if (name == "Matte") {
-                        merged.extras["windowGlow"] = {0.95f, 0.56f, 0.24f};
+                        merged.extras["windowGlow"] = kWindowGlow;
                         if (windowDepth > 0.0f)
                             merged.extras["windowDepth"] = windowDepth;
                     }

@@ -338,13 +338,13 @@ CityCells CityMaker::Cut() {
     // The old town's fronts close by, which copy the pictures of the fronts and light up with their rooms.
     Material relief = plain(0.8f);
     relief.texture = FacadeAtlas::kFile;
-    relief.extras["windowGlow"] = {0.95f, 0.56f, 0.24f};
+    relief.extras["windowGlow"] = kWindowGlow;
     relief.extras["drawWithin"] = kReliefReach;
     cells.materials["Relief"] = relief;
     // The far town's walls repeat one bay of one storey, whose window shows a lit room after dark.
     Material far = plain(0.85f);
     far.texture = kFarFrontsFile;
-    far.extras["windowGlow"] = {0.95f, 0.56f, 0.24f};
+    far.extras["windowGlow"] = kWindowGlow;
     cells.materials[kFarTownMaterial] = far;
     cells.materials[kFarTownAfarMaterial] = far;
     cells.farFronts = FarFronts();
@@ -373,7 +373,7 @@ CityCells CityMaker::Cut() {
     // alpha says, which the time of day scales from nothing by day to full at night.
     Material pool = plain(1.0f);
     pool.baseColour = {0.0f, 0.0f, 0.0f, 1.0f};
-    pool.emissive = {1.0f, 0.5f, 0.18f};  // sodium-warm: the tone curve pales it
+    pool.emissive = {1.0f, 0.44f, 0.13f};  // sodium-warm: the tone curve pales it towards a warm cream, no further
     pool.blend = true;
     pool.extras["glowAlways"] = true;
     // Light falls on the street rather than a pale film over it: the kerb, the markings and the cobbles show through.

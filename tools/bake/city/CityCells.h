@@ -26,8 +26,15 @@ inline constexpr int kCellRows = 20;        ///< z from 0 to 2000
 /// before the chase camera as a whole (see `PackTreeOffset`). They hold no clumps of leaves, whose reach from the line
 /// of sight the value would be: anything over 0 does.
 inline constexpr float kLampsGiveWay = 1.0f;
-/// The light at the heart of a lamp's pool on the ground (its vertex alpha), which fades to nothing at the pool's rim.
+/// The light at the heart of a lamp's pool on the ground, the vertex alpha of all its corners: the game fades it out
+/// from there to nothing at the pool's rim.
 inline constexpr float kPoolHeart = 0.6f;
+/// The lamp number of a pool's vertices: below 0 and above the street lamps' packed ways (-0.5 and under), so that
+/// the game knows a pool from a glow's sprite (over 0) and from the light thrown by a car's beam (0).
+inline constexpr float kPoolLamp = -0.25f;
+/// The lamplight of the town's lit rooms after dark (linear RGB, the fronts' "windowGlow"), which each room tints: a
+/// deep warm, so that the tone curve leaves it warm rather than paling it to cream.
+inline constexpr std::array<float, 3> kWindowGlow{1.0f, 0.52f, 0.2f};
 
 /// m from the eye within which the old town's fronts stand out round their windows and doors, with their sills,
 /// bands, quoins and cornices, Linden's pilasters show their faces, and the benches' iron ends and the cafés' tables'

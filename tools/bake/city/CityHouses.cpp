@@ -277,14 +277,30 @@ void CityMaker::SideWalls(const std::vector<House>& row) {
             if (against && oldTown)
                 continue;
             const int first = against ? static_cast<int>(std::ceil((row[other].height + 0.3f - 0.6f) / h.style.floorHeight)) : 0;
-            if (first >= h.style.floors)
-                continue;
             Anchor hold(*this, h.base);
             const glm::vec3 wallPoint = h.base + h.along * sd * (h.width * 0.5f + 0.02f);
+            // A neighbour that stands back from the street bares the front of this side wall from the ground up:
+            // it has its windows there, storey on storey, or it stood over the pavement as a tall blank wall.
+            const float bared =
+                against
+                    ? glm::dot((row[other].base - row[other].out * (row[other].depth * 0.5f)) - (h.base - h.out * (h.depth * 0.5f)), h.out)
+                    : 0.0f;
+            if (bared > kBaredSideWall) {
+                const float strip = std::min(bared, h.depth) - 0.4f;
+                Facade(h.style, wallPoint - h.out * (h.depth * 0.5f - 0.2f - strip * 0.5f), -h.out * sd, h.along * sd, strip, false, h.kind,
+                       false, true);
+                if (strip > h.depth * 0.25f)
+                    continue;  // the windows above the neighbour's eaves would meet the bared strip's
+            }
+            if (first >= h.style.floors)
+                continue;
             // Narrow and mostly hidden by the neighbours, but where a street bends or ends one may close the
             // view down it from far off: from afar too it keeps its windows, as one picture of a few quads, so
-            // that it is no blank gable at the end of an avenue.
-            Facade(h.style, wallPoint, -h.out * sd, h.along * sd, h.depth * 0.5f, false, h.kind, false, true, first);
+            // that it is no blank gable at the end of an avenue. Over a neighbour's eaves its windows keep to the
+            // wall's middle; a row's open end has them from near its front to near its back, or the front of the
+            // wall stood blank beside the pavement.
+            Facade(h.style, wallPoint, -h.out * sd, h.along * sd, against ? h.depth * 0.5f : h.depth - 0.8f, false, h.kind, false, true,
+                   first);
         }
     }
 }
@@ -814,6 +830,13 @@ float CityMaker::WarmRoomLight(float light) {
     return light;
 }
 
+float CityMaker::ShopLight(int place) {
+    // Of 255 steps: 254, 253, 250 and 249 warm, 252 and 243 amber, 251 pale and 255 the tube's white.
+    constexpr std::array<int, 8> kSteps{254, 253, 250, 249, 252, 243, 251, 255};
+    const auto pick = static_cast<size_t>(Hash01(place, 71) * static_cast<float>(kSteps.size()));
+    return static_cast<float>(kSteps[std::min(pick, kSteps.size() - 1)]) / 255.0f;
+}
+
 void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, bool shop, District::Kind kind,
                        bool street, bool distant, int firstFloor) {
     const FacadeLook look = LookOf(kind);
@@ -860,10 +883,12 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
     const int sign = shop ? ShopSign(look, wallPoint, s.cafe) : 0;
     const bool cafe = s.cafe && FacadeAtlas::SignDisplay(sign) == FacadeAtlas::ShopDisplay::Cafe;
     const FacadeAtlas::ShopDisplay display = cafe ? FacadeAtlas::ShopDisplay::Cafe : FacadeAtlas::SignDisplay(sign);
+    // The door and the fascia take the paint that the windows show their display in, or a chemist's navy windows
+    // stood beside a green door.
+    const int paint = FacadeAtlas::PaintedFor(s.shopKind, display);
     Mesh& front = Near("Facade");
     const bool lobby = street && !shop && s.base.a > 0.0f;
     const int doorColumn = DoorColumn(wallPoint, along, facing, width, columns, street && !lobby && kind != District::Linden, shop, look);
-    constexpr int kLobbyWindows = 2;  // tall windows between stone piers
     // What the shops behind a colonnade show: the one tenant's, along the whole walk.
     static constexpr std::array kColonnadeShops{FacadeAtlas::ShopDisplay::Cafe,   FacadeAtlas::ShopDisplay::Bank,
                                                 FacadeAtlas::ShopDisplay::Tech,   FacadeAtlas::ShopDisplay::Travel,
@@ -883,9 +908,9 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
                     doors.push_back({lo - glm::vec3(0, y, 0), facing, step * kShopDoorway});
                 const float mirror = i % 2 == 0 ? 0.0f : 1.0f;
                 Picture(front, lo + facing * (door ? 0.0f : relief.shopOut), facing, step, s.floorHeight,
-                        door ? facades.ShopDoor(s.shopKind, {0, 1}) : facades.ShopWindow(s.shopKind, display, {mirror, 1}),
-                        door ? facades.ShopDoor(s.shopKind, {1, 0}) : facades.ShopWindow(s.shopKind, display, {1.0f - mirror, 0}),
-                        glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f));
+                        door ? facades.ShopDoor(paint, {0, 1}) : facades.ShopWindow(paint, display, {mirror, 1}),
+                        door ? facades.ShopDoor(paint, {1, 0}) : facades.ShopWindow(paint, display, {1.0f - mirror, 0}),
+                        glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? ShopLight(wallKey) : 0.0f));
                 continue;
             }
             if (f == 0 && lobby) {
@@ -897,11 +922,15 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
                     ColonnadeBay(lo - facing * s.recess, facing, step, s.floorHeight, door, doorKind, colonnade);
                     continue;
                 }
-                const glm::vec4 stone(glm::vec3(s.base) * 2.2f, 0.0f);
-                Picture(front, lo, facing, step, s.floorHeight,
-                        door ? facades.Door(look, doorKind, {0, 1}) : facades.Window(look, {0, 1}, kLobbyWindows),
-                        door ? facades.Door(look, doorKind, {1, 0}) : facades.Window(look, {1, 0}, kLobbyWindows),
-                        glm::vec4(glm::vec3(stone), door ? 0.8f : room(i, f)));
+                // Either side of them the hall behind its glass, lit by day as after dark, every other bay laid out
+                // the other way round.
+                const float mirror = i % 2 == 0 ? 0.0f : 1.0f;
+                if (door)
+                    Picture(front, lo, facing, step, s.floorHeight, facades.Door(look, doorKind, {0, 1}),
+                            facades.Door(look, doorKind, {1, 0}), glm::vec4(glm::vec3(s.base) * 2.2f, 0.8f));
+                else
+                    Picture(front, lo, facing, step, s.floorHeight, facades.Lobby({mirror, 1}), facades.Lobby({1.0f - mirror, 0}),
+                            glm::vec4(1.0f, 1.0f, 1.0f, 0.9f));
                 continue;
             }
             if (f == 0 && i == doorColumn && (street || kind != District::Northgate)) {
@@ -965,8 +994,11 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
             cornice(Near("Facade"), foot);
         cornice(Far("Facade"), foot + facing * kFarPictureOut);
     }
-    if (relief.front)
-        DrawRelief(s, relief, wallPoint, along, facing, width, columns, shop);
+    if (relief.front) {
+        Style painted = s;
+        painted.shopKind = paint;
+        DrawRelief(painted, relief, wallPoint, along, facing, width, columns, shop);
+    }
     if (oldTown.front)
         OldTownFront(s, oldTown, wallPoint, along, facing, width, step, doorColumn);
     if (lobby && s.recess <= 0.0f) {
@@ -987,7 +1019,7 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
                 facades.Sign(sign, {0, 1}), facades.Sign(sign, {1, 0}), glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f), true);
         if (oldTown.front)
             Proud(Near("Relief"), wallPoint + glm::vec3(0, boardFoot, 0) + facing * 0.02f, along, facing,
-                  boardHigh * FacadeAtlas::kSignAspect, boardHigh, boardOut, FacadeAtlas::ShopPaint(s.shopKind) * 0.7f, true, false);
+                  boardHigh * FacadeAtlas::kSignAspect, boardHigh, boardOut, FacadeAtlas::ShopPaint(paint) * 0.7f, true, false);
         const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
         // An awning reaches 1.3 m out over the pavement, where the trees along an avenue stand: a shop with one
         // before it goes without, rather than have the trunk and a limb run through the canvas.

@@ -281,14 +281,16 @@ void CityMaker::OfficeTower(glm::vec3 at, glm::vec3 along, float height, const g
         for (glm::vec3 face : {Left(along) * sd, along * sd}) {
             const glm::vec3 across = glm::normalize(glm::cross(face, up));
             ++side;
-            // The lobby: glass doors in the middle of each side under a canopy, tall windows in the stone.
+            // The lobby: glass doors in the middle of each side under a canopy, and the lit hall behind the glass
+            // either side of them.
             for (int b = 0; b < 6; ++b) {
                 const float u = -kHalf + 1.5f + 3.17f * (static_cast<float>(b) + 0.5f);
                 const bool door = b == 2 || b == 3;
+                const float mirror = b < 3 ? 0.0f : 1.0f;
                 Picture(Near("Facade"), at + face * (kHalf + 0.12f) + across * u + up * 0.2f, face, 3.17f, kLobby - 1.0f,
-                        door ? facades.Door(FacadeLook::Northgate, 1, {0, 1}) : facades.Window(FacadeLook::Northgate, {0, 1}, 2),
-                        door ? facades.Door(FacadeLook::Northgate, 1, {1, 0}) : facades.Window(FacadeLook::Northgate, {1, 0}, 2),
-                        glm::vec4(glm::vec3(stone) * 2.4f, door ? 0.8f : 0.6f));
+                        door ? facades.Door(FacadeLook::Northgate, 1, {0, 1}) : facades.Lobby({mirror, 1}),
+                        door ? facades.Door(FacadeLook::Northgate, 1, {1, 0}) : facades.Lobby({1.0f - mirror, 0}),
+                        door ? glm::vec4(glm::vec3(stone) * 2.4f, 0.8f) : glm::vec4(1.0f, 1.0f, 1.0f, 0.9f));
             }
             Canopy(at + face * (kHalf + 0.1f) + up * (kLobby - 0.9f), across, face, 7.4f);
             for (int f = 0; f < storeys; ++f) {
@@ -1086,20 +1088,33 @@ void CityMaker::Vessel(glm::vec3 at, glm::vec3 along, bool ship, int seed) {
     const std::vector<glm::vec2> outline = {
         {-l, -b * 0.85f}, {-l + 1.0f, -b}, {l - bow, -b},  {l - bow * 0.35f, -b * 0.55f}, {l, 0.0f}, {l - bow * 0.35f, b * 0.55f},
         {l - bow, b},     {-l + 1.0f, b},  {-l, b * 0.85f}};
+    // A ship's lines rather than a box's: its deck rises over the forecastle ahead of the containers, its sides fall in
+    // towards the keel, and its stem is raked back under the water. Below the red band at the waterline the hull
+    // is the band's, above it the hull's paint up to a pale stripe along the sheer.
+    auto deckAt = [&](float u) { return deck + 1.8f * glm::smoothstep(l - bow * 0.6f, l, u); };
+    auto keel = [&](glm::vec2 p) { return glm::vec2(p.x > l - bow ? p.x - 0.45f * (p.x - (l - bow)) : p.x * 0.97f, p.y * 0.72f); };
+    const float waterline = kWaterLevel + 0.9f;
+    auto hullAt = [&](glm::vec2 p, float y) {
+        const float t = (y - bottom) / (deckAt(p.x) - bottom);
+        const glm::vec2 q = glm::mix(keel(p), p, std::min(t * 1.6f, 1.0f));
+        return P(q.x, q.y, y);
+    };
     Mesh& hullMesh = Both("Walls");
     for (size_t i = 0; i < outline.size(); ++i) {
-        glm::vec2 p = outline[i], q = outline[(i + 1) % outline.size()];
-        glm::vec3 outward = glm::normalize(P(p.x, p.y, 0) + P(q.x, q.y, 0) - 2.0f * at);
-        const float waterline = kWaterLevel + (ship ? 0.9f : 0.3f);
-        Quad(hullMesh, P(p.x, p.y, bottom), P(q.x, q.y, bottom), P(q.x, q.y, waterline), P(p.x, p.y, waterline), band, outward);
-        Quad(hullMesh, P(p.x, p.y, waterline), P(q.x, q.y, waterline), P(q.x, q.y, deck), P(p.x, p.y, deck), hull, outward);
+        const glm::vec2 p = outline[i], q = outline[(i + 1) % outline.size()];
+        const glm::vec3 outward = glm::normalize(P(p.x, p.y, 0) + P(q.x, q.y, 0) - 2.0f * at);
+        const float stripeP = deckAt(p.x) - 0.7f, stripeQ = deckAt(q.x) - 0.7f;
+        Quad(hullMesh, hullAt(p, bottom), hullAt(q, bottom), hullAt(q, waterline), hullAt(p, waterline), band, outward);
+        Quad(hullMesh, hullAt(p, waterline), hullAt(q, waterline), hullAt(q, stripeQ), hullAt(p, stripeP), hull, outward);
+        Quad(hullMesh, hullAt(p, stripeP), hullAt(q, stripeQ), P(q.x, q.y, deckAt(q.x)), P(p.x, p.y, deckAt(p.x)),
+             glm::mix(hull, white, 0.75f), outward);
         // The bulwark's cap, a lighter rim along the deck's edge.
-        Quad(Near("Walls"), P(p.x, p.y, deck), P(q.x, q.y, deck), P(q.x, q.y, deck + 0.25f), P(p.x, p.y, deck + 0.25f),
-             ship ? hull * 1.3f : white, outward);
+        Quad(Near("Walls"), P(p.x, p.y, deckAt(p.x)), P(q.x, q.y, deckAt(q.x)), P(q.x, q.y, deckAt(q.x) + 0.25f),
+             P(p.x, p.y, deckAt(p.x) + 0.25f), hull * 1.3f, outward);
     }
     for (size_t i = 1; i + 1 < outline.size(); ++i)
-        Triangle(Both("Stone"), P(outline[0].x, outline[0].y, deck), P(outline[i].x, outline[i].y, deck),
-                 P(outline[i + 1].x, outline[i + 1].y, deck), ship ? Rgb(0x6b4a3a) : Rgb(0x9a8a72), {0, 1, 0});
+        Triangle(Both("Stone"), P(outline[0].x, outline[0].y, deckAt(outline[0].x)), P(outline[i].x, outline[i].y, deckAt(outline[i].x)),
+                 P(outline[i + 1].x, outline[i + 1].y, deckAt(outline[i + 1].x)), Rgb(0x6b4a3a), {0, 1, 0});
     // The bridge at the stern: three decks of cabins, the wheelhouse with its wings, a mast and the funnel.
     const float aft = -l + 8.0f;
     Block(Both("Walls"), P(aft, 0, deck), along, {10.0f, 7.2f, beam - 1.2f}, white);

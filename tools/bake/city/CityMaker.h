@@ -124,10 +124,11 @@ inline void Quad(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d,
 /// A triangle whose corners take their own colours, `ca` at `a` and so on, turned to face along `facing`.
 void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4& ca, glm::vec4 cb, glm::vec4 cc, const glm::vec3& facing);
 
-/// A disc of light lying on the ground round `centre`: its vertex alpha is highest under the lamp and falls away
-/// over two rings, gently near the heart and on to nothing at `radius`, so the pool has no edge to see and its rings
-/// no crease. Its light reaches as far as a lamp's own would, some way out over the road, so that every lamp along the
-/// street shows its pool, not only the few that the renderer lights with real light.
+/// A disc of light lying on the ground round `centre`, as far out as a lamp's own light would reach, some way over
+/// the road, so that every lamp along the street shows its pool, not only the few that the renderer lights with real
+/// light. Its vertices carry the pool's lamp number and, as texture coordinates, the way from the middle in radii: the
+/// game shapes the light from those in every pixel, round and falling off softly to nothing at `radius`, where a
+/// vertex alpha that fell over rings drew an octagon with a rim one could see.
 void PoolOfLight(Mesh& mesh, glm::vec3 centre, float radius);
 
 /// The glow round a lit lamp's head, as the evening haze shows it: a sprite that the game turns to face the camera,
@@ -1340,6 +1341,8 @@ private:
     /// end walls get windows, at its corners and gaps, and from afar as well as near: a corner house has windows on
     /// both streets.
     void SideWalls(const std::vector<House>& row);
+    /// m that a neighbour in a row must stand back from the street before the side wall it bares gets windows.
+    static constexpr float kBaredSideWall = 2.0f;
 
     /// m from the ground to a house's eaves.
     static float StoreyHeight(const Style& s) { return static_cast<float>(s.floors) * s.floorHeight + 0.6f; }
@@ -1415,8 +1418,12 @@ private:
 
     /// A room's light `light` (0 to 1) as the vertex alpha that the house fronts' material reads both its brightness
     /// and its hue from, moved by a step or two of the alpha's 8 bits to where that hue is a lamp's warm light or a
-    /// shade's amber: the material takes the alpha's share of 1/53 under 0.3 for a cool tube's white.
+    /// shade's amber: the material takes the alpha's share of 1/53 under 0.33 for a tube's or a bare bulb's white.
     static float WarmRoomLight(float light);
+    /// The vertex alpha of a lit shop's windows at the wall whose `PlaceKey` is `place`: all but full, in one of the
+    /// 8-bit steps whose hue (as for `WarmRoomLight`) is, for most shops, a warm light, for some an amber or a pale
+    /// white, and for one in eight a cool tube's. At full, every lit shop in the town took the tube's white.
+    static float ShopLight(int place);
 
     /// One wall's front, a picture a bay and a storey: windows, a door on the ground floor, or a shop front under its
     /// name board and awning. After dark the rooms behind a share of the windows light up: the bays copy which from

@@ -20,25 +20,22 @@ void Triangle(Mesh& mesh, glm::vec3 a, glm::vec3 b, glm::vec3 c, const glm::vec4
 
 void PoolOfLight(Mesh& mesh, glm::vec3 centre, float radius) {
     constexpr int kSides = 8;
+    // The rim stands out far enough that the round pool fits inside it, from the middle of each side too.
+    const float reach = 1.0f / std::cos(glm::pi<float>() / kSides);
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
-    const uint32_t heart = mesh.AddVertex({centre, up, glm::vec4(1.0f, 1.0f, 1.0f, kPoolHeart)});
-    std::array<uint32_t, kSides> inner{}, middle{}, outer{};
+    auto corner = [&](glm::vec2 way) {
+        Vertex v{centre + glm::vec3(way.x, 0.0f, way.y) * radius, up, glm::vec4(1.0f, 1.0f, 1.0f, kPoolHeart), way};
+        v.lamp = kPoolLamp;
+        return mesh.AddVertex(v);
+    };
+    const uint32_t heart = corner(glm::vec2(0.0f));
+    std::array<uint32_t, kSides> rim{};
     for (int k = 0; k < kSides; ++k) {
         const float a = glm::two_pi<float>() * static_cast<float>(k) / kSides;
-        const glm::vec3 d(std::cos(a), 0.0f, std::sin(a));
-        inner[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius * 0.3f, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.48f)});
-        middle[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius * 0.62f, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.22f)});
-        outer[static_cast<size_t>(k)] = mesh.AddVertex({centre + d * radius, up, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)});
+        rim[static_cast<size_t>(k)] = corner(glm::vec2(std::cos(a), std::sin(a)) * reach);
     }
-    for (size_t k = 0; k < kSides; ++k) {
-        const size_t next = (k + 1) % kSides;
-        // Clockwise seen from above, as front faces are.
-        mesh.AddTriangle(heart, inner[next], inner[k]);
-        mesh.AddTriangle(inner[k], inner[next], middle[next]);
-        mesh.AddTriangle(inner[k], middle[next], middle[k]);
-        mesh.AddTriangle(middle[k], middle[next], outer[next]);
-        mesh.AddTriangle(middle[k], outer[next], outer[k]);
-    }
+    for (size_t k = 0; k < kSides; ++k)
+        mesh.AddTriangle(heart, rim[(k + 1) % kSides], rim[k]);  // clockwise seen from above, as front faces are
 }
 
 void GlowOfLight(Mesh& mesh, glm::vec3 centre, float radius) {

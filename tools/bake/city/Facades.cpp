@@ -331,17 +331,47 @@ void OfficeRoom(Image& tile, int x0, int y0, int x1, int y1, int dress, int pane
     Glow(tile, x0, y0, x1, y0 + drop, kCurtainGlow);
 }
 
+/// The glass of Northgate's offices, tinted deep so that it reads as glass against the frames round it, over the
+/// room seen through it; `Mirror` lays the sky on it once the room is drawn.
+constexpr glm::vec3 kOfficeSky{0.16f, 0.22f, 0.3f}, kOfficeRoom{0.1f, 0.12f, 0.15f};
+
+/// The sky that an office's pane from (x0, y0) to (x1, y1) mirrors over the room behind it: bright along its head,
+/// which sees the open sky over the street, fading down the pane, and a cloud's pale streak slanting across it at
+/// a height of its own for each `pane`, so that a front of panes shimmers rather than repeats. The room's light
+/// still shows through after dark.
+void Mirror(Image& tile, int x0, int y0, int x1, int y1, int pane) {
+    const float h = static_cast<float>(std::max(1, y1 - y0));
+    const float cloud = 0.3f + 0.45f * Grain(pane, 3, 433), slant = 0.25f + 0.2f * Grain(pane, 5, 439);
+    for (int y = std::max(0, y0); y < std::min(tile.Height(), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(tile.Width(), x1); ++x) {
+            const float t = static_cast<float>(y - y0) / h;
+            const float across = static_cast<float>(x - x0) * slant / h;
+            float share = 0.45f * (1.0f - glm::smoothstep(0.0f, 0.4f, t));
+            share += 0.3f * (1.0f - glm::smoothstep(0.0f, 0.07f, std::abs(t + across - cloud - 0.15f)));
+            const glm::vec4 c = tile.At(x, y);
+            tile.Set(x, y, glm::vec4(glm::mix(glm::vec3(c), glm::vec3(0.42f, 0.54f, 0.7f), std::min(share, 0.7f)), c.a));
+        }
+}
+
+/// A slim mullion of anodised metal down a front's glass at `x`: lit on one edge, shaded on the other, so that it
+/// reads between the panes from across the street.
+void Mullion(Image& tile, int x, int y0, int y1) {
+    tile.FillRect(x, y0, 1, y1 - y0, Grey(0.95f));
+    tile.FillRect(x + 1, y0, 1, y1 - y0, Grey(0.62f));
+    tile.FillRect(x + 2, y0, 1, y1 - y0, Grey(0.3f));
+}
+
 /// Northgate's other front: ribbon windows, a band of glass along each storey over a spandrel of the wall's
 /// cladding, two panes a bay between slim mullions.
 Image NorthgateRibbonTile(int dress) {
     Image tile(kW, kH, Grey(0.92f));
-    Glass(tile, 0, 12, kW, 52, {0.38f, 0.48f, 0.6f});
+    Glass(tile, 0, 12, kW, 52, kOfficeSky, kOfficeRoom);
     OfficeRoom(tile, 2, 12, 32, 52, dress, 0);
     OfficeRoom(tile, 34, 12, kW, 52, dress, 3);
-    for (int x : {0, 32}) {
-        tile.FillRect(x, 12, 1, 40, Grey(0.85f));  // the mullion, lit on one edge
-        tile.FillRect(x + 1, 12, 1, 40, Grey(0.5f));
-    }
+    Mirror(tile, 0, 12, 32, 52, dress * 2);
+    Mirror(tile, 32, 12, kW, 52, dress * 2 + 1);
+    for (int x : {0, 32})
+        Mullion(tile, x, 12, 52);
     StandBack(tile, 0, 12, kW, 52);
     tile.FillRect(0, 12, kW, 2, Grey(0.3f));  // the head's shadow on the glass
     tile.FillRect(0, 52, kW, 3, Grey(0.6f));
@@ -380,9 +410,11 @@ Image NorthgateStoneTile(int seed, int dress) {
 /// band at each floor.
 Image NorthgateFinTile(int dress) {
     Image tile(kW, kH, Grey(0.3f));
-    Glass(tile, 0, 6, kW, 66, {0.42f, 0.56f, 0.6f}, {0.1f, 0.14f, 0.16f});
+    Glass(tile, 0, 6, kW, 66, kOfficeSky, kOfficeRoom);
     OfficeRoom(tile, 10, 6, 32, 66, dress, 1);
     OfficeRoom(tile, 42, 6, kW, 66, dress, 2);
+    Mirror(tile, 10, 6, 32, 66, dress * 2);
+    Mirror(tile, 42, 6, kW, 66, dress * 2 + 1);
     for (int x : {0, 32}) {
         tile.FillRect(x, 0, 7, kH, Grey(0.96f));                                            // the fin's lit face
         tile.FillRect(x + 7, 0, 3, kH, Grey(0.62f));                                        // and its shaded side
@@ -393,24 +425,32 @@ Image NorthgateFinTile(int dress) {
     return tile;
 }
 
-/// Northgate's curtain walls: a storey of glass in three panes between slim mullions, lit on one edge and shaded on
-/// the other, over a spandrel panel at the floor; a transom near the foot parts off a low fixed light.
+/// Northgate's curtain walls: a storey of glass in three panes between slim mullions over a spandrel of dark glass
+/// that hides the floor's slab, so that the whole front reads as glass; a transom near the foot parts off a low
+/// fixed light, and a lit rail of the frame marks each floor.
 Image NorthgateCurtainTile(int dress) {
     Image tile(kW, kH, Grey(0.9f));
     const glm::ivec4 g = GlassOf(FacadeLook::Northgate);
-    Glass(tile, g.x, g.y, g.z, g.w, {0.42f, 0.53f, 0.66f});
-    for (int pane = 0; pane < 3; ++pane)
+    Glass(tile, g.x, g.y, g.z, g.w, kOfficeSky, kOfficeRoom);
+    for (int pane = 0; pane < 3; ++pane) {
         OfficeRoom(tile, g.x + 2 + 20 * pane, g.y + 1, g.x + 20 * (pane + 1), g.w - 8, dress, pane);
-    for (int x = g.x; x < g.z; x += 20) {
-        tile.FillRect(x, g.y, 1, g.w - g.y, Grey(0.88f));
-        tile.FillRect(x + 1, g.y, 1, g.w - g.y, Grey(0.55f));
+        Mirror(tile, g.x + 20 * pane, g.y, g.x + 20 * (pane + 1), g.w, dress * 3 + pane);
     }
     tile.FillRect(g.x, g.w - 8, g.z - g.x, 1, Grey(0.8f));  // the transom over the low light
-    tile.FillRect(g.x, g.w - 7, g.z - g.x, 1, Grey(0.5f));
+    tile.FillRect(g.x, g.w - 7, g.z - g.x, 1, Grey(0.4f));
     StandBack(tile, g.x, g.y, g.z, g.w);
     tile.FillRect(g.x, g.y, g.z - g.x, 1, Grey(0.4f));  // the head's shadow on the glass
-    tile.FillRect(0, g.w, kW, kH - g.w, Grey(0.82f));
-    tile.FillRect(0, g.w, kW, 2, Grey(0.6f));
+    // The spandrel: dark glass, opaque, mirroring a little of the sky along its head.
+    for (int y = g.w; y < kH; ++y)
+        tile.FillRect(0, y, kW, 1,
+                      glm::vec4(glm::mix(glm::vec3(0.4f, 0.47f, 0.56f), glm::vec3(0.2f, 0.24f, 0.3f),
+                                         static_cast<float>(y - g.w) / static_cast<float>(kH - g.w)),
+                                1.0f));
+    tile.FillRect(0, g.w, kW, 2, Grey(0.92f));  // the floor's rail, lit on top and shaded under
+    tile.FillRect(0, g.w + 2, kW, 1, Grey(0.35f));
+    for (int x = g.x; x < g.z; x += 20)
+        Mullion(tile, x, 0, kH);
+    tile.FillRect(0, 0, kW, g.y, Grey(0.85f));  // the rail at the ceiling
     return tile;
 }
 
@@ -935,6 +975,295 @@ void PapersDisplay(Image& tile, int variant) {
     Ware(tile, 52, kShelf - 12, 6, 6, Grey(0.97f), 0.5f);  // the reams
     Ware(tile, 52, kShelf - 9, 6, 1, glm::vec4(0.2f, 0.35f, 0.7f, 1.0f));
 }
+/// A ring of `radius` round (cx, cy), `width` px wide: a wheel, a lifebuoy, a coil of rope or a clock's rim.
+void Ring(Image& tile, float cx, float cy, float radius, float width, const glm::vec4& colour, float amount = 0.3f) {
+    tile.FillCircle(cx, cy, radius, colour, radius - width);
+    Glow(tile, static_cast<int>(cx - radius), static_cast<int>(cy - radius), static_cast<int>(cx + radius + 1.0f),
+         static_cast<int>(cy + radius + 1.0f), amount);
+}
+
+/// Tools hung on a pegboard at the back, hammers, spanners and a saw, tins of paint stacked on the shelf and a
+/// ladder leaning by the window.
+void HardwareDisplay(Image& tile, int variant) {
+    const glm::vec4 paints[] = {{0.8f, 0.2f, 0.15f, 1}, {0.15f, 0.35f, 0.7f, 1}, {0.95f, 0.8f, 0.2f, 1}, {0.2f, 0.55f, 0.3f, 1}};
+    Ware(tile, 6, 34, kW - 18, 19, glm::vec4(0.62f, 0.5f, 0.36f, 1.0f), 0.6f);  // the pegboard
+    for (int y = 36; y < 52; y += 4)
+        for (int x = 8; x < kW - 13; x += 4)
+            Ware(tile, x, y, 1, 1, glm::vec4(0.3f, 0.22f, 0.14f, 1.0f), 0.5f);
+    for (int x = 9; x < kW - 16; x += 8) {
+        const int what = Pick(variant, x, 0, 101, 3);
+        if (what == 0) {  // a hammer: its head across and its handle
+            Ware(tile, x, 37, 6, 2, Grey(0.25f));
+            Ware(tile, x + 2, 39, 2, 10, glm::vec4(0.7f, 0.45f, 0.2f, 1.0f));
+        } else if (what == 1) {  // a spanner
+            Ware(tile, x + 2, 37, 2, 12, Grey(0.7f));
+            Ware(tile, x + 1, 37, 4, 2, Grey(0.7f));
+        } else {  // a saw's blade and its red handle
+            Ware(tile, x, 38, 3, 3, glm::vec4(0.8f, 0.15f, 0.1f, 1.0f));
+            Ware(tile, x + 1, 41, 5, 8, Grey(0.75f));
+        }
+    }
+    for (int k = 0; k < 4; ++k) {  // the tins, two high
+        const int x = 8 + 9 * k;
+        for (int up = 0; up < 2 - k % 2; ++up) {
+            const int y = kShelf - 7 - up * 7;
+            Ware(tile, x, y, 7, 7, Grey(0.7f));
+            Ware(tile, x, y + 2, 7, 3, paints[(variant + k + up) % 4]);
+            Ware(tile, x, y, 7, 1, Grey(0.85f));
+        }
+    }
+    for (int x : {kW - 12, kW - 8})  // the ladder's stiles and its rungs
+        Ware(tile, x, 36, 1, kShelf - 36, glm::vec4(0.75f, 0.6f, 0.35f, 1.0f));
+    for (int y = 40; y < kShelf; y += 5)
+        Ware(tile, kW - 12, y, 5, 1, glm::vec4(0.75f, 0.6f, 0.35f, 1.0f));
+}
+
+/// A ship chandler's window: a lifebuoy in red and white hung high, an oilskin coat on its hook, coils of rope on
+/// the floor and an anchor leant against them.
+void ChandleryDisplay(Image& tile, int variant) {
+    const glm::vec4 red(0.85f, 0.15f, 0.12f, 1.0f), white = Grey(0.92f), rope(0.78f, 0.68f, 0.48f, 1.0f);
+    Ring(tile, 16.0f, 42.0f, 7.0f, 3.0f, red);
+    for (const auto& [x, y] : {std::array{9, 41}, std::array{21, 41}, std::array{15, 35}, std::array{15, 46}})
+        Ware(tile, x, y, 3, 2, white);  // the buoy's white quarters
+    const glm::vec4 coat = variant % 2 == 0 ? glm::vec4(0.95f, 0.75f, 0.1f, 1.0f) : glm::vec4(0.9f, 0.4f, 0.1f, 1.0f);
+    Ware(tile, 33, 35, 1, 2, Grey(0.2f));  // the oilskin on its hook
+    Ware(tile, 29, 37, 10, 14, coat);
+    Ware(tile, 27, 38, 2, 9, coat * 0.85f);
+    Ware(tile, 39, 38, 2, 9, coat * 0.85f);
+    Ware(tile, 33, 38, 1, 13, coat * 0.6f);
+    for (int k = 0; k < 3; ++k) {  // the coils of rope, their turns round a dark heart
+        const float cx = 12.0f + 13.0f * static_cast<float>(k), cy = static_cast<float>(kShelf) - 5.0f;
+        Ring(tile, cx, cy, 5.5f, 4.0f, rope * (0.85f + 0.1f * static_cast<float>(k % 2)));
+        Ring(tile, cx, cy, 3.5f, 1.0f, rope * 0.6f);
+    }
+    const glm::vec4 iron = Grey(0.16f);  // the anchor: its shank, stock and flukes
+    Ware(tile, 51, 38, 2, 22, iron);
+    Ware(tile, 47, 40, 10, 2, iron);
+    Ware(tile, 46, 57, 12, 2, iron);
+    Ware(tile, 45, 53, 2, 5, iron);
+    Ware(tile, 57, 53, 2, 5, iron);
+    Ring(tile, 52.0f, 36.0f, 2.0f, 1.0f, iron);
+}
+
+/// A toyshop's window: a teddy bear on the shelf, a stack of bright blocks, a ball, a little train along the front
+/// and a kite hung over them.
+void ToysDisplay(Image& tile, int variant) {
+    const glm::vec4 bright[] = {{0.9f, 0.15f, 0.15f, 1}, {0.15f, 0.4f, 0.85f, 1}, {0.95f, 0.8f, 0.1f, 1}, {0.2f, 0.7f, 0.3f, 1}};
+    const glm::vec4 fur(0.62f, 0.42f, 0.22f, 1.0f);
+    Round(tile, 14.0f, 51.0f, 6.0f, fur);  // the bear: body, head, ears and muzzle
+    Round(tile, 14.0f, 42.0f, 4.5f, fur);
+    Round(tile, 10.5f, 38.5f, 1.8f, fur);
+    Round(tile, 17.5f, 38.5f, 1.8f, fur);
+    Round(tile, 14.0f, 43.5f, 1.8f, glm::vec4(0.85f, 0.72f, 0.55f, 1.0f));
+    for (int x : {12, 16})
+        Ware(tile, x, 41, 1, 1, Grey(0.05f));
+    for (int k = 0; k < 6; ++k) {  // the blocks, three, two and one
+        const int row = k < 3 ? 0 : k < 5 ? 1 : 2, x = 26 + 6 * (k - (row == 0 ? 0 : row == 1 ? 3 : 5)) + 3 * row;
+        Ware(tile, x, kShelf - 6 - 6 * row, 5, 5, bright[(variant + k) % 4]);
+    }
+    Round(tile, 50.0f, static_cast<float>(kShelf) - 5.0f, 4.5f, bright[(variant + 2) % 4]);  // the ball and its band
+    Ware(tile, 46, kShelf - 6, 9, 1, Grey(0.95f));
+    for (int k = 0; k < 3; ++k)  // the train's engine and carriages on the sill's edge
+        Ware(tile, 24 + 9 * k, kShelf - 22, 7, 4, bright[(variant + k + 1) % 4]);
+    for (int x = 25; x < 50; x += 4)
+        Round(tile, static_cast<float>(x), static_cast<float>(kShelf) - 17.5f, 1.2f, Grey(0.1f));
+    for (int d = 0; d < 6; ++d) {  // the kite, a diamond, and its tail
+        Ware(tile, 46 - d, 36 + d, 2 * d + 1, 1, bright[variant % 4]);
+        Ware(tile, 46 - (5 - d), 42 + d, 2 * (5 - d) + 1, 1, bright[(variant + 1) % 4]);
+    }
+    Ware(tile, 46, 48, 1, 6, Grey(0.3f));
+}
+
+/// A chandler of candles: tall and short ones in cream, red and honey on three steps of dark wood, a few of them lit,
+/// before a dark back wall that their flames stand out against.
+void CandlesDisplay(Image& tile, int variant) {
+    const glm::vec4 wax[] = {{0.95f, 0.9f, 0.78f, 1}, {0.7f, 0.12f, 0.12f, 1}, {0.9f, 0.68f, 0.3f, 1}, {0.92f, 0.92f, 0.9f, 1}};
+    Ware(tile, 5, 33, kW - 10, kShelf - 33, glm::vec4(0.14f, 0.1f, 0.09f, 1.0f), 0.35f);
+    for (int step = 0; step < 3; ++step) {
+        const int top = kShelf - 1 - step * 9;
+        Ware(tile, 6 + step * 6, top, kW - 12 - step * 12, 1 + step * 9 - step * 8, kWood);
+        for (int x = 8 + step * 6; x < kW - 9 - step * 6; x += 6) {
+            const int h = 4 + Pick(variant, x, step, 111, 6), w = 2 + Pick(variant, x, step, 113, 2);
+            Ware(tile, x, top - h, w, h, wax[Pick(variant, x, step, 117, 4)], 0.5f);
+            if (Pick(variant, x, step, 119, 3) != 0) {  // its flame, which burns bright after dark too
+                Ware(tile, x + w / 2, top - h - 2, 1, 2, glm::vec4(1.0f, 0.85f, 0.4f, 1.0f), 1.0f);
+                Ware(tile, x + w / 2, top - h - 3, 1, 1, glm::vec4(1.0f, 0.95f, 0.75f, 1.0f), 1.0f);
+            }
+        }
+    }
+}
+
+/// A clockmaker's window: clock faces of every size on a wall of dark wood, each with its hands, and a long-case
+/// clock standing at one side with its pendulum.
+void ClocksDisplay(Image& tile, int variant) {
+    const glm::vec4 wall(0.3f, 0.18f, 0.1f, 1.0f), face(0.95f, 0.92f, 0.84f, 1.0f), brass(0.8f, 0.62f, 0.25f, 1.0f);
+    Ware(tile, 5, 33, kW - 10, kShelf - 33, wall, 0.4f);
+    for (const auto& [x, y, r] :
+         {std::array{12, 40, 5}, std::array{26, 38, 4}, std::array{38, 41, 6}, std::array{14, 53, 4}, std::array{28, 52, 5}}) {
+        const float cx = static_cast<float>(x), cy = static_cast<float>(y), radius = static_cast<float>(r);
+        Round(tile, cx, cy, radius, face, 0.6f);
+        Ring(tile, cx, cy, radius, 1.0f, Pick(variant, x, y, 121, 2) == 0 ? brass : Grey(0.12f), 0.4f);
+        Ware(tile, x, y - r + 2, 1, r - 2, Grey(0.08f));  // the hands: minutes up, hours aside
+        Ware(tile, x, y, r - 2 - Pick(variant, x, y, 123, 2), 1, Grey(0.08f));
+    }
+    Ware(tile, 48, 34, 10, kShelf - 34, kWood * 1.3f);  // the long case, its face and its pendulum's window
+    Round(tile, 53.0f, 39.0f, 3.5f, face, 0.6f);
+    Ware(tile, 50, 46, 6, 12, glm::vec4(0.12f, 0.08f, 0.05f, 1.0f));
+    Ware(tile, 53, 46, 1, 8, brass);
+    Round(tile, 53.5f, 55.0f, 1.8f, brass);
+}
+
+/// A jeweller's window: necklaces of amber and jet on stands dressed in dark velvet, rings on a tray before them,
+/// and the small spot lamps that make the stones glint.
+void JewellerDisplay(Image& tile, int variant) {
+    const glm::vec4 velvet = variant % 2 == 0 ? glm::vec4(0.12f, 0.08f, 0.25f, 1.0f) : glm::vec4(0.3f, 0.05f, 0.1f, 1.0f);
+    const glm::vec4 gold(0.95f, 0.75f, 0.3f, 1.0f), amber(0.95f, 0.55f, 0.1f, 1.0f), jet = Grey(0.03f);
+    Ware(tile, 5, 33, kW - 10, kShelf - 33, glm::vec4(0.85f, 0.82f, 0.76f, 1.0f), 0.75f);  // the pale back wall
+    for (int x : {16, 32, 48})
+        ShopLamp(tile, static_cast<float>(x), 34.0f, 1.2f, -1);
+    for (int k = 0; k < 3; ++k) {  // the stands, each a bust of velvet with a necklace round it
+        const int x = 9 + 17 * k;
+        Ware(tile, x, 40, 12, kShelf - 48, velvet);
+        Ware(tile, x + 3, 37, 6, 3, velvet);
+        for (int b = 0; b < 7; ++b) {
+            const float t = static_cast<float>(b) / 6.0f;
+            Round(tile, static_cast<float>(x) + 1.5f + 9.0f * t, 42.0f + 5.0f * std::sin(t * 3.14159f), 0.9f,
+                  (b + k) % 2 == 0 ? amber : (k == 1 ? jet : gold), 0.5f);
+        }
+    }
+    Ware(tile, 10, kShelf - 7, kW - 20, 7, velvet * 0.8f);  // the tray of rings
+    for (int x = 13; x < kW - 12; x += 5)
+        Ring(tile, static_cast<float>(x), static_cast<float>(kShelf) - 4.0f, 1.6f, 0.8f, Pick(variant, x, 0, 127, 3) == 0 ? amber : gold,
+             0.5f);
+}
+
+/// A cycle shop's window: two bicycles side by side, their wheels, frames and saddles, under helmets on a shelf.
+void BicyclesDisplay(Image& tile, int variant) {
+    const glm::vec4 frames[] = {{0.1f, 0.45f, 0.55f, 1}, {0.8f, 0.2f, 0.15f, 1}, {0.15f, 0.15f, 0.18f, 1}, {0.9f, 0.85f, 0.75f, 1}};
+    Ware(tile, 6, 42, kW - 12, 1, kWood);  // the shelf of helmets
+    for (int x = 9; x < kW - 8; x += 9)
+        Round(tile, static_cast<float>(x) + 3.0f, 40.0f, 3.0f, frames[Pick(variant, x, 0, 131, 4)] * 1.1f);
+    for (int k = 0; k < 2; ++k) {
+        const float x = 8.0f + 27.0f * static_cast<float>(k), ground = static_cast<float>(kShelf) - 6.0f;
+        const glm::vec4 frame = frames[(variant + k) % 4];
+        Ring(tile, x + 5.0f, ground, 5.5f, 1.2f, Grey(0.08f));  // the wheels and their hubs
+        Ring(tile, x + 19.0f, ground, 5.5f, 1.2f, Grey(0.08f));
+        Round(tile, x + 5.0f, ground, 0.9f, Grey(0.6f));
+        Round(tile, x + 19.0f, ground, 0.9f, Grey(0.6f));
+        const int ix = static_cast<int>(x), iy = static_cast<int>(ground);
+        Ware(tile, ix + 6, iy - 7, 11, 2, frame);  // the top tube, the down tube and the seat stays
+        for (int d = 0; d < 6; ++d) {
+            Ware(tile, ix + 9 + d, iy - 6 + d, 2, 1, frame);
+            Ware(tile, ix + 6 + d / 2, iy - 6 + d, 1, 1, frame);
+        }
+        Ware(tile, ix + 5, iy - 10, 4, 1, Grey(0.1f));  // the saddle and the handlebars
+        Ware(tile, ix + 16, iy - 10, 1, 4, Grey(0.3f));
+        Ware(tile, ix + 15, iy - 10, 4, 1, Grey(0.1f));
+    }
+}
+
+/// A gym seen through its window: a runner on a treadmill before the mirrored wall, a rack of dumbbells and a
+/// bench, under strip lights.
+void GymDisplay(Image& tile, int variant) {
+    const glm::vec4 kit(0.12f, 0.12f, 0.14f, 1.0f),
+        accent = variant % 2 == 0 ? glm::vec4(0.95f, 0.4f, 0.1f, 1.0f) : glm::vec4(0.2f, 0.75f, 0.45f, 1.0f);
+    Ware(tile, 5, 33, kW - 10, kShelf - 33, glm::vec4(0.62f, 0.68f, 0.74f, 1.0f), 0.8f);  // the mirrors
+    for (int x = 20; x < kW - 5; x += 15)
+        Ware(tile, x, 33, 1, kShelf - 33, Grey(0.4f));
+    for (int x : {12, 32, 52})
+        Ware(tile, x - 5, 34, 10, 1, glm::vec4(0.95f, 0.97f, 1.0f, 1.0f), 1.0f);
+    Ware(tile, 6, kShelf - 4, 22, 4, kit);  // the treadmill, its console and the runner on it
+    Ware(tile, 24, kShelf - 16, 2, 12, kit);
+    Ware(tile, 21, kShelf - 17, 6, 2, accent, 0.8f);
+    Round(tile, 15.0f, static_cast<float>(kShelf) - 22.0f, 2.0f, glm::vec4(0.5f, 0.35f, 0.28f, 1.0f), 0.1f);
+    Ware(tile, 13, kShelf - 20, 5, 7, accent, 0.1f);
+    Ware(tile, 12, kShelf - 13, 2, 9, Grey(0.15f), 0.1f);
+    Ware(tile, 17, kShelf - 13, 2, 8, Grey(0.15f), 0.1f);
+    Ware(tile, 34, kShelf - 14, 22, 1, Grey(0.5f));  // the rack and its dumbbells, two rows
+    Ware(tile, 34, kShelf - 7, 22, 1, Grey(0.5f));
+    for (int row : {kShelf - 14, kShelf - 7})
+        for (int x = 35; x < 54; x += 5) {
+            Ware(tile, x, row - 3, 1, 3, kit);
+            Ware(tile, x + 3, row - 3, 1, 3, kit);
+            Ware(tile, x + 1, row - 2, 2, 1, Grey(0.6f));
+        }
+    Ware(tile, 34, kShelf - 6, 1, 6, Grey(0.5f));
+    Ware(tile, 55, kShelf - 6, 1, 6, Grey(0.5f));
+}
+
+/// A laundry and dry cleaner's: a row of washing machines along the floor, their round doors dark, and a rail of
+/// cleaned clothes in their covers hung above them.
+void LaundryDisplay(Image& tile, int variant) {
+    const glm::vec4 clothes[] = {{0.2f, 0.22f, 0.35f, 1}, {0.6f, 0.15f, 0.2f, 1}, {0.85f, 0.82f, 0.75f, 1}, {0.3f, 0.3f, 0.3f, 1}};
+    Ware(tile, 6, 35, kW - 12, 1, Grey(0.55f));  // the rail
+    for (int x = 8; x < kW - 10; x += 7) {
+        Ware(tile, x + 2, 35, 1, 2, Grey(0.3f));
+        Ware(tile, x, 37, 6, 12, clothes[Pick(variant, x, 0, 141, 4)]);
+        Ware(tile, x, 37, 6, 12, glm::vec4(0.85f, 0.88f, 0.92f, 1.0f) * 0.4f + clothes[Pick(variant, x, 0, 141, 4)] * 0.6f);  // the cover
+    }
+    for (int k = 0; k < 3; ++k) {
+        const int x = 7 + 17 * k;
+        Ware(tile, x, kShelf - 13, 15, 13, Grey(0.94f), 0.5f);  // the machine, its panel and its door
+        Ware(tile, x, kShelf - 13, 15, 3, Grey(0.8f), 0.4f);
+        Ware(tile, x + 10, kShelf - 12, 3, 1, glm::vec4(0.2f, 0.8f, 0.4f, 1.0f), 1.0f);
+        Ring(tile, static_cast<float>(x) + 7.5f, static_cast<float>(kShelf) - 5.0f, 4.5f, 1.2f, Grey(0.55f), 0.4f);
+        Round(tile, static_cast<float>(x) + 7.5f, static_cast<float>(kShelf) - 5.0f, 3.3f, glm::vec4(0.2f, 0.28f, 0.36f, 1.0f), 0.5f);
+    }
+}
+
+/// A pet shop's window: a lit tank of fish, a hutch with a rabbit in the straw, sacks of food and a cat's climbing
+/// post.
+void PetsDisplay(Image& tile, int variant) {
+    const glm::vec4 fish[] = {{1.0f, 0.55f, 0.1f, 1}, {0.95f, 0.9f, 0.3f, 1}, {0.9f, 0.25f, 0.3f, 1}};
+    Ware(tile, 6, 36, 24, 15, glm::vec4(0.25f, 0.6f, 0.75f, 1.0f), 0.9f);  // the tank, its weed and its fish
+    Ware(tile, 6, 36, 24, 1, Grey(0.2f));
+    Ware(tile, 6, 51, 24, 2, Grey(0.2f));
+    for (int x : {9, 13, 25})
+        Ware(tile, x, 44, 2, 7, glm::vec4(0.15f, 0.5f, 0.2f, 1.0f), 0.6f);
+    for (int k = 0; k < 4; ++k)
+        Ware(tile, 11 + 5 * k, 39 + Pick(variant, k, 0, 151, 8), 3, 1, fish[(variant + k) % 3], 0.9f);
+    Ware(tile, 34, 40, 22, 12, kWood, 0.2f);  // the hutch, its wire front and the rabbit in the straw
+    Ware(tile, 35, 41, 20, 10, glm::vec4(0.85f, 0.72f, 0.35f, 1.0f), 0.4f);
+    Round(tile, 44.0f, 47.0f, 3.0f, variant % 2 == 0 ? Grey(0.92f) : glm::vec4(0.55f, 0.4f, 0.28f, 1.0f));
+    Ware(tile, 42, 42, 1, 3, variant % 2 == 0 ? Grey(0.92f) : glm::vec4(0.55f, 0.4f, 0.28f, 1.0f));
+    for (int x = 35; x < 56; x += 3)
+        Ware(tile, x, 41, 1, 10, Grey(0.55f));
+    for (int k = 0; k < 3; ++k)  // the sacks of food
+        Ware(tile, 8 + 9 * k, kShelf - 8, 8, 8, k == 1 ? glm::vec4(0.2f, 0.45f, 0.7f, 1.0f) : glm::vec4(0.85f, 0.55f, 0.2f, 1.0f));
+    Ware(tile, 46, kShelf - 9, 2, 9, glm::vec4(0.8f, 0.7f, 0.5f, 1.0f));  // the climbing post on its base
+    Ware(tile, 40, kShelf - 2, 14, 2, glm::vec4(0.5f, 0.45f, 0.42f, 1.0f));
+    Ware(tile, 42, kShelf - 10, 10, 2, glm::vec4(0.5f, 0.45f, 0.42f, 1.0f));
+}
+
+/// A basket maker's window: baskets of willow in every size on the floor and the shelf, their weave in rows, two
+/// hanging from the ceiling and a wicker chair among them.
+void BasketsDisplay(Image& tile, int variant) {
+    const glm::vec4 willow(0.72f, 0.52f, 0.28f, 1.0f);
+    auto basket = [&](int x, int y, int w, int h) {
+        const glm::vec4 tone = willow * (0.85f + 0.25f * Grain(x, y, 161 + variant));
+        Ware(tile, x, y, w, h, tone);
+        for (int row = y + 1; row < y + h; row += 2)
+            Ware(tile, x, row, w, 1, tone * 0.72f);
+        Ware(tile, x - 1, y, w + 2, 1, tone * 1.15f);  // the rim
+    };
+    Ware(tile, 6, 46, kW - 12, 1, kWood);  // the shelf
+    basket(8, 40, 10, 6);
+    basket(22, 42, 7, 4);
+    basket(34, 39, 12, 7);
+    basket(50, 41, 7, 5);
+    for (int x : {20, 44}) {  // the hanging ones on their cords
+        Ware(tile, x + 3, 33, 1, 2, Grey(0.3f));
+        basket(x, 35, 7, 3);
+    }
+    basket(8, kShelf - 9, 14, 9);
+    basket(24, kShelf - 5, 9, 5);
+    const glm::vec4 chair = willow * 1.1f;  // the chair: its round back, its seat and its legs
+    Ring(tile, 48.0f, static_cast<float>(kShelf) - 11.0f, 7.0f, 2.0f, chair);
+    Ware(tile, 40, kShelf - 7, 16, 2, chair);
+    for (int x : {41, 54})
+        Ware(tile, x, kShelf - 5, 1, 5, chair * 0.8f);
+}
+
 /// What the display of each kind of shop holds, drawn over the glass between the transom and the shelf;
 /// `variant` changes the colours a little from one shop of the kind to the next.
 void Display(Image& tile, FacadeAtlas::ShopDisplay display, int variant) {
@@ -985,7 +1314,73 @@ void Display(Image& tile, FacadeAtlas::ShopDisplay display, int variant) {
         case D::Papers:
             PapersDisplay(tile, variant);
             return;
+        case D::Hardware:
+            HardwareDisplay(tile, variant);
+            return;
+        case D::Chandlery:
+            ChandleryDisplay(tile, variant);
+            return;
+        case D::Toys:
+            ToysDisplay(tile, variant);
+            return;
+        case D::Candles:
+            CandlesDisplay(tile, variant);
+            return;
+        case D::Clocks:
+            ClocksDisplay(tile, variant);
+            return;
+        case D::Jeweller:
+            JewellerDisplay(tile, variant);
+            return;
+        case D::Bicycles:
+            BicyclesDisplay(tile, variant);
+            return;
+        case D::Gym:
+            GymDisplay(tile, variant);
+            return;
+        case D::Laundry:
+            LaundryDisplay(tile, variant);
+            return;
+        case D::Pets:
+            PetsDisplay(tile, variant);
+            return;
+        case D::Baskets:
+            BasketsDisplay(tile, variant);
+            return;
     }
+}
+
+/// An office's lobby behind storey-high glass in a dark bronze frame: a hall of pale stone under a row of lamps,
+/// its reception desk of wood, a tall plant and a sofa before the window, and the lifts' doors in the back wall. The
+/// hall is lit by day as after dark.
+Image LobbyTile() {
+    const glm::vec4 frame(0.2f, 0.18f, 0.16f, 1.0f);
+    Image tile(kW, kH, frame);
+    Glass(tile, 4, 6, kW - 4, kH - 3, kOfficeSky, {0.2f, 0.18f, 0.15f});
+    Ware(tile, 4, 16, kW - 8, kH - 19, glm::vec4(0.46f, 0.42f, 0.36f, 1.0f), 0.85f);  // the back wall's stone
+    Ware(tile, 4, 16, kW - 8, 3, Grey(0.45f), 0.6f);                                  // the ceiling's edge
+    for (int x : {14, 32, 50})
+        ShopLamp(tile, static_cast<float>(x), 21.0f, 1.6f, 17);
+    for (int x : {36, 47}) {  // the lifts' doors, steel, a lit sign over each
+        Ware(tile, x, 34, 9, 28, Grey(0.62f), 0.4f);
+        Ware(tile, x + 4, 34, 1, 28, Grey(0.35f), 0.3f);
+        Ware(tile, x + 3, 31, 3, 1, glm::vec4(0.95f, 0.85f, 0.5f, 1.0f), 1.0f);
+    }
+    Ware(tile, 10, 52, 22, 10, kWood);  // the reception desk, its top lit
+    Ware(tile, 10, 52, 22, 1, glm::vec4(0.85f, 0.8f, 0.7f, 1.0f), 0.6f);
+    Round(tile, 20.0f, 49.0f, 2.0f, glm::vec4(0.45f, 0.32f, 0.26f, 1.0f), 0.1f);  // the receptionist
+    Ware(tile, 18, 51, 5, 1, glm::vec4(0.2f, 0.25f, 0.35f, 1.0f), 0.1f);
+    Ware(tile, 5, kH - 12, 5, 9, glm::vec4(0.3f, 0.3f, 0.32f, 1.0f));  // the plant's pot and its leaves
+    Round(tile, 7.5f, static_cast<float>(kH) - 20.0f, 5.0f, glm::vec4(0.16f, 0.36f, 0.18f, 1.0f));
+    Round(tile, 8.5f, static_cast<float>(kH) - 27.0f, 3.5f, glm::vec4(0.2f, 0.42f, 0.2f, 1.0f));
+    Ware(tile, 36, kH - 10, 20, 4, glm::vec4(0.3f, 0.2f, 0.16f, 1.0f));  // the sofa
+    Ware(tile, 36, kH - 14, 20, 4, glm::vec4(0.36f, 0.25f, 0.2f, 1.0f));
+    Ware(tile, 4, kH - 4, kW - 8, 1, Grey(0.85f), 0.5f);  // the polished floor
+    Mirror(tile, 4, 6, kW - 4, kH - 3, 7);
+    StandBack(tile, 4, 6, kW - 4, kH - 3);
+    tile.FillRect(kW / 2 - 1, 6, 2, kH - 9, frame);  // the glazing's middle bar, and its door rail
+    tile.FillRect(4, 40, kW - 8, 1, frame * 1.4f);
+    return tile;
 }
 
 /// A shop's display window in a painted frame under the fascia: its goods (or a café's room) behind the glass, a
@@ -1103,23 +1498,24 @@ Image QuoinTile() {
     return tile;
 }
 
-/// The share of a look's rooms that are lit after dark.
+/// The share of a look's rooms that are lit after dark: in the early evening most homes are, and a good many offices
+/// still; with half or fewer of the homes lit, a street at dusk read as one where nobody lived.
 float LitShare(FacadeLook look) {
     switch (look) {
         case FacadeLook::OldTown:
-            return 0.52f;
+            return 0.64f;
         case FacadeLook::Linden:
-            return 0.46f;
+            return 0.6f;
         case FacadeLook::Meadowside:
-            return 0.4f;
+            return 0.52f;
         case FacadeLook::Harbor:
-            return 0.3f;
+            return 0.4f;
         case FacadeLook::Northgate:
-            return 0.26f;
+            return 0.45f;
         case FacadeLook::Plain:
             break;
     }
-    return 0.35f;
+    return 0.48f;
 }
 
 /// A wall of the window's bays at a quarter of its size, each bay the average of 4 x 4 of its pixels, for the
@@ -1414,23 +1810,25 @@ Image LeavesTile() {
     return tile;
 }
 
-/// One storey's band of a glazed tower's curtain wall, `FacadeAtlas::kTowerBays` bays across: tinted glass from
-/// floor to ceiling between slim mullions, with a transom under the ceiling and a glint across it, drawn light for
-/// the tower's tint. Its offices are lit after dark, some more brightly than others and a share not at all, in a
-/// pattern of its own for each `kind`.
+/// One storey's band of a glazed tower's curtain wall, `FacadeAtlas::kTowerBays` bays across: deep tinted glass
+/// from floor to ceiling between slim mullions, mirroring the sky over the floor seen through it (its ceiling and
+/// lights, and blinds let down here and there), with a transom under the ceiling, for the tower's tint. Its offices
+/// are lit after dark, some more brightly than others and a share not at all, in a pattern of its own for each
+/// `kind`.
 Image TowerBandTile(int kind) {
     constexpr int bay = 32, high = 36;
     Image tile(bay * FacadeAtlas::kTowerBays, high, Grey(0.8f));
     for (int b = 0; b < FacadeAtlas::kTowerBays; ++b) {
         const int x0 = b * bay;
-        Glass(tile, x0 + 1, 0, x0 + bay - 1, high, {0.6f, 0.7f, 0.8f}, {0.2f, 0.25f, 0.3f});
-        tile.FillRect(x0, 0, 2, high, Grey(0.86f));  // the mullion, lit on its edge
-        tile.FillRect(x0 + 2, 0, 1, high, Grey(0.45f));
-        tile.FillRect(x0 + 2, 7, bay - 2, 1, Grey(0.55f));  // the transom
-        // The blinds half down here and there, and the rooms lit or dark.
+        Glass(tile, x0 + 1, 0, x0 + bay - 1, high, kOfficeSky, kOfficeRoom);
+        // The floor seen through the glass: its ceiling and lights, its blinds let down here and there.
+        const float blinds = Grain(b, kind, 419);
+        OfficeRoom(tile, x0 + 3, 0, x0 + bay, high, blinds < 0.55f ? 0 : blinds < 0.8f ? FacadeAtlas::kWindowDressings - 1 : 1, b + kind);
+        Mirror(tile, x0 + 1, 0, x0 + bay - 1, high, kind * FacadeAtlas::kTowerBays + b);
+        Mullion(tile, x0, 0, high);
+        tile.FillRect(x0 + 3, 7, bay - 3, 1, Grey(0.55f));  // the transom
+        // The rooms lit or dark.
         const float lit = Grain(b, kind, 401) < 0.42f ? 0.6f + 0.4f * Grain(kind, b, 409) : 0.0f;
-        if (Grain(b, kind, 419) < 0.3f)
-            tile.FillRect(x0 + 3, 8, bay - 3, 6 + static_cast<int>(Grain(kind, b, 421) * 10.0f), Grey(0.7f, 1.0f));
         for (int y = 0; y < high; ++y)
             for (int x = x0 + 3; x < x0 + bay; ++x) {
                 glm::vec4 c = tile.At(x, y);
@@ -1465,23 +1863,23 @@ const ShopName kShops[] = {
     {"NETTLE & SAGE", Trade::Grocer, FacadeLook::OldTown},
     {"BRENNA CHEESE", Trade::Grocer, FacadeLook::OldTown},
     {"OLD MILL SWEETS", Trade::Bakery, FacadeLook::OldTown},
-    {"WICKER & REED", Trade::Goods, FacadeLook::OldTown},
-    {"HAAS CLOCKS", Trade::Goods, FacadeLook::OldTown},
+    {"WICKER & REED", Trade::Baskets, FacadeLook::OldTown},
+    {"HAAS CLOCKS", Trade::Clocks, FacadeLook::OldTown},
     {"LUTE & LANTERN", Trade::Cafe, FacadeLook::OldTown},
     {"TANNER'S HIDES", Trade::Fashion, FacadeLook::OldTown},
     {"MARKET PANTRY", Trade::Grocer, FacadeLook::OldTown},
     {"SALTCOTE SOAP", Trade::Flowers, FacadeLook::OldTown},
     {"ROSEHIP TEAS", Trade::Cafe, FacadeLook::OldTown},
-    {"BELL & CANDLE", Trade::Goods, FacadeLook::OldTown},
+    {"BELL & CANDLE", Trade::Candles, FacadeLook::OldTown},
     {"MARIT'S LACE", Trade::Fashion, FacadeLook::OldTown},
     {"KROG COBBLER", Trade::Fashion, FacadeLook::OldTown},
     {"GABLE PRINTS", Trade::Books, FacadeLook::OldTown},
-    {"AMBER & JET", Trade::Goods, FacadeLook::OldTown},
+    {"AMBER & JET", Trade::Jeweller, FacadeLook::OldTown},
     {"HONEY POT", Trade::Grocer, FacadeLook::OldTown},
     {"COPPER KETTLE", Trade::Cafe, FacadeLook::OldTown},
     {"PLUM & PEAR", Trade::Grocer, FacadeLook::OldTown},
     {"WEAVERS YARN", Trade::Fashion, FacadeLook::OldTown},
-    {"OLD TOWN TOYS", Trade::Goods, FacadeLook::OldTown},
+    {"OLD TOWN TOYS", Trade::Toys, FacadeLook::OldTown},
     {"LANTERN BOOKS", Trade::Books, FacadeLook::OldTown},
     {"SPICE MERCHANT", Trade::Grocer, FacadeLook::OldTown},
     {"LANE FLOWERS", Trade::Flowers, FacadeLook::OldTown},
@@ -1490,7 +1888,7 @@ const ShopName kShops[] = {
     {"HEARTH BREAD", Trade::Bakery, FacadeLook::OldTown},
     {"GULL & ANCHOR", Trade::Cafe, FacadeLook::OldTown},
     {"BRASS BUTTON", Trade::Fashion, FacadeLook::OldTown},
-    {"CHAPEL CANDLES", Trade::Goods, FacadeLook::OldTown},
+    {"CHAPEL CANDLES", Trade::Candles, FacadeLook::OldTown},
     {"MERRY PIPER", Trade::Books, FacadeLook::OldTown},
     {"SAFFRON SHOP", Trade::Grocer, FacadeLook::OldTown},
     {"BLUE DOOR GIFTS", Trade::Goods, FacadeLook::OldTown},
@@ -1504,7 +1902,7 @@ const ShopName kShops[] = {
     {"CROFT & CRUMB", Trade::Cafe, FacadeLook::Linden},
     {"LARK & LOAF", Trade::Bakery, FacadeLook::Linden},
     {"ROOK & RUE", Trade::Fashion, FacadeLook::Linden},
-    {"VELO HALLIDAY", Trade::Goods, FacadeLook::Linden},
+    {"VELO HALLIDAY", Trade::Bicycles, FacadeLook::Linden},
     {"NORRA FLOWERS", Trade::Flowers, FacadeLook::Linden},
     {"MOSS OPTICIAN", Trade::Optician, FacadeLook::Linden},
     {"ASHBY SHOES", Trade::Fashion, FacadeLook::Linden},
@@ -1524,7 +1922,7 @@ const ShopName kShops[] = {
     {"STATION NEWS", Trade::Papers, FacadeLook::Northgate},
     {"QUENWICK CREDIT", Trade::Bank, FacadeLook::Northgate},
     {"TALLIS & VOSS", Trade::Fashion, FacadeLook::Northgate},
-    {"VANTA FITNESS", Trade::Goods, FacadeLook::Northgate},
+    {"VANTA FITNESS", Trade::Gym, FacadeLook::Northgate},
     {"COPPER GRILL", Trade::Cafe, FacadeLook::Northgate},
     {"METRO SUSHI", Trade::Cafe, FacadeLook::Northgate},
     {"ORBIT TECH", Trade::Tech, FacadeLook::Northgate},
@@ -1546,7 +1944,7 @@ const ShopName kShops[] = {
     {"HALLAND TRAVEL", Trade::Travel, FacadeLook::Northgate},
     {"SOLBERG OPTICS", Trade::Optician, FacadeLook::Northgate},
     {"NINE GATES CAFE", Trade::Cafe, FacadeLook::Northgate},
-    {"GRANITE GYM", Trade::Goods, FacadeLook::Northgate},
+    {"GRANITE GYM", Trade::Gym, FacadeLook::Northgate},
     {"MERIDIAN CHEMIST", Trade::Chemist, FacadeLook::Northgate},
     {"FORUM BOOKS", Trade::Books, FacadeLook::Northgate},
     {"CASK & KETTLE", Trade::Cafe, FacadeLook::Northgate},
@@ -1554,33 +1952,33 @@ const ShopName kShops[] = {
     {"BELLWETHER & CO", Trade::Fashion, FacadeLook::Northgate},
     // The harbour's chandlers and the dockers' canteens.
     {"QUAY NEWS", Trade::Papers, FacadeLook::Harbor},
-    {"TOLLAND TOOLS", Trade::Goods, FacadeLook::Harbor},
-    {"BAY HARDWARE", Trade::Goods, FacadeLook::Harbor},
+    {"TOLLAND TOOLS", Trade::Hardware, FacadeLook::Harbor},
+    {"BAY HARDWARE", Trade::Hardware, FacadeLook::Harbor},
     {"TIDEWATER INN", Trade::Cafe, FacadeLook::Harbor},
-    {"SHIP CHANDLER", Trade::Goods, FacadeLook::Harbor},
-    {"ANCHOR ROPE CO", Trade::Goods, FacadeLook::Harbor},
+    {"SHIP CHANDLER", Trade::Chandlery, FacadeLook::Harbor},
+    {"ANCHOR ROPE CO", Trade::Chandlery, FacadeLook::Harbor},
     {"DOCK CANTEEN", Trade::Cafe, FacadeLook::Harbor},
     {"SALT & TAR", Trade::Grocer, FacadeLook::Harbor},
-    {"HARBOUR MARINE", Trade::Goods, FacadeLook::Harbor},
+    {"HARBOUR MARINE", Trade::Chandlery, FacadeLook::Harbor},
     {"KELP & CO", Trade::Grocer, FacadeLook::Harbor},
     // Meadowside's few shops serve the houses round them.
-    {"IVY LAUNDRY", Trade::Goods, FacadeLook::Meadowside},
+    {"IVY LAUNDRY", Trade::Laundry, FacadeLook::Meadowside},
     {"MEADOW STORES", Trade::Grocer, FacadeLook::Meadowside},
     {"HEDGE END POST", Trade::Papers, FacadeLook::Meadowside},
-    {"PIPER PETS", Trade::Goods, FacadeLook::Meadowside},
+    {"PIPER PETS", Trade::Pets, FacadeLook::Meadowside},
     {"DAISY GARDENS", Trade::Flowers, FacadeLook::Meadowside},
-    {"ROWAN HARDWARE", Trade::Goods, FacadeLook::Meadowside},
+    {"ROWAN HARDWARE", Trade::Hardware, FacadeLook::Meadowside},
     {"GREENLEAF GROCER", Trade::Grocer, FacadeLook::Meadowside},
     {"PENNY SWEETS", Trade::Bakery, FacadeLook::Meadowside},
     {"HOLLY CHEMIST", Trade::Chemist, FacadeLook::Meadowside},
     {"BRAMBLE BAKES", Trade::Bakery, FacadeLook::Meadowside},
     {"ORCHARD FARM SHOP", Trade::Grocer, FacadeLook::Meadowside},
-    {"HEDGEHOG TOYS", Trade::Goods, FacadeLook::Meadowside},
+    {"HEDGEHOG TOYS", Trade::Toys, FacadeLook::Meadowside},
     {"CLOVER CAFE", Trade::Cafe, FacadeLook::Meadowside},
     // What the streets outside the districts keep.
     {"CORNER STORE", Trade::Grocer, FacadeLook::Plain},
-    {"CITY CLEANERS", Trade::Goods, FacadeLook::Plain},
-    {"KEYS & HEELS", Trade::Goods, FacadeLook::Plain},
+    {"CITY CLEANERS", Trade::Laundry, FacadeLook::Plain},
+    {"KEYS & HEELS", Trade::Hardware, FacadeLook::Plain},
     {"DAYBREAK BAKERY", Trade::Bakery, FacadeLook::Plain},
     {"WAYSIDE NEWS", Trade::Papers, FacadeLook::Plain},
     {"TWO BRIDGES CAFE", Trade::Cafe, FacadeLook::Plain}};
@@ -1655,6 +2053,7 @@ FacadeAtlas::FacadeAtlas(std::span<const std::string> streets) {
     for (int kind = 0; kind < kShopKinds; ++kind)
         atlas.Add(fmt::format("ShopDoor{}", kind), ShopDoorTile(kind));
     atlas.Add("Quoins", QuoinTile());
+    atlas.Add("Lobby", LobbyTile());
     for (int seed = 1; FacadeLook look : looks)
         atlas.Add(fmt::format("Roof{}", Name(look)), RoofTile(look, seed++));
     for (int kind = 0; kind < kAwningKinds; ++kind)
@@ -1724,6 +2123,8 @@ glm::vec2 FacadeAtlas::Roof(FacadeLook look, glm::vec2 uv) const { return atlas.
 
 glm::vec2 FacadeAtlas::Quoins(glm::vec2 uv) const { return atlas.Map("Quoins", uv); }
 
+glm::vec2 FacadeAtlas::Lobby(glm::vec2 uv) const { return atlas.Map("Lobby", uv); }
+
 glm::vec4 FacadeAtlas::GlassIn(FacadeLook look, int kind) {
     const glm::ivec4 g = GlassOf(look, std::clamp(kind, 0, WindowKinds(look) - 1));
     return glm::vec4(g) / glm::vec4(kW, kH, kW, kH);
@@ -1788,7 +2189,14 @@ glm::vec2 FacadeAtlas::ShopWindow(int kind, ShopDisplay display, glm::vec2 uv) c
 int FacadeAtlas::PaintedFor(int kind, ShopDisplay display) {
     const bool office = display == ShopDisplay::Office || display == ShopDisplay::Chemist || display == ShopDisplay::Bank ||
                         display == ShopDisplay::Tech || display == ShopDisplay::Travel;
-    return !office || kind == kNavyShopFront || kind == kBlackShopFront ? kind : kNavyShopFront;
+    if (office)
+        return kind == kNavyShopFront || kind == kBlackShopFront ? kind : kNavyShopFront;
+    if (display <= ShopDisplay::Papers)
+        return kind;
+    // The trades that fewer shops keep come in three paints each, from a paint of their own (three steps on for each
+    // trade, so that the gym's take Northgate's navy and black), which keeps the fronts to one page of the atlas.
+    const int first = (static_cast<int>(display) * 3) % kShopKinds;
+    return Wrapped(kind - first, kShopKinds) < 3 ? kind : first;
 }
 
 glm::vec4 FacadeAtlas::ShopPaint(int kind) { return Srgb(kShopPaints[Wrapped(kind, kShopKinds)]); }

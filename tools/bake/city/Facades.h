@@ -70,8 +70,10 @@ public:
     [[nodiscard]] static glm::ivec2 LitPiece(FacadeLook look, int kind, glm::ivec2 size, glm::ivec2 wanted);
     /// A crown's leaves, wrapped round it once: u round the crown, v from its foot (0) to its top (1).
     [[nodiscard]] glm::vec2 Leaves(glm::vec2 uv) const;
-    /// What a shop's windows show: its goods (records, spectacles, papers and cards among them), a café's room, or the
-    /// room of an office, a chemist's, a bank's hall, a shop of phones and screens or a travel agent's behind the glass.
+    /// What a shop's windows show: its goods (records, spectacles, papers and cards, tools, a chandler's ropes, toys,
+    /// candles, clocks, jewels, bicycles, baskets among them), a café's room, a gym, a laundry's machines, a pet
+    /// shop's tank and hutch, or the room of an office, a chemist's, a bank's hall, a shop of phones and screens or a
+    /// travel agent's behind the glass. `Goods` is the gift shop's mixed wares.
     enum class ShopDisplay {
         Bakery,
         Books,
@@ -87,15 +89,27 @@ public:
         Travel,
         Music,
         Optician,
-        Papers
+        Papers,
+        Hardware,
+        Chandlery,
+        Toys,
+        Candles,
+        Clocks,
+        Jeweller,
+        Bicycles,
+        Gym,
+        Laundry,
+        Pets,
+        Baskets
     };
-    static constexpr int kDisplayKinds = 15;
+    static constexpr int kDisplayKinds = 26;
     /// A bay of a shop front in the paint `kind`: a display window in a painted frame under the fascia, over a stall
     /// riser.
     [[nodiscard]] glm::vec2 ShopWindow(int kind, ShopDisplay display, glm::vec2 uv) const;
-    /// The paint in which a front of the paint `kind` shows `display`: the rooms of offices, chemists, banks, shops of
-    /// phones and travel agents stand behind Northgate's navy and black fronts alone, and any other paint shows them in
-    /// navy; goods and cafés show in every paint.
+    /// The paint in which a front of the paint `kind` shows `display`, which its door and fascia take too: the rooms of
+    /// offices, chemists, banks, shops of phones and travel agents stand behind Northgate's navy and black fronts
+    /// alone, and any other paint shows them in navy; the trades from the hardware shop on come in three paints each;
+    /// the other goods and cafés show in every paint.
     [[nodiscard]] static int PaintedFor(int kind, ShopDisplay display);
     static constexpr int kNavyShopFront = 1, kBlackShopFront = 3, kCreamShopFront = 4;
     /// The paint of a shop front of the paint `kind`, linear.
@@ -121,6 +135,9 @@ public:
     /// One storey of dressed stone blocks up a corner, drawn light for the trim's colour to tint: two blocks with
     /// their joints, u across the strip, v from the top.
     [[nodiscard]] glm::vec2 Quoins(glm::vec2 uv) const;
+    /// One bay of an office's lobby behind storey-high glass in a dark frame, its hall lit: drawn as it is, for a
+    /// white vertex colour.
+    [[nodiscard]] glm::vec2 Lobby(glm::vec2 uv) const;
     /// One storey of a glazed tower's curtain wall, `kTowerBays` bays across, its rooms lit after dark in a pattern
     /// of its own for each of `kTowerBands` kinds: u across the bays, v from the ceiling (0) to the floor (1).
     [[nodiscard]] glm::vec2 TowerBand(int kind, glm::vec2 uv) const;
@@ -160,7 +177,7 @@ public:
     [[nodiscard]] Image Compose() const { return atlas.Compose(); }
 
 private:
-    Atlas atlas{2048, 1920};
+    Atlas atlas{2048, 2048};
     std::vector<std::string> signs;
     glm::vec2 white{0.0f};
 };

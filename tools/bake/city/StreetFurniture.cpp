@@ -326,7 +326,7 @@ MeshSet TrafficSignal() {
     const glm::vec4 pole = Linear(0x646a71), housing = Linear(0x1d2125), plate = Linear(0x0e0f11), rim = Linear(0xe4e1d6);
     const std::vector<glm::vec2> base = {{0.17f, 0.0f}, {0.075f, 0.5f}};
     m["Fittings"].Append(Revolve(base, 6).Colour(pole * 0.8f));
-    const std::vector<glm::vec2> shaft = {{0.075f, 0.5f}, {0.062f, 3.48f}, {0.0f, 3.53f}};
+    const std::vector<glm::vec2> shaft = {{0.075f, 0.5f}, {0.062f, 3.62f}, {0.0f, 3.67f}};
     m["Fittings"].Append(Revolve(shaft, 6).Colour(pole));
     // The backplate: black, on a pale rim that shows round it, each a flat face; then the housing in front of them,
     // on the pole. A street of junctions holds many heads, so each is a few dozen triangles.
@@ -339,9 +339,9 @@ MeshSet TrafficSignal() {
         for (size_t k = 0; k < ring.size(); ++k)
             m["Fittings"].AddTriangle(hub, ring[k], ring[(k + 1) % ring.size()]);
     };
-    face(RoundedRectangle(0.74f, 1.44f, 0.08f, 1), 0.07f, rim);
-    face(RoundedRectangle(0.66f, 1.36f, 0.06f, 1), 0.085f, plate);
-    m["Fittings"].Append(Extrude(RoundedRectangle(0.4f, 1.2f, 0.07f, 1), front - 0.095f, 0.0f, false).Colour(housing),
+    face(RoundedRectangle(0.92f, 1.8f, 0.1f, 1), 0.07f, rim);
+    face(RoundedRectangle(0.82f, 1.7f, 0.08f, 1), 0.085f, plate);
+    m["Fittings"].Append(Extrude(RoundedRectangle(0.5f, 1.5f, 0.09f, 1), front - 0.095f, 0.0f, false).Colour(housing),
                          At({0.0f, middle, 0.095f}));
     // Each lens is tinted glass while its lamp is off: dark, yet plainly red, amber or green, brighter in its middle
     // where the glass bulges towards the drivers, so that an unlit lamp never reads as a black hole. Over it a visor
@@ -349,7 +349,7 @@ MeshSet TrafficSignal() {
     // shows its shape against the backplate, darker inside.
     const glm::vec4 lenses[] = {Linear(0x8a2a1f), Linear(0x8c661d), Linear(0x1f6b4a)}, visor = Linear(0x3b4147);
     constexpr int kLensSides = 10, kVisorSteps = 4;
-    constexpr float kLens = kSignalLensRadius, kVisor = 0.185f, kVisorReach = 0.16f;
+    constexpr float kLens = kSignalLensRadius, kVisor = 0.23f, kVisorReach = 0.2f;
     for (size_t k = 0; k < 3; ++k) {
         const glm::vec3 centre(0.0f, kSignalLampHeights[k], front + 0.003f);
         Mesh& lens = m["Fittings"];
@@ -374,8 +374,8 @@ MeshSet TrafficSignal() {
             FacingQuad(m["Fittings"], a, b, b + reach, a + reach, housing * 0.5f, -out);
         }
     }
-    m["Casters"].Append(Slab({0.13f, 3.5f, 0.13f}, glm::vec4(1.0f)), At({0.0f, 1.75f, 0.0f}));
-    m["Casters"].Append(Slab({0.66f, 1.36f, 0.25f}, glm::vec4(1.0f)), At({0.0f, middle - 0.68f, 0.2f}));
+    m["Casters"].Append(Slab({0.13f, 3.65f, 0.13f}, glm::vec4(1.0f)), At({0.0f, 1.825f, 0.0f}));
+    m["Casters"].Append(Slab({0.82f, 1.7f, 0.25f}, glm::vec4(1.0f)), At({0.0f, middle, 0.2f}));  // the head's shadow, round its middle
     return m;
 }
 

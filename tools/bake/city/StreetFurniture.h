@@ -48,13 +48,14 @@ struct StreetLampShape {
 
 /// A traffic signal on its pole, facing +z from the pole's foot: a round grey pole on a wider base, with a push
 /// button for those crossing on its +x side, and a signal head of three dark lenses under their visors in a rounded
-/// housing on a black backplate with a pale rim, so that it reads as a signal against a dark street or a bright sky.
+/// housing on a black backplate with a pale rim, so that it reads as a signal against a dark street or a bright sky,
+/// and large enough to read across the widest junctions, as a driver's lights are.
 /// The lenses' middles lie at `kSignalLampHeights` m up and a little behind `kSignalLampsFront` m, where the game
 /// hangs the lamps that light them.
 [[nodiscard]] MeshSet TrafficSignal();
-inline constexpr float kSignalLampHeights[] = {3.1f, 2.7f, 2.3f};  ///< m: red, amber, green
+inline constexpr float kSignalLampHeights[] = {3.2f, 2.7f, 2.2f};  ///< m: red, amber, green
 inline constexpr float kSignalLampsFront = 0.3f;                   ///< m in front of the pole
-inline constexpr float kSignalLensRadius = 0.15f;                  ///< m
+inline constexpr float kSignalLensRadius = 0.19f;                  ///< m
 
 /// A speed camera on its post, facing +z from the post's foot towards the drivers it watches: a grey post on a wider
 /// foot, a band of yellow sheeting round it at a driver's eye, and on top a grey housing under a hood that reaches
