@@ -697,7 +697,8 @@ TEST(Bake, EachLiveryPaintsItsRoofAndBeltAsLaidOutAndLettersOnTheMainColour) {
         int flanks = 0;
         for (size_t i = 0; i + 2 < lettering->meshes.at("Livery").indices.size(); i += 3) {
             const auto& mesh = lettering->meshes.at("Livery");
-            const auto &a = mesh.vertices[mesh.indices[i]], &b = mesh.vertices[mesh.indices[i + 1]], &c = mesh.vertices[mesh.indices[i + 2]];
+            const auto &a = mesh.vertices[mesh.indices[i]], &b = mesh.vertices[mesh.indices[i + 1]],
+                       &c = mesh.vertices[mesh.indices[i + 2]];
             const glm::vec3 centre = (a.position + b.position + c.position) / 3.0f, normal = glm::normalize(a.normal);
             EXPECT_EQ(meets(centre + normal * 0.5f, -normal), 1)
                 << model << ": lettering at " << centre.x << ", " << centre.y << ", " << centre.z << " stands off the main colour";
@@ -708,6 +709,59 @@ TEST(Bake, EachLiveryPaintsItsRoofAndBeltAsLaidOutAndLettersOnTheMainColour) {
             EXPECT_EQ(meets(band, -normal), livery == Livery::Full ? 1 : 0) << model << ": the band under the windows";
         }
         EXPECT_GT(flanks, 0) << model << " has no lettering on its flanks";
+    }
+}
+
+TEST(Bake, TheChaseFormKeepsEveryPaneOpen) {
+    // The chase form is simplified from the nearest one; a coarser skin must not close a pane's opening with a
+    // triangle of paint or trim, which from the chase camera stands as a grey patch in the window band. A look in
+    // through the middle of each triangle of glass meets no opaque surface of the chase form in front of the glass
+    // where it meets none of the nearest form's.
+    for (const auto& entry : fs::directory_iterator(kBusSource.parent_path())) {
+        const auto description = Bake::ReadBusDescription(entry.path());
+        const auto bus = Bake::BuildBus(description);
+        const std::string& model = description.name;
+        int panes = 0;
+        std::function<void(const Bake::Node&)> visit = [&](const Bake::Node& node) {
+            for (const auto& child : node.children)
+                visit(child);
+            const auto chase = std::ranges::find_if(node.lods, [](const auto& level) { return level.first == 7.0f; });
+            const auto glass = node.meshes.find("Glass");
+            if (chase == node.lods.end() || glass == node.meshes.end())
+                return;
+            auto opaque = [&](const Bake::MeshSet& set) {
+                auto scene = std::make_unique<Bake::RayScene>();
+                for (const auto& [material, mesh] : set)
+                    if (!bus.model.materials.at(material).blend)
+                        scene->Add(mesh);
+                scene->Build();
+                return scene;
+            };
+            const auto nearest = opaque(node.meshes), coarse = opaque(chase->second);
+            const Bake::Mesh& pane = glass->second;
+            for (size_t i = 0; i + 2 < pane.indices.size(); i += 3) {
+                const auto &a = pane.vertices[pane.indices[i]], &b = pane.vertices[pane.indices[i + 1]],
+                           &c = pane.vertices[pane.indices[i + 2]];
+                const glm::vec3 across = glm::cross(b.position - a.position, c.position - a.position);
+                if (glm::length(across) < 1e-6f)
+                    continue;
+                const glm::vec3 n = glm::normalize(across);
+                // The middle, and near each corner, where a coarser skin cuts across first.
+                const glm::vec3 middle = (a.position + b.position + c.position) / 3.0f;
+                for (const glm::vec3& at : {middle, glm::mix(middle, a.position, 0.85f), glm::mix(middle, b.position, 0.85f),
+                                            glm::mix(middle, c.position, 0.85f)})
+                    for (float side : {1.0f, -1.0f}) {
+                        const glm::vec3 from = at + n * (side * 0.3f), to = -n * side;
+                        if (nearest->Nearest(from, to, 0.295f) < 0.295f)
+                            continue;
+                        ++panes;
+                        EXPECT_GE(coarse->Nearest(from, to, 0.295f), 0.295f)
+                            << model << ": " << node.name << "'s chase form covers the glass at " << at.x << ", " << at.y << ", " << at.z;
+                    }
+            }
+        };
+        visit(bus.model.root);
+        EXPECT_GT(panes, 0) << model;
     }
 }
 

@@ -157,7 +157,7 @@ BusMaker::CabTrim BusMaker::CockpitTrim() const {
     const glm::vec3 panel = Electric() ? glm::vec3(0.062f, 0.066f, 0.074f) : glm::vec3(0.046f, 0.044f, 0.042f);
     const glm::vec3 lower = Electric() ? glm::vec3(0.055f, 0.06f, 0.07f) : d.seat * 0.3f + glm::vec3(0.035f);
     const glm::vec3 silver = Electric() ? glm::vec3(0.1f, 0.5f, 0.85f) : glm::vec3(0.62f, 0.64f, 0.67f);
-    const glm::vec3 roll = Electric() ? glm::vec3(0.3f, 0.31f, 0.33f) : glm::mix(black, panel, 0.35f);
+    const glm::vec3 roll = Electric() ? glm::vec3(0.2f, 0.207f, 0.22f) : glm::mix(black, panel, 0.35f);
     return {black, anthracite, panel, lower, silver, roll};
 }
 

@@ -7,9 +7,12 @@ namespace Bake::Buses {
 void BusMaker::RearDisplay() {
     float paneTop = RearPaneTop();
     if (d.TwoDecks()) {
-        auto at = On(2, false, 0.0f, paneTop - 0.12f);
+        // Inside the top of the upper deck's rear window, as large as a single decker's behind its glass: the chase
+        // camera stands level with the upper deck, where the number in the shallow lower pane read as a fleck.
+        const float h = 0.34f, w = std::min(0.72f, 2.0f * FullPaneHalf() - 0.2f);
+        auto at = On(2, false, 0.0f, d.upperWindowTop - BandInset() - 0.05f - h / 2);
         Node& node = bus.root.Child("DestinationDisplayRear", at.position - at.normal * kBehindRearGlass);
-        DisplayFace(node, Frame(glm::vec3(0), at.normal), {0.5f, 0.2f}, true, false);
+        DisplayFace(node, Frame(glm::vec3(0), at.normal), {w, h}, true, false, 0.06f);
         return;
     }
     if (d.tail.display == Tail::Display::Glass) {

@@ -11,15 +11,54 @@
 
 namespace Bake::Buses {
 
+namespace {
+
+/// Whether `coarse` stands in front of some pane of `glass` where `fine` does not: a look in through the middle of
+/// each triangle of glass, and near each of its corners, from either side.
+bool CoversGlass(const Mesh& glass, const Mesh& fine, const Mesh& coarse) {
+    RayScene before, after;
+    before.Add(fine);
+    after.Add(coarse);
+    before.Build();
+    after.Build();
+    constexpr float kOff = 0.3f, kReach = kOff - 0.005f;  ///< m
+    for (size_t i = 0; i + 2 < glass.indices.size(); i += 3) {
+        const glm::vec3 a = glass.vertices[glass.indices[i]].position, b = glass.vertices[glass.indices[i + 1]].position,
+                        c = glass.vertices[glass.indices[i + 2]].position;
+        const glm::vec3 across = glm::cross(b - a, c - a);
+        if (glm::length(across) < 1e-6f)
+            continue;
+        const glm::vec3 n = glm::normalize(across), middle = (a + b + c) / 3.0f;
+        for (const glm::vec3& at : {middle, glm::mix(middle, a, 0.85f), glm::mix(middle, b, 0.85f), glm::mix(middle, c, 0.85f)})
+            for (float side : {1.0f, -1.0f}) {
+                const glm::vec3 from = at + n * (side * kOff), to = -n * side;
+                if (after.Nearest(from, to, kReach) < kReach && before.Nearest(from, to, kReach) >= kReach)
+                    return true;
+            }
+    }
+    return false;
+}
+
+}  // namespace
+
 MeshSet ChaseForm(const MeshSet& meshes, const std::map<std::string, Material>& materials) {
     MeshSet chase;
+    const auto glass = meshes.find("Glass");
     for (const auto& [material, mesh] : meshes) {
         if (materials.at(material).blend || mesh.TriangleCount() < 24) {
             chase[material] = mesh;
             continue;
         }
+        // Round a window's opening the trim may fold across the edge of the pane, which from the chase camera
+        // stands as a dark sliver in the glass: then the shade's steps, which let a dark seal move further, count
+        // for nothing and the open edges keep still; and where that still covers the glass, the part stays whole.
         MeshSet simplified = Simplify(MeshSet{{material, mesh}}, 0.05f, kChaseError, kChaseShade);
-        if (simplified.empty())
+        auto covers = [&] {
+            return !simplified.empty() && glass != meshes.end() && CoversGlass(glass->second, mesh, simplified.begin()->second);
+        };
+        if (covers())
+            simplified = Simplify(MeshSet{{material, mesh}}, 0.05f, kChaseError, 0.0f, true);
+        if (simplified.empty() || covers())
             chase[material] = mesh;
         else
             chase[material] = std::move(simplified.begin()->second);

@@ -37,7 +37,7 @@ std::vector<glm::vec3> ShadedPlaces(const Mesh& mesh, float shade) {
 
 }  // namespace
 
-MeshSet Simplify(const MeshSet& set, float ratio, float error, float shade) {
+MeshSet Simplify(const MeshSet& set, float ratio, float error, float shade, bool keepEdges) {
     MeshSet result;
     for (const auto& [material, source] : set) {
         Mesh mesh = source;
@@ -55,7 +55,7 @@ MeshSet Simplify(const MeshSet& set, float ratio, float error, float shade) {
         const float* positions = shade > 0.0f ? &places[0].x : &mesh.vertices[0].position.x;
         const size_t stride = shade > 0.0f ? sizeof(glm::vec3) : sizeof(Vertex);
         size_t count = meshopt_simplify(indices.data(), mesh.indices.data(), mesh.indices.size(), positions, mesh.vertices.size(), stride,
-                                        target, error / extent, 0, &reached);
+                                        target, error / extent, keepEdges ? unsigned{meshopt_SimplifyLockBorder} : 0u, &reached);
         indices.resize(count);
         if (count == 0)
             continue;
