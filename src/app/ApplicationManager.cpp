@@ -242,6 +242,15 @@ Engine::Ref<Engine::Object> ApplicationManager::GetAdditionalPrefabInstance(cons
 // The services, in their fixed order. C = a plain object, M = a component on the root object, L = a template
 // instantiated under the root object from the address that is the class's name.
 void ApplicationManager::CreateServices(StartUpContext& context) {
+    CreatePlatformServices(context);
+    CreateCompanyServices(context);
+    CreateSceneServices(context);
+    CreateProgressServices(context);
+    CreateInterfaceServices(context);
+    CreateDriveModules(context);
+}
+
+void ApplicationManager::CreatePlatformServices(StartUpContext& context) {
     LoadAsyncComponentDep<PlatformSystem>("PlatformSystem", context);  // 1 L
     CreateDep<AssetResolverSystem>(context);                           // 2 C
     CreateComponentDep<PerformanceMonitorSystem>(context);             // 3 M
@@ -332,6 +341,9 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
              }
          },
          {});
+}
+
+void ApplicationManager::CreateCompanyServices(StartUpContext& context) {
     LoadAsyncComponentDep<CompanyManager>("CompanyManager", context);       // 16 L
     auto& customization = CreateDep<CompanyCustomizationManager>(context);  // 17 C
     Wire(
@@ -386,6 +398,9 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
              gameData.InitDependencies({registry.Get<MissionManager>(), registry.Get<RouteManager>(), registry.Get<BusManager>()});
          },
          {});
+}
+
+void ApplicationManager::CreateSceneServices(StartUpContext& context) {
     LoadAsyncComponentDep<PassengerManager>("PassengerManager", context);                  // 23 L
     LoadAsyncComponentDep<LoadingManager>("LoadingManager", context);                      // 24 L
     LoadAsyncComponentDep<PopupManager>("PopupManager", context);                          // 25 L
@@ -406,7 +421,10 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     LoadAsyncComponentDep<PedestrianManager>("PedestrianManager", context);  // 27 L
     LoadAsyncComponentDep<AudioManager>("AudioManager", context);            // 28 L
     LoadAsyncComponentDep<GameStateManager>("GameStateManager", context);    // 29 L
-    auto& unlocks = CreateDep<UnlockManager>(context);                       // 30 C
+}
+
+void ApplicationManager::CreateProgressServices(StartUpContext& context) {
+    auto& unlocks = CreateDep<UnlockManager>(context);  // 30 C
     // Read before the first profile loads, so that the saved seen-states find their items.
     auto unlockCatalogue = LoadCatalogue<UnlockDatabase>(UnlockDatabase::Address, context);
     Wire(
@@ -480,6 +498,9 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
             company->Init(*registry.Get<SaveManager>());
         }
     });
+}
+
+void ApplicationManager::CreateInterfaceServices(StartUpContext& context) {
     LoadAsyncComponentDep<PopupOrchestrator>("PopupOrchestrator", context);                  // 37 L
     LoadAsyncComponentDep<CheatSystem>("CheatSystem", context);                              // 38 L
     LoadAsyncComponentDep<MobileNotificationManager>("MobileNotificationManager", context);  // 39 L
@@ -524,6 +545,9 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
             }
             prompts->Init();
         });
+}
+
+void ApplicationManager::CreateDriveModules(StartUpContext& context) {
     CreateDep<GameplayManager>(context);                                                         // 45 C
     LoadAsyncComponentDep<RatingGameplay>("RatingGameplay", context);                            // 46 L
     LoadAsyncComponentDep<DrivingNotificationGameplay>("DrivingNotificationGameplay", context);  // 47 L

@@ -154,8 +154,20 @@ private:
     /// The route drive, where a new company's tutorial begins.
     [[nodiscard]] std::type_index FirstDriveState() const;
 
-    /// Every service, in its fixed place.
+    /// Every service, in its fixed place: the steps below, in this order.
     void CreateServices(StartUpContext& context);
+    /// The platform, assets, settings, saves and profiles, the input, pause and play time, ads, the tutorial, debugging.
+    void CreatePlatformServices(StartUpContext& context);
+    /// The company and its looks, the buses, routes and stops with their catalogues, the progress table, game data.
+    void CreateCompanyServices(StartUpContext& context);
+    /// Passengers and pedestrians, loading, popups, the drive's notices, sound and the game states.
+    void CreateSceneServices(StartUpContext& context);
+    /// Unlocks, reveals, experience, missions, drive flags, barks and random colours, and the company's own init.
+    void CreateProgressServices(StartUpContext& context);
+    /// The popup queue, cheats, notifications, consent, rating, map markers and button prompts.
+    void CreateInterfaceServices(StartUpContext& context);
+    /// The gameplay manager and the drive's modules, with the traffic's spawning.
+    void CreateDriveModules(StartUpContext& context);
     void StartLocalisation(StartUpContext& context);
     void InstallProcessWideServices();
     /// Hands the services that screens read to the binding layer.
