@@ -52,13 +52,14 @@ MeshSet ChaseForm(const MeshSet& meshes, const std::map<std::string, Material>& 
         // Round a window's opening the trim may fold across the edge of the pane, which from the chase camera
         // stands as a dark sliver in the glass: then the shade's steps, which let a dark seal move further, count
         // for nothing and the open edges keep still; and where that still covers the glass, the part stays whole.
-        MeshSet simplified = Simplify(MeshSet{{material, mesh}}, 0.05f, kChaseError, kChaseShade);
-        auto covers = [&] {
-            return !simplified.empty() && glass != meshes.end() && CoversGlass(glass->second, mesh, simplified.begin()->second);
+        const Mesh& whole = mesh;
+        auto covers = [&](const MeshSet& coarse) {
+            return !coarse.empty() && glass != meshes.end() && CoversGlass(glass->second, whole, coarse.begin()->second);
         };
-        if (covers())
+        MeshSet simplified = Simplify(MeshSet{{material, mesh}}, 0.05f, kChaseError, kChaseShade);
+        if (covers(simplified))
             simplified = Simplify(MeshSet{{material, mesh}}, 0.05f, kChaseError, 0.0f, true);
-        if (simplified.empty() || covers())
+        if (simplified.empty() || covers(simplified))
             chase[material] = mesh;
         else
             chase[material] = std::move(simplified.begin()->second);
