@@ -20,6 +20,7 @@
 #include "city/CityBake.h"
 #include "kit/BakeError.h"
 #include "kit/Check.h"
+#include "kit/Output.h"
 #include "kit/Source.h"
 #include "kit/TextTables.h"
 #include "people/PersonBuilder.h"
@@ -156,7 +157,7 @@ std::string BakePerson(const std::filesystem::path& source, const std::filesyste
         if (std::ranges::none_of(clips["clips"], [&](const auto& clip) { return clip["name"] == name; }))
             throw BakeError(source.string(), name, "the figure has no such clip");
     }
-    std::ofstream(outDirectory / (description.name + ".clips.json")) << clips.dump(1) << "\n";
+    WriteFile(outDirectory / (description.name + ".clips.json"), clips.dump(1) + "\n");
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return fmt::format("{}: {} triangles near, {} far, {:.2f} s", output.filename().string(), model.TriangleCount(0),
                        model.TriangleCount(1), seconds);

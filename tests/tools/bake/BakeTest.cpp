@@ -30,7 +30,9 @@
 #include "cars/CarBuilder.h"
 #include "kit/BakeError.h"
 #include "kit/Check.h"
+#include "kit/Image.h"
 #include "kit/Occlusion.h"
+#include "kit/Output.h"
 #include "kit/Shapes.h"
 #include "kit/TextTables.h"
 #include "people/PersonBuilder.h"
@@ -1494,3 +1496,32 @@ TEST(Kit, AnAtlasOnAGridKeepsEachPicturesPixelsWholeInItsSmallerLevels) {
 }
 
 }  // namespace
+
+// A disk that fills up as the bake writes must fail the bake, naming the file, not leave short files behind it that
+// the game later reads as damaged models. The system's full device refuses every write as a full disk does.
+TEST(Bake, AFileThatCannotBeWrittenWholeFailsTheBakeAndIsNamed) {
+    const std::filesystem::path full = "/dev/full";
+    if (!std::filesystem::exists(full))
+        GTEST_SKIP() << "no " << full;
+    auto expect_named = [&](const std::function<void()>& write, const std::string& what) {
+        try {
+            write();
+            ADD_FAILURE() << what << " reported a write to " << full << " as done";
+        } catch (const std::exception& error) {
+            EXPECT_NE(std::string(error.what()).find(full.string()), std::string::npos) << what << ": " << error.what();
+        }
+    };
+    expect_named([&] { Bake::WriteFile(full, std::string(1 << 16, 'x')); }, "a text file");
+    expect_named([&] { Bake::Image(64, 64, glm::vec4(0.5f)).WritePng(full); }, "a picture");
+
+    TempFolder folder("short-file");
+    const std::filesystem::path written = folder.Dir() / "cell.bin";
+    Bake::WriteFile(written, "1234");
+    EXPECT_NO_THROW(Bake::CheckWritten(written, 4));
+    EXPECT_THROW(Bake::CheckWritten(written, 5), Bake::BakeError);
+    EXPECT_THROW(Bake::CheckWritten(folder.Dir() / "missing.bin", 0), Bake::BakeError);
+    Bake::WriteFile(folder.Dir() / "cell.gltf", R"({"asset": {"version": "2.0"}})");
+    EXPECT_NO_THROW(Bake::CheckWrittenJson(folder.Dir() / "cell.gltf"));
+    Bake::WriteFile(folder.Dir() / "cut.gltf", R"({"asset": {"vers)");
+    EXPECT_THROW(Bake::CheckWrittenJson(folder.Dir() / "cut.gltf"), Bake::BakeError);
+}

@@ -4,7 +4,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -26,20 +25,13 @@
 #include "kit/BakeError.h"
 #include "kit/Check.h"
 #include "kit/Model.h"
+#include "kit/Output.h"
 #include "kit/Shapes.h"
 #include "roadnet/ERISerialization.h"
 
 namespace Bake {
 
 namespace {
-
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out)
-        throw BakeError(path.string(), "file", "cannot be written");
-}
 
 /// What the game's traffic takes from the plan beyond the network: which junctions have lights, and where their
 /// poles stand, and which have zebra crossings that it waits behind.
@@ -679,18 +671,18 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     auto networkPath = dataDirectory / "eri_network.json";
     const RouteTiming timing;
     std::vector<float> lengths = CheckCityNetwork(plan, city, text, networkPath.string(), timing);
-    WriteText(networkPath, text);
+    WriteFile(networkPath, text);
     auto cityDirectory = dataDirectory / "city";
     // The career's route catalogue lies beside the plan's folder; its baked copy carries every route's stops.
     nlohmann::ordered_json career = FillRouteCatalogue(plan, city, RouteCatalogueSource(source));
-    WriteText(cityDirectory / "stops.json", StopCatalogue(plan, city).dump(1));
-    WriteText(cityDirectory / "routes.json", RouteCatalogue(plan, career).dump(1));
-    WriteText(dataDirectory / "catalogues" / "BusRouteDatabase.json", career.dump(4) + "\n");
+    WriteFile(cityDirectory / "stops.json", StopCatalogue(plan, city).dump(1));
+    WriteFile(cityDirectory / "routes.json", RouteCatalogue(plan, career).dump(1));
+    WriteFile(dataDirectory / "catalogues" / "BusRouteDatabase.json", career.dump(4) + "\n");
 
     CityCells cells = BuildCityCells(plan, city);
     WriteGltf(BuildCityMap(plan, city, cells.footprints), cityDirectory / "city_map.gltf");
-    WriteText(cityDirectory / "map_labels.json", CityMapLabels(plan).dump(1));
-    WriteText(cityDirectory / "traffic.json", TrafficData(plan, cells).dump(1));
+    WriteFile(cityDirectory / "map_labels.json", CityMapLabels(plan).dump(1));
+    WriteFile(cityDirectory / "traffic.json", TrafficData(plan, cells).dump(1));
     WriteGltf(TrafficLightLamps(), cityDirectory / "traffic_light_lamps.gltf");
     WriteGltf(StreetPiece("speed_camera", SpeedCamera(), kSpeedCameraDetail, SpeedCamera(true), cells),
               cityDirectory / "speed_camera.gltf");
@@ -832,13 +824,13 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
         lampCount += heads.size();
         lamps.push_back({{"x", cell.first}, {"y", cell.second}, {"lamps", points}});
     }
-    WriteText(cityDirectory / "lamps.json", nlohmann::ordered_json{{"cells", lamps}}.dump());
+    WriteFile(cityDirectory / "lamps.json", nlohmann::ordered_json{{"cells", lamps}}.dump());
     // Who stands and sits about each cell and what is parked there, for the scene of each cell to place.
     std::vector<std::string> vans;
     for (const auto& car : CarSources(source))
         if (const CarDescription description = ReadCarDescription(car); description.shape == CarDescription::Shape::Van)
             vans.push_back(description.name);
-    WriteText(cityDirectory / "life.json", TownLife(cells, vans).dump());
+    WriteFile(cityDirectory / "life.json", TownLife(cells, vans).dump());
     WriteGltf(StreetProp("street_bin", StreetBin(), {0.47f, 0.83f, 0.47f}, 20.0f, cells), cityDirectory / kStreetBinModel);
     WriteGltf(StreetProp("street_bollard", StreetBollard(), {0.26f, 0.95f, 0.26f}, 30.0f, cells), cityDirectory / kStreetBollardModel);
 

@@ -9,6 +9,7 @@
 #include <tiny_gltf.h>
 
 #include "kit/Model.h"
+#include "kit/Output.h"
 
 namespace Bake {
 
@@ -289,6 +290,10 @@ void WriteGltf(const Model& model, const std::filesystem::path& path) {
     std::filesystem::create_directories(path.parent_path());
     if (!gltf.WriteGltfSceneToFile(&out, path.string(), false, false, true, false))
         throw std::runtime_error(fmt::format("cannot write {}", path.string()));
+    // The writer reports a file it could open as written, however much of it reached the disk.
+    CheckWrittenJson(path);
+    if (!out.buffers.empty())
+        CheckWritten(bin, out.buffers[0].data.size());
 }
 
 }  // namespace Bake

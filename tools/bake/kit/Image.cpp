@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
+#include "kit/Output.h"
 #include "stb_image_write.h"
 
 namespace Bake {
@@ -174,8 +176,14 @@ void Image::FlipRows() {
 }
 
 void Image::WritePng(const std::filesystem::path& path) const {
-    if (width <= 0 || height <= 0 || !stbi_write_png(path.string().c_str(), width, height, 4, pixels.data(), width * 4))
+    // Encoded in memory and written by us: the library's own file writer does not say whether all of it got there.
+    std::string bytes;
+    auto append = [](void* into, void* data, int size) {
+        static_cast<std::string*>(into)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (width <= 0 || height <= 0 || !stbi_write_png_to_func(append, &bytes, width, height, 4, pixels.data(), width * 4))
         throw std::runtime_error(fmt::format("cannot write the picture {}", path.string()));
+    WriteFile(path, bytes);
 }
 
 void Atlas::Add(const std::string& name, const Image& image) {

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "kit/BakeError.h"
+#include "kit/Output.h"
 #include "sound/MusicBake.h"
 #include "sound/SpeechBake.h"
 
@@ -264,7 +265,7 @@ std::string BakeSound(const std::filesystem::path& source, const std::filesystem
         WriteWave(outDirectory / folder / (piece.name + ".wav"), piece.name, piece.stereo, 2);
     }
     const auto bankFile = outDirectory / (source.stem().string() + ".json");
-    std::ofstream(bankFile) << bank.dump(2) << '\n';
+    WriteFile(bankFile, bank.dump(2) + "\n");
     return fmt::format("{}: {} sounds", bankFile.string(), sounds.size() + lines.size() + pieces.size());
 }
 
