@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GpuInternal.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/ShaderInternal.h"
 #include "engine/ui/UiSystem.h"
@@ -27,14 +28,27 @@ uniform vec2 u_Screen;
 uniform mat4 u_WorldToClip;
 uniform bool u_World;
 uniform vec2 u_UvScale;
+uniform vec3 u_Eye;
+uniform float u_Lift;
 out vec2 v_Uv;
 out vec4 v_Colour;
 void main() {
     v_Uv = a_Uv * u_UvScale;
     v_Colour = a_Colour;
-    gl_Position = u_World ? u_WorldToClip * vec4(a_Position, 1.0) : vec4(a_Position.xy / u_Screen * 2.0 - 1.0, 0.0, 1.0);
+    // In the scene, a corner comes a little towards the eye along its own line of sight: it stays on the same pixel,
+    // only nearer in depth.
+    vec3 lifted = a_Position + (u_Eye - a_Position) * u_Lift;
+    gl_Position = u_World ? u_WorldToClip * vec4(lifted, 1.0) : vec4(a_Position.xy / u_Screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+
+// Letters in the scene lie a few millimetres in front of the board they are written on (a stop's flag, a shelter's
+// fascia). A kilometre from the town's middle, the depth of a point worked out in single precision from its world
+// position is good to some 7 mm at 25 m and 2 cm at 60 m, so board and letters cut through each other and leave
+// letters broken or gone, differently at every stop. The letters are drawn as if this fraction of their distance
+// nearer, a little more than that error: 1 cm at 25 m, 2.4 cm at 60 m, while the name on the back of a 6 cm flag
+// stays behind it.
+constexpr float kLiftTowardsEye = 4e-4f;
 
 // From the anisotropic filtering extension, which the core headers leave out.
 constexpr GLenum kTextureMaxAnisotropy = 0x84FE;
@@ -66,6 +80,8 @@ struct UiRenderer::Gpu {
     GLint worldUniform = -1;
     GLint worldToClipUniform = -1;
     GLint uvScaleUniform = -1;
+    GLint eyeUniform = -1;
+    GLint liftUniform = -1;
     OverlayMesh mesh;
     int drawCalls = 0;
     int triangles = 0;
@@ -92,6 +108,8 @@ struct UiRenderer::Gpu {
         worldUniform = glGetUniformLocation(program, "u_World");
         worldToClipUniform = glGetUniformLocation(program, "u_WorldToClip");
         uvScaleUniform = glGetUniformLocation(program, "u_UvScale");
+        eyeUniform = glGetUniformLocation(program, "u_Eye");
+        liftUniform = glGetUniformLocation(program, "u_Lift");
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "u_Texture"), 0);
         mesh.Create({3, sizeof(UiVertex), offsetof(UiVertex, position), offsetof(UiVertex, uv), offsetof(UiVertex, colour)});
@@ -321,6 +339,9 @@ void UiRenderer::DrawWorld(const Camera& camera) {
     glUniform1i(gpu->worldUniform, 1);
     glm::mat4 worldToClip = camera.WorldToClip();
     glUniformMatrix4fv(gpu->worldToClipUniform, 1, GL_FALSE, &worldToClip[0][0]);
+    const glm::vec3 eye = camera.GetTransform().Position();
+    glUniform3f(gpu->eyeUniform, eye.x, eye.y, eye.z);
+    glUniform1f(gpu->liftUniform, kLiftTowardsEye);
     gpu->DrawBatches(list.worldBatches);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

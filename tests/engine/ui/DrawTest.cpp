@@ -239,6 +239,71 @@ TEST_F(Drawing, WorldTextSeenFarAndAtASlantStaysStillAsItMoves) {
     }
 }
 
+// A stop's name lies 5 mm in front of its board, a kilometre from the town's middle, and is read from a bus 20 to 60 m
+// off: it shows whole, not cut by the board it is written on; the name on the back of the 6 cm flag stays hidden.
+TEST_F(Drawing, LettersJustOffABoardFarFromTheMiddleShowWholeAndTheBackStaysHidden) {
+    canvas->Owner().SetActive(false);
+    camera->nearClip = 0.1f;  // as the drive's
+    camera->farClip = 6000.0f;
+    auto name = [&](const char* which) {
+        auto& face = Sign(which, {1300, 800}, 0.001f);
+        face.worldPixelsPerUnit = 1.2f;
+        auto& text = Label(face.Owner(), {1300, 800}, "Basin Road", 200);
+        text.weight = FontWeight::Bold;
+        text.wrap = false;
+        return &face.Owner();
+    };
+    Object* front = name("Flag");
+    Object* back = name("Flag back");
+    const auto dark = Colour({0.02f, 0.02f, 0.02f, 1.0f}, Shading::Unlit);
+    Object& board = Box("Board", {}, {1.4f, 0.9f, 0.05f}, dark).Owner();
+    Object& wall = Box("Wall", {}, {800.0f, 800.0f, 1.0f}, dark).Owner();
+
+    struct View {
+        glm::vec3 eye;   ///< m from the town's middle
+        float heading;   ///< degrees the camera is turned
+        float distance;  ///< m
+        float slant;     ///< degrees the flag is turned from facing the camera
+    };
+    for (const View view : {View{{938.0f, 3.1f, 441.0f}, -92.0f, 20.0f, 55.0f}, View{{-1180.0f, 3.1f, 940.0f}, 35.0f, 35.0f, 0.0f},
+                            View{{620.0f, 3.1f, -1310.0f}, 160.0f, 60.0f, 30.0f}}) {
+        const glm::quat look = Maths::Euler({8.0f, view.heading, 0.0f});
+        camera->GetTransform().SetPosition(view.eye);
+        camera->GetTransform().SetRotation(look);
+        wall.GetTransform().SetPosition(view.eye + look * glm::vec3(0.0f, 0.0f, 150.0f));
+        wall.GetTransform().SetRotation(look);
+        const glm::quat turn = look * Maths::Euler({0.0f, view.slant, 0.0f});
+        const glm::vec3 middle = view.eye + look * glm::vec3(0.0f, 0.0f, view.distance);
+        auto picture = [&](bool onBoard, bool frontShown, bool backShown) {
+            board.SetActive(onBoard);
+            board.GetTransform().SetPosition(middle);
+            board.GetTransform().SetRotation(turn);
+            front->SetActive(frontShown);
+            front->GetTransform().SetPosition(middle + turn * glm::vec3(0.0f, 0.0f, -0.03f));
+            front->GetTransform().SetRotation(turn);
+            back->SetActive(backShown);
+            back->GetTransform().SetPosition(middle + turn * glm::vec3(0.0f, 0.0f, 0.03f));
+            back->GetTransform().SetRotation(turn * Maths::Euler({0.0f, 180.0f, 0.0f}));
+            (void)Frame();  // uploads what it rasterised
+            return Frame();
+        };
+        const Image bare = picture(true, false, false);
+        auto ink = [&bare](const Image& shown) {
+            double sum = 0.0;
+            for (int y = 0; y < shown.height; ++y) {
+                for (int x = 0; x < shown.width; ++x) {
+                    sum += std::max(Brightness(shown.Pixel(x, y)) - Brightness(bare.Pixel(x, y)), 0.0f);
+                }
+            }
+            return sum;
+        };
+        const double alone = ink(picture(false, true, false));
+        ASSERT_GT(alone, 1.0) << view.distance << " m: the name shows with no board behind it";
+        EXPECT_GT(ink(picture(true, true, false)), alone * 0.97) << view.distance << " m: the board cuts the name";
+        EXPECT_LT(ink(picture(true, false, true)), alone * 0.01) << view.distance << " m: the back shows through";
+    }
+}
+
 // Every stop's name takes its letters at a size of its own, so the letters in the scene fill page after page as the
 // bus goes through the town. A full page goes once nothing draws from it, where every district's pages stayed for the
 // run, 5.6 MB each in the driver; a name still in sight is drawn from the next page as it was.
