@@ -37,6 +37,15 @@ Engine::Routine StateCompanySelection::Prepare(ITypeStateBase* from) {
     if (profileSlotManager == nullptr) {
         co_return;
     }
+    // Coming from the game, the company being left is saved first: the time played since its last save was lost
+    // when another company was chosen or founded, and its card showed the time of that save.
+    if (from != nullptr && dynamic_cast<StateLoading*>(from) == nullptr) {
+        auto saving = AsyncHelper::LogExceptionIfFaulted(profileSlotManager->SaveCurrentProfileSlot());
+        while (!saving.IsDone()) {
+            auto frame = Engine::Wait::Frames(1);
+            co_await frame;
+        }
+    }
     auto refresh = AsyncHelper::LogExceptionIfFaulted(profileSlotManager->UpdateCloudMetaData());
     const auto started = Engine::Time::UtcNow();
     while (!refresh.IsDone() && std::chrono::duration<double>(Engine::Time::UtcNow() - started).count() <= kCloudRefreshSeconds) {

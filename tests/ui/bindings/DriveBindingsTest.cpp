@@ -168,6 +168,31 @@ TEST(DriveEventBindings, SatisfactionChangesReadTheirReasonAndRoundedAmount) {
     EXPECT_EQ(BindText_SatisfactionChange_Text::KeyFor(nullptr), "DrivingNotification_NotSet");
 }
 
+TEST(DriveEventBindings, AnIncidentsMoodLineSaysHowItEnded) {
+    // The line once read "+4 Door blocked" for a door just freed: the incident's title alone, whatever the outcome.
+    Engine::Localization::SetFolder(KELVOR_SOURCE_DIR "/assets/text");
+    auto line = [](bool success, float requested) {
+        SatisfactionChange change;
+        change.changeReason.driveEvent = DriveEvent::PassengerBlocksDoor;
+        change.changeReason.driveEventSuccess = success;
+        change.requestedChange = requested;
+        return Engine::Localization::Get(BindText_SatisfactionChange_Text::KeyFor(&change),
+                                         {std::string(), Engine::Localization::Get("DrivingEvent_PassengerBlocksDoor_Title")});
+    };
+    for (const char* locale : {"en", "de"}) {
+        ASSERT_TRUE(Engine::Localization::SelectLocale(locale));
+        const std::string solved = line(true, 4.0f), late = line(true, -1.0f), failed = line(false, -4.0f);
+        const std::string title = Engine::Localization::Get("DrivingEvent_PassengerBlocksDoor_Title");
+        EXPECT_NE(solved, late) << locale;
+        EXPECT_NE(solved, failed) << locale;
+        EXPECT_NE(late, failed) << locale;
+        for (const std::string& text : {solved, late, failed}) {
+            EXPECT_NE(text.find(title), std::string::npos) << locale << ": " << text << " names the incident";
+        }
+    }
+    Engine::ResetGlobals();
+}
+
 TEST(TicketBindings, ASecondTapAfterTheAnswerSellsNothing) {
     Engine::Time::Reset();
     GameRandom().Seed(3);
