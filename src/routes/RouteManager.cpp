@@ -130,6 +130,7 @@ std::vector<Guid> RouteManager::GetAvailableRouteGuids(bool includeHidden) const
 
 std::vector<Guid> RouteManager::PurchasedRoutes() const {
     std::vector<Guid> ids;
+    ids.reserve(purchasedRoutes.size());
     for (const auto& [id, route] : purchasedRoutes) {
         ids.push_back(id);
     }

@@ -257,6 +257,7 @@ bool TutorialDatabase::Validate() {
     bool hasFirstDrive = false;
     for (TutorialBlock* block : [&] {
              std::vector<TutorialBlock*> all;
+             all.reserve(Blocks.size());
              for (auto& each : Blocks) {
                  all.push_back(&each);
              }

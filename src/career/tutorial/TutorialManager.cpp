@@ -510,6 +510,7 @@ Engine::Task<> TutorialManager::HandleSave(SaveContext context, int, std::shared
         co_return;
     }
     std::vector<std::string> stored;
+    stored.reserve(solved.size());
     for (const auto& id : solved) {
         stored.push_back(id.ToString());
     }

@@ -361,6 +361,7 @@ void BuildRigidBus(Engine::Object& root, const std::string& modelName) {
             cockpit.doorLights.push_back({fmt::format("_DoorLamp{}", i)});
         }
         std::vector<std::string> doorLamps;
+        doorLamps.reserve(cockpit.doorLights.size());
         for (const auto& lamp : cockpit.doorLights) {
             doorLamps.push_back(lamp.fieldName);
         }

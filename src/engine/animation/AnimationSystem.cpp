@@ -48,10 +48,12 @@ void AnimationSystem::Remove(ClipPlayer& player) { std::erase(players, &player);
 void AnimationSystem::Run() {
     // Callbacks may enable, disable and destroy anything: walk references taken before.
     std::vector<Ref<Animator>> runAnimators;
+    runAnimators.reserve(animators.size());
     for (Animator* animator : animators) {
         runAnimators.emplace_back(*animator);
     }
     std::vector<Ref<ClipPlayer>> runPlayers;
+    runPlayers.reserve(players.size());
     for (ClipPlayer* player : players) {
         runPlayers.emplace_back(*player);
     }

@@ -49,6 +49,7 @@ ClipState* ClipPlayer::State(std::string_view name) {
 
 std::vector<ClipState*> ClipPlayer::States() {
     std::vector<ClipState*> all;
+    all.reserve(states.size());
     for (auto& state : states) {
         all.push_back(state.get());
     }

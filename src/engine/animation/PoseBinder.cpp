@@ -74,6 +74,7 @@ const std::vector<int>& PoseBinder::Bind(const Clip& clip) {
         return found->second;
     }
     std::vector<int> indices;
+    indices.reserve(clip.curves.size());
     for (const ClipCurve& curve : clip.curves) {
         indices.push_back(BindCurve(curve));
     }

@@ -75,7 +75,10 @@ struct AudioSystem::Device {
         }
         auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-        if (!open || !render || !(device = open(nullptr))) {
+        if (open && render) {
+            device = open(nullptr);
+        }
+        if (!open || !render || !device) {
             Log::Error("the loopback audio device cannot be opened");
             return false;
         }

@@ -163,6 +163,7 @@ const InputLayout* InputSystem::FindLayout(std::string_view name) const {
 
 std::vector<InputDevice*> InputSystem::Devices() const {
     std::vector<InputDevice*> list;
+    list.reserve(devices.size());
     for (const auto& device : devices) {
         list.push_back(device.get());
     }

@@ -44,6 +44,7 @@ void Scene::Activate() {
     }
     activated = true;
     std::vector<Ref<Object>> snapshot;
+    snapshot.reserve(roots.size());
     for (auto& root : roots) {
         snapshot.emplace_back(*root);
     }

@@ -59,6 +59,7 @@ void PerformanceMonitorSystem::ResetCells(PerformanceMonitorMode bits) {
 
 std::vector<const PerformanceCell*> PerformanceMonitorSystem::Cells() const {
     std::vector<const PerformanceCell*> list;
+    list.reserve(order.size());
     for (int32_t key : order) {
         list.push_back(&cells.at(key));
     }

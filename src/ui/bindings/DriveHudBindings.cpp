@@ -296,6 +296,7 @@ std::optional<Engine::Sprite> BindImage_HUD_SpeedLimit::Sprite() {
         return std::nullopt;
     }
     std::vector<float> limits;
+    limits.reserve(speedLimitDefinitions.size());
     for (const auto& entry : speedLimitDefinitions) {
         limits.push_back(entry.SpeedLimitKPH);
     }

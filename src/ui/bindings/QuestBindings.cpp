@@ -245,6 +245,7 @@ std::optional<ErrandView> ErrandView::OfQuestList(const MissionManager& missions
 ErrandView ErrandView::OfStarted(const MissionManager& missions, const RouteManager* routes) {
     const Mission& mission = *missions.StartedMission();
     std::vector<ActiveObjective> objectives;
+    objectives.reserve(mission.objectives.size());
     for (const auto& data : mission.objectives) {
         objectives.emplace_back(data, 0);
     }
