@@ -445,9 +445,18 @@ void main() {
     // crown ends in leaves against the sky rather than in a polygon's edge. Of what this variant draws only a tree's
     // vertices carry a lamp number over 0 (the way to its middle): a hedge's flat faces and the satin street lamps
     // keep whole, and so does whatever samples the picture's white corner.
+    // Edge on, every leaf goes, the picture's odd bright one too. So does a face that is itself seen along its plane,
+    // whatever its smooth normals say: a fir's bough tip, a long sliver whose normals face the eye, stood out past the
+    // crown as a trail of dark specks. Close by the picture is blown up until its gaps are holes a hand across, so
+    // there only the very outline thins, and the crown overhead stays whole. The white corner is told from the
+    // brightest leaf by its blue, which no leaf of the picture has.
     bool crown = v_Lamp > 0.5;
-    float outline = crown ? smoothstep(0.25, 0.8, 1.0 - abs(dot(n, V))) : 0.0;
-    if (texel.g < 0.95 * outline) discard;
+    bool leaves = crown && texel.b < 0.95;
+    float near = 1.0 - smoothstep(3.0, 12.0, distance);
+    vec3 face = cross(dFdx(v_World), dFdy(v_World));
+    float along = abs(dot(face, V)) / max(length(face), 1e-12);
+    float outline = max(smoothstep(mix(0.25, 0.6, near), 0.8, 1.0 - abs(dot(n, V))), 1.0 - smoothstep(0.06, 0.2, along));
+    if (leaves && texel.g < 1.05 * outline) discard;
 #endif
 #if RIPPLE
     {

@@ -36,47 +36,37 @@ std::vector<size_t> Pieces(const Bake::Mesh& mesh) {
     return piece;
 }
 
-/// Checks one mesh of clumps whose normals say where each clump's heart is, as a fir's tiers and the crowns seen from
-/// afar do: the normals of a clump all point straight away from one heart inside the crown, and every face looks
-/// away from that heart. A face turned inwards would show the crown's inside.
-void ExpectClumps(const Bake::Mesh& mesh, const std::string& what) {
+/// Checks a fir's tiers, shaded as one spire round its trunk: each tier's upper side faces out from the trunk and up,
+/// and across any one of its faces the normals rise alike, so that the face is lit as a piece of the spire's side;
+/// the undersides face down. Faced each from its own tier's heart, a peak pointed straight up and the
+/// rim under it out, and every tier was lit as a flat cone of its own: a stack of slabs.
+void ExpectSpire(const Bake::Mesh& mesh, const std::string& what) {
     ASSERT_FALSE(mesh.Empty()) << what;
-    glm::vec3 low(1e9f), high(-1e9f);
     for (const auto& v : mesh.vertices) {
-        low = glm::min(low, v.position);
-        high = glm::max(high, v.position);
-    }
-    // Where the lines along a clump's normals meet, by least squares.
-    const std::vector<size_t> piece = Pieces(mesh);
-    std::map<size_t, std::pair<glm::mat3, glm::vec3>> sums;
-    for (size_t i = 0; i < piece.size(); ++i) {
-        const auto& v = mesh.vertices[i];
         EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f) << what;
-        const glm::mat3 across = glm::mat3(1.0f) - glm::outerProduct(v.normal, v.normal);
-        auto& [m, b] = sums.try_emplace(piece[i], glm::mat3(0.0f), glm::vec3(0.0f)).first->second;
-        m += across;
-        b += across * v.position;
+        const glm::vec2 out(v.position.x, v.position.z);
+        if (v.normal.y > -0.5f && glm::length(out) > 0.01f) {
+            EXPECT_GT(glm::dot(glm::vec2(v.normal.x, v.normal.z), out), 0.0f) << what << ": a normal in towards the trunk";
+            EXPECT_GT(v.normal.y, 0.0f) << what << ": an upper side that faces down";
+        }
     }
-    std::map<size_t, glm::vec3> hearts;
-    for (const auto& [name, sum] : sums) {
-        const glm::vec3 heart = glm::inverse(sum.first) * sum.second;
-        EXPECT_TRUE(glm::all(glm::greaterThanEqual(heart, low - 1e-3f)) && glm::all(glm::lessThanEqual(heart, high + 1e-3f)))
-            << what << ": a heart outside the crown";
-        hearts[name] = heart;
-    }
-    for (size_t i = 0; i < piece.size(); ++i) {
-        const auto& v = mesh.vertices[i];
-        const glm::vec3 away = v.position - hearts[piece[i]];
-        EXPECT_NEAR(glm::length(glm::cross(away, v.normal)), 0.0f, 0.02f) << what << ": a normal that does not point from the heart";
-    }
+    size_t uppers = 0;
     for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         const auto& a = mesh.vertices[mesh.indices[i]];
         const auto& b = mesh.vertices[mesh.indices[i + 1]];
         const auto& c = mesh.vertices[mesh.indices[i + 2]];
         const glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
         const glm::vec3 middle = (a.position + b.position + c.position) / 3.0f;
-        EXPECT_GT(glm::dot(face, middle - hearts[piece[mesh.indices[i]]]), 0.0f) << what << " triangle " << i / 3;
+        if (std::min({a.normal.y, b.normal.y, c.normal.y}) < -0.5f) {
+            EXPECT_LT(face.y, 0.0f) << what << ": an underside triangle " << i / 3 << " that faces up";
+            continue;
+        }
+        ++uppers;
+        EXPECT_GT(face.x * middle.x + face.z * middle.z, 0.0f) << what << ": triangle " << i / 3 << " faces in";
+        const auto [lowest, highest] = std::minmax({a.normal.y, b.normal.y, c.normal.y});
+        EXPECT_LT(highest - lowest, 0.3f) << what << ": triangle " << i / 3 << " is lit as a cone of its own";
     }
+    EXPECT_GE(uppers, mesh.indices.size() / 6) << what << ": the tiers have their upper sides";
 }
 
 /// Checks a crown from afar, one mass round the tree's `middle`: its faces are turned away from the middle, and its
@@ -240,7 +230,7 @@ TEST(Trees, EveryKindStandsOnItsTrunkUnderClumpsThatKnowTheirHearts) {
             ASSERT_GE(tree.leavesFar.vertices.front().lamp, 1.0f) << what;
             const glm::vec3 middle = middleOf(tree.leavesFar.vertices.front());
             if (kind == TreeKind::Conifer)
-                ExpectClumps(tree.leaves, what + " near");
+                ExpectSpire(tree.leaves, what + " near");
             else
                 ExpectSoftCrown(tree.leaves, middle, what + " near");
             ExpectMassLitFromAbove(tree.leavesFar, middle, what + " far");

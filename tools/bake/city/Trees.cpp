@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -328,6 +329,30 @@ private:
         }
     }
 
+    /// Shades a fir's tiers as one spire from `foot` up to `top` m, `radius` m wide at its foot: the upper side of
+    /// each tier faces out of the spire, leaning a fifth of the way towards the tier's own slope, so that the sun
+    /// lights the fir down one side and the tiers show as boughs on one tree; faced each from its own heart, a tier's
+    /// peak pointed up and its rim out and it lit as a cone of its own, a stack of flat slabs. The tiers' undersides,
+    /// which face down, keep their own way.
+    void SoftenFir(float foot, float top, float radius) {
+        const float height = std::max(top - foot, 1e-3f);
+        for (size_t i = 0; i < tree.leaves.vertices.size(); ++i) {
+            Vertex& v = tree.leaves.vertices[i];
+            if (std::ranges::find(undersides, i) != undersides.end())
+                continue;
+            glm::vec2 round(v.position.x, v.position.z);
+            bool peak = false;
+            for (const auto& [corner, way] : peaks)
+                if (corner == i)
+                    round = way, peak = true;
+            const float out = glm::length(round);
+            const glm::vec3 spire =
+                out > 1e-6f ? glm::normalize(glm::vec3(round.x / out, radius / height, round.y / out)) : glm::vec3(0.0f, 1.0f, 0.0f);
+            // A peak's own way, straight up, is the slab's top: it takes the spire's alone.
+            v.normal = peak ? spire : glm::normalize(spire * 0.8f + v.normal * 0.2f);
+        }
+    }
+
     /// The crown from afar: a rounded mass, broadest a little below its middle, over an underside that rounds in to
     /// a keel, so that its outline reads as a tree's crown and neither as a gem nor, from above, as a plate; shaded
     /// as the crown close by is on the whole, since a full cell draws it from some 45 m on. 24 triangles.
@@ -531,8 +556,14 @@ private:
             const float foot = crownFoot + tier.rise * r, height = tier.height * r, radius = tier.radius * r * Between(0.92f, 1.08f);
             const glm::vec3 heart(0.0f, foot + 0.3f * height, 0.0f);
             const glm::vec3 reach(radius, height, radius);
-            const uint32_t apex = Leaf(tree.leaves, {0.0f, foot + height, 0.0f}, heart, reach, green, tier.shade * 1.2f);
+            // A tier's peak stands in the shade of the tier over it, which hangs its boughs' lit tips round it: the
+            // seam between two tiers reads as the shadow under a bough, not as the lit top of one slab under the
+            // dark rim of the next. The topmost is in the open and lit.
+            const bool topmost = &tier == &tiers[std::size(tiers) - 1];
+            const uint32_t apex =
+                Leaf(tree.leaves, {0.0f, foot + height, 0.0f}, heart, reach, green, tier.shade * (topmost ? 1.2f : 0.62f));
             const uint32_t under = Leaf(tree.leaves, glm::vec3(0.0f, foot + 0.29f * height, 0.0f), heart, reach, green, tier.shade * 0.4f);
+            undersides.push_back(under);
             std::vector<uint32_t> rim;
             const float start = Between(0.0f, 6.28f);
             for (int k = 0; k < tier.sides; ++k) {
@@ -545,15 +576,22 @@ private:
                 rim.push_back(Leaf(tree.leaves, {std::cos(a) * radius * push, foot + hang * height, std::sin(a) * radius * push}, heart,
                                    reach, green, tier.shade * (bough ? 1.1f : 0.78f)));
             }
+            const Vertex peakVertex = tree.leaves.vertices[apex];
             for (int k = 0; k < tier.sides; ++k) {
                 const uint32_t a = rim[static_cast<size_t>(k)], b = rim[static_cast<size_t>((k + 1) % tier.sides)];
-                Outward(tree.leaves, a, b, apex, heart);
+                // A peak is a corner of each face apart, which faces that face's way (see `SoftenFir`), so that the
+                // face is the spire's side right up to it.
+                const glm::vec3 way = tree.leaves.vertices[a].position + tree.leaves.vertices[b].position;
+                const uint32_t peak = k > 0 ? tree.leaves.AddVertex(peakVertex) : apex;
+                peaks.push_back({peak, glm::vec2(way.x, way.z)});
+                Outward(tree.leaves, a, b, peak, heart);
                 // The underside faces down and in; turned away from a point above it.
                 const glm::vec3 above(0.0f, foot + 2.0f * height, 0.0f);
                 Outward(tree.leaves, a, b, under, above);
             }
             Grow(heart, reach);
         }
+        SoftenFir(crownFoot, high.y, r);
         // From afar one cone of four sides.
         const float height = high.y - crownFoot, radius = r;
         const glm::vec3 heart(0.0f, crownFoot + 0.3f * height, 0.0f), reach(radius, height, radius);
@@ -592,6 +630,9 @@ private:
         float sunny = 0.0f;
     };
     std::vector<ClumpMark> clumps;
+    /// A fir's tiers' peaks, each of one face alone, and that face's way out, level.
+    std::vector<std::pair<size_t, glm::vec2>> peaks;
+    std::vector<size_t> undersides;  ///< a fir's tiers' undersides' middles, which face down
     TreeMeshes tree;
 };
 

@@ -31,9 +31,9 @@ struct TreeLook {
 
 /// One tree in its own frame, standing on the origin. A crown is clumps of leaves. The clumps of a broad crown are
 /// shaded as one soft mass: their normals point out from the crown's middle, leaning a little towards their own
-/// clump's way, and their colour darkens towards the crown's underside and its inside; a fir's tiers face away from
-/// each tier's heart. Every vertex of the tree, bark and leaves, near and far, carries in its `lamp` the way to the
-/// tree's middle (see `PackTreeOffset`) and in its alpha the middle's height over the foot (over
+/// clump's way, and their colour darkens towards the crown's underside and its inside; a fir's tiers are shaded
+/// as one spire, each face of a tier's upper side facing out of the spire its own way. Every vertex of the tree, bark and leaves, near and
+/// far, carries in its `lamp` the way to the tree's middle (see `PackTreeOffset`) and in its alpha the middle's height over the foot (over
 /// `kTreeMiddleReach`), so that the game can judge the whole tree by its middle when it stands between the chase
 /// camera and the bus, or right by the camera, and shrink all of it onto its foot: no bare trunk is left behind.
 struct TreeMeshes {
