@@ -83,13 +83,16 @@ glm::vec3 Stature() {
     return {build, height, 0.5f * (1.0f + build)};
 }
 
-/// How many outfits the look's figure has: the rows of its parts' outfits picture, 1 when it has none.
+/// How many outfits the look's figure has: as many as its material says its outfits picture holds, each a band of
+/// the picture's rows, else one to each row; 1 when it has no picture.
 int OutfitCount(const Engine::Object& body) {
     for (const auto& renderer : body.GetComponentsInChildren<Engine::MeshRenderer>(true)) {
         const auto material = renderer->MaterialAt(0);
         const auto* picture = material ? material->values.FindTexture("_MainTex") : nullptr;
         if (picture && *picture && (*picture)->Height() > 1) {
-            return (*picture)->Height();
+            const float* outfits = material->values.FindFloat("_Outfits");
+            return outfits != nullptr && *outfits >= 1.0f ? std::min(static_cast<int>(*outfits), (*picture)->Height())
+                                                          : (*picture)->Height();
         }
     }
     return 1;

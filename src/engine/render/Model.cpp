@@ -282,7 +282,8 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
                               {"drawWithin", "_DrawWithin"},
                               {"drawBeyond", "_DrawBeyond"},
                               {"drawSquare", "_DrawSquare"},
-                              {"setBack", "_SetBack"}}) {
+                              {"setBack", "_SetBack"},
+                              {"outfits", "_Outfits"}}) {
         if (source.extras.IsObject() && source.extras.Has(key) && source.extras.Get(key).IsNumber()) {
             material->SetFloat(value, static_cast<float>(source.extras.Get(key).GetNumberAsDouble()));
         }

@@ -37,6 +37,7 @@
 #include "kit/TextTables.h"
 #include "people/PersonBuilder.h"
 #include "people/PersonClips.h"
+#include "people/PersonFace.h"
 #include "preview/Preview.h"
 
 namespace {
@@ -1293,6 +1294,52 @@ TEST(Bake, EveryPersonBakesWithItsJointsAndStandsOnTheGround) {
     }
 }
 
+TEST(Bake, EveryFaceIsPaintedOnTheFrontOfTheHeadAndNowhereElse) {
+    // The head reads its face from the outfits picture by where its corners lie: a triangle on the back or the
+    // crown that reached into the face's square would show an eye or a mouth there, one across the seam at the
+    // back the whole face squeezed into a strip.
+    const fs::path people = fs::path(KELVOR_SOURCE_DIR) / "assets" / "people";
+    for (const char* look : {"Anneli", "Bertil", "Hamid"}) {
+        const Bake::PersonDescription d = Bake::ReadPersonDescription(people / (std::string(look) + ".json"));
+        const Bake::Image outfits = Bake::BuildOutfits(d, nullptr);
+        const Bake::Model model = Bake::BuildPerson(d);
+        const Bake::Node* head = model.root.Find("Head");
+        ASSERT_NE(head, nullptr) << look;
+        const Bake::Mesh& mesh = head->meshes.at("Person");
+        auto texel = [&](glm::vec2 uv) {
+            return outfits.At(std::clamp(static_cast<int>(uv.x * static_cast<float>(outfits.Width())), 0, outfits.Width() - 1),
+                              std::clamp(static_cast<int>(uv.y * static_cast<float>(outfits.Height())), 0, outfits.Height() - 1));
+        };
+        auto inFace = [](glm::vec2 uv) {
+            const float x = uv.x * Bake::kOutfitsWidth;
+            return x >= Bake::kFaceColumn && x < Bake::kFaceColumn + Bake::kFaceTexels;
+        };
+        auto plain = [&](glm::vec4 colour) { return glm::length(glm::vec3(colour) - d.skin) < 0.02f; };
+        int front = 0, featured = 0;
+        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            const Bake::Vertex* corner[3] = {&mesh.vertices[mesh.indices[i]], &mesh.vertices[mesh.indices[i + 1]],
+                                             &mesh.vertices[mesh.indices[i + 2]]};
+            if (!inFace(corner[0]->uv) && !inFace(corner[1]->uv) && !inFace(corner[2]->uv))
+                continue;
+            const glm::vec3 centre = (corner[0]->position + corner[1]->position + corner[2]->position) / 3.0f;
+            const glm::vec3 normal = glm::cross(corner[1]->position - corner[0]->position, corner[2]->position - corner[0]->position);
+            const bool facing = glm::length(normal) > 1e-9f && glm::normalize(normal).z > 0.5f;
+            front += facing ? 1 : 0;
+            for (float a = 0.0f; a <= 1.0f; a += 0.125f)
+                for (float b = 0.0f; a + b <= 1.0f; b += 0.125f) {
+                    const glm::vec2 uv = corner[0]->uv * (1.0f - a - b) + corner[1]->uv * a + corner[2]->uv * b;
+                    const bool feature = !plain(texel(uv));
+                    featured += feature && facing ? 1 : 0;
+                    if (feature && !facing)
+                        ADD_FAILURE() << look << ": a feature of the face on a triangle round " << centre.x << ", " << centre.y << ", "
+                                      << centre.z << " that does not face forward";
+                }
+        }
+        EXPECT_GT(front, 10) << look << ": the face lies on the front of the skull";
+        EXPECT_GT(featured, 50) << look << ": its eyes, brows and mouth show there";
+    }
+}
+
 TEST(Bake, EveryLookIsDressedInItsOwnOutfitFirstAndInOthersFromTheWardrobe) {
     const fs::path people = fs::path(KELVOR_SOURCE_DIR) / "assets" / "people";
     const Bake::Wardrobe wardrobe = Bake::ReadWardrobe(Bake::WardrobeBeside(people));
@@ -1304,12 +1351,13 @@ TEST(Bake, EveryLookIsDressedInItsOwnOutfitFirstAndInOthersFromTheWardrobe) {
     for (const char* look : {"Anneli", "Bertil"}) {
         const Bake::PersonDescription d = Bake::ReadPersonDescription(people / (std::string(look) + ".json"));
         const Bake::Image outfits = Bake::BuildOutfits(d, &wardrobe);
-        ASSERT_EQ(outfits.Width(), Bake::kOutfitSlots);
-        ASSERT_EQ(outfits.Height(), Bake::kOutfits);
+        ASSERT_EQ(outfits.Width(), Bake::kOutfitsWidth);
+        ASSERT_EQ(outfits.Height(), Bake::kOutfits * Bake::kOutfitBand);
         EXPECT_TRUE(near(outfits.At(kTop, 0), d.topColour)) << look << ": its own outfit first";
-        EXPECT_TRUE(near(outfits.At(kHair, 0), d.hairColour)) << look;
+        EXPECT_TRUE(near(outfits.At(kHair, Bake::kOutfitBand - 1), d.hairColour)) << look << ": down the whole band";
         std::set<std::tuple<int, int, int>> tops;
-        for (int row = 1; row < Bake::kOutfits; ++row) {
+        for (int outfit = 1; outfit < Bake::kOutfits; ++outfit) {
+            const int row = outfit * Bake::kOutfitBand + Bake::kOutfitBand / 2;
             EXPECT_TRUE(listed(outfits.At(kSkin, row), wardrobe.skin)) << look << " row " << row;
             EXPECT_TRUE(listed(outfits.At(kHair, row), d.old ? wardrobe.oldHair : wardrobe.youngHair)) << look << " row " << row;
             EXPECT_TRUE(listed(outfits.At(kTop, row), d.top == Bake::PersonDescription::Top::Coat ? wardrobe.coats : wardrobe.shirts))

@@ -7,6 +7,7 @@
 #include "kit/Lod.h"
 #include "kit/Shapes.h"
 #include "kit/Source.h"
+#include "people/PersonFace.h"
 
 namespace Bake {
 
@@ -35,7 +36,7 @@ enum class Slot { Plain, Skin, Hair, Top, Bottom, Shoes, Hat };
 
 /// Where a slot's colour lies in the first row of the outfits picture.
 glm::vec2 SlotUv(Slot slot) {
-    return {(static_cast<float>(slot) + 0.5f) / static_cast<float>(kOutfitSlots), 0.5f / static_cast<float>(kOutfits)};
+    return {(static_cast<float>(slot) + 0.5f) / static_cast<float>(kOutfitsWidth), 0.5f / static_cast<float>(kOutfits)};
 }
 
 /// A part in its slot's colour, shaded by `shade` (a collar a little darker than the coat, say).
@@ -122,6 +123,7 @@ private:
         cloth.roughness = 0.85f;
         cloth.texture = OutfitsFile(d);
         cloth.palette = true;
+        cloth.extras["outfits"] = kOutfits;
         model.materials["Person"] = cloth;
         Node& hips = model.root.Child("Hips", {0, 0.53f * h, 0});
         Hips(hips);
@@ -362,74 +364,70 @@ private:
             const glm::vec2 skull[] = {{0.0f, -0.98f * r},     {0.34f * r, -0.94f * r}, {0.6f * r, -0.74f * r}, {0.8f * r, -0.44f * r},
                                        {0.92f * r, -0.1f * r}, {0.97f * r, 0.25f * r},  {0.84f * r, 0.55f * r}, {0.6f * r, 0.8f * r},
                                        {0.31f * r, 0.95f * r}, {0.0f, 1.0f * r}};
-            mesh.Append(Dye(Revolve(skull, HeadSides()), Slot::Skin), Translate({0, r * 1.05f, 0}) * Scale({0.86f, 1.0f, 0.95f}));
+            Mesh face = Dye(Revolve(skull, HeadSides()), Slot::Skin);
+            MapFace(face, r);
+            mesh.Append(face, Translate({0, r * 1.05f, 0}) * Scale({0.86f, 1.0f, 0.95f}));
         } else {
             mesh.Append(Dye(Ball(r, HeadSides(), HeadRings()), Slot::Skin), Translate({0, r * 1.05f, 0}) * Scale({0.86f, 1.0f, 0.95f}));
         }
-        if (!coarse) {
-            // A face that reads from a few metres: eyes with their whites, brows in the hair's colour, a nose, a mouth
-            // and ears; from the far level's distance the eyes and brows.
-            for (float side : {1.0f, -1.0f}) {
-                mesh.Append(Dye(Box({0.016f * h, 0.008f * h, 0.004f * h}), Slot::Plain).Colour({0.92f, 0.9f, 0.86f, 1}),
-                            Translate({side * 0.36f * r, r * 1.12f, 0.88f * r}));
-                mesh.Append(Dye(Box({0.008f * h, 0.008f * h, 0.004f * h}), Slot::Plain).Colour({0.05f, 0.04f, 0.04f, 1}),
-                            Translate({side * 0.34f * r, r * 1.12f, 0.9f * r}));
-                mesh.Append(Dye(Box({0.022f * h, 0.005f * h, 0.006f * h}), d.hair == Hair::Bald ? Slot::Skin : Slot::Hair,
-                                d.hair == Hair::Bald ? 0.6f : 1.0f),
-                            Translate({side * 0.37f * r, r * 1.33f, 0.86f * r}));
-                if (!far)
-                    mesh.Append(Dye(Ball(0.2f * r, 6, 3), Slot::Skin, 0.92f),
-                                Translate({side * 0.86f * r, r * 1.02f, -0.05f * r}) * Scale({0.45f, 1.0f, 0.8f}));
-            }
-            if (!far) {
-                mesh.Append(Dye(Box({0.012f * h, 0.018f * h, 0.014f * h}), Slot::Skin, 0.9f), Translate({0, r * 0.95f, 0.95f * r}));
-                mesh.Append(Dye(Box({0.022f * h, 0.005f * h, 0.004f * h}), Slot::Plain).Colour({0.5f, 0.22f, 0.2f, 1}),
-                            Translate({0, r * 0.68f, 0.88f * r}));
-            }
+        if (!far && !coarse) {
+            // The face is painted on the skull; the ears and the nose stand out of it.
+            for (float side : {1.0f, -1.0f})
+                mesh.Append(Dye(Ball(0.2f * r, 6, 3), Slot::Skin, 0.92f),
+                            Translate({side * 0.86f * r, r * 1.02f, -0.05f * r}) * Scale({0.45f, 1.0f, 0.8f}));
+            mesh.Append(Dye(Box({0.012f * h, 0.018f * h, 0.014f * h}), Slot::Skin, 0.9f), Translate({0, r * 0.95f, 0.95f * r}));
         }
+        // Hair reads its strands and its parting from the outfits picture by where it lies seen from above.
+        const glm::vec3 crown{0, r * 1.05f, 0};
+        auto hair = [&](Mesh part, const glm::mat4& at) {
+            part.Transform(at);
+            MapHair(part, r, crown);
+            mesh.Append(part);
+        };
         if (d.hair == Hair::Bald) {
             // What is left: a band round the back of the head above the ears.
             if (!coarse || d.old)
-                mesh.Append(Dye(Ball(r * 1.04f, HeadSides(), 3), Slot::Hair),
-                            Translate({0, r * 0.98f, -0.3f * r}) * Scale({0.9f, 0.55f, 0.8f}));
+                hair(Dye(Ball(r * 1.04f, HeadSides(), 3), Slot::Hair), Translate({0, r * 0.98f, -0.3f * r}) * Scale({0.9f, 0.55f, 0.8f}));
             return;
         }
-        // Hair over the crown, the back and the sides down to the ears, with a fringe over the brow: the face stays
-        // open in front.
-        if (!(coarse && d.hair == Hair::Cap))  // from afar the cap covers it
-            mesh.Append(Dye(Ball(r * 1.08f, HeadSides(), HeadRings()), Slot::Hair),
-                        Translate({0, r * 1.2f, -0.18f * r}) * Scale({0.92f, 0.88f, 0.95f}));
-        if (!coarse)
-            mesh.Append(Dye(Rounded({1.3f * r, 0.3f * r, 0.5f * r}, 0.12f * r, 1), Slot::Hair),
-                        Translate({0, 1.62f * r, 0.55f * r}) * glm::rotate(glm::mat4(1.0f), 0.35f, {1, 0, 0}));
-        if (Near() && d.hair != Hair::Cap && d.hair != Hair::Long) {
-            // Locks down the back of the head to the nape, a shade apart, so that from behind the hair has a shape of
-            // its own rather than the skull's. Long hair covers the back already.
-            const glm::vec3 locks[] = {{-0.42f, 1.62f, -0.8f}, {0.42f, 1.64f, -0.78f}, {-0.3f, 1.2f, -0.9f}, {0.3f, 1.22f, -0.88f}};
-            for (size_t i = 0; i < std::size(locks); ++i)
-                mesh.Append(Dye(Ball(0.45f * r, 6, 3), Slot::Hair, i % 2 == 0 ? 0.9f : 1.05f),
-                            Translate(locks[i] * r) * Scale({1.1f, 0.6f, 1.0f}));
+        // Hair over the crown, the back and the sides down to the ears: a shell on the skull, tipped back so that
+        // it leaves the brow open and falls to the nape behind, its edge tucked into the skin. From afar, a ball;
+        // under a cap, the ball's back, as the shell's edge would show beneath the peak.
+        const bool capped = d.hair == Hair::Cap;
+        if (coarse ? !capped : capped) {  // from afar the cap covers it all
+            hair(Dye(Ball(r * 1.08f, HeadSides(), HeadRings()), Slot::Hair),
+                 Translate({0, r * 1.2f, -0.18f * r}) * Scale({0.92f, 0.88f, 0.95f}));
+        } else if (!coarse) {
+            const glm::vec2 shell[] = {{0.93f * r, 0.12f * r}, {1.04f * r, 0.3f * r},  {0.92f * r, 0.6f * r},
+                                       {0.67f * r, 0.87f * r}, {0.35f * r, 1.03f * r}, {0.0f, 1.09f * r}};
+            hair(Dye(Revolve(shell, HeadSides()), Slot::Hair),
+                 Translate({0, r * 1.05f, 0}) * Scale({0.88f, 1.0f, 0.97f}) * glm::rotate(glm::mat4(1.0f), -0.42f, {1, 0, 0}));
         }
+        if (!coarse && d.hair == Hair::Short)  // a fringe swept to the side of the parting
+            hair(Dye(Rounded({1.0f * r, 0.24f * r, 0.45f * r}, 0.1f * r, 1), Slot::Hair),
+                 Translate({-0.16f * r, 1.72f * r, 0.6f * r}) * glm::rotate(glm::mat4(1.0f), 0.5f, {1, 0, 0}) *
+                     glm::rotate(glm::mat4(1.0f), -0.15f, {0, 0, 1}));
         if (d.hair == Hair::Short && !coarse)
             for (float side : {1.0f, -1.0f})  // trimmed sides
-                mesh.Append(Dye(Rounded({0.2f * r, 0.7f * r, 0.8f * r}, 0.08f * r, 1), Slot::Hair),
-                            Translate({side * 0.8f * r, 1.2f * r, -0.2f * r}));
+                hair(Dye(Rounded({0.2f * r, 0.7f * r, 0.8f * r}, 0.08f * r, 1), Slot::Hair),
+                     Translate({side * 0.74f * r, 1.2f * r, -0.2f * r}));
         if (d.hair == Hair::Long) {
             // Down the back to the shoulders, and a lock framing each side of the face.
-            mesh.Append(Dye(Rounded({1.55f * r, 1.9f * r, 0.7f * r}, 0.3f * r, 1), Slot::Hair), Translate({0, 0.45f * r, -0.6f * r}));
+            hair(Dye(Rounded({1.45f * r, 1.9f * r, 0.7f * r}, 0.3f * r, 1), Slot::Hair), Translate({0, 0.45f * r, -0.6f * r}));
             for (float side : {1.0f, -1.0f})
                 if (!coarse)
-                    mesh.Append(Dye(Rounded({0.3f * r, 1.6f * r, 0.7f * r}, 0.12f * r, 1), Slot::Hair),
-                                Translate({side * 0.78f * r, 0.7f * r, 0.05f * r}));
+                    hair(Dye(Rounded({0.3f * r, 1.6f * r, 0.7f * r}, 0.12f * r, 1), Slot::Hair),
+                         Translate({side * 0.74f * r, 0.7f * r, 0.05f * r}));
         }
-        if (d.hair == Hair::Bun) {
-            mesh.Append(Dye(Ball(0.45f * r, Sides(8), coarse ? 3 : 4), Slot::Hair), Translate({0, 1.75f * r, -0.85f * r}));
-        }
+        if (d.hair == Hair::Bun)
+            hair(Dye(Ball(0.45f * r, Sides(8), coarse ? 3 : 4), Slot::Hair), Translate({0, 1.75f * r, -0.85f * r}));
         if (d.hair == Hair::Cap) {
-            mesh.Append(Dye(Ball(r * 1.12f, Sides(12), coarse ? 4 : 6), Slot::Hat),
-                        Translate({0, r * 1.38f, 0}) * Scale({0.94f, 0.7f, 1.0f}));
+            // Worn tipped back a little, its peak over the brow, so that the eyes show beneath it.
+            mesh.Append(
+                Dye(Ball(r * 1.12f, Sides(12), coarse ? 4 : 6), Slot::Hat),
+                Translate({0, r * 1.42f, -0.04f * r}) * glm::rotate(glm::mat4(1.0f), -0.3f, {1, 0, 0}) * Scale({0.94f, 0.7f, 1.0f}));
             mesh.Append(Dye(Rounded({1.2f * r, 0.08f * r, 0.9f * r}, 0.03f * r, 1), Slot::Hat, 0.85f),
-                        Translate({0, 1.3f * r, 0.95f * r}) * glm::rotate(glm::mat4(1.0f), -0.12f, {1, 0, 0}));
+                        Translate({0, 1.55f * r, 0.92f * r}) * glm::rotate(glm::mat4(1.0f), -0.22f, {1, 0, 0}));
         }
     }
 
@@ -545,20 +543,29 @@ Model BuildPerson(const PersonDescription& description) { return PersonMaker(des
 std::string OutfitsFile(const PersonDescription& description) { return description.name + "Outfits.png"; }
 
 Image BuildOutfits(const PersonDescription& d, const Wardrobe* wardrobe) {
-    Image outfits(kOutfitSlots, kOutfits, glm::vec4(1.0f));
+    Image outfits(kOutfitsWidth, kOutfits * kOutfitBand, glm::vec4(1.0f));
+    using Hair = PersonDescription::Hair;
+    const Parting parting = d.hair == Hair::Short ? Parting::Side : d.hair == Hair::Long ? Parting::Middle : Parting::Back;
     auto dress = [&](int row, const glm::vec3& skin, const glm::vec3& hair, const glm::vec3& top, const glm::vec3& bottom,
                      const glm::vec3& shoes, const glm::vec3& hat) {
         const std::pair<Slot, glm::vec3> colours[] = {{Slot::Skin, skin},     {Slot::Hair, hair},   {Slot::Top, top},
                                                       {Slot::Bottom, bottom}, {Slot::Shoes, shoes}, {Slot::Hat, hat}};
-        for (const auto& [slot, colour] : colours)
-            outfits.Set(static_cast<int>(slot), row, Rgba(colour));
+        const int band = row * kOutfitBand;
+        for (int y = band; y < band + kOutfitBand; ++y)
+            for (const auto& [slot, colour] : colours)
+                outfits.Set(static_cast<int>(slot), y, Rgba(colour));
+        // A bald head's brows are a shade of its skin.
+        PaintFace(outfits, band, skin, d.hair == Hair::Bald ? skin * 0.6f : hair * 0.85f);
+        PaintHair(outfits, band, hair, skin, parting);
     };
     // The first outfit is the look's own; with no wardrobe, every row wears it.
     const glm::vec3 ownHat = d.topColour * 0.8f;
-    for (int row = 0; row < kOutfits; ++row)
-        dress(row, d.skin, d.hairColour, d.topColour, d.bottomColour, d.shoes, ownHat);
-    if (wardrobe == nullptr)
+    if (wardrobe == nullptr) {
+        for (int row = 0; row < kOutfits; ++row)
+            dress(row, d.skin, d.hairColour, d.topColour, d.bottomColour, d.shoes, ownHat);
         return outfits;
+    }
+    dress(0, d.skin, d.hairColour, d.topColour, d.bottomColour, d.shoes, ownHat);
     Draws draws(Fingerprint(d.name));
     const bool coat = d.top == PersonDescription::Top::Coat;
     const bool skirt = d.bottom == PersonDescription::Bottom::Skirt;

@@ -13,9 +13,11 @@ namespace Bake {
 /// torso, head, upper and lower arms and legs. Node names are listed in docs/authoring.md.
 [[nodiscard]] Model BuildPerson(const PersonDescription& description);
 
-/// A look's outfits: a picture beside its figure, one row per outfit and one column per part that is dressed (skin,
-/// hair, top, bottom, shoes, hat). The figure's parts read their colour from the first row; a copy of the figure
-/// moved down by whole rows wears another outfit, and every outfit still draws from the one mesh.
+/// A look's outfits: a picture beside its figure, one band of rows per outfit holding a column for each part that is
+/// dressed (skin, hair, top, bottom, shoes, hat) and the face and the hair painted in that outfit's colours (see
+/// people/PersonFace.h). The figure's parts read their colours from the first band; a copy of the figure moved down
+/// by whole bands wears another outfit, and every outfit still draws from the one mesh. The figure's material says
+/// how many outfits its picture holds (`outfits`), as the picture's height is that many bands.
 inline constexpr int kOutfits = 16;
 inline constexpr int kOutfitSlots = 8;
 /// The picture's file name beside the figure.
