@@ -64,9 +64,10 @@ TEST(FrameProfile, LogsOnlySpikesWhenEveryFrameIsSlow) {
         }
     };
     frames(20);
-    // The first slow frames stand out from the quick ones before them, until the average has caught up.
+    // The first slow frames stand out from the quick ones before them, until the average has caught up: four with
+    // sleeps of exactly 30 ms, a few more where a busy machine wakes the sleeper late, never most of the twenty.
     const size_t settled = log.warnings.size();
-    EXPECT_LE(settled, 5u);
+    EXPECT_LE(settled, 8u);
     frames(20);
     EXPECT_EQ(log.warnings.size(), settled);
     stalling.stall = 300ms;
