@@ -290,7 +290,7 @@ private:
         return faces[static_cast<int>(d.cluster.face)];
     }
     [[nodiscard]] glm::vec4 DialRing() const {
-        static constexpr glm::vec4 rings[] = {{0.62f, 0.64f, 0.67f, 1.0f}, {0.72f, 0.5f, 0.26f, 1.0f}, {0.2f, 0.21f, 0.23f, 1.0f},
+        static constexpr glm::vec4 rings[] = {{0.62f, 0.64f, 0.67f, 1.0f}, {0.72f, 0.5f, 0.26f, 1.0f},  {0.2f, 0.21f, 0.23f, 1.0f},
                                               {0.8f, 0.12f, 0.08f, 1.0f},  {0.15f, 0.55f, 0.95f, 1.0f}, {0.1f, 0.7f, 0.62f, 1.0f}};
         return rings[static_cast<int>(d.cluster.ring)];
     }
