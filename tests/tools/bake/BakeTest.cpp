@@ -109,6 +109,8 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
         {"collider on the road", [](auto& j) { j["physics"]["collider"]["centre"][1] = 1.6; }, "physics.collider.centre"},
         {"LED colour", [](auto& j) { j["face"]["leds"] = "green"; }, "face.leds"},
         {"tail lamp layout", [](auto& j) { j["tail"]["lamps"] = "neon"; }, "tail.lamps"},
+        {"dial ring", [](auto& j) { j["cluster"]["ring"] = "gold"; }, "cluster.ring"},
+        {"dial face", [](auto& j) { j["cluster"]["face"] = "white"; }, "cluster.face"},
         {"grille on an electric tail",
          [](auto& j) {
              j["engine"] = "electric";
@@ -146,6 +148,17 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
     } catch (const Bake::BakeError& error) {
         EXPECT_EQ(error.File(), file.string());
         EXPECT_EQ(error.Entry(), "(file)");
+    }
+}
+
+TEST(Bake, EachMakersDialsAreItsOwn) {
+    // The bus files' clusters: a model that copied another maker's would put that maker's cab round its driver.
+    std::map<std::pair<int, int>, std::string> makers;
+    for (const auto& entry : fs::directory_iterator(fs::path(KELVOR_SOURCE_DIR) / "assets" / "buses")) {
+        const auto bus = Bake::ReadBusDescription(entry.path());
+        const std::pair dress(static_cast<int>(bus.cluster.ring), static_cast<int>(bus.cluster.face));
+        const auto [at, added] = makers.emplace(dress, bus.maker);
+        EXPECT_TRUE(added || at->second == bus.maker) << bus.name << " (" << bus.maker << ") has " << at->second << "'s dials";
     }
 }
 

@@ -151,12 +151,12 @@ BusMaker::CabTrim BusMaker::CockpitTrim() const {
     // console reads in layers against the black of the instruments. The sun through the windscreen falls on the
     // shelves: pale ones, or even mid-grey ones, stood in it as bare grey blocks round the wheel.
     // A combustion bus's cab is charcoal over knee panels in a deep shade of its seats' colour, with a chrome edge.
-    // An electric one's is a cooler slate, its padded rolls moulded in pale grey and a blue edge that matches its
+    // An electric one's is a cooler slate, its padded rolls moulded in pale grey and an edge in the colour of its
     // dials' rings, so that the light catches the edges and not the slabs.
     const glm::vec3 black(0.035f, 0.036f, 0.04f), anthracite(0.085f, 0.087f, 0.094f);
     const glm::vec3 panel = Electric() ? glm::vec3(0.062f, 0.066f, 0.074f) : glm::vec3(0.046f, 0.044f, 0.042f);
     const glm::vec3 lower = Electric() ? glm::vec3(0.055f, 0.06f, 0.07f) : d.seat * 0.3f + glm::vec3(0.035f);
-    const glm::vec3 silver = Electric() ? glm::vec3(0.1f, 0.5f, 0.85f) : glm::vec3(0.62f, 0.64f, 0.67f);
+    const glm::vec3 silver = Electric() ? glm::vec3(DialRing()) * 0.9f : glm::vec3(0.62f, 0.64f, 0.67f);
     const glm::vec3 roll = Electric() ? glm::vec3(0.2f, 0.207f, 0.22f) : glm::mix(black, panel, 0.35f);
     return {black, anthracite, panel, lower, silver, roll};
 }
@@ -261,12 +261,12 @@ void BusMaker::Dials(const glm::mat4& pod, const CabTrim& trim) {
         needle.meshes["Dashboard"].Append(blade.Colour({1.0f, 0.35f, 0.05f, 1}));
         needle.extras = {{"axis", {0.0f, 0.0f, -1.0f}}, {"maxRotation", dial.sweep}, {"maxValue", dial.max}};
     }
-    // Each dial sits in a raised bezel, bevelled so that its rim catches the light.
+    // Each dial sits in a raised bezel in its ring's colour, bevelled so that its rim catches the light.
     const glm::mat4 facing = glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), glm::vec3(1, 0, 0));
     for (const auto& dial : dials) {
         const float r = dial.radius, w = dial.radius > 0.05f ? 0.011f : 0.006f;
         const std::vector<glm::vec2> ring = {{r + w, 0.0f}, {r + w * 0.45f, 0.009f}, {r, 0.005f}};
-        Mesh bezel = Revolve(ring, r > 0.05f ? 28 : 16).Colour(Rgba(glm::mix(trim.anthracite, trim.silver, 0.55f)));
+        Mesh bezel = Revolve(ring, r > 0.05f ? 28 : 16).Colour(Rgba(glm::mix(trim.anthracite, glm::vec3(DialRing()), 0.55f)));
         dash.Append(bezel, pod * Translate({dial.x, dial.y, 0.004f}) * facing);
     }
 }

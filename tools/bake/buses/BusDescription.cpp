@@ -50,6 +50,14 @@ FaceDescription ReadFace(SourceReader face) {
     return f;
 }
 
+ClusterDescription ReadCluster(SourceReader cluster, ClusterDescription c) {
+    static const char* const rings[] = {"chrome", "bronze", "graphite", "red", "blue", "teal"};
+    static const char* const faces[] = {"black", "navy", "brown", "green"};
+    c.ring = Choice(cluster, "ring", rings, c.ring);
+    c.face = Choice(cluster, "face", faces, c.face);
+    return c;
+}
+
 BodyLines ReadLines(SourceReader body, const BusDescription& d) {
     BodyLines b;
     static const char* const pillars[] = {"dark", "painted"};
@@ -250,6 +258,10 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
         d.tail = ReadTail(source.At("tail"), d);
     else if (d.engine == BusDescription::Engine::Electric)
         d.tail.grille = TailDescription::Grille::None;
+    if (d.engine == BusDescription::Engine::Electric)
+        d.cluster = {ClusterDescription::Ring::Blue, ClusterDescription::Face::Navy};
+    if (source.Has("cluster"))
+        d.cluster = ReadCluster(source.At("cluster"), d.cluster);
     d.wheelSpokes = source.Integer("wheelSpokes", 2, 4, d.wheelSpokes);
     d.triangleBudget = source.Integer("triangleBudget", 1000, 30000, d.triangleBudget);
     return d;

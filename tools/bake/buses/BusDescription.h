@@ -92,6 +92,13 @@ struct TailDescription {
     enum class Display { Housing, Glass } display = Display::Housing;
 };
 
+/// The instrument cluster's dress, so that each maker's cab is its own: the dials' rings and their faces. A
+/// combustion bus's default is chrome on black, an electric one's blue on navy.
+struct ClusterDescription {
+    enum class Ring { Chrome, Bronze, Graphite, Red, Blue, Teal } ring = Ring::Chrome;
+    enum class Face { Black, Navy, Brown, Green } face = Face::Black;
+};
+
 /// How a part of the bus weighs and meets the world: its mass and its collider's box. Kept apart from the look, so that
 /// reshaping the model leaves every drive as it was.
 struct BodyPhysics {
@@ -149,6 +156,7 @@ struct BusDescription {
     FaceDescription face;
     BodyLines lines;
     TailDescription tail;
+    ClusterDescription cluster;  ///< the maker's dials
     std::vector<DoorDescription> doors;
     std::vector<RoofUnitDescription> roofUnits;
     int wheelSpokes = 3;         ///< the steering wheel's, 2 to 4, as the drive's on-screen wheel shows it

@@ -282,12 +282,17 @@ private:
     /// The cab's air vents, a round nozzle and a slot, with their louvres and shade printed, and the speaker's grille.
     void CabVents();
 
-    /// A dial's face and its bezel: black in chrome on a combustion bus, deep navy in a blue ring on an electric one.
+    /// A dial's face and the ring round it, in the maker's dress (the bus file's cluster): each maker's cab has its
+    /// own, where all combustion cabs had chrome on black and all electric ones blue on navy.
     [[nodiscard]] glm::vec4 DialFace() const {
-        return Electric() ? glm::vec4(0.015f, 0.03f, 0.07f, 1.0f) : glm::vec4(0.015f, 0.017f, 0.02f, 1.0f);
+        static constexpr glm::vec4 faces[] = {
+            {0.015f, 0.017f, 0.02f, 1.0f}, {0.015f, 0.03f, 0.07f, 1.0f}, {0.05f, 0.03f, 0.018f, 1.0f}, {0.012f, 0.045f, 0.03f, 1.0f}};
+        return faces[static_cast<int>(d.cluster.face)];
     }
     [[nodiscard]] glm::vec4 DialRing() const {
-        return Electric() ? glm::vec4(0.15f, 0.55f, 0.95f, 1.0f) : glm::vec4(0.62f, 0.64f, 0.67f, 1.0f);
+        static constexpr glm::vec4 rings[] = {{0.62f, 0.64f, 0.67f, 1.0f}, {0.72f, 0.5f, 0.26f, 1.0f},  {0.2f, 0.21f, 0.23f, 1.0f},
+                                              {0.8f, 0.12f, 0.08f, 1.0f},  {0.15f, 0.55f, 0.95f, 1.0f}, {0.1f, 0.7f, 0.62f, 1.0f}};
+        return rings[static_cast<int>(d.cluster.ring)];
     }
 
     /// A round dial of 240 degrees from `bottom` to `top`, numbered every `step`: red from `red` (0: none), and the
