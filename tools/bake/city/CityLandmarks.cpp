@@ -264,7 +264,7 @@ void CityMaker::OfficeTower(glm::vec3 at, glm::vec3 along, float height, const g
     constexpr float kCore = kHalf - kPier;             // m from the middle to the walls behind the glass: the piers' inner faces
     constexpr float kCrown = 8.0f, kCrownCore = 7.5f;  // m from the middle to the crown's glass and to its walls
     const glm::vec4 stone = Rgb(0x3f4347), glass = glm::mix(tint, glm::vec4(1.0f), 0.35f), trim = Rgb(0xdfe2e4);
-    const glm::vec4 cladding = glm::mix(tint, glm::vec4(1.0f), 0.55f);
+    const glm::vec4 cladding = glm::mix(tint, glm::vec4(1.0f), 0.55f), farGlass = tint * glm::vec4(glm::vec3(0.62f), 1.0f);
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     Block(Both("Walls"), at, along, {2.0f * kCore, height, 2.0f * kCore}, cladding);
     Block(solids, at, along, {2.0f * kHalf, height, 2.0f * kHalf}, cladding, true);
@@ -296,8 +296,12 @@ void CityMaker::OfficeTower(glm::vec3 at, glm::vec3 along, float height, const g
             for (int f = 0; f < storeys; ++f) {
                 const float floor = kLobby + static_cast<float>(f) * kStorey;
                 const int kind = (f * 3 + side * 7) % FacadeAtlas::kTowerBands;
-                Picture(Both("Facade"), at + face * kGlass + up * (floor + kSpandrel), face, bandWidth, kStorey - kSpandrel,
-                        facades.TowerBand(kind, {0, 1}), facades.TowerBand(kind, {1, 0}), glm::vec4(glm::vec3(glass), 0.9f));
+                // Afar the proud spandrels are gone and the atlas's bays blur to their mean, so the storey's glass
+                // goes darker there: the tower keeps its bands of window and cladding, in its own colour.
+                for (const bool afar : {false, true})
+                    Picture(afar ? Far("Facade") : Near("Facade"), at + face * kGlass + up * (floor + kSpandrel), face, bandWidth,
+                            kStorey - kSpandrel, facades.TowerBand(kind, {0, 1}), facades.TowerBand(kind, {1, 0}),
+                            glm::vec4(glm::vec3(afar ? farGlass : glass), 0.9f));
                 // The spandrel over this storey's glass stands proud, its underside in shade.
                 const float top = floor + kStorey + kSpandrel;
                 const glm::vec3 inner = at + face * kGlass;
@@ -652,7 +656,9 @@ void CityMaker::Station(glm::vec3 at, glm::vec3 along, glm::vec3 out) {
 
 void CityMaker::Stadium(glm::vec3 at, glm::vec3 along, glm::vec3 out, const std::string& name) {
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
-    const glm::vec4 wall = Rgb(0xd4d0c6), roof = Rgb(0xe9e7e1), seats = Rgb(0x2f6f9e), steel = Rgb(0xc9ccd0), grass = Rgb(0x4f8a3c);
+    // Concrete a shade deeper than the ribs and the roof, and masts darker than the sky: from across the park the
+    // stands read by their white ribs and the blue band under the roof, and the masts by their outline.
+    const glm::vec4 wall = Rgb(0xa9a397), roof = Rgb(0xf2f1ec), seats = Rgb(0x2f6f9e), steel = Rgb(0x6f757c), grass = Rgb(0x4f8a3c);
     const float pitchU = 50.0f, pitchV = 31.0f, deep = 10.0f, back = 12.0f;
     const glm::vec3 lift(0.0f, kKerbHeight + 0.02f, 0.0f);
     Quad(Near("Lawn"), at - along * pitchU - out * pitchV + lift, at + along * pitchU - out * pitchV + lift,
@@ -667,7 +673,8 @@ void CityMaker::Stadium(glm::vec3 at, glm::vec3 along, glm::vec3 out, const std:
                             {out, -along, pitchV - 4.0f, pitchU}};
     for (const Stand& s : stands) {
         const glm::vec3 inner = at + s.away * s.offset, outer = inner + s.away * deep, a = s.run * s.halfLength;
-        Quad(Both("Walls"), outer - a, outer + a, outer + a + up * back, outer - a + up * back, wall, s.away);
+        // The back wall rises to the roof's edge, closing the gap under it that the sky showed through from outside.
+        Quad(Both("Walls"), outer - a, outer + a, outer + a + up * (back + 1.6f), outer - a + up * (back + 1.6f), wall, s.away);
         StandFront(outer, s.run, s.away, s.halfLength, back);
         if (glm::dot(s.away, out) > 0.9f) {
             std::string capitals = name;
@@ -699,7 +706,7 @@ void CityMaker::Stadium(glm::vec3 at, glm::vec3 along, glm::vec3 out, const std:
 
 void CityMaker::StandFront(glm::vec3 outer, glm::vec3 run, glm::vec3 away, float halfLength, float back) {
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
-    const glm::vec4 plinth = Rgb(0x8f8a80), gate = Rgb(0x2c2b2a), rib = Rgb(0xe4e1d9), band = Rgb(0x2f6f9e);
+    const glm::vec4 plinth = Rgb(0x7d776d), gate = Rgb(0x2c2b2a), rib = Rgb(0xf0eee8), band = Rgb(0x245f8c);
     auto panel = [&](float from, float to, float low, float high, float off, const glm::vec4& colour) {
         const glm::vec3 face = outer + away * off;
         Quad(Both("Walls"), face + run * from + up * low, face + run * to + up * low, face + run * to + up * high,
@@ -709,8 +716,8 @@ void CityMaker::StandFront(glm::vec3 outer, glm::vec3 run, glm::vec3 away, float
     for (float u = -halfLength + 8.0f; u < halfLength - 4.0f; u += 14.0f)
         panel(u - 1.6f, u + 1.6f, 0.0f, 2.4f, 0.3f, gate);
     for (float u = -halfLength + 4.0f; u < halfLength - 1.0f; u += 7.0f)
-        panel(u - 0.35f, u + 0.35f, 2.8f, back - 1.8f, 0.3f, rib);
-    panel(-halfLength, halfLength, back - 1.8f, back - 0.4f, 0.3f, band);
+        panel(u - 0.35f, u + 0.35f, 2.8f, back - 2.6f, 0.3f, rib);
+    panel(-halfLength, halfLength, back - 2.6f, back - 0.2f, 0.3f, band);
 }
 
 void CityMaker::Bunting(glm::vec3 from, glm::vec3 to, int seed) {
