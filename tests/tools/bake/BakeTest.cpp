@@ -1562,8 +1562,7 @@ TEST(Kit, AnAtlasOnAGridKeepsEachPicturesPixelsWholeInItsSmallerLevels) {
 // the game later reads as damaged models. The system's full device refuses every write as a full disk does.
 TEST(Bake, AFileThatCannotBeWrittenWholeFailsTheBakeAndIsNamed) {
     const std::filesystem::path full = "/dev/full";
-    if (!std::filesystem::exists(full))
-        GTEST_SKIP() << "no " << full;
+    ASSERT_TRUE(std::filesystem::exists(full)) << "the test writes to the system's full device, " << full;
     auto expect_named = [&](const std::function<void()>& write, const std::string& what) {
         try {
             write();
