@@ -133,6 +133,15 @@ nlohmann::json SmallPlan() {
     })");
 }
 
+/// The small plan split along the street from A to B: Meadowside south of it, the old town north.
+nlohmann::json SmallPlanOnADistrictsEdge() {
+    auto source = SmallPlan();
+    source["districts"] = nlohmann::json::parse(R"([
+      { "name": "Meadowside", "min": { "x": 100, "z": 100 }, "max": { "x": 600, "z": 202 }, "ground": "#6a8a4a" },
+      { "name": "OldTown", "min": { "x": 100, "z": 202 }, "max": { "x": 600, "z": 600 }, "ground": "#807060" }])");
+    return source;
+}
+
 /// The career's catalogue of the small plan's one route, with the fields the bake must leave as they are.
 nlohmann::ordered_json SmallCatalogue() {
     return nlohmann::ordered_json::parse(R"({"routes": [{
@@ -1685,11 +1694,7 @@ TEST_F(CityBake, NoLampPostStandsInATree) {
 // across the street. Here Meadowside lies south of the line that the street from A to B runs along, and the old town
 // north of it: the north side's fronts stand at the back of the pavement, the south side's behind their gardens.
 TEST_F(CityBake, EachSideOfAStreetOnADistrictsEdgeIsOfTheDistrictItStandsIn) {
-    auto source = SmallPlan();
-    source["districts"] = nlohmann::json::parse(R"([
-      { "name": "Meadowside", "min": { "x": 100, "z": 100 }, "max": { "x": 600, "z": 202 }, "ground": "#6a8a4a" },
-      { "name": "OldTown", "min": { "x": 100, "z": 202 }, "max": { "x": 600, "z": 600 }, "ground": "#807060" }])");
-    const auto& [plan, city, cells] = Build(source);
+    const auto& [plan, city, cells] = Build(SmallPlanOnADistrictsEdge());
     const auto& road = city.roads[0];          // from A to B, its middle at z 195 to 200 along the stretch looked at
     std::array<float, 2> nearest{1e9f, 1e9f};  // m from the street's middle to the nearest house, north and south
     for (const auto& footprint : cells.footprints)
@@ -1719,11 +1724,7 @@ TEST_F(CityBake, EachSideOfAStreetOnADistrictsEdgeIsOfTheDistrictItStandsIn) {
 // town's flags and setts before its fronts, Meadowside's plain pavement before its gardens. Both sides once took the
 // paving of the street's middle, and the old town's fronts stood behind a garden's pavement.
 TEST_F(CityBake, EachSideOfAStreetOnADistrictsEdgeIsPavedAsItsDistrictFromTheKerb) {
-    auto source = SmallPlan();
-    source["districts"] = nlohmann::json::parse(R"([
-      { "name": "Meadowside", "min": { "x": 100, "z": 100 }, "max": { "x": 600, "z": 202 }, "ground": "#6a8a4a" },
-      { "name": "OldTown", "min": { "x": 100, "z": 202 }, "max": { "x": 600, "z": 600 }, "ground": "#807060" }])");
-    const auto& [plan, city, cells] = Build(source);
+    const auto& [plan, city, cells] = Build(SmallPlanOnADistrictsEdge());
     const BakeTest::Paving stone(cells, {"Stone"}), setts(cells, {"Cobbles"});
     const auto& road = city.roads[0];  // from A to B, its middle in Meadowside, the plots north of it in the old town
     const float half = road.width * 0.5f;
