@@ -83,7 +83,7 @@ Engine::TextArgs ObjectiveTextArguments(const ObjectiveData& data, const Mission
     if (IsOneOf(type, {BuyRouteSpecific, RouteDrivenSpecific, RouteRatingSpecific})) {
         const auto id = Guid::Parse(data.Param);
         const auto route = id && routes != nullptr ? routes->RouteDB().TryGetRouteByGUID(*id) : std::nullopt;
-        args.With("route_name", route ? Engine::Localization::Get(route->RouteName()) : std::string("NO ROUTE FOUND"));
+        args.With("route_name", route ? route->RouteName() : std::string("NO ROUTE FOUND"));
     }
     if (IsOneOf(type, {DistrictLevelSpecific, BuyRouteDistrict, ServeStopDistrict, RouteDrivenDistrict, RouteRatingDistrict})) {
         if (auto district = EnumFromName<DistrictID>(data.Param)) {
@@ -768,7 +768,7 @@ RevealView ViewOfReveal(const Revealable& reveal) {
     view.reveal = reveal;
     // A route is named by its own text key; the others by the reveal's.
     const auto* routes = std::get_if<std::vector<Route>>(&reveal.content);
-    view.title = Engine::Localization::Get(routes != nullptr && !routes->empty() ? routes->front().RouteName() : reveal.TitleKey());
+    view.title = routes != nullptr && !routes->empty() ? routes->front().RouteName() : Engine::Localization::Get(reveal.TitleKey());
     switch (reveal.CombineId()) {
         case CombineRevealableId::Bus:
             view.label = Engine::Localization::Get("ui_reveal_new_bus");
