@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "debug/DebugManager.h"
 #include "debug/PerformanceOverlay.h"
@@ -144,10 +145,10 @@ TEST_F(DebugManagerTest, TheReportCarriesHostileTextEscapedAndEveryBlankOfATrace
 
 TEST_F(DebugManagerTest, TheSystemSummaryGivesTheShaderLevelOfTheContextInUse) {
     namespace Graphics = Taviq::Kelvor::GraphicsTarget;
-    const Graphics::GraphicsDevice before = Graphics::Device();
+    Graphics::GraphicsDevice before = Graphics::Device();  // a copy: the next line replaces it
     Graphics::SetDevice({"llvmpipe", "Mesa", 32});
     const std::string info = manager->GetSystemInfo();
-    Graphics::SetDevice(before);
+    Graphics::SetDevice(std::move(before));
     EXPECT_NE(info.find("Shader level: 32 |"), std::string::npos) << info;
 }
 
