@@ -58,6 +58,18 @@ ClusterDescription ReadCluster(SourceReader cluster, ClusterDescription c) {
     return c;
 }
 
+CabDescription ReadCab(SourceReader cab, CabDescription c) {
+    static const char* const tones[] = {"charcoal", "slate", "mocha", "navy", "moss"};
+    static const char* const binnacles[] = {"hooded", "flat", "wide"};
+    static const char* const switches[] = {"rockers", "keys", "toggles"};
+    static const char* const edges[] = {"chrome", "ring", "matt"};
+    c.tone = Choice(cab, "tone", tones, c.tone);
+    c.binnacle = Choice(cab, "binnacle", binnacles, c.binnacle);
+    c.switches = Choice(cab, "switches", switches, c.switches);
+    c.edges = Choice(cab, "edges", edges, c.edges);
+    return c;
+}
+
 BodyLines ReadLines(SourceReader body, const BusDescription& d) {
     BodyLines b;
     static const char* const pillars[] = {"dark", "painted"};
@@ -262,6 +274,11 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
         d.cluster = {ClusterDescription::Ring::Blue, ClusterDescription::Face::Navy};
     if (source.Has("cluster"))
         d.cluster = ReadCluster(source.At("cluster"), d.cluster);
+    if (d.engine == BusDescription::Engine::Electric)
+        d.cab = {CabDescription::Tone::Slate, CabDescription::Binnacle::Hooded, CabDescription::Switches::Rockers,
+                 CabDescription::Edges::Ring};
+    if (source.Has("cab"))
+        d.cab = ReadCab(source.At("cab"), d.cab);
     d.wheelSpokes = source.Integer("wheelSpokes", 2, 4, d.wheelSpokes);
     d.triangleBudget = source.Integer("triangleBudget", 1000, 30000, d.triangleBudget);
     return d;

@@ -99,6 +99,20 @@ struct ClusterDescription {
     enum class Face { Black, Navy, Brown, Green } face = Face::Black;
 };
 
+/// The cab's dress round the dials, so that each maker's cockpit is its own at a glance from the seat. A combustion
+/// bus's default is charcoal with chrome edges, an electric one's slate with its edges in the dials' ring colour.
+struct CabDescription {
+    /// The mouldings' colour, always dark so that the windscreen mirrors none of it: a neutral charcoal; a cool
+    /// blue-grey slate; a warm brown; a deep navy; a grey-green.
+    enum class Tone { Charcoal, Slate, Mocha, Navy, Moss } tone = Tone::Charcoal;
+    /// Over the dials: a cowl arched over them; a low straight brow; a wide squared pod out to the vents.
+    enum class Binnacle { Hooded, Flat, Wide } binnacle = Binnacle::Hooded;
+    /// Along the switch panel's top: six rocker switches; four wide keys with their lamps in them; eight toggles.
+    enum class Switches { Rockers, Keys, Toggles } switches = Switches::Rockers;
+    /// The bright edges along the shelves and round the instruments: chrome; the dials' ring colour; none.
+    enum class Edges { Chrome, Ring, Matt } edges = Edges::Chrome;
+};
+
 /// How a part of the bus weighs and meets the world: its mass and its collider's box. Kept apart from the look, so that
 /// reshaping the model leaves every drive as it was.
 struct BodyPhysics {
@@ -157,6 +171,7 @@ struct BusDescription {
     BodyLines lines;
     TailDescription tail;
     ClusterDescription cluster;  ///< the maker's dials
+    CabDescription cab;          ///< the maker's cockpit round them
     std::vector<DoorDescription> doors;
     std::vector<RoofUnitDescription> roofUnits;
     int wheelSpokes = 3;         ///< the steering wheel's, 2 to 4, as the drive's on-screen wheel shows it

@@ -220,9 +220,22 @@ private:
         return {(static_cast<float>(ConsolePixel(column)) / 128.0f - 0.5f) * kConsoleSize.x,
                 (0.5f - static_cast<float>(kConsoleRows[row]) / 96.0f) * kConsoleSize.y};
     }
-    /// The rocker switches along the console's top edge, in the picture's units: six, each `kRockerPitch` across
-    /// from `kRockerLeft`, from `kRockerTop` down `kRockerHeight`, a lamp under each.
-    static constexpr int kRockerLeft = 6, kRockerPitch = 20, kRockerTop = 2, kRockerHeight = 13;
+    /// The switches along the console's top edge, in the picture's units: `count` of them, each `pitch` across from
+    /// `kRockerLeft` and `width` wide, from `kRockerTop` down `kRockerHeight`, a lamp under each (or, on a key, in it).
+    static constexpr int kRockerLeft = 6, kRockerTop = 2, kRockerHeight = 13;
+    struct SwitchRow {
+        int count, pitch, width;
+    };
+    [[nodiscard]] SwitchRow SwitchLayout() const {
+        switch (d.cab.switches) {
+            case CabDescription::Switches::Keys:
+                return {4, 30, 26};
+            case CabDescription::Switches::Toggles:
+                return {8, 15, 11};
+            default:
+                return {6, 20, 16};
+        }
+    }
     /// The console picture's units from a button's middle up to the top of its label, which stands over it: seen from
     /// the seat, a raised button hides the face just below it.
     static constexpr int kLabelAbove = 23;
@@ -717,6 +730,8 @@ private:
     };
     [[nodiscard]] CockpitLayout LayOutCockpit() const;
     [[nodiscard]] CabTrim CockpitTrim() const;
+    /// m, half the binnacle's width over the instruments, as the maker shapes it.
+    [[nodiscard]] float BinnacleHalf() const { return d.cab.binnacle == CabDescription::Binnacle::Wide ? 0.36f : 0.3f; }
 
     /// The shallow ledge under the whole windscreen, with the demister's slots along its front edge.
     void DashLedge(const CockpitLayout& at, const CabTrim& trim);
@@ -794,13 +809,15 @@ private:
     void GrabHandle(Mesh& dash, glm::vec2 low, glm::vec2 high) const;
     /// The header console over the windscreen, its underside at `bottom` and its face towards the driver at z =
     /// `back`: a moulded panel with its seam, the bright edge where it turns under and the speakers in its face.
-    void HeaderConsole(Mesh& dash, float bottom, float back, const glm::vec3& grey, const glm::vec3& pale);
+    void HeaderConsole(Mesh& dash, float bottom, float back, const CabTrim& trim);
+    /// The sun visor before the driver, hinged at the header console's foot and folded up under it.
+    void SunVisor(Mesh& dash, float driverX, float bottom, float back, const CabTrim& trim);
 
     /// What closes the cab round the driver: a dash top that runs forward to the glass, the corner pillars as wide as
     /// a bus's, a header rail over the windscreen with the destination display's housing and a sun visor, and on
     /// the driver's side the window's frame, its sill and its sliding pane's post. All are trimmed as the console
     /// is, and drawn with it.
-    void Cab(float driverX, float seatZ);
+    void Cab(float driverX, float seatZ, const CabTrim& trim);
 
     void Anchors();
 
