@@ -507,6 +507,16 @@ void main() {
         lamps += u_LightColour[i].rgb * sqrt(max(dot(n, l), 0.0)) * fade * cone;
     }
 #endif
+#if FADE && SHADING == 0 && HAS_TEX
+    if (leaves) {
+        // A crown is no shell: seen from beneath, its leaves take the sky's light through the gaps overhead and off
+        // each other, and the sun's through the leaves over them, so that its underside reads as leaves in the shade
+        // rather than the dark mass that the street's light alone left of a crown over the eye.
+        float under = max(-n.y, 0.0);
+        ambient = mix(ambient, mix(upright, u_AmbientOverhead, 0.6), under * 0.85);
+        ambient += u_SunColour * vec3(0.3, 0.34, 0.16) * under * max(L.y, 0.0);
+    }
+#endif
     vec3 lit = albedo.rgb * (u_SunColour * sun * shadow + ambient + lamps) + u_SunColour * spec * shadow;
 #if FADE && SHADING == 0 && HAS_TEX
     if (crown) {

@@ -2533,56 +2533,75 @@ TEST_F(CityTown, AShopsHangingSignHangsBesideItsOwnBoard) {
     EXPECT_EQ(astray, 0u) << "hanging signs away from their boards";
 }
 
-// A shop front is one paint: its door, its windows and their fascia. The windows of some trades come in a few paints
-// only, and a front that took another showed them in it beside a door in its own, as a chemist's navy windows beside
-// a green door.
-TEST_F(CityTown, AShopsDoorAndWindowsShareOnePaint) {
-    const Bake::Image& atlas = town->facadeAtlas;
-    // The fascia's paint at the head of a picture between `low` and `high` in the atlas.
+namespace {
+
+// The front that a shop's board is on: the one whose wall line runs through the board's foot.
+const Bake::CityFront* FrontOf(const Bake::CityCells& town, const Bake::CityShopSign& shop) {
+    const auto front = std::ranges::find_if(town.fronts, [&](const Bake::CityFront& f) {
+        const glm::vec2 a(f.a.x, f.a.z), ab = glm::vec2(f.b.x, f.b.z) - a, p = glm::vec2(shop.at.x, shop.at.z) - a;
+        const float u = glm::dot(p, ab) / glm::dot(ab, ab);
+        return u > 0.0f && u < 1.0f && glm::length(p - ab * u) < 0.05f;
+    });
+    return front == town.fronts.end() ? nullptr : &*front;
+}
+
+// The fascia's paint over each of a shop's storey-high ground-floor pictures, its windows and its door, on the stretch
+// of its front that it takes, as the atlas shows it.
+std::vector<glm::vec3> ShopFrontPaints(const Bake::CityCells& town, const Bake::CityFront& front, const Bake::CityShopSign& shop) {
+    const Bake::Image& atlas = town.facadeAtlas;
     auto fascia = [&](glm::vec2 low, glm::vec2 high) {
         return glm::vec3(atlas.At(static_cast<int>((low.x + high.x) * 0.5f * static_cast<float>(atlas.Width())),
                                   static_cast<int>((low.y + (high.y - low.y) * 0.05f) * static_cast<float>(atlas.Height()))));
     };
+    const glm::vec2 a(front.a.x, front.a.z), along = glm::normalize(glm::vec2(front.b.x, front.b.z) - a);
+    const glm::vec2 out(front.facing.x, front.facing.z);
+    const float centre = glm::dot(glm::vec2(shop.at.x, shop.at.z) - a, along);
+    const float from = centre - shop.width * 0.5f, to = centre + shop.width * 0.5f;
+    std::vector<glm::vec3> paints;
+    const auto cell =
+        std::pair{static_cast<int>(std::floor(shop.at.x / Bake::kCellSize)), static_cast<int>(std::floor(shop.at.z / Bake::kCellSize))};
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dz = -1; dz <= 1; ++dz) {
+            const auto set = town.near.find({cell.first + dx, cell.second + dz});
+            if (set == town.near.end() || !set->second.contains("Facade"))
+                continue;
+            const Bake::Mesh& mesh = set->second.at("Facade");
+            const glm::vec2 origin(static_cast<float>(set->first.first) * Bake::kCellSize,
+                                   static_cast<float>(set->first.second) * Bake::kCellSize);
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                glm::vec3 low(1e9f), high(-1e9f);
+                glm::vec2 uvLow(1e9f), uvHigh(-1e9f);
+                for (size_t k = 0; k < 3; ++k) {
+                    const Bake::Vertex& v = mesh.vertices[mesh.indices[i + k]];
+                    const glm::vec3 p(origin.x - v.position.x, v.position.y, origin.y + v.position.z);  // mirrored in x
+                    low = glm::min(low, p), high = glm::max(high, p);
+                    uvLow = glm::min(uvLow, v.uv), uvHigh = glm::max(uvHigh, v.uv);
+                }
+                const glm::vec3 normal = mesh.vertices[mesh.indices[i]].normal;
+                const glm::vec2 middle = glm::vec2(low.x + high.x, low.z + high.z) * 0.5f - a;
+                const float u = glm::dot(middle, along);
+                if (u < from + 0.3f || u > to - 0.3f || std::abs(glm::dot(middle, out)) > 0.6f ||
+                    glm::dot(glm::vec2(-normal.x, normal.z), out) < 0.95f || high.y - low.y < 2.4f ||
+                    std::abs(low.y - shop.at.y - 0.6f) > 0.2f)
+                    continue;
+                paints.push_back(fascia(uvLow, uvHigh));
+            }
+        }
+    return paints;
+}
+
+}  // namespace
+
+// A shop front is one paint: its door, its windows and their fascia. The windows of some trades come in a few paints
+// only, and a front that took another showed them in it beside a door in its own, as a chemist's navy windows beside
+// a green door. Where shops share a long front, each keeps to its own bays.
+TEST_F(CityTown, AShopsDoorAndWindowsShareOnePaint) {
     size_t shops = 0, mixed = 0;
     for (const Bake::CityShopSign& shop : town->shopSigns) {
-        const auto front = std::ranges::find_if(
-            town->fronts, [&](const Bake::CityFront& f) { return glm::distance((f.a + f.b) * 0.5f, shop.at) < 0.05f; });
-        if (front == town->fronts.end())
+        const Bake::CityFront* front = FrontOf(*town, shop);
+        if (!front || shop.width <= 0.0f)
             continue;  // a landmark's shop, or one behind a colonnade
-        const glm::vec2 a(front->a.x, front->a.z), along = glm::normalize(glm::vec2(front->b.x, front->b.z) - a);
-        const glm::vec2 out(front->facing.x, front->facing.z);
-        const float width = glm::distance(front->a, front->b);
-        std::vector<glm::vec3> paints;
-        const auto cell =
-            std::pair{static_cast<int>(std::floor(shop.at.x / Bake::kCellSize)), static_cast<int>(std::floor(shop.at.z / Bake::kCellSize))};
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dz = -1; dz <= 1; ++dz) {
-                const auto set = town->near.find({cell.first + dx, cell.second + dz});
-                if (set == town->near.end() || !set->second.contains("Facade"))
-                    continue;
-                const Bake::Mesh& mesh = set->second.at("Facade");
-                const glm::vec2 origin(static_cast<float>(set->first.first) * Bake::kCellSize,
-                                       static_cast<float>(set->first.second) * Bake::kCellSize);
-                for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-                    glm::vec3 low(1e9f), high(-1e9f);
-                    glm::vec2 uvLow(1e9f), uvHigh(-1e9f);
-                    for (size_t k = 0; k < 3; ++k) {
-                        const Bake::Vertex& v = mesh.vertices[mesh.indices[i + k]];
-                        const glm::vec3 p(origin.x - v.position.x, v.position.y, origin.y + v.position.z);  // mirrored in x
-                        low = glm::min(low, p), high = glm::max(high, p);
-                        uvLow = glm::min(uvLow, v.uv), uvHigh = glm::max(uvHigh, v.uv);
-                    }
-                    // The ground floor's storey-high pictures on this front: its windows and its door.
-                    const glm::vec3 normal = mesh.vertices[mesh.indices[i]].normal;
-                    const glm::vec2 middle = glm::vec2(low.x + high.x, low.z + high.z) * 0.5f - a;
-                    const float u = glm::dot(middle, along);
-                    if (u < 0.3f || u > width - 0.3f || std::abs(glm::dot(middle, out)) > 0.6f ||
-                        glm::dot(glm::vec2(-normal.x, normal.z), out) < 0.95f || high.y - low.y < 2.4f ||
-                        std::abs(low.y - shop.at.y - 0.6f) > 0.2f)
-                        continue;
-                    paints.push_back(fascia(uvLow, uvHigh));
-                }
-            }
+        const std::vector<glm::vec3> paints = ShopFrontPaints(*town, *front, shop);
         if (paints.size() < 2)
             continue;
         ++shops;
@@ -2591,6 +2610,41 @@ TEST_F(CityTown, AShopsDoorAndWindowsShareOnePaint) {
     }
     EXPECT_GT(shops, 200u) << "the streets have their shops";
     EXPECT_EQ(mixed, 0u) << "shop fronts of more than one paint";
+}
+
+// Along Northgate's long office fronts the ground floor is let to several shops, which read as shops of their own: of
+// unlike widths, side by side without overlapping, and each in a paint other than its neighbour's. One shop once ran
+// the length of a front in one navy band, the same windows repeated along it.
+TEST_F(CityTown, ShopsSharingAFrontReadAsTheirOwn) {
+    std::map<const Bake::CityFront*, std::vector<const Bake::CityShopSign*>> sharing;
+    for (const Bake::CityShopSign& shop : town->shopSigns)
+        if (const Bake::CityFront* front = FrontOf(*town, shop); front && shop.width > 0.0f)
+            sharing[front].push_back(&shop);
+    std::erase_if(sharing, [](const auto& entry) { return entry.second.size() < 2; });
+    ASSERT_GT(sharing.size(), 20u) << "long fronts let to several shops";
+    std::set<int> widths;
+    size_t faults = 0;
+    for (auto& [front, shops] : sharing) {
+        const glm::vec2 a(front->a.x, front->a.z), along = glm::normalize(glm::vec2(front->b.x, front->b.z) - a);
+        auto u = [&](const Bake::CityShopSign* shop) { return glm::dot(glm::vec2(shop->at.x, shop->at.z) - a, along); };
+        std::ranges::sort(shops, {}, u);
+        for (size_t k = 0; k < shops.size(); ++k) {
+            widths.insert(static_cast<int>(std::lround(shops[k]->width * 10.0f)));
+            if (k == 0)
+                continue;
+            const Bake::CityShopSign& left = *shops[k - 1];
+            const Bake::CityShopSign& right = *shops[k];
+            const float gap = (u(&right) - right.width * 0.5f) - (u(&left) + left.width * 0.5f);
+            const std::vector<glm::vec3> leftPaints = ShopFrontPaints(*town, *front, left);
+            const std::vector<glm::vec3> rightPaints = ShopFrontPaints(*town, *front, right);
+            const bool samePaint = !leftPaints.empty() && !rightPaints.empty() && glm::distance(leftPaints[0], rightPaints[0]) < 0.02f;
+            if ((std::abs(gap) > 0.05f || samePaint) && ++faults <= 5)
+                ADD_FAILURE() << "\"" << left.name << "\" and \"" << right.name << "\" at " << right.at.x << ", " << right.at.z
+                              << (samePaint ? " share a paint" : fmt::format(" lie {} m apart", gap));
+        }
+    }
+    EXPECT_GE(widths.size(), 4u) << "the shops that share a front differ in width";
+    EXPECT_EQ(faults, 0u) << "neighbouring shops that run into each other or share a paint";
 }
 
 // An awning ends within its own shop's front. Where a street bent towards the next house, or a corner's house stood on

@@ -131,6 +131,7 @@ inline constexpr float kOfficeSignSight = 120.0f;
 /// A shop's name board over its window; in the game's frame.
 struct CityShopSign {
     glm::vec3 at{0.0f};  ///< m, the middle of the wall under it
+    float width = 0.0f;  ///< m of the wall that its shop's front takes
     int sign = 0;        ///< of the facade atlas's signs
     std::string name;
     float sight = kShopSignSight;  ///< m within which no other shop carries its name

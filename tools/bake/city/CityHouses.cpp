@@ -548,11 +548,16 @@ CityMaker::Style CityMaker::StyleFor(District::Kind kind) {
     s.awningKind = any(FacadeAtlas::kAwningKinds);
     // After dark: a house here and there more dimly lit, the others more or less brightly. None is dark: a front
     // with every room dark keeps the look of the day in the dusk, all the more in the low sun, as the end wall
-    // that closes Linden Avenue did. The old town's shops stay open the longest, the offices' the shortest.
+    // that closes Linden Avenue did.
     s.lights = Chance(0.12f) ? Uniform(0.5f, 0.65f) : Uniform(0.75f, 1.0f);
-    s.shopLit = Chance(kind == District::OldTown ? 0.95f : kind == District::Northgate ? 0.6f : 0.85f);
+    s.shopLit = Chance(ShopsLit(kind));
     s.plinth = s.base.a > 0.0f ? s.base : s.wall * 0.55f;
     return s;
+}
+
+float CityMaker::ShopsLit(District::Kind kind) {
+    // The old town's shops stay open the longest, the offices' the shortest.
+    return kind == District::OldTown ? 0.95f : kind == District::Northgate ? 0.6f : 0.85f;
 }
 
 Mesh CityMaker::Groves() const {
@@ -878,17 +883,14 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
         streetWalls.push_back({wallPoint - along * (width * 0.5f), wallPoint + along * (width * 0.5f), facing});
     const Relief relief = street && kind == District::Linden ? PlanRelief(s, columns, shop) : Relief{};
     const OldTownRelief oldTown = street && kind == District::OldTown ? PlanOldTownRelief(s, wallPoint, shop) : OldTownRelief{};
-    // The shop's name and what its windows show follow from what the district's streets keep.
-    const size_t named = shopSigns.size();  // the board's entry, once it is chosen
-    const int sign = shop ? ShopSign(look, wallPoint, s.cafe) : 0;
-    const bool cafe = s.cafe && FacadeAtlas::SignDisplay(sign) == FacadeAtlas::ShopDisplay::Cafe;
-    const FacadeAtlas::ShopDisplay display = cafe ? FacadeAtlas::ShopDisplay::Cafe : FacadeAtlas::SignDisplay(sign);
-    // The door and the fascia take the paint that the windows show their display in, or a chemist's navy windows
-    // stood beside a green door.
-    const int paint = FacadeAtlas::PaintedFor(s.shopKind, display);
     Mesh& front = Near("Facade");
     const bool lobby = street && !shop && s.base.a > 0.0f;
     const int doorColumn = DoorColumn(wallPoint, along, facing, width, columns, street && !lobby && kind != District::Linden, shop, look);
+    const std::vector<ShopUnit> shops =
+        shop ? ShopUnits(s, wallPoint, along, facing, width, columns, kind, street, doorColumn) : std::vector<ShopUnit>{};
+    auto shopAt = [&](int i) -> const ShopUnit& {
+        return *std::ranges::find_if(shops, [i](const ShopUnit& unit) { return i < unit.first + unit.bays; });
+    };
     // What the shops behind a colonnade show: the one tenant's, along the whole walk.
     static constexpr std::array kColonnadeShops{FacadeAtlas::ShopDisplay::Cafe,   FacadeAtlas::ShopDisplay::Bank,
                                                 FacadeAtlas::ShopDisplay::Tech,   FacadeAtlas::ShopDisplay::Travel,
@@ -901,16 +903,16 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
             float u = -width * 0.5f + step * (static_cast<float>(i) + 0.5f);
             glm::vec3 lo = wallPoint + along * u + glm::vec3(0, y, 0);
             if (f == 0 && shop) {
-                // The shop's door in the middle, its display windows round it, every other one laid out the
-                // other way round.
-                const bool door = i == doorColumn;
+                // The shop's door, its display windows round it, every other one laid out the other way round.
+                const ShopUnit& unit = shopAt(i);
+                const bool door = i == unit.door;
                 if (door && street)
                     doors.push_back({lo - glm::vec3(0, y, 0), facing, step * kShopDoorway});
-                const float mirror = i % 2 == 0 ? 0.0f : 1.0f;
+                const float mirror = (i - unit.first) % 2 == 0 ? 0.0f : 1.0f;
                 Picture(front, lo + facing * (door ? 0.0f : relief.shopOut), facing, step, s.floorHeight,
-                        door ? facades.ShopDoor(paint, {0, 1}) : facades.ShopWindow(paint, display, {mirror, 1}),
-                        door ? facades.ShopDoor(paint, {1, 0}) : facades.ShopWindow(paint, display, {1.0f - mirror, 0}),
-                        glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? ShopLight(wallKey) : 0.0f));
+                        door ? facades.ShopDoor(unit.paint, {0, 1}) : facades.ShopWindow(unit.paint, unit.display, {mirror, 1}),
+                        door ? facades.ShopDoor(unit.paint, {1, 0}) : facades.ShopWindow(unit.paint, unit.display, {1.0f - mirror, 0}),
+                        glm::vec4(1.0f, 1.0f, 1.0f, unit.light));
                 continue;
             }
             if (f == 0 && lobby) {
@@ -996,7 +998,8 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
     }
     if (relief.front) {
         Style painted = s;
-        painted.shopKind = paint;
+        if (shop)
+            painted.shopKind = shops.front().paint;
         DrawRelief(painted, relief, wallPoint, along, facing, width, columns, shop);
     }
     if (oldTown.front)
@@ -1007,78 +1010,166 @@ void CityMaker::Facade(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm
         const float middle = -width * 0.5f + step * (static_cast<float>(MiddleColumn(columns)) + 0.5f);
         Canopy(wallPoint + along * middle + glm::vec3(0, 0.6f + s.floorHeight * 0.86f, 0), along, facing, step * doors + 0.6f);
     }
+    for (const ShopUnit& unit : shops) {
+        const float middle = -width * 0.5f + step * (static_cast<float>(unit.first) + static_cast<float>(unit.bays) * 0.5f);
+        ShopDressing(s, unit, shops.size() == 1 ? wallPoint : wallPoint + along * middle, along, facing,
+                     step * static_cast<float>(unit.bays), kind, wall, relief, oldTown);
+        // Between two shops that share a floor a pier of the office's stone parts their fronts.
+        if (unit.first > 0)
+            Block(Near("Walls"), wallPoint + along * (-width * 0.5f + step * static_cast<float>(unit.first)) + facing * 0.05f, along,
+                  {kShopPier, 0.6f + s.floorHeight, 0.2f}, s.base.a > 0.0f ? s.base : s.plinth);
+    }
     if (shop) {
-        // The name board on the fascia, over the awning and as large as the fascia holds, so that its letters
-        // read from across the street; they light up with the shop. An old-town board stands out on the band
-        // under the first floor, up to the band's middle.
-        const float boardFoot = 0.6f + s.floorHeight * 0.755f;
-        const float boardHigh = std::min({(width - 0.8f) / FacadeAtlas::kSignAspect, kWidestBoard / FacadeAtlas::kSignAspect,
-                                          s.floorHeight * 0.245f + (oldTown.front ? 0.1f : -0.02f)});
-        const float boardOut = oldTown.front ? oldTown.depth + 0.09f : 0.03f + relief.fasciaOut;
-        Picture(front, wallPoint + glm::vec3(0, boardFoot, 0) + facing * boardOut, facing, boardHigh * FacadeAtlas::kSignAspect, boardHigh,
-                facades.Sign(sign, {0, 1}), facades.Sign(sign, {1, 0}), glm::vec4(1.0f, 1.0f, 1.0f, s.shopLit ? 1.0f : 0.0f), true);
-        if (oldTown.front)
-            Proud(Near("Relief"), wallPoint + glm::vec3(0, boardFoot, 0) + facing * 0.02f, along, facing,
-                  boardHigh * FacadeAtlas::kSignAspect, boardHigh, boardOut, FacadeAtlas::ShopPaint(paint) * 0.7f, true, false);
-        const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
-        // An awning reaches 1.3 m out over the pavement, where the trees along an avenue stand: a shop with one
-        // before it goes without, rather than have the trunk and a limb run through the canvas.
-        auto before = [&](const glm::vec3& tree) {
-            const glm::vec3 d = tree - wallPoint;
-            const float out = glm::dot(d, facing);
-            return std::abs(glm::dot(d, along)) < width * 0.5f + 1.0f && out > -0.5f && out < 2.8f;
-        };
-        // Linden's avenue trees are yet to be planted: a café keeps its awning, and the tree before it goes.
-        for (AvenueSpot& spot : avenueSpots)
-            spot.taken = spot.taken || (cafe && before(spot.at));
-        const bool treeBefore = std::ranges::any_of(streetTrees, before) ||
-                                std::ranges::any_of(avenueSpots, [&](const AvenueSpot& spot) { return !spot.taken && before(spot.at); });
-        // What hangs over the pavement ends within the shop's own front: short of the next house's where the
-        // street bends towards it.
-        const bool canopy = kind == District::Northgate && !s.awning;
-        if (canopy || !treeBefore) {
-            const glm::vec3 top = wallPoint + glm::vec3(0, under, 0) + facing * (canopy ? 0.0f : relief.fasciaOut);
-            WhenTheFrontsStand(
-                [this, wall, top, along, facing, canopy, half = width * 0.5f - (canopy ? 0.2f : kCornerInset), awningKind = s.awningKind] {
-                    const auto clear = ClearOfTheNextFronts(wall, top, along, facing, half, canopy ? kCanopyReach : kAwningReach, 1.5f);
-                    if (!clear)
-                        return;
-                    const glm::vec3 middle = top + along * ((clear->first + clear->second) * 0.5f);
-                    if (canopy)
-                        Canopy(middle, along, facing, clear->second - clear->first);
-                    else
-                        Awning(middle, along, facing, clear->second - clear->first, awningKind);
-                });
-        }
-        // A sign hangs beside the end of its shop's board, or as near to it as keeps it off the next front: hung at
-        // the end of a wide front it stood by the next shop's board, and read as that shop's name repeated.
-        if (kind == District::Northgate) {
-            const glm::vec3 over = wallPoint + glm::vec3(0, 0.6f + s.floorHeight + 0.6f, 0);
-            const float beside = boardHigh * FacadeAtlas::kSignAspect * 0.5f + kBladeBesideBoard;
-            WhenTheFrontsStand([this, wall, over, along, facing, half = width * 0.5f - 0.7f, beside, sign, lit = s.shopLit, named] {
-                if (const auto clear = ClearOfTheNextFronts(wall, over, along, facing, half, kHangingSignReach, 0.0f)) {
-                    const glm::vec3 at = over + along * std::clamp(beside, clear->first, clear->second);
-                    HangingSign(at, facing, along, sign, lit);
-                    shopSigns[named].blade = at;
-                }
-            });
-        }
-        // An old-town trader hangs what the shop sells over the pavement at the front's end, clear of any tree.
-        const glm::vec3 hang = wallPoint + along * (width * 0.5f - 0.45f) + glm::vec3(0, 0.6f + s.floorHeight + 1.0f, 0);
-        if (oldTown.front && std::ranges::none_of(streetTrees, [&](glm::vec3 tree) {
-                return glm::distance(glm::vec2(tree.x, tree.z), glm::vec2(hang.x, hang.z) + glm::vec2(facing.x, facing.z) * 0.7f) < 1.8f;
-            }))
-            WhenTheFrontsStand(
-                [this, wall, over = hang - along * (width * 0.5f - 0.45f), along, facing, half = width * 0.5f - 0.45f, display] {
-                    if (const auto clear = ClearOfTheNextFronts(wall, over, along, facing, half, kTradeSignReach, 0.0f))
-                        TradeSign(over + along * clear->second, facing, along, display);
-                });
         Block(viewBlockers, wallPoint + facing * 0.8f + glm::vec3(0, 1.8f, 0), along, {width - 1.0f, 0.85f, 1.6f}, glm::vec4(1.0f), true);
-        if (cafe)
+        if (shops.front().cafe)
             CafeTables(wallPoint, along, facing, width, Rgb(0xf1e8d2));
         else if (street && !turningCorner)
             ShopGoers(wallPoint, along, facing, width);
     }
+}
+
+void CityMaker::ShopDressing(const Style& s, const ShopUnit& unit, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width,
+                             District::Kind kind, size_t wall, const Relief& relief, const OldTownRelief& oldTown) {
+    Mesh& front = Near("Facade");
+    // The name board on the fascia, over the awning and as large as the fascia holds, so that its letters
+    // read from across the street; they light up with the shop. An old-town board stands out on the band
+    // under the first floor, up to the band's middle.
+    const float boardFoot = 0.6f + s.floorHeight * 0.755f;
+    const float boardHigh = std::min({(width - 0.8f) / FacadeAtlas::kSignAspect, kWidestBoard / FacadeAtlas::kSignAspect,
+                                      s.floorHeight * 0.245f + (oldTown.front ? 0.1f : -0.02f)});
+    const float boardOut = oldTown.front ? oldTown.depth + 0.09f : 0.03f + relief.fasciaOut;
+    Picture(front, wallPoint + glm::vec3(0, boardFoot, 0) + facing * boardOut, facing, boardHigh * FacadeAtlas::kSignAspect, boardHigh,
+            facades.Sign(unit.sign, {0, 1}), facades.Sign(unit.sign, {1, 0}), glm::vec4(1.0f, 1.0f, 1.0f, unit.light > 0.0f ? 1.0f : 0.0f),
+            true);
+    if (oldTown.front)
+        Proud(Near("Relief"), wallPoint + glm::vec3(0, boardFoot, 0) + facing * 0.02f, along, facing, boardHigh * FacadeAtlas::kSignAspect,
+              boardHigh, boardOut, FacadeAtlas::ShopPaint(unit.paint) * 0.7f, true, false);
+    const float under = 0.6f + s.floorHeight * 0.75f - 0.03f;  // the foot of the fascia
+    // An awning reaches 1.3 m out over the pavement, where the trees along an avenue stand: a shop with one
+    // before it goes without, rather than have the trunk and a limb run through the canvas.
+    auto before = [&](const glm::vec3& tree) {
+        const glm::vec3 d = tree - wallPoint;
+        const float out = glm::dot(d, facing);
+        return std::abs(glm::dot(d, along)) < width * 0.5f + 1.0f && out > -0.5f && out < 2.8f;
+    };
+    // Linden's avenue trees are yet to be planted: a café keeps its awning, and the tree before it goes.
+    for (AvenueSpot& spot : avenueSpots)
+        spot.taken = spot.taken || (unit.cafe && before(spot.at));
+    const bool treeBefore = std::ranges::any_of(streetTrees, before) ||
+                            std::ranges::any_of(avenueSpots, [&](const AvenueSpot& spot) { return !spot.taken && before(spot.at); });
+    // What hangs over the pavement ends within the shop's own front: short of the next house's where the
+    // street bends towards it.
+    const bool canopy = kind == District::Northgate && !s.awning;
+    if (canopy || !treeBefore) {
+        const glm::vec3 top = wallPoint + glm::vec3(0, under, 0) + facing * (canopy ? 0.0f : relief.fasciaOut);
+        WhenTheFrontsStand([this, wall, top, along, facing, canopy, half = width * 0.5f - (canopy ? 0.35f : kCornerInset),
+                            awningKind = s.awningKind, metal = unit.canopy] {
+            const auto clear = ClearOfTheNextFronts(wall, top, along, facing, half, canopy ? kCanopyReach : kAwningReach, 1.5f);
+            if (!clear)
+                return;
+            const glm::vec3 middle = top + along * ((clear->first + clear->second) * 0.5f);
+            if (canopy)
+                Canopy(middle, along, facing, clear->second - clear->first, metal);
+            else
+                Awning(middle, along, facing, clear->second - clear->first, awningKind);
+        });
+    }
+    // A sign hangs beside the end of its shop's board, or as near to it as keeps it off the next front: hung at
+    // the end of a wide front it stood by the next shop's board, and read as that shop's name repeated.
+    if (kind == District::Northgate) {
+        const glm::vec3 over = wallPoint + glm::vec3(0, 0.6f + s.floorHeight + 0.6f, 0);
+        const float beside = boardHigh * FacadeAtlas::kSignAspect * 0.5f + kBladeBesideBoard;
+        WhenTheFrontsStand([this, wall, over, along, facing, half = width * 0.5f - 0.7f, beside, sign = unit.sign, lit = unit.light > 0.0f,
+                            named = unit.named] {
+            if (const auto clear = ClearOfTheNextFronts(wall, over, along, facing, half, kHangingSignReach, 0.0f)) {
+                const glm::vec3 at = over + along * std::clamp(beside, clear->first, clear->second);
+                HangingSign(at, facing, along, sign, lit);
+                shopSigns[named].blade = at;
+            }
+        });
+    }
+    // An old-town trader hangs what the shop sells over the pavement at the front's end, clear of any tree.
+    const glm::vec3 hang = wallPoint + along * (width * 0.5f - 0.45f) + glm::vec3(0, 0.6f + s.floorHeight + 1.0f, 0);
+    if (oldTown.front && std::ranges::none_of(streetTrees, [&](glm::vec3 tree) {
+            return glm::distance(glm::vec2(tree.x, tree.z), glm::vec2(hang.x, hang.z) + glm::vec2(facing.x, facing.z) * 0.7f) < 1.8f;
+        }))
+        WhenTheFrontsStand(
+            [this, wall, over = hang - along * (width * 0.5f - 0.45f), along, facing, half = width * 0.5f - 0.45f, display = unit.display] {
+                if (const auto clear = ClearOfTheNextFronts(wall, over, along, facing, half, kTradeSignReach, 0.0f))
+                    TradeSign(over + along * clear->second, facing, along, display);
+            });
+}
+
+std::vector<CityMaker::ShopUnit> CityMaker::ShopUnits(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width,
+                                                      int columns, District::Kind kind, bool street, int doorColumn) {
+    const FacadeLook look = LookOf(kind);
+    const float step = width / static_cast<float>(columns);
+    // An office's floor is let in shops of two to four bays, none left with one alone.
+    std::vector<int> widths;
+    if (kind == District::Northgate && street && columns >= 5) {
+        for (int left = columns; left > 0; left -= widths.back()) {
+            int bays = left <= 4 ? left : std::uniform_int_distribution<int>(2, 4)(random);
+            if (left - bays == 1)
+                --bays;
+            widths.push_back(bays);
+        }
+    } else {
+        widths.push_back(columns);
+    }
+    std::vector<ShopUnit> units;
+    for (int first = 0; int bays : widths) {
+        ShopUnit unit{.first = first, .bays = bays};
+        first += bays;
+        const bool whole = widths.size() == 1;
+        const glm::vec3 at =
+            whole ? wallPoint
+                  : wallPoint + along * (-width * 0.5f + step * (static_cast<float>(unit.first) + static_cast<float>(bays) * 0.5f));
+        // The shop's name and what its windows show follow from what the district's streets keep.
+        unit.named = shopSigns.size();
+        unit.sign = ShopSign(look, at, s.cafe);
+        shopSigns[unit.named].width = step * static_cast<float>(bays);
+        unit.cafe = s.cafe && FacadeAtlas::SignDisplay(unit.sign) == FacadeAtlas::ShopDisplay::Cafe;
+        unit.display = FacadeAtlas::SignDisplay(unit.sign);
+        // The door and the fascia take the paint that the windows show their display in, or a chemist's navy
+        // windows stood beside a green door. A shop that shares the floor takes one other than its neighbour's
+        // where its windows come in one.
+        unit.paint = FacadeAtlas::PaintedFor(s.shopKind, unit.display);
+        if (!whole) {
+            const int previous = units.empty() ? -1 : units.back().paint;
+            unit.paint = OfficeShopPaint(unit.display, previous);
+        }
+        if (whole) {
+            unit.door = doorColumn;
+        } else if (const int door = DoorColumn(at, along, facing, step * static_cast<float>(bays), bays, true, true, look); door >= 0) {
+            unit.door = unit.first + door;
+        }
+        const bool lit = whole ? s.shopLit : Chance(ShopsLit(kind));
+        unit.light = lit ? ShopLight(PlaceKey(at)) : 0.0f;
+        if (!whole) {
+            // Their canopies are of the metals of the offices' fronts.
+            static constexpr std::array<uint32_t, 5> kMetals{kCanopyMetal, 0x24272b, 0x8a9096, 0xc9ccce, 0x5e4b3b};
+            unit.canopy = kMetals[std::uniform_int_distribution<size_t>(0, kMetals.size() - 1)(random)];
+        }
+        units.push_back(unit);
+    }
+    return units;
+}
+
+int CityMaker::OfficeShopPaint(FacadeAtlas::ShopDisplay display, int besides) {
+    // Mostly black and navy, as the offices' dark stone and glass; a green, a cream or an oxblood here and there.
+    static constexpr std::array<int, 5> kPaints{FacadeAtlas::kBlackShopFront, FacadeAtlas::kNavyShopFront, FacadeAtlas::kGreenShopFront,
+                                                FacadeAtlas::kCreamShopFront, 2};
+    static constexpr std::array<float, 5> kShares{0.34f, 0.26f, 0.16f, 0.12f, 0.12f};
+    float pick = Uniform(0.0f, 1.0f);
+    size_t start = 0;
+    while (start + 1 < kPaints.size() && pick >= kShares[start])
+        pick -= kShares[start++];
+    for (size_t k = 0; k < kPaints.size(); ++k) {
+        const int paint = kPaints[(start + k) % kPaints.size()];
+        if (paint != besides && FacadeAtlas::PaintedFor(paint, display) == paint)
+            return paint;
+    }
+    return FacadeAtlas::PaintedFor(kPaints[start], display);
 }
 
 int CityMaker::ShopSign(FacadeLook look, glm::vec3 at, bool cafe) {
@@ -1110,7 +1201,8 @@ int CityMaker::ShopSign(FacadeLook look, glm::vec3 at, bool cafe) {
     // A street of narrow fronts may hold more cafés within sight than there are names for them.
     if (cafe && furthest < sight)
         deal(all, first % all.size());
-    shopSigns.push_back({at, best, FacadeAtlas::SignName(best), sight, std::nullopt});
+    shopSigns.push_back(
+        {.at = at, .width = 0.0f, .sign = best, .name = FacadeAtlas::SignName(best), .sight = sight, .blade = std::nullopt});
     return best;
 }
 
@@ -1481,9 +1573,9 @@ void CityMaker::Awning(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float w
     }
 }
 
-void CityMaker::Canopy(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width) {
+void CityMaker::Canopy(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width, uint32_t colour) {
     constexpr float kOut = kCanopyReach, kThick = 0.16f;
-    const glm::vec4 metal = Rgb(0x3b4047);
+    const glm::vec4 metal = Rgb(colour);
     const glm::vec3 a = top - along * (width * 0.5f) + facing * 0.03f, b = top + along * (width * 0.5f) + facing * 0.03f;
     const glm::vec3 out = facing * kOut, down(0, kThick, 0);
     Mesh& mesh = Near("Metal");

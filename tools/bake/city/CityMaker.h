@@ -1441,6 +1441,31 @@ private:
     /// trade's, and is that shop.
     int ShopSign(FacadeLook look, glm::vec3 at, bool cafe);
 
+    /// One shop of a front's ground floor: the bays it takes, what it sells, in which paint, and its door.
+    struct ShopUnit {
+        int first = 0, bays = 1;  ///< the first of the front's bays that it takes, and how many
+        int door = -1;            ///< the front's bay that its door stands in; -1 for none (its windows fill its front)
+        int sign = 0;             ///< of the facade atlas's signs
+        FacadeAtlas::ShopDisplay display = FacadeAtlas::ShopDisplay::Goods;
+        int paint = 0;     ///< of the shop fronts' paints, one that its display comes in: its door's and fascia's too
+        size_t named = 0;  ///< its board's entry in `shopSigns`
+        bool cafe = false;
+        float light = 0.0f;              ///< the vertex alpha of its windows: 0 for a shop that is shut after dark
+        uint32_t canopy = kCanopyMetal;  ///< sRGB: the metal of its canopy, where it has one
+    };
+    /// The shops of a front's ground floor, from left to right along it: a house's one, whose door stands in
+    /// `doorColumn`. An office front of Northgate lets its floor to several, of two to four bays each, so that a
+    /// long front reads as shops of their own: each in a paint other than its neighbour's where its trade's windows
+    /// come in one, under its own board and canopy, with its own door clear of the trees.
+    std::vector<ShopUnit> ShopUnits(const Style& s, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width, int columns,
+                                    District::Kind kind, bool street, int doorColumn);
+    /// The paint of an office's shop front whose windows show `display`, other than `besides` where they come in
+    /// another.
+    int OfficeShopPaint(FacadeAtlas::ShopDisplay display, int besides);
+    static constexpr float kShopPier = 0.4f;  ///< m: the width of the pier between two shops that share a floor
+    /// The share of a district's shops that stay lit after dark.
+    static float ShopsLit(District::Kind kind);
+
     /// People at a shop's front: one looking in its window, or two who met there and talk, facing each other. They
     /// stand close to the wall, out of the walkers' way along the pavement.
     void ShopGoers(glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width);
@@ -1507,6 +1532,11 @@ private:
 
     /// The relief of the old-town front on `wallPoint`: over a `shop` its ground floor stays flat.
     OldTownRelief PlanOldTownRelief(const Style& s, glm::vec3 wallPoint, bool shop) const;
+    /// What hangs on and over one shop's front, `width` m along the wall from its middle `wallPoint`: its name board,
+    /// its awning or canopy, and in Northgate the sign hung square to the wall, in the old town the trader's sign; the
+    /// front is the `wall`th of `streetWalls`, if it is one.
+    void ShopDressing(const Style& s, const ShopUnit& unit, glm::vec3 wallPoint, glm::vec3 along, glm::vec3 facing, float width,
+                      District::Kind kind, size_t wall, const Relief& relief, const OldTownRelief& oldTown);
 
     /// m: how far the old town's walls stand out round their openings, at the least and the most.
     static constexpr float kRevealLeast = 0.12f, kRevealMost = 0.22f;
@@ -1558,8 +1588,9 @@ private:
     /// stripes keep their width, and a cheek at each end that closes it against the wall.
     void Awning(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width, int kind);
 
-    /// A fixed canopy over an office's shop front: a slim slab of dark metal standing out from the wall.
-    void Canopy(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width);
+    /// A fixed canopy over an office's shop front: a slim slab of metal standing out from the wall.
+    void Canopy(glm::vec3 top, glm::vec3 along, glm::vec3 facing, float width, uint32_t metal = kCanopyMetal);
+    static constexpr uint32_t kCanopyMetal = 0x3b4047;  ///< sRGB: a dark grey
     /// The piers of stone along the front of an office whose lobby stands back under the floors above, one between
     /// every two bays and one at each end: `wallFront` is the middle of the front's foot, `high` m their height.
     /// Under them the walk's pale ceiling, with a light in every bay that is lit with the street lamps.

@@ -1950,6 +1950,14 @@ const ShopName kShops[] = {
     {"CASK & KETTLE", Trade::Cafe, FacadeLook::Northgate},
     {"ASHGROVE ESTATES", Trade::Office, FacadeLook::Northgate},
     {"BELLWETHER & CO", Trade::Fashion, FacadeLook::Northgate},
+    {"FERRIS & LUND", Trade::Office, FacadeLook::Northgate},
+    {"WESTGATE NOODLES", Trade::Cafe, FacadeLook::Northgate},
+    {"PINE & POST", Trade::Papers, FacadeLook::Northgate},
+    {"NORDHAVN TRAVEL", Trade::Travel, FacadeLook::Northgate},
+    {"ASTRID MODE", Trade::Fashion, FacadeLook::Northgate},
+    {"KELDA CHEMIST", Trade::Chemist, FacadeLook::Northgate},
+    {"FIELDGATE GROCER", Trade::Grocer, FacadeLook::Northgate},
+    {"QUILLON TECH", Trade::Tech, FacadeLook::Northgate},
     // The harbour's chandlers and the dockers' canteens.
     {"QUAY NEWS", Trade::Papers, FacadeLook::Harbor},
     {"TOLLAND TOOLS", Trade::Hardware, FacadeLook::Harbor},
@@ -2190,7 +2198,7 @@ int FacadeAtlas::PaintedFor(int kind, ShopDisplay display) {
     const bool office = display == ShopDisplay::Office || display == ShopDisplay::Chemist || display == ShopDisplay::Bank ||
                         display == ShopDisplay::Tech || display == ShopDisplay::Travel;
     if (office)
-        return kind == kNavyShopFront || kind == kBlackShopFront ? kind : kNavyShopFront;
+        return kind == kNavyShopFront || kind == kBlackShopFront || kind == kCreamShopFront ? kind : kNavyShopFront;
     if (display <= ShopDisplay::Papers)
         return kind;
     // The trades that fewer shops keep come in three paints each, from a paint of their own (three steps on for each

@@ -107,11 +107,11 @@ public:
     /// riser.
     [[nodiscard]] glm::vec2 ShopWindow(int kind, ShopDisplay display, glm::vec2 uv) const;
     /// The paint in which a front of the paint `kind` shows `display`, which its door and fascia take too: the rooms of
-    /// offices, chemists, banks, shops of phones and travel agents stand behind Northgate's navy and black fronts
-    /// alone, and any other paint shows them in navy; the trades from the hardware shop on come in three paints each;
+    /// offices, chemists, banks, shops of phones and travel agents stand behind navy, black and cream fronts alone, and
+    /// any other paint shows them in navy; the trades from the hardware shop on come in three paints each;
     /// the other goods and cafés show in every paint.
     [[nodiscard]] static int PaintedFor(int kind, ShopDisplay display);
-    static constexpr int kNavyShopFront = 1, kBlackShopFront = 3, kCreamShopFront = 4;
+    static constexpr int kGreenShopFront = 0, kNavyShopFront = 1, kBlackShopFront = 3, kCreamShopFront = 4;
     /// The paint of a shop front of the paint `kind`, linear.
     [[nodiscard]] static glm::vec4 ShopPaint(int kind);
     /// What the shop of the `index`th sign sells, and its name.
