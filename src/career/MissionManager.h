@@ -139,6 +139,8 @@ public:
     [[nodiscard]] const std::vector<Mission>& StoryMissions() const { return settings.storyMissions; }
     [[nodiscard]] std::optional<int32_t> TryGetStoryMissionIndex(const Guid& mission) const;
     [[nodiscard]] const std::vector<DailyQuest>& DailySlots() const { return dailySlots; }
+    /// The stops whose groups its quests name; may be null.
+    [[nodiscard]] const BusStopManager* Stops() const { return services.stops; }
     /// The quest in that slot, to mark it as looked at; none past the last slot.
     [[nodiscard]] DailyQuest* DailySlot(size_t slot) { return slot < dailySlots.size() ? &dailySlots[slot] : nullptr; }
     [[nodiscard]] const std::optional<CompletedErrand>& CurrentCompletedErrand() const { return currentCompletedErrand; }

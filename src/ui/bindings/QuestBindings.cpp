@@ -1,6 +1,7 @@
 #include "ui/bindings/QuestBindings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -20,6 +21,7 @@
 #include "engine/ui/Graphic.h"
 #include "framework/binding/DataContext.h"
 #include "persistence/EnumNames.h"
+#include "routes/BusStopManager.h"
 #include "routes/RouteManager.h"
 #include "vehicle/BusData.h"
 
@@ -84,6 +86,15 @@ Engine::TextArgs ObjectiveTextArguments(const ObjectiveData& data, const Mission
         const auto id = Guid::Parse(data.Param);
         const auto route = id && routes != nullptr ? routes->RouteDB().TryGetRouteByGUID(*id) : std::nullopt;
         args.With("route_name", route ? route->RouteName() : std::string("NO ROUTE FOUND"));
+    }
+    if (type == ServeStopSpecific) {
+        // The parameter is a stop group's number.
+        const auto* stops = missions != nullptr ? missions->Stops() : nullptr;
+        int32_t groupId = 0;
+        const auto [end, fault] = std::from_chars(data.Param.data(), data.Param.data() + data.Param.size(), groupId);
+        const bool number = fault == std::errc() && end == data.Param.data() + data.Param.size() && !data.Param.empty();
+        const auto group = number && stops != nullptr ? stops->StopDatabase().TryGetGroupData(groupId) : std::nullopt;
+        args.With("bus_stop_name", group ? group->GroupName() : std::string("NO STOP DATA FOUND"));
     }
     if (IsOneOf(type, {DistrictLevelSpecific, BuyRouteDistrict, ServeStopDistrict, RouteDrivenDistrict, RouteRatingDistrict})) {
         if (auto district = EnumFromName<DistrictID>(data.Param)) {
