@@ -651,7 +651,7 @@ MarkerMenuState MenuStateOf(const GameState* state) {
 }  // namespace
 
 void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks) {
-    markerLinks.Init({Get<RouteManager>(), Get<MissionManager>(), Get<BusManager>(), Get<GameProgressionTracker>()});
+    markerLinks.Init({Get<RouteManager>(), Get<MissionManager>(), Get<BusManager>(), Get<GameProgressionTracker>(), Get<CompanyManager>()});
     // Read here, like the other catalogues, so that start-up waits for no worker.
     const std::string file = "city/stops.json";
     try {

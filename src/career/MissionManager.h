@@ -34,8 +34,10 @@ struct Mission {
     bool requireAllObjectives = true;
     std::vector<Reward> rewards;
 
-    /// The name's key, or "no name".
-    [[nodiscard]] std::string MissionName() const { return missionName.empty() ? "no name" : missionName; }
+    /// The name shown to the player, in the selected language; "no name" for a mission without a name key.
+    [[nodiscard]] std::string MissionName() const;
+    /// The name's key, which the reports read in one language.
+    [[nodiscard]] const std::string& MissionNameRaw() const { return missionName; }
 };
 
 /// The running story mission.

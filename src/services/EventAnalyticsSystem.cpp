@@ -226,7 +226,7 @@ void EventAnalyticsSystem::ReportTutorialStepComplited(const Tutorial::TutorialB
 
 void EventAnalyticsSystem::ReportMissionComplited(const Mission& mission) {
     Guarded("ReportMissionComplited",
-            [&] { Log("MISSION_COMPLITED", {Text("item_name", Engine::Localization::GetInLocale(locale, mission.MissionName()))}); });
+            [&] { Log("MISSION_COMPLITED", {Text("item_name", Engine::Localization::GetInLocale(locale, mission.MissionNameRaw()))}); });
 }
 
 void EventAnalyticsSystem::ReportDriveEventComplited(DriveEvent driveEvent, bool solved) {

@@ -125,8 +125,7 @@ Engine::TextArgs ObjectiveTextArguments(const ObjectiveData& data, const Mission
     if (type == MissionCompleted && missions != nullptr) {
         auto id = Guid::Parse(data.Param);
         auto index = id ? missions->TryGetStoryMissionIndex(*id) : std::nullopt;
-        args.With("mission_name",
-                  index ? Engine::Localization::Get(missions->StoryMissions()[static_cast<size_t>(*index)].MissionName()) : std::string());
+        args.With("mission_name", index ? missions->StoryMissions()[static_cast<size_t>(*index)].MissionName() : std::string());
         args.With("count", MissionsBefore(data, *missions));
     }
     return args;
@@ -164,7 +163,7 @@ std::string ProgressKey(const std::vector<ObjectiveView>& objectives) {
 ErrandView ViewOfMission(const Mission& mission, const std::vector<ActiveObjective>& objectives, const MissionManager& missions,
                          const RouteManager* routes) {
     ErrandView view;
-    view.title = Engine::Localization::Get(mission.MissionName());
+    view.title = mission.MissionName();
     view.description = Engine::Localization::Get(mission.missionDescription);
     view.briefing = Engine::Localization::Get(mission.missionBriefing);
     view.completion = Engine::Localization::Get(mission.missionCompletion);
