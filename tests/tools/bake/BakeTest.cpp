@@ -113,6 +113,7 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
         {"dial face", [](auto& j) { j["cluster"]["face"] = "white"; }, "cluster.face"},
         {"cab tone", [](auto& j) { j["cab"]["tone"] = "beige"; }, "cab.tone"},
         {"switch layout", [](auto& j) { j["cab"]["switches"] = "levers"; }, "cab.switches"},
+        {"roof fans", [](auto& j) { j["roof"]["fans"] = "turbines"; }, "roof.fans"},
         {"grille on an electric tail",
          [](auto& j) {
              j["engine"] = "electric";

@@ -70,6 +70,17 @@ CabDescription ReadCab(SourceReader cab, CabDescription c) {
     return c;
 }
 
+RoofDressDescription ReadRoofDress(SourceReader roof) {
+    RoofDressDescription r;
+    static const char* const finishes[] = {"grey", "pale", "graphite"};
+    static const char* const fans[] = {"row", "pairs", "grille"};
+    static const char* const edges[] = {"rounded", "square"};
+    r.finish = Choice(roof, "finish", finishes, r.finish);
+    r.fans = Choice(roof, "fans", fans, r.fans);
+    r.edges = Choice(roof, "edges", edges, r.edges);
+    return r;
+}
+
 BodyLines ReadLines(SourceReader body, const BusDescription& d) {
     BodyLines b;
     static const char* const pillars[] = {"dark", "painted"};
@@ -264,6 +275,8 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
             d.roofUnits.push_back(out);
         }
     }
+    if (source.Has("roof"))
+        d.roof = ReadRoofDress(source.At("roof"));
     if (source.Has("body"))
         d.lines = ReadLines(source.At("body"), d);
     if (source.Has("tail"))

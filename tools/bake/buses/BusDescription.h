@@ -26,6 +26,18 @@ struct RoofUnitDescription {
     float height = 0.25f;  ///< m
 };
 
+/// How the maker builds its roof units, so that from the chase camera, which sees the roof most, each maker's roof
+/// is its own whatever the units are.
+struct RoofDressDescription {
+    /// The housings' finish: a mid grey; a pale grey; a dark graphite.
+    enum class Finish { Grey, Pale, Graphite } finish = Finish::Grey;
+    /// The air conditioning's fans on its lid: in a row along it; side by side in pairs; none, a long honeycomb
+    /// intake over the lid instead.
+    enum class Fans { Row, Pairs, Grille } fans = Fans::Row;
+    /// The housings' edges: softly rounded, or squared off.
+    enum class Edges { Rounded, Square } edges = Edges::Rounded;
+};
+
 /// The bus's face: how the front is shaped and dressed, so that each model is known by its front alone.
 struct FaceDescription {
     /// Round pairs; a rectangular cluster in a dark housing; a slim light bar across the nose; tall lamps swept up
@@ -174,6 +186,7 @@ struct BusDescription {
     CabDescription cab;          ///< the maker's cockpit round them
     std::vector<DoorDescription> doors;
     std::vector<RoofUnitDescription> roofUnits;
+    RoofDressDescription roof;   ///< the maker's way with them
     int wheelSpokes = 3;         ///< the steering wheel's, 2 to 4, as the drive's on-screen wheel shows it
     int triangleBudget = 12000;  ///< nearest level, whole model
 };

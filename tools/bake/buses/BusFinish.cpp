@@ -123,8 +123,10 @@ void BusMaker::ContactShadow() {
 }
 
 void BusMaker::HeadlightBeam() {
+    // Past the first metres it widens over the lane and out to the kerbs, so that at dusk both edges of the road
+    // read in it, and it carries further before it fades.
     const BeamRow rows[] = {
-        {0.0f, half * 0.8f, 0.9f}, {4.0f, half * 1.05f, 1.0f}, {12.0f, 3.0f, 0.9f}, {24.0f, 4.4f, 0.45f}, {38.0f, 5.4f, 0.0f}};
+        {0.0f, half * 0.8f, 0.9f}, {4.0f, half * 1.1f, 1.0f}, {12.0f, 3.4f, 0.95f}, {24.0f, 4.9f, 0.55f}, {38.0f, 5.8f, 0.0f}};
     Node& node = bus.root.Child("HeadlightBeam");
     // The two lamps stand near the corners: their light overlaps over most of the lane.
     node.meshes["HeadlightBeam"] = Bake::HeadlightBeam(front + 0.05f, rows, 0.85f);

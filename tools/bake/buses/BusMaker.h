@@ -400,6 +400,8 @@ private:
     using Tail = TailDescription;
     /// m either side of the middle: the widest a rear pane can be, inside the tail's rounded corners.
     [[nodiscard]] float FullPaneHalf() const { return half - d.planRadius - 0.12f; }
+    /// How far the rear window's normals lean up at its top and down at its foot, as the tangent of the angle.
+    static constexpr float kRearPaneBow = 0.45f;
     /// The rear window's glass, m: the sides of the pane are at +-RearPaneHalf(), its top at RearPaneTop(). Tall
     /// lamps take the corners beside it; a narrow pane leaves a wide painted frame.
     [[nodiscard]] float RearPaneHalf() const {
@@ -466,6 +468,21 @@ private:
     /// machinery standing on it rather than as plates of the roof's colour: a light grey burned out to the roof's
     /// white in the sun.
     static constexpr glm::vec4 kRoofUnitGrey{0.17f, 0.18f, 0.2f, 1.0f};
+    /// The housings' colour in the maker's finish: the roof units' grey, a paler one short of burning out in the sun,
+    /// or a dark graphite.
+    [[nodiscard]] glm::vec4 RoofUnitFinish() const {
+        switch (d.roof.finish) {
+            case RoofDressDescription::Finish::Pale:
+                return {0.27f, 0.28f, 0.29f, 1.0f};
+            case RoofDressDescription::Finish::Graphite:
+                return {0.075f, 0.08f, 0.088f, 1.0f};
+            default:
+                return kRoofUnitGrey;
+        }
+    }
+    /// The fans on an air-conditioning unit's service lid of `lid` (m, across and along) at height `top`, centred at
+    /// `z`, as the maker lays them out: `row` of them along it, as many as fit, or no more in pairs.
+    void RoofFans(glm::vec2 lid, float top, float z, int row);
 
     void RoofUnit(const RoofUnitDescription& unit, float y, float z);
 
