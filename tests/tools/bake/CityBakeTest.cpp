@@ -619,37 +619,39 @@ TEST_F(CityBake, TheOldTownsSettsAndFlagsAreNowhereStretched) {
     auto plan = Bake::ReadCityPlan(Write(source.dump()));
     const auto cells = Bake::BuildCityCells(plan, Bake::BuildCityNetwork(plan));
     size_t pieces = 0, quay = 0;
-    for (const auto& [cell, set] : cells.near) {
-        const auto setts = set.find("Cobbles");
-        if (setts == set.end())
-            continue;
-        const auto& mesh = setts->second;
-        for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-            const Bake::Vertex& a = mesh.vertices[mesh.indices[i]];
-            const Bake::Vertex& b = mesh.vertices[mesh.indices[i + 1]];
-            const Bake::Vertex& c = mesh.vertices[mesh.indices[i + 2]];
-            const glm::vec2 e1(b.position.x - a.position.x, b.position.z - a.position.z),
-                e2(c.position.x - a.position.x, c.position.z - a.position.z);
-            const float area = e1.x * e2.y - e1.y * e2.x;
-            if (std::abs(area) < 0.05f || std::abs(b.normal.y) < 0.9f)
-                continue;  // a sliver, or a face that is not laid on the ground
-            // The picture's rate of change over the ground, and its stretch: the singular values of that map.
-            const glm::vec2 f1 = b.uv - a.uv, f2 = c.uv - a.uv;
-            const glm::vec2 du = glm::vec2(f1.x * e2.y - f2.x * e1.y, f2.x * e1.x - f1.x * e2.x) / area;
-            const glm::vec2 dv = glm::vec2(f1.y * e2.y - f2.y * e1.y, f2.y * e1.x - f1.y * e2.x) / area;
-            const float sum = glm::dot(du, du) + glm::dot(dv, dv), det = std::abs(du.x * dv.y - du.y * dv.x);
-            const float spread = std::sqrt(std::max(sum * sum - 4.0f * det * det, 0.0f));
-            const float most = std::sqrt((sum + spread) * 0.5f), least = std::sqrt(std::max((sum - spread) * 0.5f, 0.0f));
-            const glm::vec3 at = glm::vec3(static_cast<float>(cell.first) * Bake::kCellSize - a.position.x, 0.0f,
-                                           static_cast<float>(cell.second) * Bake::kCellSize + a.position.z);
-            ++pieces;
-            quay += at.z < 185.0f ? 1 : 0;
-            ASSERT_LT(most, least * 1.3f) << "setts stretched at " << at.x << ", " << at.z;
-            const float setts = most * Bake::kSettsTile, flags = most * Bake::kFlagsTile;
-            ASSERT_LT(std::min(std::abs(setts - 1.0f), std::abs(flags - 1.0f)), 0.2f)
-                << "setts or flags of the wrong size at " << at.x << ", " << at.z << ": the picture repeats every " << 1.0f / most << " m";
+    for (const auto& [cell, set] : cells.near)
+        for (const char* material : {"Cobbles", "LaneSetts"}) {
+            const auto setts = set.find(material);
+            if (setts == set.end())
+                continue;
+            const auto& mesh = setts->second;
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                const Bake::Vertex& a = mesh.vertices[mesh.indices[i]];
+                const Bake::Vertex& b = mesh.vertices[mesh.indices[i + 1]];
+                const Bake::Vertex& c = mesh.vertices[mesh.indices[i + 2]];
+                const glm::vec2 e1(b.position.x - a.position.x, b.position.z - a.position.z),
+                    e2(c.position.x - a.position.x, c.position.z - a.position.z);
+                const float area = e1.x * e2.y - e1.y * e2.x;
+                if (std::abs(area) < 0.05f || std::abs(b.normal.y) < 0.9f)
+                    continue;  // a sliver, or a face that is not laid on the ground
+                // The picture's rate of change over the ground, and its stretch: the singular values of that map.
+                const glm::vec2 f1 = b.uv - a.uv, f2 = c.uv - a.uv;
+                const glm::vec2 du = glm::vec2(f1.x * e2.y - f2.x * e1.y, f2.x * e1.x - f1.x * e2.x) / area;
+                const glm::vec2 dv = glm::vec2(f1.y * e2.y - f2.y * e1.y, f2.y * e1.x - f1.y * e2.x) / area;
+                const float sum = glm::dot(du, du) + glm::dot(dv, dv), det = std::abs(du.x * dv.y - du.y * dv.x);
+                const float spread = std::sqrt(std::max(sum * sum - 4.0f * det * det, 0.0f));
+                const float most = std::sqrt((sum + spread) * 0.5f), least = std::sqrt(std::max((sum - spread) * 0.5f, 0.0f));
+                const glm::vec3 at = glm::vec3(static_cast<float>(cell.first) * Bake::kCellSize - a.position.x, 0.0f,
+                                               static_cast<float>(cell.second) * Bake::kCellSize + a.position.z);
+                ++pieces;
+                quay += at.z < 185.0f ? 1 : 0;
+                ASSERT_LT(most, least * 1.3f) << "setts stretched at " << at.x << ", " << at.z;
+                const float setts = most * Bake::kSettsTile, flags = most * Bake::kFlagsTile;
+                ASSERT_LT(std::min(std::abs(setts - 1.0f), std::abs(flags - 1.0f)), 0.2f)
+                    << "setts or flags of the wrong size at " << at.x << ", " << at.z << ": the picture repeats every " << 1.0f / most
+                    << " m";
+            }
         }
-    }
     EXPECT_GT(pieces, 1000u) << "the streets and junctions are laid in setts and flags";
     EXPECT_GT(quay, 50u) << "the quay below the street is laid in setts";
 }
@@ -2092,7 +2094,7 @@ namespace {
 Bake::Underfoot WalkedOn(const Bake::CityCells& cells) {
     Bake::Underfoot walked;
     for (const auto& [cell, set] : cells.near)
-        for (const char* material : {"Stone", "Cobbles", "Quay", "Asphalt", "Markings", "Lawn"})
+        for (const char* material : {"Stone", "Cobbles", "LaneSetts", "Quay", "Asphalt", "Markings", "Lawn"})
             if (auto found = set.find(material); found != set.end())
                 walked.Add(found->second, 0,
                            {static_cast<float>(cell.first) * Bake::kCellSize, static_cast<float>(cell.second) * Bake::kCellSize}, true);

@@ -249,8 +249,8 @@ Model StopMarker() {
 bool CastsShadow(const std::string& material) {
     return material != "Asphalt" && material != "Stone" && material != "Quay" && material != "Markings" && material != "Facade" &&
            material != "Plinth" && material != "Relief" && material != "Glass" && material != "GlassLit" && material != "Water" &&
-           material != "LampGlow" && material != "LampPool" && material != "Bark" && material != "Cobbles" && material != "Fittings" &&
-           material != "Lawn";
+           material != "LampGlow" && material != "LampPool" && material != "Bark" && material != "Cobbles" && material != "LaneSetts" &&
+           material != "Fittings" && material != "Lawn";
 }
 
 /// What the shadow pass alone draws: a plain stand-in for a shape that the cameras see in full, such as a tree's
@@ -721,6 +721,7 @@ std::string BakeCityPlan(const std::filesystem::path& source, const std::filesys
     }
     cells.facadeAtlas.WritePng(cityDirectory / FacadeAtlas::kFile);
     cells.setts.WritePng(cityDirectory / kSettsFile);
+    cells.laneSetts.WritePng(cityDirectory / kLaneSettsFile);
     cells.asphalt.WritePng(cityDirectory / kAsphaltFile);
     cells.quay.WritePng(cityDirectory / kQuayFile);
     cells.lawn.WritePng(cityDirectory / kLawnFile);

@@ -93,7 +93,7 @@ CityCells CityMaker::Make() {
 }
 
 Mesh& CityMaker::Laying(const std::string& material, Mesh& mesh) {
-    static const std::set<std::string, std::less<>> walkedOn = {"Stone", "Cobbles", "Quay", "Asphalt", "Markings", "Lawn"};
+    static const std::set<std::string, std::less<>> walkedOn = {"Stone", "Cobbles", "LaneSetts", "Quay", "Asphalt", "Markings", "Lawn"};
     if (walkedOn.contains(material) && laidInto.insert(&mesh).second)
         laid.emplace_back(&mesh, 0);
     return mesh;
@@ -110,7 +110,7 @@ float CityMaker::GroundAt(glm::vec2 p) {
 
 void CityMaker::Carriageway(District::Kind kind, const std::function<void(Mesh&, const glm::vec4&)>& draw) {
     if (kind == District::OldTown) {
-        draw(Near("Cobbles"), LaneSettsTint());
+        draw(Near("LaneSetts"), LaneSettsTint());
         draw(Far("Asphalt"), AsphaltOf(kind));
     } else {
         draw(Both("Asphalt"), AsphaltOf(kind));
@@ -221,9 +221,10 @@ CityCells CityMaker::Cut() {
         }
     };
     // The setts of the junctions and squares lie square to the world; the lanes' own run across them.
-    for (auto& v : near["Cobbles"].vertices)
-        if (v.uv == glm::vec2(0.0f))
-            v.uv = glm::vec2(v.position.x, v.position.z) / kSettsTile;
+    for (const char* setts : {"Cobbles", "LaneSetts"})
+        for (auto& v : near[setts].vertices)
+            if (v.uv == glm::vec2(0.0f))
+                v.uv = glm::vec2(v.position.x, v.position.z) / kSettsTile;
     split(both, cells.near, false);
     split(near, cells.near, false);
     split(both, cells.far, true);
@@ -322,6 +323,9 @@ CityCells CityMaker::Cut() {
     setts.texture = kSettsFile;
     cells.materials["Cobbles"] = setts;
     cells.setts = Setts();
+    setts.texture = kLaneSettsFile;
+    cells.materials["LaneSetts"] = setts;
+    cells.laneSetts = LaneSetts();
     Material quay = plain(0.9f);
     quay.texture = kQuayFile;
     cells.materials["Quay"] = quay;

@@ -211,8 +211,10 @@ struct CityCells {
     /// The house fronts' pictures, which every cell's "Facade" surfaces sample, and where in it plain white lies.
     Image facadeAtlas;
     glm::vec2 facadeWhite{0.0f};
-    /// The old town's setts, which the "Cobbles" surfaces repeat, and the asphalt that the near "Asphalt" repeats.
+    /// The old town's setts, which the "Cobbles" surfaces repeat, those of its carriageways in arcs, which the
+    /// "LaneSetts" repeat, and the asphalt that the near "Asphalt" repeats.
     Image setts;
+    Image laneSetts;
     Image asphalt;
     Image quay;  ///< the harbour's slabs, which its "Quay" ground repeats
     Image lawn;  ///< the grass, which the "Lawn" surfaces, near by, and the land round the town repeat

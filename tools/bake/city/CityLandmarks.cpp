@@ -1134,15 +1134,16 @@ void CityMaker::Vessel(glm::vec3 at, glm::vec3 along, bool ship, int seed) {
     Block(Both("Metal"), P(aft - 3.0f, 0, deck + 7.2f), along, {3.0f, 4.5f, 3.4f}, Rgb(funnels[static_cast<size_t>(hash(4) * 3.99f)]));
     Block(Both("Metal"), P(aft - 3.0f, 0, deck + 11.7f), along, {3.05f, 0.9f, 3.45f}, Rgb(0x1c1f23));
     Block(Near("Metal"), P(aft + 1.0f, 0, deck + 9.8f), along, {0.2f, 5.0f, 0.2f}, white);
-    // Containers in bays along the deck, stacked two or three high, and a foremast at the bow.
+    // Containers in bays along the deck, stacked two or three high, and a foremast at the bow: corrugated and with
+    // their doors as those on the quay, where plain boxes read as a ship's load of painted blocks.
     static const uint32_t boxes[] = {0x2f6f9e, 0xc23b3b, 0x3f8a4f, 0xe0a030, 0x7a7f86, 0x8a4a38, 0xd9d4c8};
     int bay = 0;
     for (float u = aft + 7.5f; u + 6.5f < l - bow * 0.6f; u += 6.6f, ++bay)
         for (int row = -1; row <= 1; ++row) {
             int high = 1 + static_cast<int>(hash(10 + bay * 3 + row) * 2.99f);
             for (int y = 0; y < high; ++y)
-                Block(Both("Metal"), P(u + 3.2f, static_cast<float>(row) * 2.55f, deck + 0.25f + static_cast<float>(y) * 2.6f), along,
-                      {6.05f, 2.58f, 2.44f}, Rgb(boxes[(bay * 5 + row * 3 + y + seed) % 7]));
+                Container(P(u + 3.2f, static_cast<float>(row) * 2.55f, deck + 0.25f + static_cast<float>(y) * 2.6f), along,
+                          Rgb(boxes[(bay * 5 + row * 3 + y + seed) % 7]), y + 1 == high);
         }
     Block(Near("Metal"), P(l - bow * 0.7f, 0, deck), along, {0.3f, 9.0f, 0.3f}, Rgb(0xe0a424));
     MooringLines(at, along, l, b, deck);

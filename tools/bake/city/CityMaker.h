@@ -314,9 +314,10 @@ private:
     static glm::vec4 AsphaltOf(District::Kind kind) { return kind == District::OldTown ? Rgb(0x736d66) : Rgb(0x5d6064); }
     /// What tints the setts' light picture close by: warm on the squares, the aprons and the quay.
     static glm::vec4 SettsTint() { return Rgb(0xa39886); }
-    /// The carriageway's setts are of a darker, greyer stone than the squares' and the aprons', and the pavements
-    /// of pale flags: a street of the old town reads as a carriageway between its kerbs, not as one paved square.
-    static glm::vec4 LaneSettsTint() { return Rgb(0x8c8782); }
+    /// The carriageway's setts, laid in arcs, are of a warm grey stone a little darker than the squares' and the
+    /// aprons', and the pavements of pale flags: a street of the old town reads as a carriageway between its kerbs,
+    /// not as one paved square, and as setts, where a dark grey read as asphalt.
+    static glm::vec4 LaneSettsTint() { return Rgb(0x9e907b); }
     /// The gutters' granite, darker again than the carriageway's setts: see `kGutterWidth`.
     static glm::vec4 GutterTint() { return Rgb(0x5f5b57); }
     static glm::vec4 FlagsTint() { return Rgb(0xdcd6ca); }

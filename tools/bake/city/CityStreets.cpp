@@ -41,7 +41,7 @@ void CityMaker::Road(size_t r) {
     std::ranges::transform(kept, runs.begin(), [&](size_t i) { return c[i]; });
     Carriageway(kind, [&](Mesh& mesh, const glm::vec4& colour) {
         const bool collider = std::ranges::any_of(drivable, [&](const auto& surface) { return &surface.second == &mesh; });
-        if (&mesh == &Near("Cobbles"))
+        if (&mesh == &Near("LaneSetts"))
             SettsStrip(mesh, c, half, colour);
         else
             Strip(mesh, collider ? c : runs, -half, half, 0.0f, colour);

@@ -2290,6 +2290,59 @@ Image Setts() {
     return tile;
 }
 
+Image LaneSetts() {
+    // Scales of 1.2 m across and 0.6 m deep, every other row shifted by half a scale, so that the picture repeats
+    // with two across and four down; each scale's stones lie in rings round the middle of its foot.
+    constexpr int size = 256, across = size / 2, deep = size / 4, ring = 11, stone = 13;
+    Image tile(size, size, Grey(0.3f));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int row = y / deep, shift = (row % 2) * (across / 2);
+            const int cell = ((x - shift) % size + size) % size / across;
+            // The scale's foot is its own row's, unless the pixel lies past its rim, under the next row's two.
+            glm::vec2 foot(static_cast<float>(shift + cell * across + across / 2), static_cast<float>(row * deep));
+            const glm::vec2 p(static_cast<float>(x), static_cast<float>(y));
+            auto wrapped = [&](glm::vec2 c) {
+                glm::vec2 d = p - c;
+                d.x -= std::round(d.x / static_cast<float>(size)) * static_cast<float>(size);
+                return d;
+            };
+            if (glm::length(wrapped(foot)) > static_cast<float>(deep)) {
+                const glm::vec2 left(foot.x - static_cast<float>(across / 2), static_cast<float>((row + 1) * deep));
+                const glm::vec2 right(foot.x + static_cast<float>(across / 2), left.y);
+                foot = glm::length(wrapped(left)) < glm::length(wrapped(right)) ? left : right;
+            }
+            const glm::vec2 d = wrapped(foot);
+            const float radius = glm::length(d);
+            const int band = static_cast<int>(radius / static_cast<float>(ring));
+            // Along its ring, stones of about the same length, each ring's joints staggered from the last's.
+            const float around = std::atan2(d.y, d.x) * (static_cast<float>(band) + 0.5f) * static_cast<float>(ring);
+            const float count = around / static_cast<float>(stone) + 0.5f * static_cast<float>(band % 2);
+            const int k = static_cast<int>(std::floor(count));
+            const float inRing = radius - static_cast<float>(band * ring),
+                        inStone = (count - std::floor(count)) * static_cast<float>(stone);
+            // The joints round a scale's rim are wider, so that the arcs read down the street.
+            const bool rim = radius > static_cast<float>(deep) - 3.0f;
+            if (rim || inRing < 1.2f || (band > 0 && (inStone < 1.2f || inStone > static_cast<float>(stone) - 0.4f)))
+                continue;
+            // Which scale, wherever in the picture its foot is reached from, and which ring of it.
+            const int footX = (static_cast<int>(foot.x) % size + size) % size, footY = static_cast<int>(foot.y) % size;
+            const int key = (footX * 5 + footY * 3) * 16 + band;
+            // Each scale a shade of its own as well, whose patches still show down the street where its stones blur.
+            const float tone = (0.62f + 0.36f * Grain(key, k, 71)) * (0.78f + 0.3f * Grain(footX, footY, 89));
+            const float cool = Grain(key, k, 73), warm = Grain(key, k, 79);
+            glm::vec4 c(tone * (0.96f + 0.06f * warm), tone * (0.95f + 0.03f * warm), tone * (0.9f + 0.12f * cool), 1.0f);
+            // Rounded tops: lighter towards the middle of each stone, darker at its edges.
+            const float u = inStone / static_cast<float>(stone), v = inRing / static_cast<float>(ring);
+            const float edge = std::min({u, 1.0f - u, v, 1.0f - v}) * 2.0f;
+            c *= (0.74f + 0.26f * std::sqrt(std::clamp(edge * 2.0f, 0.0f, 1.0f))) * (0.95f + 0.07f * Grain(x, y, 83));
+            c = glm::clamp(c, 0.0f, 1.0f);
+            c.a = 1.0f;
+            tile.Set(x, y, c);
+        }
+    return tile;
+}
+
 namespace {
 
 /// Smooth noise from 0 to 1 that repeats across a picture `size` px wide, with `cells` lattice squares across it.

@@ -190,6 +190,13 @@ inline constexpr float kSettsTile = 2.4f;  ///< m
 inline constexpr float kFlagsTile = kSettsTile * 2.5f;
 inline constexpr const char* kSettsFile = "CitySetts.png";
 
+/// The old town's carriageways, cobbled in setts laid in arcs, light for the vertex colour to tint, for a material of
+/// its own that repeats: scales of stones in rings with dark joints, two across and four along each `kSettsTile` m,
+/// their arcs bulging along the street (v), so that a lane reads as setts down the street where rows of stones blur
+/// into a plain grey.
+[[nodiscard]] Image LaneSetts();
+inline constexpr const char* kLaneSettsFile = "CityLaneSetts.png";
+
 /// The streets' asphalt, light for the vertex colour to tint, for a material of its own that repeats: fine chippings
 /// in a darker binder, mottled where it has worn and stained here and there, with a few cracks sealed in tar,
 /// `kAsphaltTile` m a side. A cell's width is a whole number of tiles, so that the grain runs on from cell to cell.
