@@ -62,6 +62,19 @@ void BusMaker::PaintByMask(Node& node) {
         PaintByMask(child);
 }
 
+void BusMaker::ShadeTheTail(Mesh& mesh) const {
+    if (!section.tail)
+        return;
+    for (auto& v : mesh.vertices) {
+        if (v.normal.z > -0.6f || v.position.z > rear + 0.6f || v.position.y < Bumper())
+            continue;
+        const float across = std::clamp(v.position.x / half, -1.0f, 1.0f);
+        const float edge = across * across;
+        const float low = 1.0f - Smooth(Bumper(), TailFoot() + 0.4f, v.position.y);
+        v.occlusion *= 1.0f - kTailShadeEdge * edge - kTailShadeFoot * low;
+    }
+}
+
 void BusMaker::ContactShadow() {
     Node& node = bus.root.Child(section.prefix + "ContactShadow", {0.0f, 0.03f, 0.0f});
     Mesh& mesh = node.meshes["ContactShadow"];
@@ -233,6 +246,8 @@ void BusMaker::Finish() {
         for (auto& [material, mesh] : *level)
             targets.push_back(&mesh);  // the body sits at the origin: its coarser levels bake in place
     BakeOcclusion(targets, scene);
+    for (Mesh* mesh : targets)
+        ShadeTheTail(*mesh);
     size_t k = 0;
     std::function<void(Node&)> back = [&](Node& node) {
         for (auto& [material, mesh] : node.meshes) {

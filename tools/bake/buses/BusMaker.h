@@ -134,6 +134,13 @@ public:
     [[nodiscard]] float Bottom(float z) const;
     static constexpr float kSquareCorner = 0.26f;  ///< m, the corners' radius of a flat-topped arch
 
+    /// m, how far the tail's top rolls forward into the roof, and from what height, m: some way over the highest
+    /// windows' top, and no lower than where the roof's own rounding starts on a tail with room above its windows.
+    static constexpr float kRearRoll = 0.16f;
+    [[nodiscard]] float RollFoot() const {
+        return std::max((d.TwoDecks() ? d.upperWindowTop : d.windowTop) + 0.05f, d.height - d.roofRadius - 0.15f);
+    }
+
     /// m, how far the roof stands above its height at z: a dome towards the front, a tower over the engine.
     [[nodiscard]] float Rise(float z) const;
     /// The height from which the roof's rise lifts the skin, fully at the roof: the top of the highest windows.
@@ -839,6 +846,12 @@ private:
     void Anchors();
 
     // ---- finishing -------------------------------------------------------------------------------------------
+
+    /// The tail's face takes a little shade of its own on top of the baked occlusion, towards its corners and down to
+    /// the bumper, as a moulded rear cap turns from the light: lit alike all over, it read from the chase camera as a
+    /// flat slab. `kTailShadeEdge` and `kTailShadeFoot` are the shares darkened at the corners and at the foot.
+    void ShadeTheTail(Mesh& mesh) const;
+    static constexpr float kTailShadeEdge = 0.15f, kTailShadeFoot = 0.08f;
 
     /// Paint carries no colour of its own: white (times the occlusion) and a UV into the livery's column.
     static void PaintByMask(Node& node);
