@@ -326,21 +326,21 @@ TEST_F(ProfileSlots, TheBackgroundAndAFewMinutesOfPlaySaveTheCompany) {
         auto at = file.find(R"("PlayTime":)");
         return at == std::string::npos ? std::string() : file.substr(at + 11, file.find(',', at) - at - 11);
     };
-    clock.now += 120s;
-    Engine::App::SetPaused(true);
-    game->Run(game->slots.SaveCurrentProfileSlot());  // waits for the save that the pause started
-    EXPECT_EQ(savedPlayTime(), "120.0");
-    Engine::App::SetPaused(false);
-
-    clock.now += 60s;
-    game->keeper->saveInterval = 1.0f;
-    game->maySave = false;  // a company being founded is not kept
     const auto frames = [&game](int count) {
         for (int i = 0; i < count; ++i) {
             Engine::MainThread::WaitForWork(30.0);
             game->world.Tick(0.6f);
         }
     };
+    clock.now += 120s;
+    Engine::App::SetPaused(true);  // its save is written over the next frames
+    frames(20);
+    EXPECT_EQ(savedPlayTime(), "120.0");
+    Engine::App::SetPaused(false);
+
+    clock.now += 60s;
+    game->keeper->saveInterval = 1.0f;
+    game->maySave = false;  // a company being founded is not kept
     frames(20);
     EXPECT_EQ(savedPlayTime(), "120.0");
     game->maySave = true;
