@@ -408,7 +408,7 @@ private:
     /// m either side of the middle: the widest a rear pane can be, inside the tail's rounded corners.
     [[nodiscard]] float FullPaneHalf() const { return half - d.planRadius - 0.12f; }
     /// How far the rear window's normals lean up at its top and down at its foot, as the tangent of the angle.
-    static constexpr float kRearPaneBow = 0.45f;
+    static constexpr float kRearPaneBow = 0.7f;
     /// The rear window's glass, m: the sides of the pane are at +-RearPaneHalf(), its top at RearPaneTop(). Tall
     /// lamps take the corners beside it; a narrow pane leaves a wide painted frame.
     [[nodiscard]] float RearPaneHalf() const {
