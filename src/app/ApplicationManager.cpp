@@ -56,6 +56,7 @@
 #include "input/PlayerInputManager.h"
 #include "persistence/CloudSync.h"
 #include "persistence/NullStorage.h"
+#include "persistence/ProfileKeeper.h"
 #include "persistence/ProfileSlotManager.h"
 #include "persistence/SaveManager.h"
 #include "routes/BusStopData.h"
@@ -317,6 +318,15 @@ void ApplicationManager::CreatePlatformServices(StartUpContext& context) {
     Wire(
         context, [&playTime](ApplicationManager&) { playTime.InitDependencies(); },
         [&playTime](ApplicationManager& registry) { playTime.Init(*registry.Get<SaveManager>()); });
+    // No service of its own: it catches what the saves after each change would lose on closing or a crash.
+    auto& keeper = Owner().AddComponent<ProfileKeeper>();
+    Wire(context, {}, [&keeper](ApplicationManager& registry) {
+        // A company being founded is not kept until the player founds it.
+        keeper.Init(*registry.Get<ProfileSlotManager>(), [&registry] {
+            const auto* states = registry.Get<GameStateManager>();
+            return states == nullptr || states->GetCurrentEGameStateType() != EGameStateType::CompanyCreation;
+        });
+    });
     auto& ads = CreateDep<AdSystem>(context);  // 13 C
     Wire(
         context, [&ads](ApplicationManager&) { ads.InitDependencies(); },
@@ -641,7 +651,7 @@ MarkerMenuState MenuStateOf(const GameState* state) {
 }  // namespace
 
 void ApplicationManager::WireMarkerLinks(MarkerLinkManager& markerLinks) {
-    markerLinks.Init({Get<RouteManager>(), Get<MissionManager>(), Get<BusManager>(), Get<GameProgressionTracker>()});
+    markerLinks.Init({Get<RouteManager>(), Get<MissionManager>(), Get<BusManager>(), Get<GameProgressionTracker>(), Get<CompanyManager>()});
     // Read here, like the other catalogues, so that start-up waits for no worker.
     const std::string file = "city/stops.json";
     try {
@@ -933,7 +943,13 @@ std::type_index ApplicationManager::FirstDriveState() const {
                                                                              : std::type_index(typeid(StateMainMenu));
 }
 
-void ApplicationManager::OnEndOfDrive() { SwitchToStateSafe<StateMainMenu>(false); }
+void ApplicationManager::OnEndOfDrive() {
+    // A drive left early pays nothing, so no change saves the time it took.
+    if (auto keeper = Owner().GetComponent<ProfileKeeper>()) {
+        (void)keeper->Save("a drive left early");
+    }
+    SwitchToStateSafe<StateMainMenu>(false);
+}
 
 std::shared_ptr<IAuthSystem> ApplicationManager::AuthSystem() const {
     auto* platform = Get<PlatformSystem>();

@@ -9,6 +9,7 @@
 #include "career/ExperienceManager.h"
 #include "career/GameProgressionTracker.h"
 #include "engine/core/Log.h"
+#include "engine/text/Localization.h"
 #include "persistence/EnumNames.h"
 #include "routes/BusStopManager.h"
 #include "routes/GameRandom.h"
@@ -90,6 +91,8 @@ struct MissionState {
 int32_t ClampToInt(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max())); }
 
 }  // namespace
+
+std::string Mission::MissionName() const { return missionName.empty() ? "no name" : Engine::Localization::Get(missionName); }
 
 MissionSettings MissionSettings::FromJson(std::string_view text) {
     MissionSettings settings;

@@ -34,8 +34,10 @@ struct Mission {
     bool requireAllObjectives = true;
     std::vector<Reward> rewards;
 
-    /// The name's key, or "no name".
-    [[nodiscard]] std::string MissionName() const { return missionName.empty() ? "no name" : missionName; }
+    /// The name shown to the player, in the selected language; "no name" for a mission without a name key.
+    [[nodiscard]] std::string MissionName() const;
+    /// The name's key, which the reports read in one language.
+    [[nodiscard]] const std::string& MissionNameRaw() const { return missionName; }
 };
 
 /// The running story mission.
@@ -139,6 +141,8 @@ public:
     [[nodiscard]] const std::vector<Mission>& StoryMissions() const { return settings.storyMissions; }
     [[nodiscard]] std::optional<int32_t> TryGetStoryMissionIndex(const Guid& mission) const;
     [[nodiscard]] const std::vector<DailyQuest>& DailySlots() const { return dailySlots; }
+    /// The stops whose groups its quests name; may be null.
+    [[nodiscard]] const BusStopManager* Stops() const { return services.stops; }
     /// The quest in that slot, to mark it as looked at; none past the last slot.
     [[nodiscard]] DailyQuest* DailySlot(size_t slot) { return slot < dailySlots.size() ? &dailySlots[slot] : nullptr; }
     [[nodiscard]] const std::optional<CompletedErrand>& CurrentCompletedErrand() const { return currentCompletedErrand; }

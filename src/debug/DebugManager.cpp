@@ -17,6 +17,7 @@
 #include "engine/core/Time.h"
 #include "engine/host/App.h"
 #include "engine/scene/World.h"
+#include "settings/GraphicsOptions.h"
 #include "settings/performance/DynamicResolutionScaling.h"
 
 namespace Taviq::Kelvor {
@@ -126,7 +127,7 @@ std::string DebugManager::GetSystemInfo() const {
     info += "Graphics API: " + (device.graphics.empty() ? std::string("OpenGL ES 3.0") : device.graphics) + " |";
     // A software renderer and the phones' shared memory have no graphics memory of their own to report.
     info += "VRAM: 0MB. ";
-    info += "Shader level: 30 |";
+    info += fmt::format("Shader level: {} |", GraphicsTarget::Device().shaderLevel);
     info += fmt::format("Screen: {}x{}@{}Hz |", device.screenSize.x, device.screenSize.y, device.refreshRate);
     info += "OS: " + device.operatingSystem + " |Device: " + DeviceModel() + " |";
     return info;

@@ -3,9 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/text/Localization.h"
 #include "persistence/EnumNames.h"
 
 namespace Taviq::Kelvor {
+
+std::string Route::RouteName() const { return LocalizedRouteName.empty() ? DebugName : Engine::Localization::Get(LocalizedRouteName); }
 
 std::string Route::RouteTagLocaKey(RouteTag tag) { return "ui_route_tag_" + EnumText(tag); }
 

@@ -42,8 +42,10 @@ struct Route {
     [[nodiscard]] const Guid& ID() const { return RouteID; }
     [[nodiscard]] int NumStops() const { return static_cast<int>(Stops.size()); }
     [[nodiscard]] int32_t XPPerShift() const { return 0; }
-    /// The key to look up for the name, or the debug name when there is no key.
-    [[nodiscard]] const std::string& RouteName() const { return LocalizedRouteName.empty() ? DebugName : LocalizedRouteName; }
+    /// The name shown to the player, in the selected language; the debug name for a route without a text key.
+    [[nodiscard]] std::string RouteName() const;
+    /// The same in every language: the text key, or the debug name when there is none. For reports and logs.
+    [[nodiscard]] const std::string& RouteNameKey() const { return LocalizedRouteName.empty() ? DebugName : LocalizedRouteName; }
     /// Hidden routes take no buses.
     [[nodiscard]] int32_t MaxNumberOfAssignedBussesValue() const {
         return isHidden || isHiddenWhenFinished ? 0 : MaxNumberOfAssignedBusses;

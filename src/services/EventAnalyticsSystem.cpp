@@ -171,7 +171,7 @@ void EventAnalyticsSystem::ReportBusCustomization(const BusCustomization& custom
 
 void EventAnalyticsSystem::ReportDriveRouteStart(const Route& route, const FleetBus& bus) {
     Guarded("ReportDriveRouteStart", [&] {
-        Log("level_start", {Text("level_name", route.RouteName())});
+        Log("level_start", {Text("level_name", route.RouteNameKey())});
         Log("select_content", {Text("content_type", "Bus"), Text("item_id", EnumText(bus.ID))});
     });
 }
@@ -179,9 +179,9 @@ void EventAnalyticsSystem::ReportDriveRouteStart(const Route& route, const Fleet
 void EventAnalyticsSystem::ReportDriveRouteEnd(const Route& route, const FleetBus& bus, const RatingResult& result,
                                                std::string_view cameraMode) {
     Guarded("ReportDriveRouteEnd", [&] {
-        Log("level_end", {Text("level_name", route.RouteName())});
+        Log("level_end", {Text("level_name", route.RouteNameKey())});
         Log("post_score",
-            {Text("score", EnumText(result.Rank)), Text("level", route.RouteName()), Text("character", EnumText(bus.ID)),
+            {Text("score", EnumText(result.Rank)), Text("level", route.RouteNameKey()), Text("character", EnumText(bus.ID)),
              Integer("RATING_RESULT_TICKEDTS_SOLD", result.TicketsSold),
              Integer("RATING_RESULT_SATISFACTION", result.PassengerSatisfaction), Integer("RATING_RESULT_DRIVE_EVENTS", result.DriveEvents),
              Integer("RATING_RESULT_DRIVE_ERRORS", result.DriveError), Integer("RATING_RESULT_DRIVER_XP", result.DiverXP),
@@ -226,7 +226,7 @@ void EventAnalyticsSystem::ReportTutorialStepComplited(const Tutorial::TutorialB
 
 void EventAnalyticsSystem::ReportMissionComplited(const Mission& mission) {
     Guarded("ReportMissionComplited",
-            [&] { Log("MISSION_COMPLITED", {Text("item_name", Engine::Localization::GetInLocale(locale, mission.MissionName()))}); });
+            [&] { Log("MISSION_COMPLITED", {Text("item_name", Engine::Localization::GetInLocale(locale, mission.MissionNameRaw()))}); });
 }
 
 void EventAnalyticsSystem::ReportDriveEventComplited(DriveEvent driveEvent, bool solved) {

@@ -1,6 +1,9 @@
 // Objectives against the progress table, and how the story advances.
 
 #include "CareerFixture.h"
+#include "engine/LogCapture.h"
+#include "engine/core/Global.h"
+#include "engine/text/Localization.h"
 
 namespace Taviq::Kelvor {
 namespace {
@@ -217,6 +220,20 @@ TEST(Story, ASandboxCompanyNeverAdvances) {
     career.tracker.TrackValue(TrackType::RouteDriven, "", TrackMode::Increment, 5);
     EXPECT_FALSE(career.missions->UpdateMissionState());
     EXPECT_EQ(career.missions->CurrentMissionIndex(), 0);
+}
+
+TEST(Story, AMissionIsShownByItsNameOrWithoutOneAsNoName) {
+    // The screens looked the name up as a text key, "no name" too, which logged a missing text.
+    Engine::Localization::SetFolder(KELVOR_SOURCE_DIR "/assets/text");
+    ASSERT_TRUE(Engine::Localization::SelectLocale("en"));
+    ::Testing::LogCapture log;
+    Mission named;
+    named.missionName = "mission_01_name";
+    EXPECT_EQ(named.MissionName(), "First shift");
+    EXPECT_EQ(named.MissionNameRaw(), "mission_01_name");
+    EXPECT_EQ(Mission().MissionName(), "no name");
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+    Engine::ResetGlobals();
 }
 
 TEST(Story, TheShippedStoryHasTextsInBothLanguages) {

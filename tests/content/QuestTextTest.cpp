@@ -88,7 +88,7 @@ TEST_F(Quests, TheStoryCountsInWordsEachDailyQuestIsNamedByItsGoalAndKindsOfBusR
     EXPECT_EQ(finish(0).description, "Complete the current mission.");
     EXPECT_EQ(finish(0).title, "");
     const std::string later = finish(2).description;
-    EXPECT_NE(later.find(Engine::Localization::Get(missions->StoryMissions()[2].MissionName())), std::string::npos) << later;
+    EXPECT_NE(later.find(missions->StoryMissions()[2].MissionName()), std::string::npos) << later;
     EXPECT_EQ(later.find("current"), std::string::npos) << later;
 }
 

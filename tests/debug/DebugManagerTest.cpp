@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "debug/DebugManager.h"
 #include "debug/PerformanceOverlay.h"
@@ -12,6 +13,7 @@
 #include "engine/host/App.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/World.h"
+#include "settings/GraphicsOptions.h"
 #include "settings/performance/DynamicResolutionScaling.h"
 
 namespace {
@@ -139,6 +141,15 @@ TEST_F(DebugManagerTest, TheReportCarriesHostileTextEscapedAndEveryBlankOfATrace
     EXPECT_GT(logs.find("[Error]"), first) << "oldest first";
     EXPECT_EQ(logs.find("a warning"), std::string::npos);
     EXPECT_EQ(manager->Logs().size(), 2u) << "a report leaves the log as it was";
+}
+
+TEST_F(DebugManagerTest, TheSystemSummaryGivesTheShaderLevelOfTheContextInUse) {
+    namespace Graphics = Taviq::Kelvor::GraphicsTarget;
+    Graphics::GraphicsDevice before = Graphics::Device();  // a copy: the next line replaces it
+    Graphics::SetDevice({"llvmpipe", "Mesa", 32});
+    const std::string info = manager->GetSystemInfo();
+    Graphics::SetDevice(std::move(before));
+    EXPECT_NE(info.find("Shader level: 32 |"), std::string::npos) << info;
 }
 
 TEST_F(DebugManagerTest, WithoutAnAddressNothingIsOpenedAndTheLogSaysWhy) {

@@ -7,6 +7,7 @@
 #include "engine/host/App.h"
 #include "engine/scene/World.h"
 #include "persistence/GooglePlayCloudSync.h"
+#include "persistence/ProfileKeeper.h"
 #include "persistence/ProfileSlotManager.h"
 
 namespace Taviq::Kelvor {
@@ -76,6 +77,8 @@ public:
         playTime->Init(*saves);
         cloud.Init(*saves);
         slots.Init(root);
+        keeper = &root.AddComponent<ProfileKeeper>();
+        keeper->Init(slots, [this] { return maySave; });
     }
 
     /// Runs frames until the task ends, each after the save writer's work, as on the game's virtual clock.
@@ -111,6 +114,8 @@ public:
     Engine::World world;
     SaveManager* saves = nullptr;
     PlayTimeManager* playTime = nullptr;
+    ProfileKeeper* keeper = nullptr;
+    bool maySave = true;
     CloudSyncManager cloud;
     Company company;
     Reports reports;
@@ -295,6 +300,52 @@ TEST_F(ProfileSlots, PlayTimeBelongsToTheLoadedProfile) {
     game->Run(game->slots.SaveCurrentProfileSlot());
     EXPECT_NE(folder.Read("Profile0Meta.save").find(R"("PlayTime":3730.0)"), std::string::npos);
     EXPECT_EQ(FormatPlayTime(Ticks(25h)), "25:00:00") << "a whole day is never dropped";
+}
+
+TEST_F(ProfileSlots, ClosingTheGameKeepsTheTimePlayedSinceTheLastSave) {
+    auto game = std::make_unique<Game>(folder.Path(), nullptr, clock);
+    game->Found(0, "A", 1);
+    clock.now += 600s;
+    EXPECT_FALSE(Engine::App::RequestQuit()) << "the quit waits for the files";
+    for (int i = 0; i < 200 && !Engine::App::IsQuitting(); ++i) {
+        Engine::MainThread::WaitForWork(30.0);
+        game->world.Tick(0.05f);
+    }
+    ASSERT_TRUE(Engine::App::IsQuitting()) << "once they are written, the game closes";
+    EXPECT_NE(folder.Read("Profile0Meta.save").find(R"("PlayTime":600.0)"), std::string::npos);
+    game = Restart(game);
+    EXPECT_EQ(game->slots.CurrentMetaInfo()->PlayTime, Ticks(600s));
+    EXPECT_EQ(game->company.name, "A");
+}
+
+TEST_F(ProfileSlots, TheBackgroundAndAFewMinutesOfPlaySaveTheCompany) {
+    auto game = std::make_unique<Game>(folder.Path(), nullptr, clock);
+    game->Found(0, "A", 1);
+    const auto savedPlayTime = [this] {
+        auto file = folder.Read("Profile0Meta.save");
+        auto at = file.find(R"("PlayTime":)");
+        return at == std::string::npos ? std::string() : file.substr(at + 11, file.find(',', at) - at - 11);
+    };
+    clock.now += 120s;
+    Engine::App::SetPaused(true);
+    game->Run(game->slots.SaveCurrentProfileSlot());  // waits for the save that the pause started
+    EXPECT_EQ(savedPlayTime(), "120.0");
+    Engine::App::SetPaused(false);
+
+    clock.now += 60s;
+    game->keeper->saveInterval = 1.0f;
+    game->maySave = false;  // a company being founded is not kept
+    const auto frames = [&game](int count) {
+        for (int i = 0; i < count; ++i) {
+            Engine::MainThread::WaitForWork(30.0);
+            game->world.Tick(0.6f);
+        }
+    };
+    frames(20);
+    EXPECT_EQ(savedPlayTime(), "120.0");
+    game->maySave = true;
+    frames(20);
+    EXPECT_EQ(savedPlayTime(), "180.0") << "the interval saves what was played";
 }
 
 TEST_F(ProfileSlots, DriveTimeCountsFromStartToEnd) {

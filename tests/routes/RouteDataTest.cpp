@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/LogCapture.h"
+#include "engine/core/Global.h"
+#include "engine/text/Localization.h"
 #include "routes/RouteData.h"
 
 namespace Taviq::Kelvor {
@@ -43,6 +46,25 @@ TEST(RouteData, DerivedValuesAndKeys) {
     EXPECT_EQ(District::GetDistrictNameFull(DistrictID::OldTown), "District_OldTown_NameFull");
     EXPECT_EQ((District{DistrictID::Park, 2}), (District{DistrictID::Park, 2}));
     EXPECT_NE((District{DistrictID::Park, 2}), (District{DistrictID::Park, 3}));
+}
+
+TEST(RouteData, ARouteIsShownByItsTextOrWithoutOneByItsDebugName) {
+    // Every screen once looked the name up itself, and three of them looked up a route's debug name as a text key:
+    // a route without a key then logged a missing text wherever it was named.
+    Engine::Localization::SetFolder(KELVOR_SOURCE_DIR "/assets/text");
+    ASSERT_TRUE(Engine::Localization::SelectLocale("de"));
+    Testing::LogCapture log;
+    Route named;
+    named.DebugName = "IntroRoute";
+    named.LocalizedRouteName = "route_name_Meadowside0";
+    Route unnamed;
+    unnamed.DebugName = "Test Loop";
+    EXPECT_EQ(named.RouteName(), "Wiesenau-Ring");
+    EXPECT_EQ(named.RouteNameKey(), "route_name_Meadowside0") << "reports name a route alike in every language";
+    EXPECT_EQ(unnamed.RouteName(), "Test Loop");
+    EXPECT_EQ(unnamed.RouteNameKey(), "Test Loop");
+    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+    Engine::ResetGlobals();
 }
 
 TEST(RouteData, ABrokenEntryIsLeftOutAndTheRestLoads) {

@@ -896,9 +896,14 @@ bool Playtest::GivenRoute(const std::vector<std::string>& w) {
 }
 
 bool Playtest::Pad(const std::string& control, const std::string& value) {
-    auto amount = Number(value);
+    // A stick's axes go either way: left and down are below 0.
+    const bool below = value.starts_with('-');
+    auto amount = Number(below ? value.substr(1) : value);
+    if (amount && below) {
+        amount = -*amount;
+    }
     if (!amount && value != "press") {
-        return Fail("pad takes a control and a value from 0, or press, not \"" + value + "\"");
+        return Fail("pad takes a control and a value, or press, not \"" + value + "\"");
     }
     auto& input = Engine::InputSystem::Current();
     if (!padConnected) {

@@ -290,7 +290,7 @@ Engine::Task<> StateRouteSelection::UserBuyRoute(Route route) {
         end(false);
         co_return;
     }
-    if (company == nullptr || routes == nullptr || !company->TryBuy(price, route.RouteName())) {
+    if (company == nullptr || routes == nullptr || !company->TryBuy(price, route.RouteNameKey())) {
         end(false);
         PlaySound(RoutePurchaseFailure);
         auto shown = popup("ui_buy_error_cant_afford_title", "ui_buy_error_cant_afford_message", PopupType::Error,
@@ -300,7 +300,7 @@ Engine::Task<> StateRouteSelection::UserBuyRoute(Route route) {
     }
     auto result = routes->SetRoutePurchased(route);
     if (result == RouteManager::RouteAddResult::Success) {
-        Engine::Log::Info("Buy {} successfull for {}", route.RouteName(), price);
+        Engine::Log::Info("Buy {} successfull for {}", route.RouteNameKey(), price);
         if (tracker != nullptr) {
             auto owned = routes->PurchasedRoutes();
             int64_t sameTag = 0, sameDistrict = 0;
@@ -415,7 +415,7 @@ void StateRouteSelection::AssignBus(BusSelection& selection) {
     }
     if (current) {
         auto other = routes->RouteDB().TryGetRouteByGUID(*current);
-        std::string otherName = other ? Engine::Localization::Get(other->RouteName()) : std::string();
+        std::string otherName = other ? other->RouteName() : std::string();
         Guid busGuid = bus.Guid, from = *current;
         Engine::Ref<StateRouteSelection> self(*this);
         auto accept = [self, busGuid, from] {

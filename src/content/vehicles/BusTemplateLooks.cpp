@@ -82,7 +82,9 @@ void AddLamps(Engine::Object& bus) {
             l.colour = {1.0f, 0.84f, 0.62f};  // warm white, as the street's lamps and the cars' beams are
         });
         light.SetEnabled(false);
-        visual.VehicleLightLights.push_back({Vehicle::VehicleLight::LowBeam, light, 1.6f});
+        // Dipped, it lights what stands close beside the road no brighter than the lane in the beam: at 1.6 a hedge
+        // at a corner glowed while the road before it lay dark.
+        visual.VehicleLightLights.push_back({Vehicle::VehicleLight::LowBeam, light, 1.1f});
         visual.VehicleLightLights.push_back({Vehicle::VehicleLight::HighBeam, light, 2.6f});
     }
     for (const auto& renderer : bus.GetComponentsInChildren<Engine::MeshRenderer>(true)) {

@@ -83,7 +83,8 @@ private:
 /// - "_PaintMask" (texture): its red marks where "_PrimaryColor" replaces the colour, its green "_SecondaryColor";
 ///   without a mask, "_PrimaryColor" paints the whole surface.
 /// - "_ClearCoat" (0 to 1, 0): lacquer over a lit surface that mirrors the sky and glints in the sun, as paint.
-/// - "_NightLight" (0 to 1, 0): share of its own colour that a lit surface shows by night, as a lit saloon.
+/// - "_NightLight" (0 to 1, 0): share of its own colour that a lit surface shows by night, as a lit saloon, in the
+///   colour "_NightTint" (linear RGB, white): a cab under the warm glow of its instruments.
 /// - glass: "_Color" alpha is its opacity, "_Reflection" (0 to 1, 0.6).
 /// - sky: "_ColorZenith", "_ColorHorizon", "_ColorNadir", "_ZenithBlendPower", "_NadirBlendPower",
 ///   "_DistanceFadePower", "_Scaling", "_Scaling2", "_ColorCloud", "_SunMoonColor", "_SunMoonColor2",

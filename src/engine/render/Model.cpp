@@ -288,15 +288,18 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
             material->SetFloat(value, static_cast<float>(source.extras.Get(key).GetNumberAsDouble()));
         }
     }
-    // A picture whose see-through texels are windows: the light of the rooms behind them after dark, linear RGB.
-    if (source.extras.IsObject() && source.extras.Has("windowGlow") && source.extras.Get("windowGlow").IsArray() &&
-        source.extras.Get("windowGlow").ArrayLen() == 3) {
-        glm::vec4 glow(0.0f, 0.0f, 0.0f, 1.0f);
-        for (int i = 0; i < 3; ++i) {
-            const auto& channel = source.extras.Get("windowGlow").Get(i);
-            glow[i] = channel.IsNumber() ? static_cast<float>(channel.GetNumberAsDouble()) : 0.0f;
+    // A picture whose see-through texels are windows: the light of the rooms behind them after dark; and the colour
+    // of the light that a surface lit from within shows by night. Both linear RGB.
+    for (auto [key, value] : {std::pair{"windowGlow", "_WindowGlow"}, {"nightTint", "_NightTint"}}) {
+        if (source.extras.IsObject() && source.extras.Has(key) && source.extras.Get(key).IsArray() &&
+            source.extras.Get(key).ArrayLen() == 3) {
+            glm::vec4 glow(0.0f, 0.0f, 0.0f, 1.0f);
+            for (int i = 0; i < 3; ++i) {
+                const auto& channel = source.extras.Get(key).Get(i);
+                glow[i] = channel.IsNumber() ? static_cast<float>(channel.GetNumberAsDouble()) : 0.0f;
+            }
+            material->SetColour(value, glow);
         }
-        material->SetColour("_WindowGlow", glow);
     }
     if (source.extras.IsObject() && source.extras.Has("castShadows") && source.extras.Get("castShadows").IsBool()) {
         material->castShadows = source.extras.Get("castShadows").Get<bool>();

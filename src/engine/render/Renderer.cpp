@@ -1242,7 +1242,7 @@ Program& Renderer::Impl::BindMaterial(const Material& material, const MaterialVa
     surface.Set("u_DitherFade", number("_DitherFade", 1.0f));
     surface.Set("u_Reflection", number("_Reflection", 0.6f));
     surface.Set("u_ClearCoat", number("_ClearCoat", 0.0f));
-    surface.Set("u_NightLight", number("_NightLight", 0.0f) * light.nightGlow);
+    surface.Set("u_NightLight", glm::vec3(colour("_NightTint", glm::vec4(1.0f))) * (number("_NightLight", 0.0f) * light.nightGlow));
     // Daylight: as the night comes, the surface's own night light takes over.
     surface.Set("u_WindowLight", number("_WindowLight", 0.0f) * (1.0f - light.nightGlow));
     surface.Set("u_Ripple", number("_Ripple", 0.0f));

@@ -180,7 +180,7 @@ uniform float u_Cutoff;
 uniform float u_DitherFade;  // 1 shown, 0 gone: a screen-door pattern thins the surface out
 uniform float u_Reflection;
 uniform float u_ClearCoat;
-uniform float u_NightLight;
+uniform vec3 u_NightLight;
 uniform float u_WindowLight;  // the share of the sky's light that reaches a surface under a roof through its windows
 uniform float u_Ripple;  // how far small waves lean the normal of water
 uniform vec3 u_WindowGlow;  // the light of the rooms behind a picture's windows after dark
@@ -527,7 +527,8 @@ void main() {
         lit += albedo.rgb * vec3(1.1, 1.15, 0.55) * u_SunColour * (through * through * thin * 0.9 * shadow);
     }
 #endif
-    // A surface lit from within, as a bus's saloon under its ceiling lamps, shows its own colour after dark.
+    // A surface lit from within, as a bus's saloon under its ceiling lamps, shows its own colour after dark, in the
+    // colour of the light it is lit by.
     lit += albedo.rgb * u_NightLight;
     // A cab or a saloon under its roof takes the daylight in through the glass on every side, which its one
     // shadowed look at the sky would miss: without it a dashboard reads black at noon. The light comes down through

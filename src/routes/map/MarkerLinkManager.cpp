@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "career/BusManager.h"
+#include "career/CompanyManager.h"
 #include "career/GameProgressionTracker.h"
 #include "career/MissionManager.h"
 #include "career/Objective.h"
@@ -73,6 +74,9 @@ void MarkerLinkManager::Init(Services wired) {
     }
     if (services.buses != nullptr) {
         services.buses->PropertyChanged().Add(*this, &MarkerLinkManager::BusManager_PropertyChanged);
+    }
+    if (services.company != nullptr) {
+        services.company->PropertyChanged().Add(*this, &MarkerLinkManager::CompanyManager_PropertyChanged);
     }
 }
 
@@ -165,6 +169,13 @@ void MarkerLinkManager::MissionManager_PropertyChanged(const Application::INotif
 }
 
 void MarkerLinkManager::BusManager_PropertyChanged(const Application::INotifyPropertyChanged&, std::string_view) { UpdateMissions(); }
+
+// A company founded as a sandbox becomes one after its routes were set: its stops open then.
+void MarkerLinkManager::CompanyManager_PropertyChanged(const Application::INotifyPropertyChanged&, std::string_view property) {
+    if (property == "CompanyData" || property == "SetDefaultData" || property == "HandleLoadProfile") {
+        UpdateRouteUnlocks();
+    }
+}
 
 bool MarkerLinkManager::Hidden(const Route& route) const { return services.routes != nullptr && services.routes->IsRouteHidden(route); }
 bool MarkerLinkManager::Purchased(const Route& route) const {

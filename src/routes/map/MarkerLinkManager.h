@@ -18,6 +18,7 @@ namespace Taviq::Kelvor {
 
 class BusManager;
 class BusRouteDatabase;
+class CompanyManager;
 class GameProgressionTracker;
 class MissionManager;
 class RouteManager;
@@ -103,6 +104,7 @@ public:
         MissionManager* missions = nullptr;
         BusManager* buses = nullptr;
         GameProgressionTracker* tracker = nullptr;  ///< tells which objectives are done
+        CompanyManager* company = nullptr;          ///< a sandbox company owns every route, and so every stop
     };
 
     /// Subscribes to the services it is given; the menu state and the selected route come from outside.
@@ -131,6 +133,7 @@ private:
     void RouteManager_PropertyChanged(const Application::INotifyPropertyChanged& sender, std::string_view property);
     void MissionManager_PropertyChanged(const Application::INotifyPropertyChanged& sender, std::string_view property);
     void BusManager_PropertyChanged(const Application::INotifyPropertyChanged& sender, std::string_view property);
+    void CompanyManager_PropertyChanged(const Application::INotifyPropertyChanged& sender, std::string_view property);
     /// Moves the flag of one list of stops to a new list, notifying only the records that change.
     void MoveFlag(std::vector<Guid>& current, const std::vector<Guid>& next, bool BusStopMarkerData::*flag, bool touchesPurchaseFlag);
     void MarkObjective(const ObjectiveData& objective);

@@ -1,6 +1,7 @@
 #include "routes/map/RoadNetworkMeshLoader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -102,12 +103,13 @@ void RoadNetworkIconLoader::CreateBusStopGroupIcons(const ERINetwork& network, c
         float roadT = position->RoadLaneReference.side == ERIRoadSide::Right ? position->LaneT : 1.0f - position->LaneT;
         return road.centerSpline->GetPos(SplinePosition::FromSplineParameter(road.centerSpline->SegmentCount(), roadT));
     };
+    std::vector<PlacedMarker> placed;
     for (const BusStopGroup& group : groups) {
         if (group.busStops.empty()) {
             Engine::Log::Warning("StopList in BusStopGroup ID:{} Name:{} is empty!", group.groupId, group.GroupName());
             continue;
         }
-        glm::vec3 sum(0.0f);
+        PlacedMarker grouped{glm::vec3(0.0f), glm::vec3(0.0f), &group};
         int found = 0;
         for (const Guid& id : group.busStops) {
             auto stop = database.TryGetStopData(id);
@@ -121,19 +123,67 @@ void RoadNetworkIconLoader::CreateBusStopGroupIcons(const ERINetwork& network, c
                 continue;
             }
             if (group.showSeparateIcons) {
-                CreateMarker(parent, *point, group);
+                placed.push_back({*point, stop->stopPosition, &group});
             } else {
-                sum += *point;
+                grouped.point += *point;
+                grouped.kerb += stop->stopPosition;
                 ++found;
             }
         }
         // A grouped icon stands at the mean of the stops that were found, so that a gap in the catalogue does not
         // pull it off the roads.
         if (!group.showSeparateIcons && found > 0) {
-            CreateMarker(parent, sum / static_cast<float>(found), group);
+            grouped.point /= static_cast<float>(found);
+            grouped.kerb /= static_cast<float>(found);
+            placed.push_back(grouped);
         }
     }
+    for (size_t i = 0; i < placed.size(); ++i) {
+        Engine::Object& icon = CreateMarker(parent, placed[i].point, *placed[i].group);
+        StandAside(icon, placed, i);
+    }
     parent.SetActive(true);
+}
+
+namespace {
+constexpr float kAsideGap = 4.0f;  ///< marker units between two markers that stand aside from each other
+}  // namespace
+
+void RoadNetworkIconLoader::StandAside(Engine::Object& icon, const std::vector<PlacedMarker>& placed, size_t index) const {
+    auto rect = icon.GetComponent<Engine::RectTransform>();
+    if (!rect) {
+        return;
+    }
+    // Two stops across the street from each other, or a few steps apart, stand on the centre line within a marker
+    // of each other: the one drawn last would hide the other. Such a marker stands aside from the nearest, by half
+    // its size in its own units, so that the two stay apart at every zoom; one across the street goes to its kerb.
+    const float size = std::max(rect->Size().x, rect->Size().y);
+    const PlacedMarker& self = placed[index];
+    // In the marker's own plane, where its square lies; the squares of two markers overlap when both parts of the
+    // step between them are shorter than a marker.
+    const glm::quat toLocal = glm::inverse(icon.GetTransform().Rotation());
+    const auto inPlane = [&](glm::vec3 world) {
+        const glm::vec3 local = toLocal * world;
+        return glm::vec2(local.x, local.y);
+    };
+    const auto longest = [](glm::vec2 v) { return std::max(std::abs(v.x), std::abs(v.y)); };
+    std::optional<glm::vec2> nearest;
+    for (const PlacedMarker& other : placed) {
+        const glm::vec2 away = inPlane(self.point - other.point);
+        if (&other != &self && longest(away) < crowdedWithin && (!nearest || longest(away) < longest(*nearest))) {
+            nearest = away;
+        }
+    }
+    if (!nearest) {
+        return;
+    }
+    const glm::vec2 across = longest(*nearest) > 1.0f ? *nearest : inPlane(self.kerb - self.point);
+    if (longest(across) < 1e-2f) {
+        return;
+    }
+    // Measured by the larger of its two parts, so that the markers' squares stand apart too, not only their discs.
+    const glm::vec2 step = across / longest(across);
+    rect->SetPivot(markerCenter - (0.5f + kAsideGap / size) * step);
 }
 
 Engine::Object& RoadNetworkIconLoader::CreateMarker(Engine::Object& parent, const glm::vec3& point, const BusStopGroup& group) {

@@ -52,6 +52,8 @@ public:
     float maxScale = 1.2f;   ///< at and beyond `camMaxZoom`
     float camMaxZoom = 600.0f;
     glm::vec2 markerCenter{0.5f, 0.5f};  ///< the icon's pivot; each part at most 1
+    /// m: two markers whose points lie nearer than this, across and along the map, stand aside from each other
+    float crowdedWithin = 80.0f;
 
     /// Made once the camera and the catalogue are there.
     [[nodiscard]] const std::vector<Engine::Ref<Engine::Object>>& Icons() const { return busStops; }
@@ -62,7 +64,15 @@ public:
     void Update() override;
 
 private:
+    /// Where a marker stands: its point on the centre line and its stops' kerb, m.
+    struct PlacedMarker {
+        glm::vec3 point;
+        glm::vec3 kerb;
+        const BusStopGroup* group;  ///< of the catalogue being placed
+    };
     Engine::Object& CreateMarker(Engine::Object& parent, const glm::vec3& point, const BusStopGroup& group);
+    /// Moves the marker off its point, away from the nearest one that stands within its largest size of it.
+    void StandAside(Engine::Object& icon, const std::vector<PlacedMarker>& placed, size_t index) const;
 
     std::vector<Engine::Ref<Engine::Object>> busStops;
     Engine::Ref<Engine::Camera> cam;

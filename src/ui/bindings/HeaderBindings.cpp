@@ -85,7 +85,7 @@ std::string BindText_RouteManager_ActiveRoute_Name::LocalizedText() {
     if (!route) {
         return {};
     }
-    return route->LocalizedRouteName.empty() ? route->DebugName : Engine::Localization::Get(route->LocalizedRouteName);
+    return route->RouteName();
 }
 
 void BindText_RouteManager_ActiveRoute_Number::Bindings() {

@@ -1,6 +1,7 @@
 #include "ui/bindings/QuestBindings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -20,6 +21,7 @@
 #include "engine/ui/Graphic.h"
 #include "framework/binding/DataContext.h"
 #include "persistence/EnumNames.h"
+#include "routes/BusStopManager.h"
 #include "routes/RouteManager.h"
 #include "vehicle/BusData.h"
 
@@ -83,7 +85,16 @@ Engine::TextArgs ObjectiveTextArguments(const ObjectiveData& data, const Mission
     if (IsOneOf(type, {BuyRouteSpecific, RouteDrivenSpecific, RouteRatingSpecific})) {
         const auto id = Guid::Parse(data.Param);
         const auto route = id && routes != nullptr ? routes->RouteDB().TryGetRouteByGUID(*id) : std::nullopt;
-        args.With("route_name", route ? Engine::Localization::Get(route->RouteName()) : std::string("NO ROUTE FOUND"));
+        args.With("route_name", route ? route->RouteName() : std::string("NO ROUTE FOUND"));
+    }
+    if (type == ServeStopSpecific) {
+        // The parameter is a stop group's number.
+        const auto* stops = missions != nullptr ? missions->Stops() : nullptr;
+        int32_t groupId = 0;
+        const auto [end, fault] = std::from_chars(data.Param.data(), data.Param.data() + data.Param.size(), groupId);
+        const bool number = fault == std::errc() && end == data.Param.data() + data.Param.size() && !data.Param.empty();
+        const auto group = number && stops != nullptr ? stops->StopDatabase().TryGetGroupData(groupId) : std::nullopt;
+        args.With("bus_stop_name", group ? group->GroupName() : std::string("NO STOP DATA FOUND"));
     }
     if (IsOneOf(type, {DistrictLevelSpecific, BuyRouteDistrict, ServeStopDistrict, RouteDrivenDistrict, RouteRatingDistrict})) {
         if (auto district = EnumFromName<DistrictID>(data.Param)) {
@@ -114,8 +125,7 @@ Engine::TextArgs ObjectiveTextArguments(const ObjectiveData& data, const Mission
     if (type == MissionCompleted && missions != nullptr) {
         auto id = Guid::Parse(data.Param);
         auto index = id ? missions->TryGetStoryMissionIndex(*id) : std::nullopt;
-        args.With("mission_name",
-                  index ? Engine::Localization::Get(missions->StoryMissions()[static_cast<size_t>(*index)].MissionName()) : std::string());
+        args.With("mission_name", index ? missions->StoryMissions()[static_cast<size_t>(*index)].MissionName() : std::string());
         args.With("count", MissionsBefore(data, *missions));
     }
     return args;
@@ -153,7 +163,7 @@ std::string ProgressKey(const std::vector<ObjectiveView>& objectives) {
 ErrandView ViewOfMission(const Mission& mission, const std::vector<ActiveObjective>& objectives, const MissionManager& missions,
                          const RouteManager* routes) {
     ErrandView view;
-    view.title = Engine::Localization::Get(mission.MissionName());
+    view.title = mission.MissionName();
     view.description = Engine::Localization::Get(mission.missionDescription);
     view.briefing = Engine::Localization::Get(mission.missionBriefing);
     view.completion = Engine::Localization::Get(mission.missionCompletion);
@@ -768,7 +778,7 @@ RevealView ViewOfReveal(const Revealable& reveal) {
     view.reveal = reveal;
     // A route is named by its own text key; the others by the reveal's.
     const auto* routes = std::get_if<std::vector<Route>>(&reveal.content);
-    view.title = Engine::Localization::Get(routes != nullptr && !routes->empty() ? routes->front().RouteName() : reveal.TitleKey());
+    view.title = routes != nullptr && !routes->empty() ? routes->front().RouteName() : Engine::Localization::Get(reveal.TitleKey());
     switch (reveal.CombineId()) {
         case CombineRevealableId::Bus:
             view.label = Engine::Localization::Get("ui_reveal_new_bus");

@@ -12,14 +12,6 @@
 
 namespace Taviq::Kelvor {
 
-namespace {
-
-std::string RouteName(const Route& route) {
-    return route.LocalizedRouteName.empty() ? route.DebugName : Engine::Localization::Get(route.LocalizedRouteName);
-}
-
-}  // namespace
-
 void BindList_RouteManager_Districs::BindData() {
     BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
 }
@@ -97,7 +89,7 @@ void BindText_Route_PurchasePrice::BindData() { sources.FetchEntry(*this, false,
 std::string BindText_Route_PurchasePrice::LocalizedText() { return sources.route ? MoneyText(sources.route->RoutePrice) : std::string(); }
 
 void BindTMPText_Route_RouteName::BindData() { sources.FetchEntry(*this, false, true); }
-std::string BindTMPText_Route_RouteName::LocalizedText() { return sources.route ? RouteName(*sources.route) : std::string(); }
+std::string BindTMPText_Route_RouteName::LocalizedText() { return sources.route ? sources.route->RouteName() : std::string(); }
 
 void BindText_RouteManager_RouteCount::BindData() {
     BindExternal<RouteManager>([this](RouteManager* value) { sources.routes = value; });
@@ -201,7 +193,7 @@ void BindText_RouteManager_CurrentRouteName::BindData() {
 }
 std::string BindText_RouteManager_CurrentRouteName::LocalizedText() {
     const auto* active = sources.routes != nullptr ? &sources.routes->ActiveRoute() : nullptr;
-    return active != nullptr && *active ? RouteName(**active) : std::string();
+    return active != nullptr && *active ? (*active)->RouteName() : std::string();
 }
 
 void BindSlider_District_XP::BindData() {

@@ -411,7 +411,7 @@ std::string BindTMPText_RouteSelection_SelectedRouteName::LocalizedText() {
         return {};
     }
     const auto& route = *sources.state->SelectedRoute();
-    return route.LocalizedRouteName.empty() ? route.DebugName : Engine::Localization::Get(route.LocalizedRouteName);
+    return route.RouteName();
 }
 
 void BindText_RouteSelection_PickBusHint::BindData() {
@@ -556,7 +556,7 @@ std::string BindText_RouteManager_AssignedBus::LocalizedText() {
     if (sources.routes != nullptr) {
         if (auto route = sources.routes->TryGetRouteWithAssignedBusGuid(bus)) {
             if (auto data = sources.routes->RouteDB().TryGetRouteByGUID(*route)) {
-                return data->LocalizedRouteName.empty() ? data->DebugName : Engine::Localization::Get(data->LocalizedRouteName);
+                return data->RouteName();
             }
         }
     }

@@ -173,12 +173,13 @@ void BindPrefab_TutorialManager_CurrentStep::Bindings() {
     BindExternal<InputMethodManager>([this](InputMethodManager* manager) { inputMethods = manager; });
 }
 
+bool BindPrefab_TutorialManager_CurrentStep::Loading() const {
+    return states != nullptr && states->GetCurrentEGameStateType() == EGameStateType::Loading;
+}
+
 const TutorialStep* BindPrefab_TutorialManager_CurrentStep::ShownStep() const {
     const TutorialStep* step = tutorial != nullptr ? tutorial->CurrentStep() : nullptr;
-    if (step == nullptr || MissionOverlayUp(missions)) {
-        return nullptr;
-    }
-    if (states != nullptr && states->GetCurrentEGameStateType() == EGameStateType::Loading) {
+    if (waitingForLoading || step == nullptr || MissionOverlayUp(missions) || Loading()) {
         return nullptr;
     }
     if (Tutorial::Has(visual, StepVisual::GamePadHint) &&
@@ -189,6 +190,10 @@ const TutorialStep* BindPrefab_TutorialManager_CurrentStep::ShownStep() const {
 }
 
 bool BindPrefab_TutorialManager_CurrentStep::BindingUpdate() {
+    if (!waitingForLoading && tutorial != nullptr && tutorial->CurrentStep() != nullptr && !MissionOverlayUp(missions) && Loading()) {
+        waitingForLoading = true;
+        loadingWait = StartRoutine(AwaitLoadingEnd());
+    }
     const TutorialStep* step = ShownStep();
     if (step == instanceStep && (instance || step == nullptr)) {
         return false;
@@ -205,6 +210,22 @@ bool BindPrefab_TutorialManager_CurrentStep::BindingUpdate() {
         instance = Engine::Ref<Engine::Object>(*copy);
     }
     return true;
+}
+
+Engine::Routine BindPrefab_TutorialManager_CurrentStep::AwaitLoadingEnd() {
+    while (Loading()) {
+        const auto frame = Engine::Wait::Frames(1);
+        co_await frame;
+    }
+    waitingForLoading = false;
+    ForceEvaluate();
+}
+
+void BindPrefab_TutorialManager_CurrentStep::OnDisable() {
+    // A routine of an object switched off is gone: the next showing asks afresh.
+    StopRoutine(loadingWait);
+    waitingForLoading = false;
+    BindBase::OnDisable();
 }
 
 // What the present step shows.

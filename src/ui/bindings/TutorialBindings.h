@@ -9,6 +9,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
 #include "framework/binding/BindBase.h"
 #include "framework/binding/BindPrefab.h"
 #include "framework/binding/TextBindings.h"
@@ -80,9 +81,13 @@ protected:
     void BindData() override {}
     void Bindings() override;
     bool BindingUpdate() override;
+    void OnDisable() override;
 
 private:
     [[nodiscard]] const Tutorial::TutorialStep* ShownStep() const;
+    [[nodiscard]] bool Loading() const;
+    /// Nobody announces the end of a loading: this looks once a frame and shows the step at once then.
+    Engine::Routine AwaitLoadingEnd();
 
     TutorialManager* tutorial = nullptr;
     MissionManager* missions = nullptr;
@@ -90,6 +95,8 @@ private:
     InputMethodManager* inputMethods = nullptr;
     Engine::Ref<Engine::Object> instance;
     const Tutorial::TutorialStep* instanceStep = nullptr;
+    Engine::RoutineHandle loadingWait;
+    bool waitingForLoading = false;
 };
 
 /// Shows its target while the tutorial's present step carries a bit of `visual`, following every change of step.

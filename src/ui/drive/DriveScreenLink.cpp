@@ -101,8 +101,9 @@ void DriveScreenLink::PlaceBus(Bus& bus) {
         }
     }
     if (generator) {
+        // The reset handler is the drive's, beside the bus rather than on it.
         generator->CreateBusDependentMenues(
-            Engine::Ref<Bus>(bus), bus.Owner().GetComponentInChildren<BusResetHandler>(true),
+            Engine::Ref<Bus>(bus), state != nullptr ? state->ResetHandler() : Engine::Ref<BusResetHandler>(),
             state != nullptr ? state->VehicleCameraController() : Engine::Ref<TaviqVehicleCameraController>());
     }
 }

@@ -1412,6 +1412,10 @@ TEST_F(RenderFeatures, LacquerMirrorsTheSkyAndALitSaloonShowsAfterDark) {
     scene->renderSettings.nightGlow = 1.0f;
     Image night = Frame();
     EXPECT_GT(Brightness(At(night, {1.5f, 0.0f, 9.9f})), Brightness(At(night, {-1.5f, 0.0f, 9.9f})) + 0.01f);
+    EXPECT_NEAR(At(night, {1.5f, 0.0f, 9.9f}).r, At(night, {1.5f, 0.0f, 9.9f}).b, 0.01f) << "a plain night light shows its own colour";
+    coated.Values().SetColour("_NightTint", {1.0f, 0.6f, 0.3f, 1.0f});
+    const auto warm = At(Frame(), {1.5f, 0.0f, 9.9f});
+    EXPECT_GT(warm.r, warm.b + 0.02f) << "a tinted one in its tint";
 }
 
 TEST_F(RenderFeatures, WindowsInAPictureLightAfterDarkWhereTheirRoomsAreLit) {

@@ -332,7 +332,7 @@ protected:
         c.Stops = {stops[1].stopID};
         routes.InitDependencies(BusRouteDatabase({a, b, c}),
                                 {&career.company, career.experience.get(), &career.tracker, &career.buses, nullptr});
-        markers.Init({&routes, nullptr, &career.buses, &career.tracker});
+        markers.Init({&routes, nullptr, &career.buses, &career.tracker, &career.company});
         markers.PostInit(BusStopDatabase(stops, {}));
         for (size_t i = 0; i < stops.size(); ++i) {
             Record(i).PropertyChanged().Add(counters[i], &Counter::Changed);
@@ -374,6 +374,18 @@ TEST_F(Markers, ARouteThatNeedsNoPurchaseOpensItsStops) {
     markers.SetSelectedRoute(a);
     EXPECT_TRUE(Record(0).WouldBeUnlockedByPurchase);
     EXPECT_FALSE(Record(1).WouldBeUnlockedByPurchase) << "an open stop is no purchase's gain";
+}
+
+TEST_F(Markers, ASandboxCompanyOpensEveryStopAsItBecomesOne) {
+    // Company creation sets the routes, then makes the company a sandbox: its map showed every stop but the first
+    // route's locked until the game was started again.
+    ASSERT_FALSE(Record(0).IsUnlocked);
+    CompanyData data = career.company.Data();
+    data.SandboxMode = true;
+    career.company.SetData(data);
+    for (size_t i = 0; i < stops.size(); ++i) {
+        EXPECT_TRUE(Record(i).IsUnlocked) << i;
+    }
 }
 
 TEST_F(Markers, SelectingALockedRouteMarksWhatBuyingItWouldUnlock) {

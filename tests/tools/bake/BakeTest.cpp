@@ -111,6 +111,9 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
         {"tail lamp layout", [](auto& j) { j["tail"]["lamps"] = "neon"; }, "tail.lamps"},
         {"dial ring", [](auto& j) { j["cluster"]["ring"] = "gold"; }, "cluster.ring"},
         {"dial face", [](auto& j) { j["cluster"]["face"] = "white"; }, "cluster.face"},
+        {"cab tone", [](auto& j) { j["cab"]["tone"] = "beige"; }, "cab.tone"},
+        {"switch layout", [](auto& j) { j["cab"]["switches"] = "levers"; }, "cab.switches"},
+        {"roof fans", [](auto& j) { j["roof"]["fans"] = "turbines"; }, "roof.fans"},
         {"grille on an electric tail",
          [](auto& j) {
              j["engine"] = "electric";
@@ -151,14 +154,19 @@ TEST(Bake, BadSourceNamesTheFileAndTheEntry) {
     }
 }
 
-TEST(Bake, EachMakersDialsAreItsOwn) {
-    // The bus files' clusters: a model that copied another maker's would put that maker's cab round its driver.
-    std::map<std::pair<int, int>, std::string> makers;
+TEST(Bake, EachMakersCabIsItsOwn) {
+    // The bus files' clusters and cabs: a model that copied another maker's dials, or its cab's tone, binnacle and
+    // switches, would put that maker's cockpit round its driver.
+    std::map<std::pair<int, int>, std::string> dials;
+    std::map<std::tuple<int, int, int>, std::string> cabs;
     for (const auto& entry : fs::directory_iterator(fs::path(KELVOR_SOURCE_DIR) / "assets" / "buses")) {
         const auto bus = Bake::ReadBusDescription(entry.path());
         const std::pair dress(static_cast<int>(bus.cluster.ring), static_cast<int>(bus.cluster.face));
-        const auto [at, added] = makers.emplace(dress, bus.maker);
+        const auto [at, added] = dials.emplace(dress, bus.maker);
         EXPECT_TRUE(added || at->second == bus.maker) << bus.name << " (" << bus.maker << ") has " << at->second << "'s dials";
+        const std::tuple cab(static_cast<int>(bus.cab.tone), static_cast<int>(bus.cab.binnacle), static_cast<int>(bus.cab.switches));
+        const auto [same, own] = cabs.emplace(cab, bus.maker);
+        EXPECT_TRUE(own || same->second == bus.maker) << bus.name << " (" << bus.maker << ") has " << same->second << "'s cab";
     }
 }
 

@@ -80,6 +80,10 @@ glm::vec3 BodyShape::Deform(glm::vec3 p) const {
         float weight = Smooth(rear + 1.0f, rear + 0.05f, z);
         p.z += std::tan(glm::radians(4.0f)) * std::max(0.0f, p.y - 1.3f) * weight;
         p.z -= 0.03f * (1.0f - across * across) * Smooth(rear + 0.5f, rear, z);
+        // Over its last stretch the tail rolls forward into the roof, from over the highest windows up, so that the
+        // roof ends in a broad curve rather than a square edge over the glass.
+        const float roll = Smooth(RollFoot(), d.height, p.y);
+        p.z += kRearRoll * roll * roll * Smooth(rear + 0.6f, rear, z);
         if (shoulder > 0.0f)
             RoundShoulder(p, Smooth(rear + kShoulderStart, rear + kShoulderFull, z));
     }

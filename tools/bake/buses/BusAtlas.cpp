@@ -212,11 +212,26 @@ void BusMaker::CockpitPanels() {
     // 1280 x 720, in Medium quality's 3D buffer, the old labels of one unit were five pixels tall, a grey smear.
     constexpr int s = kPanelDensity;
     Image console(128 * s, 96 * s, panel);
-    for (int k = 0; k < 6; ++k) {
-        const int x = kRockerLeft + k * kRockerPitch;
-        console.FillRect(x * s, kRockerTop * s, 16 * s, kRockerHeight * s, rocker);
-        console.FillRect((x + 1) * s, (kRockerTop + 1) * s, 14 * s, 5 * s, {0.16f, 0.165f, 0.17f, 1});
-        console.FillRect((x + 5) * s, (kRockerTop + kRockerHeight + 2) * s, 6 * s, 2 * s, lamps[k % 4]);
+    // Each maker lays out the row along the top its own way: rockers with a lamp under each, wide keys with their
+    // lamp in a strip along their top, or toggles each in a round boss over its lamp.
+    const SwitchRow row = SwitchLayout();
+    for (int k = 0; k < row.count; ++k) {
+        const int x = kRockerLeft + k * row.pitch, w = row.width;
+        switch (d.cab.switches) {
+            case CabDescription::Switches::Keys:
+                console.FillRect(x * s, kRockerTop * s, w * s, (kRockerHeight + 4) * s, rocker);
+                console.FillRect((x + 2) * s, (kRockerTop + 2) * s, (w - 4) * s, 2 * s, lamps[k % 4]);
+                break;
+            case CabDescription::Switches::Toggles:
+                console.FillCircle(static_cast<float>((2 * x + w) * s) / 2.0f, static_cast<float>((kRockerTop + 6) * s), 4.5f * s, rocker);
+                console.FillRect((x + 3) * s, (kRockerTop + kRockerHeight + 2) * s, (w - 6) * s, 2 * s, lamps[k % 4]);
+                break;
+            default:
+                console.FillRect(x * s, kRockerTop * s, w * s, kRockerHeight * s, rocker);
+                console.FillRect((x + 1) * s, (kRockerTop + 1) * s, (w - 2) * s, 5 * s, {0.16f, 0.165f, 0.17f, 1});
+                console.FillRect((x + 5) * s, (kRockerTop + kRockerHeight + 2) * s, 6 * s, 2 * s, lamps[k % 4]);
+                break;
+        }
     }
     for (int row = 0; row < 2; ++row)
         for (int k = 0; k < kConsoleColumns; ++k)

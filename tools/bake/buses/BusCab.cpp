@@ -179,26 +179,40 @@ void BusMaker::GrabHandle(Mesh& dash, glm::vec2 low, glm::vec2 high) const {
     dash.Append(Tube(path, 0.011f, 4, false).Colour(Rgba(d.poles * 0.85f)));
 }
 
-void BusMaker::HeaderConsole(Mesh& dash, float bottom, float back, const glm::vec3& grey, const glm::vec3& pale) {
+void BusMaker::HeaderConsole(Mesh& dash, float bottom, float back, const CabTrim& trim) {
     const float ceiling = Ceiling();
-    // Its underside, moulded in the cab's grey: palest at its edge over the driver, where the light through the side
-    // window reaches it, and darker towards the glass, so that it reads as a panel turned under and not as a slab.
-    Mesh under = NosePlate(NoseContour(bottom), bottom, back, 0.012f, false, glm::vec4(1.0f));
+    // Moulded in the cab's own dark tone, as the console under the glass is: in the saloon's pale grey it stood as
+    // a bright slab across the top of the view, and glowed so at dusk. Its underside is darkest towards the glass,
+    // in the header's shade, and lightest at its rounded lip over the driver, where the light through the side
+    // window reaches it, so that it reads as a panel turned under and not as a plank.
+    Mesh under = NosePlate(NoseContour(bottom), bottom, back + 0.03f, 0.012f, false, glm::vec4(1.0f));
     for (auto& v : under.vertices)
-        v.colour = Rgba(glm::mix(pale * 1.9f, pale * 1.1f, Smooth(back, front - 0.15f, v.position.z)));
+        v.colour = Rgba(glm::mix(trim.anthracite * 1.05f, trim.panel * 0.7f, Smooth(back, front - 0.15f, v.position.z)));
     dash.Append(under);
-    dash.AddQuad({half - 0.05f, bottom, back}, {-half + 0.05f, bottom, back}, {-half + 0.05f, ceiling, back}, {half - 0.05f, ceiling, back},
-                 Rgba(pale * 1.5f));
-    // A bright edge where the console's face turns under.
-    dash.Append(Box({2.0f * half - 0.1f, 0.014f, 0.014f}).Colour(Rgba(pale * 2.4f)), Translate({0, bottom, back}));
-    // The seam where the rail's panel meets the console's, a dark groove with a pale lip behind it, under it and up
-    // its face, and on the face the speakers either side.
+    // The lip: a quarter round from the underside up into the face towards the driver, each step a shade lighter as
+    // it turns to the saloon's light.
+    constexpr int kLip = 3;
+    constexpr float kLipRadius = 0.03f;
+    const float x0 = half - 0.05f, x1 = -half + 0.05f;
+    auto lip = [&](int k) {
+        const float a = glm::half_pi<float>() * static_cast<float>(k) / kLip;
+        return glm::vec2(back + kLipRadius * (1.0f - std::sin(a)), bottom + kLipRadius * (1.0f - std::cos(a)));
+    };
+    for (int k = 0; k < kLip; ++k) {
+        const glm::vec2 p = lip(k), q = lip(k + 1);
+        const glm::vec3 shade = trim.anthracite * (1.15f + 0.2f * static_cast<float>(k));
+        AddFacing(dash, {x0, p.y, p.x}, {x1, p.y, p.x}, {x1, q.y, q.x}, {x0, q.y, q.x}, Rgba(shade), {0.0f, -1.0f, -1.0f});
+    }
+    dash.AddQuad({x0, bottom + kLipRadius, back}, {x1, bottom + kLipRadius, back}, {x1, ceiling, back}, {x0, ceiling, back},
+                 Rgba(trim.anthracite * 1.35f));
+    // The seam where the rail's panel meets the console's, a dark groove with a lit edge behind it, and on the face
+    // a groove over the lip and the speakers either side.
     const float width = 2.0f * half - 0.2f;
     const glm::mat4 down = Frame({0.0f, bottom - 0.001f, back + 0.34f}, {0, -1, 0}, {0, 0, 1});
-    dash.Append(FacingQuad(width, 0.008f, Rgba(grey * 0.3f)), down);
-    dash.Append(FacingQuad(width, 0.004f, Rgba(pale * 2.6f)), down * Translate({0, -0.006f, 0}));
-    const glm::mat4 face = Frame({0.0f, bottom + 0.05f, back - 0.001f}, {0, 0, -1});
-    dash.Append(FacingQuad(width, 0.006f, Rgba(grey * 0.3f)), face);
+    dash.Append(FacingQuad(width, 0.008f, Rgba(trim.black * 0.5f)), down);
+    dash.Append(FacingQuad(width, 0.004f, Rgba(trim.anthracite * 1.6f)), down * Translate({0, -0.006f, 0}));
+    const glm::mat4 face = Frame({0.0f, bottom + 0.06f, back - 0.001f}, {0, 0, -1});
+    dash.Append(FacingQuad(width, 0.006f, Rgba(trim.black * 0.5f)), face);
     for (float x : {half - 0.55f, -half + 0.45f}) {
         Mesh speaker = FacingQuad(0.22f, 0.11f);
         Uv(speaker, "Speaker", true);
@@ -206,13 +220,32 @@ void BusMaker::HeaderConsole(Mesh& dash, float bottom, float back, const glm::ve
     }
 }
 
-void BusMaker::Cab(float driverX, float seatZ) {
+void BusMaker::SunVisor(Mesh& dash, float driverX, float bottom, float back, const CabTrim& trim) {
+    // Folded up close under the console, so that it frames the view's top without cutting into it: swung down, a
+    // pale board hung across the windscreen. A padded panel in the cab's tone, shaded from its lit edge towards the
+    // driver to its shadowed end under the glass, with a darker rim and the clip that holds it up.
+    const glm::vec3 hinge(driverX + 0.02f, bottom - 0.008f, back + 0.02f);
+    const float length = 0.24f, tilt = glm::radians(7.0f);
+    const glm::vec3 along(0.0f, -std::sin(tilt), std::cos(tilt));
+    glm::mat4 visor = glm::mat4(glm::mat3(glm::vec3(1, 0, 0), glm::cross(along, glm::vec3(1, 0, 0)), along));
+    visor[3] = glm::vec4(hinge + along * (length / 2), 1.0f);
+    Mesh board = RoundedBox({0.66f, 0.016f, length}, 0.008f, 1);
+    for (auto& v : board.vertices)
+        v.colour = Rgba(trim.anthracite * glm::mix(1.3f, 0.75f, Smooth(-length / 2, length / 2, v.position.z)));
+    dash.Append(board, visor);
+    dash.Append(Box({0.67f, 0.02f, 0.014f}).Colour(Rgba(trim.black)), visor * Translate({0, 0, length / 2 - 0.007f}));
+    dash.Append(Box({0.05f, 0.022f, 0.03f}).Colour(Rgba(trim.silver * 0.35f)), visor * Translate({0.2f, 0, length / 2 - 0.02f}));
+    dash.Append(Cylinder(0.011f, 0.7f, 6).Colour(Rgba(trim.black * 1.5f)),
+                Translate(hinge - glm::vec3(0.35f, 0.0f, 0.0f)) * glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(0, 0, 1)));
+}
+
+void BusMaker::Cab(float driverX, float seatZ, const CabTrim& trim) {
     if (pillars.empty())
         return;
     Mesh& dash = body["Dashboard"];
-    // The pillars, the sill and the console in a dark shade of the saloon's trim, the rails paler, as a cab's
+    // The pillars and the sill in a dark shade of the saloon's trim, the window's top rail paler, as a cab's
     // mouldings are: in the sun through the glass they still read as the frame round it, not as bars in the view.
-    const glm::vec3 grey = d.interior * 0.07f + glm::vec3(0.02f), pale = d.interior * 0.2f + glm::vec3(0.02f), dark(0.05f, 0.052f, 0.058f);
+    const glm::vec3 grey = d.interior * 0.07f + glm::vec3(0.02f), pale = d.interior * 0.2f + glm::vec3(0.02f);
     const float wsb = d.windscreenBottom, glassTop = d.windowTop - BandInset(), pillar = pillars.back();
     const float ceiling = Ceiling();
     // The dash top, from the glass's foot back over the ledge, so that no strip of road shows under the glass.
@@ -230,36 +263,22 @@ void BusMaker::Cab(float driverX, float seatZ) {
     // hangs a little over the driver's eye, so that from the seat, looking down at the dials, it frames the top
     // of the picture as a cab's does, with the glass and the road below it.
     const float consoleBottom = ConsoleBottom();
-    HeaderConsole(dash, consoleBottom, headerBack, grey, pale);
+    HeaderConsole(dash, consoleBottom, headerBack, trim);
     // The destination display's back on the door side: a deeper box under the console with its service flap,
     // its catch and its cooling slots.
     {
-        const float x0 = -half + d.planRadius + 0.08f, x1 = driverX - 0.45f, h = 0.07f;
-        const float z0 = headerBack + 0.02f, z1 = headerBack + 0.3f;
-        dash.Append(Box({x1 - x0, h, z1 - z0}).Colour(Rgba(dark)), Translate({(x0 + x1) / 2, consoleBottom - h / 2, (z0 + z1) / 2}));
-        dash.Append(Box({(x1 - x0) * 0.86f, h * 0.6f, 0.006f}).Colour(Rgba(dark * 1.7f)),
+        const float x0 = -half + d.planRadius + 0.08f, x1 = driverX - 0.45f, h = 0.05f;
+        const float z0 = headerBack + 0.05f, z1 = headerBack + 0.3f;
+        dash.Append(Box({x1 - x0, h, z1 - z0}).Colour(Rgba(trim.black)), Translate({(x0 + x1) / 2, consoleBottom - h / 2, (z0 + z1) / 2}));
+        dash.Append(Box({(x1 - x0) * 0.86f, h * 0.6f, 0.006f}).Colour(Rgba(trim.anthracite)),
                     Translate({(x0 + x1) / 2, consoleBottom - h / 2, z0 - 0.003f}));
-        dash.Append(Box({0.06f, 0.018f, 0.01f}).Colour(Rgba(pale)), Translate({(x0 + x1) / 2, consoleBottom - h * 0.32f, z0 - 0.007f}));
+        dash.Append(Box({0.06f, 0.014f, 0.01f}).Colour(Rgba(trim.silver * 0.4f)),
+                    Translate({(x0 + x1) / 2, consoleBottom - h * 0.32f, z0 - 0.007f}));
         Mesh slots = FacingQuad((x1 - x0) * 0.7f, 0.05f);
         Uv(slots, "Louvre", true);
         details["Decals"].Append(slots, Frame({(x0 + x1) / 2, consoleBottom - h - 0.002f, (z0 + z1) / 2}, {0, -1, 0}, {0, 0, 1}));
     }
-    // The sun visor before the driver, hinged at the console's foot and swung a little down towards the glass.
-    {
-        const glm::vec3 hinge(driverX + 0.02f, consoleBottom - 0.008f, headerBack + 0.02f);
-        const float length = 0.26f, tilt = glm::radians(20.0f);
-        const glm::vec3 along(0.0f, -std::sin(tilt), std::cos(tilt));
-        glm::mat4 visor = glm::mat4(glm::mat3(glm::vec3(1, 0, 0), glm::cross(along, glm::vec3(1, 0, 0)), along));
-        visor[3] = glm::vec4(hinge + along * (length / 2), 1.0f);
-        // In a padded cloth a step paler than the console over it, so that it reads as a visor and not as part of
-        // one dark slab: its rim a shade darker, with the clip that holds it up.
-        dash.Append(RoundedBox({0.72f, 0.018f, length}, 0.008f, 1).Colour(Rgba(pale * 2.2f)), visor);
-        dash.Append(Box({0.74f, 0.022f, 0.02f}).Colour(Rgba(pale * 1.3f)), visor * Translate({0, 0, length / 2 - 0.01f}));
-        dash.Append(Box({0.05f, 0.024f, 0.03f}).Colour(Rgba(dark)), visor * Translate({0.2f, 0, length / 2 - 0.02f}));
-        dash.Append(
-            Cylinder(0.011f, 0.76f, 6).Colour(Rgba(grey)),
-            Translate(hinge - glm::vec3(0.38f, 0.0f, 0.0f)) * glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(0, 0, 1)));
-    }
+    SunVisor(dash, driverX, consoleBottom, headerBack, trim);
     // The cab's own ceiling lamp over the driver, lit with the saloon's.
     lamps.Append(RoundedBox({0.3f, 0.025f, 0.14f}, 0.01f, 1).Colour({0.95f, 0.95f, 0.9f, 1}).Lamp(LampKind::Interior),
                  Translate({driverX - 0.05f, ceiling - 0.012f, headerBack - 0.35f}));

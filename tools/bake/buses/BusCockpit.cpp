@@ -146,19 +146,35 @@ Mesh BusMaker::Across(Mesh prism, const glm::vec3& origin) {
 }
 
 BusMaker::CabTrim BusMaker::CockpitTrim() const {
-    // Matt charcoal where the windscreen would mirror it, dark grained shelves, and the lower panels in a shade of
-    // the saloon's colour, as a bus's cab is trimmed: each a step lighter than the part in front, so that the
-    // console reads in layers against the black of the instruments. The sun through the windscreen falls on the
-    // shelves: pale ones, or even mid-grey ones, stood in it as bare grey blocks round the wheel.
-    // A combustion bus's cab is charcoal over knee panels in a deep shade of its seats' colour, with a chrome edge.
-    // An electric one's is a cooler slate, its padded rolls moulded in pale grey and an edge in the colour of its
-    // dials' rings, so that the light catches the edges and not the slabs.
-    const glm::vec3 black(0.035f, 0.036f, 0.04f), anthracite(0.085f, 0.087f, 0.094f);
-    const glm::vec3 panel = Electric() ? glm::vec3(0.062f, 0.066f, 0.074f) : glm::vec3(0.046f, 0.044f, 0.042f);
-    const glm::vec3 lower = Electric() ? glm::vec3(0.055f, 0.06f, 0.07f) : d.seat * 0.3f + glm::vec3(0.035f);
-    const glm::vec3 silver = Electric() ? glm::vec3(DialRing()) * 0.9f : glm::vec3(0.62f, 0.64f, 0.67f);
-    const glm::vec3 roll = Electric() ? glm::vec3(0.2f, 0.207f, 0.22f) : glm::mix(black, panel, 0.35f);
-    return {black, anthracite, panel, lower, silver, roll};
+    // Matt dark mouldings where the windscreen would mirror them, dark grained shelves, and the lower panels a step
+    // apart, as a bus's cab is trimmed: each a step lighter than the part in front, so that the console reads in
+    // layers against the black of the instruments. The sun through the windscreen falls on the shelves: pale ones,
+    // or even mid-grey ones, stood in it as bare grey blocks round the wheel. Each maker's tone tints all of them,
+    // so that its cab is known from the seat: a charcoal one's knee panels take a deep shade of its seats' colour,
+    // a slate one's padded rolls are moulded in pale grey. The edges catch the light and the slabs do not.
+    using Tone = CabDescription::Tone;
+    struct Shades {
+        glm::vec3 black, anthracite, panel, lower;
+    };
+    const Shades shades = [&]() -> Shades {
+        switch (d.cab.tone) {
+            case Tone::Slate:
+                return {{0.035f, 0.036f, 0.04f}, {0.085f, 0.087f, 0.094f}, {0.062f, 0.066f, 0.074f}, {0.055f, 0.06f, 0.07f}};
+            case Tone::Mocha:
+                return {{0.042f, 0.033f, 0.027f}, {0.1f, 0.076f, 0.056f}, {0.078f, 0.055f, 0.038f}, {0.062f, 0.044f, 0.031f}};
+            case Tone::Navy:
+                return {{0.028f, 0.033f, 0.047f}, {0.062f, 0.078f, 0.11f}, {0.036f, 0.047f, 0.078f}, {0.03f, 0.04f, 0.068f}};
+            case Tone::Moss:
+                return {{0.033f, 0.038f, 0.03f}, {0.074f, 0.088f, 0.066f}, {0.048f, 0.06f, 0.042f}, {0.043f, 0.054f, 0.038f}};
+            default:
+                return {{0.035f, 0.036f, 0.04f}, {0.085f, 0.087f, 0.094f}, {0.046f, 0.044f, 0.042f}, d.seat * 0.3f + glm::vec3(0.035f)};
+        }
+    }();
+    const glm::vec3 silver = d.cab.edges == CabDescription::Edges::Ring   ? glm::vec3(DialRing()) * 0.9f
+                             : d.cab.edges == CabDescription::Edges::Matt ? shades.anthracite * 1.6f
+                                                                          : glm::vec3(0.62f, 0.64f, 0.67f);
+    const glm::vec3 roll = d.cab.tone == Tone::Slate ? glm::vec3(0.2f, 0.207f, 0.22f) : glm::mix(shades.black, shades.panel, 0.35f);
+    return {shades.black, shades.anthracite, shades.panel, shades.lower, silver, roll};
 }
 
 BusMaker::CockpitLayout BusMaker::LayOutCockpit() const {
@@ -196,8 +212,9 @@ void BusMaker::DriversConsole(const CockpitLayout& at, const CabTrim& trim) {
     // that from the seat it stays in the middle of the picture, clear of the touch controls along its edges.
     // Its hood in a soft black a step darker than the shelves round it, so that in the sun through the glass the
     // cluster reads as a part of its own and not as one more grey block.
-    dash.Append(CockpitProfile({{-0.86f, 0.97f}, {-0.5f, wsb + 0.02f}, {-0.6f, 1.27f}, {-0.68f, 1.27f}}, driverX - 0.3f, driverX + 0.3f,
-                               trim.black * 1.1f, trim.anthracite, trim.anthracite));
+    const float binnacle = BinnacleHalf();
+    dash.Append(CockpitProfile({{-0.86f, 0.97f}, {-0.5f, wsb + 0.02f}, {-0.6f, 1.27f}, {-0.68f, 1.27f}}, driverX - binnacle,
+                               driverX + binnacle, trim.black * 1.1f, trim.anthracite, trim.anthracite));
     ConsoleWing(dash, {driverX - podHalf - 0.42f, driverX - podHalf}, at.shelf, trim, Wing::Door);
     ConsoleWing(dash, {driverX + podHalf, at.wall}, at.shelf, trim, Wing::Window);
     ConsoleWing(dash, {-at.wall, -0.25f}, at.shelfTop, trim, Wing::Ticket);
@@ -273,10 +290,14 @@ void BusMaker::Dials(const glm::mat4& pod, const CabTrim& trim) {
 
 void BusMaker::InstrumentHood(const glm::mat4& pod, const CabTrim& trim) {
     Mesh& dash = body["Dashboard"];
-    // The cluster under a cowl whose shade, baked in, falls over the dials' tops.
+    // The cluster under a cowl whose shade, baked in, falls over the dials' tops: arched over them, a deeper straight
+    // brow, or a wide squared one out to the binnacle's edges, as the maker shapes it.
+    using Binnacle = CabDescription::Binnacle;
+    const Binnacle shape = d.cab.binnacle;
     std::vector<glm::vec2> cowl;
-    const int steps = 6;
-    const float span = 0.31f, foot = 0.105f, crown = 0.04f, thick = 0.03f;
+    const int steps = shape == Binnacle::Hooded ? 6 : 2;
+    const float span = BinnacleHalf() + 0.01f, foot = 0.105f, crown = shape == Binnacle::Hooded ? 0.04f : 0.0f;
+    const float thick = shape == Binnacle::Flat ? 0.022f : 0.03f, depth = shape == Binnacle::Hooded ? 0.05f : 0.075f;
     for (int k = 0; k <= steps; ++k) {  // the upper edge, right to left
         const float x = span - 2.0f * span * static_cast<float>(k) / steps;
         cowl.push_back({x, foot + thick + crown * (1.0f - (x / span) * (x / span))});
@@ -285,15 +306,15 @@ void BusMaker::InstrumentHood(const glm::mat4& pod, const CabTrim& trim) {
         const float x = -span + 2.0f * span * static_cast<float>(k) / steps;
         cowl.push_back({x, foot + crown * (1.0f - (x / span) * (x / span))});
     }
-    Mesh hood = Extrude(cowl, 0.05f, 0.006f);  // shallow: from the seat it hides no dial
+    Mesh hood = Extrude(cowl, depth, 0.006f);  // shallow: from the seat it hides no dial
     for (auto& v : hood.vertices)              // its top a shade lighter than its underside, as the binnacle's is
         v.colour = Rgba(v.normal.y > 0.3f ? trim.anthracite * 1.3f : trim.black);
     dash.Append(hood, pod * Translate({0.0f, 0.0f, -0.01f}));
     // The binnacle's cheeks run down from the cowl either side of the dials, so that the cluster sits in a
     // pod of its own, and a satin rim frames the instruments' glass.
     for (float side : {1.0f, -1.0f})
-        dash.Append(RoundedBox({0.03f, 0.25f, 0.05f}, 0.01f, 1).Colour(Rgba(trim.anthracite * 1.15f)),
-                    pod * Translate({side * 0.292f, 0.005f, 0.012f}));
+        dash.Append(RoundedBox({0.03f, 0.25f, 0.05f}, shape == Binnacle::Hooded ? 0.01f : 0.003f, 1).Colour(Rgba(trim.anthracite * 1.15f)),
+                    pod * Translate({side * (BinnacleHalf() - 0.008f), 0.005f, 0.012f}));
     const glm::vec4 rim = Rgba(glm::mix(trim.anthracite, trim.silver, 0.3f));
     for (float side : {1.0f, -1.0f}) {
         dash.Append(Box({0.56f, 0.006f, 0.006f}).Colour(rim), pod * Translate({0.0f, 0.004f + side * 0.112f, 0.003f}));
@@ -331,7 +352,7 @@ void BusMaker::RouteComputer(const CockpitLayout& at, const CabTrim& trim) {
     // the binnacle's door-side face as the driver's eye sees it: under a low windscreen it stands lower than the
     // binnacle's top, and 0.57 m off the wheel the binnacle hid a quarter of it.
     const glm::vec3 routeAt = [&] {
-        const float z = front - 0.3f, binnacleHalf = 0.3f, binnacleFace = front - 0.68f, screenHalf = 0.165f;
+        const float z = front - 0.3f, binnacleHalf = BinnacleHalf(), binnacleFace = front - 0.68f, screenHalf = 0.165f;
         const float eyeZ = DriverEye().z;
         const float clear = binnacleHalf * (z - eyeZ) / (binnacleFace - eyeZ) + 0.03f;
         return glm::vec3(at.driverX - clear - screenHalf, wsb + 0.1f, z);
@@ -361,7 +382,7 @@ glm::mat4 BusMaker::ConsolePanel(const CockpitLayout& at, const CabTrim& trim) {
     Uv(face, "PanelConsole", true);
     body["Instruments"].Append(face, console * Translate({0, 0, 0.001f}));
     // The panel is a part set into the shelf: a raised satin bezel round it, screwed down at its corners, and
-    // its row of rocker switches standing out of the face, each tipped one way or the other.
+    // its row of switches standing out of the face.
     const glm::vec4 bezel(0.14f, 0.145f, 0.155f, 1.0f), screw(0.45f, 0.46f, 0.48f, 1.0f);
     const glm::vec2 halfSize = kConsoleSize * 0.5f + 0.006f;
     for (float side : {1.0f, -1.0f}) {
@@ -370,13 +391,31 @@ glm::mat4 BusMaker::ConsolePanel(const CockpitLayout& at, const CabTrim& trim) {
         for (float other : {1.0f, -1.0f})
             dash.Append(FacingQuad(0.006f, 0.006f, screw), console * Translate({side * halfSize.x, other * halfSize.y, 0.0065f}));
     }
-    for (int k = 0; k < 6; ++k) {
-        const glm::vec2 rocker(
-            (static_cast<float>(kRockerLeft + k * kRockerPitch + 8) / 128.0f - 0.5f) * kConsoleSize.x,
-            (0.5f - (static_cast<float>(kRockerTop) + static_cast<float>(kRockerHeight) / 2.0f) / 96.0f) * kConsoleSize.y);
+    // The switches along its top, as the maker lays them out: rockers tipped one way or the other, flat keys
+    // standing a little proud, or toggles' levers leaning up or down out of their bosses.
+    const SwitchRow row = SwitchLayout();
+    const glm::vec2 unit = kConsoleSize / glm::vec2(128.0f, 96.0f);
+    for (int k = 0; k < row.count; ++k) {
+        const glm::vec2 at(
+            (static_cast<float>(kRockerLeft + k * row.pitch) + static_cast<float>(row.width) / 2.0f) * unit.x - kConsoleSize.x / 2,
+            kConsoleSize.y / 2 - (static_cast<float>(kRockerTop) + static_cast<float>(kRockerHeight) / 2.0f) * unit.y);
         const float tip = glm::radians(k % 2 == 0 ? 10.0f : -10.0f);
-        dash.Append(Box({0.021f, 0.02f, 0.008f}).Colour({0.09f, 0.093f, 0.1f, 1}),
-                    console * Translate({rocker, 0.004f}) * glm::rotate(glm::mat4(1.0f), tip, glm::vec3(1, 0, 0)));
+        const glm::mat4 tipped = glm::rotate(glm::mat4(1.0f), tip, glm::vec3(1, 0, 0));
+        const glm::vec4 dark(0.09f, 0.093f, 0.1f, 1);
+        switch (d.cab.switches) {
+            case CabDescription::Switches::Keys:
+                dash.Append(Box({static_cast<float>(row.width) * unit.x - 0.003f, 0.017f, 0.005f}).Colour(dark),
+                            console * Translate({at.x, at.y - 0.002f, 0.0025f}));
+                break;
+            case CabDescription::Switches::Toggles:
+                dash.Append(
+                    Box({0.0045f, 0.005f, 0.016f}).Colour(Rgba(trim.silver * 0.7f)),
+                    console * Translate({at.x, at.y + 0.004f, 0.008f}) * glm::rotate(glm::mat4(1.0f), tip * 2.5f, glm::vec3(1, 0, 0)));
+                break;
+            default:
+                dash.Append(Box({0.021f, 0.02f, 0.008f}).Colour(dark), console * Translate({at, 0.004f}) * tipped);
+                break;
+        }
     }
     return console;
 }
@@ -405,7 +444,7 @@ void BusMaker::CabSidePanel(const CockpitLayout& at, const CabTrim& trim) {
     Mesh grille = FacingQuad(0.24f, 0.12f);
     Uv(grille, "Speaker", true);
     details["Decals"].Append(grille, Frame({inner - 0.001f, d.floorHeight + 0.5f, at.seatZ + 0.55f}, {-1, 0, 0}));
-    if (Electric())
+    if (d.cab.edges == CabDescription::Edges::Ring)
         dash.Append(FacingQuad(length, 0.014f, Rgba(trim.silver)),
                     Frame({inner - 0.001f, panelTop - 0.01f, (front - 0.3f + to) / 2}, {-1, 0, 0}));
 }
@@ -533,7 +572,7 @@ void BusMaker::Cockpit() {
     const ColumnAxis column = SteeringColumn(at, trim);
     Controls(at, console, column);
     DriversSeat(at);
-    Cab(at.driverX, at.seatZ);
+    Cab(at.driverX, at.seatZ, trim);
 }
 
 }  // namespace Bake::Buses

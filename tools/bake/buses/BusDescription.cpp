@@ -58,6 +58,29 @@ ClusterDescription ReadCluster(SourceReader cluster, ClusterDescription c) {
     return c;
 }
 
+CabDescription ReadCab(SourceReader cab, CabDescription c) {
+    static const char* const tones[] = {"charcoal", "slate", "mocha", "navy", "moss"};
+    static const char* const binnacles[] = {"hooded", "flat", "wide"};
+    static const char* const switches[] = {"rockers", "keys", "toggles"};
+    static const char* const edges[] = {"chrome", "ring", "matt"};
+    c.tone = Choice(cab, "tone", tones, c.tone);
+    c.binnacle = Choice(cab, "binnacle", binnacles, c.binnacle);
+    c.switches = Choice(cab, "switches", switches, c.switches);
+    c.edges = Choice(cab, "edges", edges, c.edges);
+    return c;
+}
+
+RoofDressDescription ReadRoofDress(SourceReader roof) {
+    RoofDressDescription r;
+    static const char* const finishes[] = {"grey", "pale", "graphite"};
+    static const char* const fans[] = {"row", "pairs", "grille"};
+    static const char* const edges[] = {"rounded", "square"};
+    r.finish = Choice(roof, "finish", finishes, r.finish);
+    r.fans = Choice(roof, "fans", fans, r.fans);
+    r.edges = Choice(roof, "edges", edges, r.edges);
+    return r;
+}
+
 BodyLines ReadLines(SourceReader body, const BusDescription& d) {
     BodyLines b;
     static const char* const pillars[] = {"dark", "painted"};
@@ -252,6 +275,8 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
             d.roofUnits.push_back(out);
         }
     }
+    if (source.Has("roof"))
+        d.roof = ReadRoofDress(source.At("roof"));
     if (source.Has("body"))
         d.lines = ReadLines(source.At("body"), d);
     if (source.Has("tail"))
@@ -262,6 +287,11 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
         d.cluster = {ClusterDescription::Ring::Blue, ClusterDescription::Face::Navy};
     if (source.Has("cluster"))
         d.cluster = ReadCluster(source.At("cluster"), d.cluster);
+    if (d.engine == BusDescription::Engine::Electric)
+        d.cab = {CabDescription::Tone::Slate, CabDescription::Binnacle::Hooded, CabDescription::Switches::Rockers,
+                 CabDescription::Edges::Ring};
+    if (source.Has("cab"))
+        d.cab = ReadCab(source.At("cab"), d.cab);
     d.wheelSpokes = source.Integer("wheelSpokes", 2, 4, d.wheelSpokes);
     d.triangleBudget = source.Integer("triangleBudget", 1000, 30000, d.triangleBudget);
     return d;

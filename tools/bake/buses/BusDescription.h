@@ -26,6 +26,18 @@ struct RoofUnitDescription {
     float height = 0.25f;  ///< m
 };
 
+/// How the maker builds its roof units, so that from the chase camera, which sees the roof most, each maker's roof
+/// is its own whatever the units are.
+struct RoofDressDescription {
+    /// The housings' finish: a mid grey; a pale grey; a dark graphite.
+    enum class Finish { Grey, Pale, Graphite } finish = Finish::Grey;
+    /// The air conditioning's fans on its lid: in a row along it; side by side in pairs; none, a long honeycomb
+    /// intake over the lid instead.
+    enum class Fans { Row, Pairs, Grille } fans = Fans::Row;
+    /// The housings' edges: softly rounded, or squared off.
+    enum class Edges { Rounded, Square } edges = Edges::Rounded;
+};
+
 /// The bus's face: how the front is shaped and dressed, so that each model is known by its front alone.
 struct FaceDescription {
     /// Round pairs; a rectangular cluster in a dark housing; a slim light bar across the nose; tall lamps swept up
@@ -99,6 +111,20 @@ struct ClusterDescription {
     enum class Face { Black, Navy, Brown, Green } face = Face::Black;
 };
 
+/// The cab's dress round the dials, so that each maker's cockpit is its own at a glance from the seat. A combustion
+/// bus's default is charcoal with chrome edges, an electric one's slate with its edges in the dials' ring colour.
+struct CabDescription {
+    /// The mouldings' colour, always dark so that the windscreen mirrors none of it: a neutral charcoal; a cool
+    /// blue-grey slate; a warm brown; a deep navy; a grey-green.
+    enum class Tone { Charcoal, Slate, Mocha, Navy, Moss } tone = Tone::Charcoal;
+    /// Over the dials: a cowl arched over them; a low straight brow; a wide squared pod out to the vents.
+    enum class Binnacle { Hooded, Flat, Wide } binnacle = Binnacle::Hooded;
+    /// Along the switch panel's top: six rocker switches; four wide keys with their lamps in them; eight toggles.
+    enum class Switches { Rockers, Keys, Toggles } switches = Switches::Rockers;
+    /// The bright edges along the shelves and round the instruments: chrome; the dials' ring colour; none.
+    enum class Edges { Chrome, Ring, Matt } edges = Edges::Chrome;
+};
+
 /// How a part of the bus weighs and meets the world: its mass and its collider's box. Kept apart from the look, so that
 /// reshaping the model leaves every drive as it was.
 struct BodyPhysics {
@@ -157,8 +183,10 @@ struct BusDescription {
     BodyLines lines;
     TailDescription tail;
     ClusterDescription cluster;  ///< the maker's dials
+    CabDescription cab;          ///< the maker's cockpit round them
     std::vector<DoorDescription> doors;
     std::vector<RoofUnitDescription> roofUnits;
+    RoofDressDescription roof;   ///< the maker's way with them
     int wheelSpokes = 3;         ///< the steering wheel's, 2 to 4, as the drive's on-screen wheel shows it
     int triangleBudget = 12000;  ///< nearest level, whole model
 };

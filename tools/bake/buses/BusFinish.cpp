@@ -62,6 +62,19 @@ void BusMaker::PaintByMask(Node& node) {
         PaintByMask(child);
 }
 
+void BusMaker::ShadeTheTail(Mesh& mesh) const {
+    if (!section.tail)
+        return;
+    for (auto& v : mesh.vertices) {
+        if (v.normal.z > -0.6f || v.position.z > rear + 0.6f || v.position.y < Bumper())
+            continue;
+        const float across = std::clamp(v.position.x / half, -1.0f, 1.0f);
+        const float edge = across * across;
+        const float low = 1.0f - Smooth(Bumper(), TailFoot() + 0.4f, v.position.y);
+        v.occlusion *= 1.0f - kTailShadeEdge * edge - kTailShadeFoot * low;
+    }
+}
+
 void BusMaker::ContactShadow() {
     Node& node = bus.root.Child(section.prefix + "ContactShadow", {0.0f, 0.03f, 0.0f});
     Mesh& mesh = node.meshes["ContactShadow"];
@@ -123,8 +136,10 @@ void BusMaker::ContactShadow() {
 }
 
 void BusMaker::HeadlightBeam() {
+    // Past the first metres it widens over the lane and out to the kerbs, so that at dusk both edges of the road
+    // read in it, and it carries further before it fades.
     const BeamRow rows[] = {
-        {0.0f, half * 0.8f, 0.9f}, {4.0f, half * 1.05f, 1.0f}, {12.0f, 3.0f, 0.9f}, {24.0f, 4.4f, 0.45f}, {38.0f, 5.4f, 0.0f}};
+        {0.0f, half * 0.8f, 0.9f}, {4.0f, half * 1.1f, 1.0f}, {12.0f, 3.4f, 0.95f}, {24.0f, 4.9f, 0.55f}, {38.0f, 5.8f, 0.0f}};
     Node& node = bus.root.Child("HeadlightBeam");
     // The two lamps stand near the corners: their light overlaps over most of the lane.
     node.meshes["HeadlightBeam"] = Bake::HeadlightBeam(front + 0.05f, rows, 0.85f);
@@ -231,6 +246,8 @@ void BusMaker::Finish() {
         for (auto& [material, mesh] : *level)
             targets.push_back(&mesh);  // the body sits at the origin: its coarser levels bake in place
     BakeOcclusion(targets, scene);
+    for (Mesh* mesh : targets)
+        ShadeTheTail(*mesh);
     size_t k = 0;
     std::function<void(Node&)> back = [&](Node& node) {
         for (auto& [material, mesh] : node.meshes) {

@@ -134,6 +134,13 @@ public:
     [[nodiscard]] float Bottom(float z) const;
     static constexpr float kSquareCorner = 0.26f;  ///< m, the corners' radius of a flat-topped arch
 
+    /// m, how far the tail's top rolls forward into the roof, and from what height, m: some way over the highest
+    /// windows' top, and no lower than where the roof's own rounding starts on a tail with room above its windows.
+    static constexpr float kRearRoll = 0.16f;
+    [[nodiscard]] float RollFoot() const {
+        return std::max((d.TwoDecks() ? d.upperWindowTop : d.windowTop) + 0.05f, d.height - d.roofRadius - 0.15f);
+    }
+
     /// m, how far the roof stands above its height at z: a dome towards the front, a tower over the engine.
     [[nodiscard]] float Rise(float z) const;
     /// The height from which the roof's rise lifts the skin, fully at the roof: the top of the highest windows.
@@ -220,9 +227,22 @@ private:
         return {(static_cast<float>(ConsolePixel(column)) / 128.0f - 0.5f) * kConsoleSize.x,
                 (0.5f - static_cast<float>(kConsoleRows[row]) / 96.0f) * kConsoleSize.y};
     }
-    /// The rocker switches along the console's top edge, in the picture's units: six, each `kRockerPitch` across
-    /// from `kRockerLeft`, from `kRockerTop` down `kRockerHeight`, a lamp under each.
-    static constexpr int kRockerLeft = 6, kRockerPitch = 20, kRockerTop = 2, kRockerHeight = 13;
+    /// The switches along the console's top edge, in the picture's units: `count` of them, each `pitch` across from
+    /// `kRockerLeft` and `width` wide, from `kRockerTop` down `kRockerHeight`, a lamp under each (or, on a key, in it).
+    static constexpr int kRockerLeft = 6, kRockerTop = 2, kRockerHeight = 13;
+    struct SwitchRow {
+        int count, pitch, width;
+    };
+    [[nodiscard]] SwitchRow SwitchLayout() const {
+        switch (d.cab.switches) {
+            case CabDescription::Switches::Keys:
+                return {4, 30, 26};
+            case CabDescription::Switches::Toggles:
+                return {8, 15, 11};
+            default:
+                return {6, 20, 16};
+        }
+    }
     /// The console picture's units from a button's middle up to the top of its label, which stands over it: seen from
     /// the seat, a raised button hides the face just below it.
     static constexpr int kLabelAbove = 23;
@@ -387,6 +407,8 @@ private:
     using Tail = TailDescription;
     /// m either side of the middle: the widest a rear pane can be, inside the tail's rounded corners.
     [[nodiscard]] float FullPaneHalf() const { return half - d.planRadius - 0.12f; }
+    /// How far the rear window's normals lean up at its top and down at its foot, as the tangent of the angle.
+    static constexpr float kRearPaneBow = 0.45f;
     /// The rear window's glass, m: the sides of the pane are at +-RearPaneHalf(), its top at RearPaneTop(). Tall
     /// lamps take the corners beside it; a narrow pane leaves a wide painted frame.
     [[nodiscard]] float RearPaneHalf() const {
@@ -453,6 +475,21 @@ private:
     /// machinery standing on it rather than as plates of the roof's colour: a light grey burned out to the roof's
     /// white in the sun.
     static constexpr glm::vec4 kRoofUnitGrey{0.17f, 0.18f, 0.2f, 1.0f};
+    /// The housings' colour in the maker's finish: the roof units' grey, a paler one short of burning out in the sun,
+    /// or a dark graphite.
+    [[nodiscard]] glm::vec4 RoofUnitFinish() const {
+        switch (d.roof.finish) {
+            case RoofDressDescription::Finish::Pale:
+                return {0.27f, 0.28f, 0.29f, 1.0f};
+            case RoofDressDescription::Finish::Graphite:
+                return {0.075f, 0.08f, 0.088f, 1.0f};
+            default:
+                return kRoofUnitGrey;
+        }
+    }
+    /// The fans on an air-conditioning unit's service lid of `lid` (m, across and along) at height `top`, centred at
+    /// `z`, as the maker lays them out: `row` of them along it, as many as fit, or no more in pairs.
+    void RoofFans(glm::vec2 lid, float top, float z, int row);
 
     void RoofUnit(const RoofUnitDescription& unit, float y, float z);
 
@@ -717,6 +754,8 @@ private:
     };
     [[nodiscard]] CockpitLayout LayOutCockpit() const;
     [[nodiscard]] CabTrim CockpitTrim() const;
+    /// m, half the binnacle's width over the instruments, as the maker shapes it.
+    [[nodiscard]] float BinnacleHalf() const { return d.cab.binnacle == CabDescription::Binnacle::Wide ? 0.36f : 0.3f; }
 
     /// The shallow ledge under the whole windscreen, with the demister's slots along its front edge.
     void DashLedge(const CockpitLayout& at, const CabTrim& trim);
@@ -794,17 +833,25 @@ private:
     void GrabHandle(Mesh& dash, glm::vec2 low, glm::vec2 high) const;
     /// The header console over the windscreen, its underside at `bottom` and its face towards the driver at z =
     /// `back`: a moulded panel with its seam, the bright edge where it turns under and the speakers in its face.
-    void HeaderConsole(Mesh& dash, float bottom, float back, const glm::vec3& grey, const glm::vec3& pale);
+    void HeaderConsole(Mesh& dash, float bottom, float back, const CabTrim& trim);
+    /// The sun visor before the driver, hinged at the header console's foot and folded up under it.
+    void SunVisor(Mesh& dash, float driverX, float bottom, float back, const CabTrim& trim);
 
     /// What closes the cab round the driver: a dash top that runs forward to the glass, the corner pillars as wide as
     /// a bus's, a header rail over the windscreen with the destination display's housing and a sun visor, and on
     /// the driver's side the window's frame, its sill and its sliding pane's post. All are trimmed as the console
     /// is, and drawn with it.
-    void Cab(float driverX, float seatZ);
+    void Cab(float driverX, float seatZ, const CabTrim& trim);
 
     void Anchors();
 
     // ---- finishing -------------------------------------------------------------------------------------------
+
+    /// The tail's face takes a little shade of its own on top of the baked occlusion, towards its corners and down to
+    /// the bumper, as a moulded rear cap turns from the light: lit alike all over, it read from the chase camera as a
+    /// flat slab. `kTailShadeEdge` and `kTailShadeFoot` are the shares darkened at the corners and at the foot.
+    void ShadeTheTail(Mesh& mesh) const;
+    static constexpr float kTailShadeEdge = 0.15f, kTailShadeFoot = 0.08f;
 
     /// Paint carries no colour of its own: white (times the occlusion) and a UV into the livery's column.
     static void PaintByMask(Node& node);

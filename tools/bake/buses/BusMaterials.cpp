@@ -6,6 +6,9 @@
 
 namespace Bake::Buses {
 
+/// The colour of the dials' glow that lights the cab after dark, linear RGB: a warm amber.
+constexpr std::array<float, 3> kCabNightTint = {1.0f, 0.72f, 0.45f};
+
 Image BusMaker::MirrorView() {
     constexpr int w = 16, h = 32;
     Image image(w, h);
@@ -95,10 +98,15 @@ void BusMaker::Materials() {
     m["Dashboard"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.55f);
     m["Dashboard"].clearCoat = 0.06f;
     m["Dashboard"].texture = d.name + "Grain.png";
-    // The cab under the roof gets the daylight through the windscreen and the door, and after dark the glow of
-    // its dials, so that the wheel, the console and the dash read apart from the driver's seat.
-    m["Dashboard"].extras = {
-        {"lampAttribute", "_LAMP"}, {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}}, {"nightLight", 0.45}, {"windowLight", 1.0}};
+    // The cab under the roof gets the daylight through the windscreen and the door, and after dark only the warm
+    // glow of its dials, so that the wheel, the console and the dash still read apart from the driver's seat while
+    // the dials and the road ahead are the brightest things in view. At nearly half its own colour the cab had
+    // stood lit as by day at dusk, round a dark road.
+    m["Dashboard"].extras = {{"lampAttribute", "_LAMP"},
+                             {"lamps", {{"IndicatorLeft", 4}, {"IndicatorRight", 5}}},
+                             {"nightLight", 0.2},
+                             {"nightTint", kCabNightTint},
+                             {"windowLight", 1.0}};
     for (size_t i = 0; i < d.doors.size(); ++i)
         m["Dashboard"].extras["lamps"][fmt::format("Door{}", i)] = 10 + static_cast<int>(i);
     // The steering wheel's rim and spokes: the same fine texture, worn to a smooth grip with a sheen where the hands
@@ -106,7 +114,7 @@ void BusMaker::Materials() {
     m["Grip"] = MakeMaterial(glm::vec4(1.0f), 0.0f, 0.36f);
     m["Grip"].clearCoat = 0.1f;
     m["Grip"].texture = d.name + "Grain.png";
-    m["Grip"].extras = {{"windowLight", 1.0}, {"nightLight", 0.3}};
+    m["Grip"].extras = {{"windowLight", 1.0}, {"nightLight", 0.15}, {"nightTint", kCabNightTint}};
     atlasFile = d.name + "Atlas.png";
     // Dials and badges: pictures from the atlas, cut out where it is clear.
     m["Decals"] = MakeMaterial(glm::vec4(1.0f), 0.3f, 0.3f);
@@ -123,6 +131,7 @@ void BusMaker::Materials() {
     m["ContactShadow"] = MakeMaterial({0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 1.0f);
     m["ContactShadow"].blend = true;
     m["HeadlightBeam"] = HeadlightBeamMaterial();
+    m["HeadlightBeam"].emissive = {1.0f, 0.7f, 0.36f};  // the lane in the lamps' warm light
     // A mirror shows the street behind as bright as it is there, whatever light falls on the glass: lit like a
     // panel, it stood dark in the bus's own shade beside the windscreen.
     m["Mirror"] = MakeMaterial({0.8f, 0.85f, 0.9f, 1.0f}, 1.0f, 0.05f);

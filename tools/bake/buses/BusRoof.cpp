@@ -32,22 +32,59 @@ void BusMaker::Honeycomb(glm::vec2 size, const glm::mat4& frame) {
     }
 }
 
+void BusMaker::RoofFans(glm::vec2 lid, float top, float z, int row) {
+    using Fans = RoofDressDescription::Fans;
+    if (d.roof.fans == Fans::Grille) {
+        // One long intake under a honeycomb over the lid, in a dark frame.
+        details["Trim"].Append(Box({lid.x * 0.8f + 0.03f, 0.004f, lid.y * 0.8f + 0.03f}).Colour({0.05f, 0.05f, 0.05f, 1}),
+                               Translate({0, top + 0.002f, z}));
+        Honeycomb({lid.x * 0.8f, lid.y * 0.8f}, Frame({0, top + 0.0045f, z}, {0, 1, 0}, {0, 0, 1}));
+        return;
+    }
+    // In a row along the lid, or side by side in pairs, never more fans than a row of them would have.
+    const bool pairs = d.roof.fans == Fans::Pairs;
+    const int along = pairs ? std::max(1, row / 2) : row, across = pairs ? 2 : 1;
+    const float fan = std::min(lid.x * (pairs ? 0.42f : 0.5f), lid.y / static_cast<float>(along) * 0.86f);
+    for (int k = 0; k < along; ++k)
+        for (int j = 0; j < across; ++j) {
+            const float fz = z + lid.y / 2 - lid.y * (static_cast<float>(k) + 0.5f) / static_cast<float>(along);
+            const float fx = across == 1 ? 0.0f : (static_cast<float>(j) - 0.5f) * lid.x * 0.5f;
+            RoofDecal("RoofFan", {fan, fan}, {fx, top + 0.004f, fz}, {0, 1, 0}, {0, 0, 1});
+            // The guard's bright rim, drawn as geometry level with the guard so that it keeps its crisp edge
+            // from the chase camera, which sees the fan nearly edge-on, where a printed ring blurs to grey.
+            const float outer = fan * 0.5f, inner = outer * 27.0f / 32.0f;
+            Mesh collar;
+            const int steps = 16;
+            for (int s = 0; s < steps; ++s) {
+                const float a0 = glm::two_pi<float>() * static_cast<float>(s) / steps,
+                            a1 = glm::two_pi<float>() * static_cast<float>(s + 1) / steps;
+                const glm::vec3 c0(std::cos(a0), 0.0f, std::sin(a0)), c1(std::cos(a1), 0.0f, std::sin(a1));
+                collar.AddQuad(c0 * inner, c1 * inner, c1 * outer, c0 * outer, {0.6f, 0.62f, 0.65f, 1});
+            }
+            if (collar.vertices[0].normal.y < 0.0f)
+                collar.Flip();
+            details["Trim"].Append(collar, Translate({fx, top + 0.004f, fz}));
+        }
+}
+
 void BusMaker::RoofUnit(const RoofUnitDescription& unit, float y, float z) {
     const glm::vec4 dark{0.05f, 0.05f, 0.05f, 1};
+    const glm::vec4 housing = RoofUnitFinish();
+    const bool rounded = d.roof.edges == RoofDressDescription::Edges::Rounded;
     // A dark gap where it sits on the roof, so that it stands apart from it instead of melting into it.
     details["Trim"].Append(Box({unit.width + 0.02f, 0.03f, unit.length + 0.02f}).Colour(dark), Translate({0, y + 0.005f, z}));
     switch (unit.kind) {
         case RoofUnitDescription::Kind::Box: {
-            // Air conditioning: a fairing with rounded edges, swept back over its front, where a honeycomb
-            // intake breathes; the condenser's framed honeycomb along both sides; its fans under wire guards on
-            // a service lid; and across its rear slope, where the chase camera looks, louvre blades over a dark
+            // Air conditioning: a fairing with the maker's edges, swept back over its front, where a honeycomb
+            // intake breathes; the condenser's framed honeycomb along both sides; its fans under wire guards (or
+            // one long intake) on a service lid; and across its rear slope, where the chase camera looks, louvre blades over a dark
             // outlet.
             // The housing stands a lid's thickness lower than the unit's height, so that with the lid and the fans
             // on it the unit is no taller than its description, which bounds the chase camera's view over the roof.
             const float lid = 0.008f, h = unit.height - lid, front = std::min(0.32f, unit.length * 0.16f),
                         back = std::min(0.18f, unit.length * 0.1f);
             const float l = unit.length / 2, base = y - 0.01f, top = base + h;
-            body["Trim"].Append(Fairing({unit.width, h, unit.length}, front, back, true, 0.08f, 2).Colour(kRoofUnitGrey),
+            body["Trim"].Append(Fairing({unit.width, h, unit.length}, front, back, rounded, 0.08f, 2).Colour(housing),
                                 Translate({0, base + h / 2, z}));
             for (float side : {1.0f, -1.0f}) {
                 auto at = glm::vec3(side * (unit.width / 2 + 0.003f), base + h * 0.5f, z - (front - back) / 2);
@@ -57,28 +94,9 @@ void BusMaker::RoofUnit(const RoofUnitDescription& unit, float y, float z) {
             const float topLength = unit.length - front - back - 0.16f, topZ = z + (back - front) / 2;
             const float lidWidth = unit.width - 0.22f;
             details["Trim"].Append(Box({lidWidth + 0.03f, 0.004f, topLength + 0.03f}).Colour(dark), Translate({0, top + 0.001f, topZ}));
-            details["Trim"].Append(Box({lidWidth, lid, topLength}).Colour(kRoofUnitGrey * glm::vec4(1.12f, 1.12f, 1.12f, 1.0f)),
+            details["Trim"].Append(Box({lidWidth, lid, topLength}).Colour(housing * glm::vec4(1.12f, 1.12f, 1.12f, 1.0f)),
                                    Translate({0, top + lid / 2, topZ}));
-            const int fans = std::clamp(static_cast<int>(topLength / (unit.width * 0.5f)), 1, 3);
-            const float fan = std::min(lidWidth * 0.5f, topLength / static_cast<float>(fans) * 0.86f);
-            for (int k = 0; k < fans; ++k) {
-                float fz = topZ + topLength / 2 - topLength * (static_cast<float>(k) + 0.5f) / static_cast<float>(fans);
-                RoofDecal("RoofFan", {fan, fan}, {0, top + lid + 0.004f, fz}, {0, 1, 0}, {0, 0, 1});
-                // The guard's bright rim, drawn as geometry level with the guard so that it keeps its crisp edge
-                // from the chase camera, which sees the fan nearly edge-on, where a printed ring blurs to grey.
-                const float outer = fan * 0.5f, inner = outer * 27.0f / 32.0f;
-                Mesh collar;
-                const int steps = 16;
-                for (int k = 0; k < steps; ++k) {
-                    const float a0 = glm::two_pi<float>() * static_cast<float>(k) / steps,
-                                a1 = glm::two_pi<float>() * static_cast<float>(k + 1) / steps;
-                    const glm::vec3 c0(std::cos(a0), 0.0f, std::sin(a0)), c1(std::cos(a1), 0.0f, std::sin(a1));
-                    collar.AddQuad(c0 * inner, c1 * inner, c1 * outer, c0 * outer, {0.6f, 0.62f, 0.65f, 1});
-                }
-                if (collar.vertices[0].normal.y < 0.0f)
-                    collar.Flip();
-                details["Trim"].Append(collar, Translate({0, top + lid + 0.004f, fz}));
-            }
+            RoofFans({lidWidth, topLength}, top + lid, topZ, std::clamp(static_cast<int>(topLength / (unit.width * 0.5f)), 1, 3));
             // The front slope's intake: the honeycomb, laid along the slope.
             const glm::vec3 frontNormal = glm::normalize(glm::vec3(0.0f, front, h));
             const float frontSlope = std::hypot(front, h);
@@ -95,19 +113,19 @@ void BusMaker::RoofUnit(const RoofUnitDescription& unit, float y, float z) {
             const int blades = 4;
             for (int k = 0; k < blades; ++k) {
                 const float t = (static_cast<float>(k) + 0.5f) / blades - 0.5f;
-                details["Trim"].Append(Box({unit.width * 0.64f, 0.01f, 0.035f}).Colour(kRoofUnitGrey * glm::vec4(1.2f, 1.2f, 1.2f, 1.0f)),
+                details["Trim"].Append(Box({unit.width * 0.64f, 0.01f, 0.035f}).Colour(housing * glm::vec4(1.2f, 1.2f, 1.2f, 1.0f)),
                                        Translate(outlet + upSlope * (t * backSlope * 0.5f) + backNormal * 0.012f));
             }
             break;
         }
         case RoofUnitDescription::Kind::Tanks: {
-            // The gas cylinders lie under a long fairing with rounded edges, drawn in over its ends, where the
+            // The gas cylinders lie under a long fairing with the maker's edges, drawn in over its ends, where the
             // cylinders' steel ends show through an open grille; straps, seams and vents dark. The fairing stands a
             // strap's thickness lower than the unit's height, so that with its straps the unit is no taller than
             // its description.
             const float strap = 0.012f, h = unit.height - strap, l = unit.length / 2, w = unit.width + 0.06f;
             const float front = std::min(0.4f, l * 0.3f), back = std::min(0.24f, l * 0.2f), base = y + 0.01f;
-            body["Trim"].Append(Fairing({w, h, unit.length}, front, back, true, 0.1f, 2).Colour(kRoofUnitGrey),
+            body["Trim"].Append(Fairing({w, h, unit.length}, front, back, rounded, 0.1f, 2).Colour(housing),
                                 Translate({0, base + h / 2, z}));
             for (float side : {1.0f, -1.0f}) {
                 // The fairing's seam along its foot, and a vent grille on each side for the gas to escape.
@@ -138,7 +156,7 @@ void BusMaker::RoofUnit(const RoofUnitDescription& unit, float y, float z) {
             const float h = unit.height;
             for (int i = 0; i < packs; ++i) {
                 float zc = z + unit.length / 2 - pitch * (static_cast<float>(i) + 0.5f);
-                body["Trim"].Append(Fairing({unit.width, h, pitch - 0.08f}, 0.06f, 0.0f).Colour(kRoofUnitGrey),
+                body["Trim"].Append(Fairing({unit.width, h, pitch - 0.08f}, 0.06f, 0.0f).Colour(housing),
                                     Translate({0, y + h / 2 - 0.01f, zc}));
                 for (int r = -1; r <= 1; ++r)
                     details["Trim"].Append(Box({unit.width * 0.8f, 0.012f, 0.05f}).Colour(Rgba(d.trim * 1.5f)),

@@ -267,10 +267,13 @@ void BusMaker::Seats() {
             place(side * (wall - width * 1.5f), z);
         }
     }
-    // The rear bench, five across, its backs a little higher and upholstered all over in the fabric: they stand
-    // straight behind the rear window, and in the dark plastic of the other rows' backs they left it a dark field
-    // from the chase camera. They cost no triangle more.
-    Mesh bench = SeatMesh(width - 0.04f, 1.15f);
+    // The rear bench, five across, upholstered all over in the fabric: they stand straight behind the rear window,
+    // and in the dark plastic of the other rows' backs they left it a dark field from the chase camera. Their backs
+    // are no higher than the others', so that over them the chase camera sees on down the saloon, its rows and poles:
+    // taller, they filled the window as one board of fabric. A double-decker's lower rear window is shallow and
+    // high over its engine lid: over lower backs it looked onto the deck's floor, so there they stay taller. They
+    // cost no triangle more.
+    Mesh bench = SeatMesh(width - 0.04f, d.TwoDecks() ? 1.15f : 1.0f);
     bench.Colour(Rgba(d.seat));
     for (auto& v : bench.vertices)
         if (v.normal.y < -0.5f)

@@ -76,12 +76,15 @@ void BusMaker::RearWindowRecess(const RearOpening& opening) {
         reveal.Flip();
     // A mid grey, so that the sill catches the light under the glass and the sides shade apart.
     body["Trim"].Append(reveal.Colour({0.13f, 0.13f, 0.14f, 1.0f}));
-    // The glass across the reveal's back edge, a fan from its middle.
+    // The glass across the reveal's back edge, a fan from its middle. Its normals bow it a little, as a rear window is
+    // curved: from the chase camera, behind and above, its upper part mirrors the sky and its lower the street,
+    // fading into each other over the seats behind it. Flat, it mirrored only the dark street and read as a board.
     Mesh& glass = body["Glass"];
+    const float halfHeight = std::max((ys.back() - ys.front()) / 2, 0.05f);
     auto corner = [&](const glm::vec3& p) {
         Vertex v;
         v.position = p;
-        v.normal = middle.normal;
+        v.normal = glm::normalize(middle.normal + glm::vec3(0.0f, kRearPaneBow * (p.y - back.y) / halfHeight, 0.0f));
         return glass.AddVertex(v);
     };
     const uint32_t hub = corner(back);

@@ -182,19 +182,21 @@ Model TrafficLightLamps() {
 
 /// The navigation's road marker: a flat arrow that points along -z, away from the bus behind it, painted on the
 /// asphalt in a warm amber that no marking of the town's roads wears, so it tells the way without looking like a
-/// screen laid on the street. Like paint it takes the sun and the shade; after dark it only catches the headlights
-/// a little, as reflective paint does. It is long for its width, as painted road arrows are: seen low from the chase
-/// camera or across a junction, a shaft with a head still reads as a way along the road, where a bare chevron
-/// flattens into a bent line. It is a little see-through, as worn paint is, and so it can fade out near the camera.
+/// screen laid on the street. Like paint it takes the sun and the shade, and it is solid: a see-through arrow let the
+/// asphalt's grain through and looked like a film beside the bright rim of a stop's bay. A little light of its own
+/// keeps it amber at dusk, where bare paint turned a muddy brown. It is drawn blended only so that it can fade out
+/// near the camera. It is long for its width, as painted road arrows are: seen low from the chase camera or across
+/// a junction, a shaft with a head still reads as a way along the road, where a bare chevron flattens into a bent
+/// line.
 Model NavigationArrow() {
     Model model;
     model.name = "navigation_arrow";
     model.root.name = model.name;
     Material material;
     const glm::vec4 paint = Linear(0xE8B445);
-    material.baseColour = glm::vec4(glm::vec3(paint), 0.82f);
+    material.baseColour = glm::vec4(glm::vec3(paint), 1.0f);
     material.roughness = 0.7f;  // as the road's own markings
-    material.emissive = glm::vec3(paint) * 0.1f;
+    material.emissive = glm::vec3(paint) * 0.25f;
     material.blend = true;
     material.doubleSided = true;
     model.materials["NavigationArrow"] = material;
