@@ -403,7 +403,8 @@ bool CityMaker::BenchesBy(glm::vec2 a, glm::vec2 b, glm::vec2 side, float half, 
 }
 
 void CityMaker::ParkLawns(const PlanDistrict& district) {
-    const glm::vec4 mown[] = {Rgb(0x7fab52), Rgb(0x628c42), Rgb(0x86b05a)};
+    // The mown lawns in greens of their own, lusher, darker and drier, so that the open park is no one flat green.
+    const glm::vec4 mown[] = {Rgb(0x7fab52), Rgb(0x5b853e), Rgb(0x8db45c), Rgb(0x6f9a47), Rgb(0x94ad58)};
     const glm::vec4 meadow[] = {Rgb(0xa6a25a), Rgb(0x97a150), Rgb(0xb0a262)};
     const glm::vec4 shady = Rgb(0x4e7238);
     const glm::vec4 ground(district.ground, 1.0f);
@@ -416,8 +417,10 @@ void CityMaker::ParkLawns(const PlanDistrict& district) {
             const float stand = ParkStand(at);
             const bool wild = stand < 0.45f && !StreetWithin(at, 26.0f);
             const int pick = std::uniform_int_distribution<int>(0, 2)(random);
-            const glm::vec4 green = stand > 0.5f ? shady * Uniform(0.94f, 1.06f) : wild ? meadow[pick] : mown[pick];
-            const float mottle = wild ? 0.16f : 0.06f;
+            const glm::vec4 green = stand > 0.5f ? shady * Uniform(0.94f, 1.06f)
+                                    : wild       ? meadow[pick]
+                                                 : mown[(pick + static_cast<int>(Hash01(PlaceKey({x, 0.0f, z}), 41) * 2.0f) * 3) % 5];
+            const float mottle = wild ? 0.16f : 0.1f;
             for (float radius : {wild ? Uniform(17.0f, 24.0f) : Uniform(13.0f, 18.0f), Uniform(8.0f, 11.0f)}) {
                 const float reach = radius * kFade;
                 const Footprint room{at, {1.0f, 0.0f}, {reach, reach}}, heart{at, {1.0f, 0.0f}, {radius * 0.4f, radius * 0.4f}};

@@ -2293,14 +2293,14 @@ Image Setts() {
 Image LaneSetts() {
     // Scales of 1.2 m across and 0.6 m deep, every other row shifted by half a scale, so that the picture repeats
     // with two across and four down; each scale's stones lie in rings round the middle of its foot.
-    constexpr int size = 256, across = size / 2, deep = size / 4, ring = 11, stone = 13;
+    constexpr int size = 256, across = size / 2, half = across / 2, deep = size / 4, ring = 11, stone = 13;
     Image tile(size, size, Grey(0.3f));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const int row = y / deep, shift = (row % 2) * (across / 2);
+            const int row = y / deep, shift = (row % 2) * half;
             const int cell = ((x - shift) % size + size) % size / across;
             // The scale's foot is its own row's, unless the pixel lies past its rim, under the next row's two.
-            glm::vec2 foot(static_cast<float>(shift + cell * across + across / 2), static_cast<float>(row * deep));
+            glm::vec2 foot(static_cast<float>(shift + cell * across + half), static_cast<float>(row * deep));
             const glm::vec2 p(static_cast<float>(x), static_cast<float>(y));
             auto wrapped = [&](glm::vec2 c) {
                 glm::vec2 d = p - c;
@@ -2308,8 +2308,8 @@ Image LaneSetts() {
                 return d;
             };
             if (glm::length(wrapped(foot)) > static_cast<float>(deep)) {
-                const glm::vec2 left(foot.x - static_cast<float>(across / 2), static_cast<float>((row + 1) * deep));
-                const glm::vec2 right(foot.x + static_cast<float>(across / 2), left.y);
+                const glm::vec2 left(foot.x - static_cast<float>(half), static_cast<float>((row + 1) * deep));
+                const glm::vec2 right(foot.x + static_cast<float>(half), left.y);
                 foot = glm::length(wrapped(left)) < glm::length(wrapped(right)) ? left : right;
             }
             const glm::vec2 d = wrapped(foot);
