@@ -832,7 +832,8 @@ private:
     /// The grab handle on the driver's corner pillar, between two points of it given as (z, height).
     void GrabHandle(Mesh& dash, glm::vec2 low, glm::vec2 high) const;
     /// The header console over the windscreen, its underside at `bottom` and its face towards the driver at z =
-    /// `back`: a moulded panel with its seam, the bright edge where it turns under and the speakers in its face.
+    /// `back`: a moulded panel in the cab's tone with its seam, the rounded lip where it turns under and the speakers
+    /// in its face.
     void HeaderConsole(Mesh& dash, float bottom, float back, const CabTrim& trim);
     /// The sun visor before the driver, hinged at the header console's foot and folded up under it.
     void SunVisor(Mesh& dash, float driverX, float bottom, float back, const CabTrim& trim);
