@@ -257,10 +257,11 @@ double ResidentMb() {
 
 /// Touches 64 MB in blocks of 32 KB and frees all but the last, which holds the rest below the top of the heap.
 std::unique_ptr<char[]> FreeBelowALiveBlock() {
+    constexpr size_t kBlock = size_t{32} * 1024;
     std::vector<std::unique_ptr<char[]>> blocks;
     for (int i = 0; i < 2048; ++i) {
-        blocks.push_back(std::make_unique<char[]>(32 * 1024));
-        std::memset(blocks.back().get(), 1, 32 * 1024);
+        blocks.push_back(std::make_unique<char[]>(kBlock));
+        std::memset(blocks.back().get(), 1, kBlock);
     }
     return std::move(blocks.back());
 }
