@@ -8,6 +8,7 @@
 
 #include "engine/core/Global.h"
 #include "engine/core/Time.h"
+#include "engine/host/App.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -26,6 +27,10 @@ struct StreamingFlags {
     int64_t lastRequestFrame = -1;
 };
 Engine::Global<StreamingFlags> flags;
+
+/// Frames after a cell has come in when the pages freed meanwhile go back: by then its meshes have been drawn and have
+/// let their decoded vertices go, even when only every thirtieth frame is drawn.
+constexpr int64_t kReleaseAfterFrames = 32;
 
 bool ParseInt(std::string_view text, int32_t& value) {
     if (text.empty())
@@ -145,6 +150,11 @@ void CellStreamingManager::DetectCellScenes() {
 }
 
 void CellStreamingManager::Update() {
+    if (lastLoadDone >= 0 && Engine::Time::Frame() == lastLoadDone + kReleaseAfterFrames) {
+        // What came in was decoded whole and what went was freed in pieces among what stays: the allocator would
+        // keep those pages for the rest of the drive, tens of megabytes of them over one.
+        Engine::App::ReleaseFreedMemoryAside();
+    }
     if (flags->suspend) {
         if (publishesStability)
             flags->stable = false;

@@ -7,6 +7,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -65,6 +66,8 @@ struct State {
     Event<bool> focusChanged;
     Event<QuitRequest&> quitRequested;
     std::function<bool(std::string_view)> urlOpener;
+    std::atomic<bool> releasing = false;  ///< `ReleaseFreedMemoryAside`'s thread has not finished
+    std::jthread releaser;                ///< last, so that it is joined before the rest goes
 };
 
 Global<State> state;
@@ -149,6 +152,21 @@ void ReleaseFreedMemory() {
     // Freed chunks below a live one cannot be given back by moving the top of the heap, and each worker thread's
     // arena keeps its own; this returns every whole free page of all of them.
     malloc_trim(0);
+#endif
+}
+
+void ReleaseFreedMemoryAside() {
+#if defined(__GLIBC__)
+    if (state->releasing.exchange(true)) {
+        return;
+    }
+    if (state->releaser.joinable()) {
+        state->releaser.join();  // done with its pages, as its flag says: only the thread's own end is left
+    }
+    state->releaser = std::jthread([&releasing = state->releasing] {
+        malloc_trim(0);
+        releasing = false;
+    });
 #endif
 }
 

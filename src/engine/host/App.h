@@ -83,6 +83,9 @@ void SetUrlOpener(std::function<bool(std::string_view url)> opener);
 /// a loading has just unloaded, which it would otherwise keep for the rest of the run. Costs a few milliseconds:
 /// for loading screens, not for frames.
 void ReleaseFreedMemory();
+/// The same on a thread of its own, so that the frame goes on meanwhile: for what a drive streams in and out, whose
+/// freed pages the next ones would otherwise only partly reuse. A call while one is under way does nothing.
+void ReleaseFreedMemoryAside();
 
 /// Called by the host at start.
 void SetUp(CommandLine commandLine, std::filesystem::path dataFolder);

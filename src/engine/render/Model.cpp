@@ -342,10 +342,51 @@ void ReadBlocks(const tinygltf::Value& extras, const std::string& meshName, Mesh
     }
 }
 
+/// Makes room in `mesh` for every vertex and index of the source's triangles at once: grown as they are read, its
+/// lists would take up to twice their size, for as long as the mesh keeps them (a bus's or a figure's, all the run),
+/// and hold the old and the new copy at each step of a cell's decoding.
+void ReserveVertices(const tinygltf::Model& model, const tinygltf::Mesh& source, Mesh& mesh) {
+    size_t vertices = 0;
+    size_t indices = 0;
+    auto countOf = [&model](int accessor) {
+        return accessor >= 0 && accessor < static_cast<int>(model.accessors.size()) ? model.accessors[static_cast<size_t>(accessor)].count
+                                                                                    : size_t{0};
+    };
+    bool colours = false;
+    bool uvs = false;
+    bool lamps = false;
+    for (const auto& primitive : source.primitives) {
+        auto position = primitive.attributes.find("POSITION");
+        if ((primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1) || position == primitive.attributes.end()) {
+            continue;
+        }
+        const size_t count = countOf(position->second);
+        vertices += count;
+        indices += primitive.indices >= 0 ? countOf(primitive.indices) : count;
+        colours = colours || primitive.attributes.contains("COLOR_0");
+        uvs = uvs || primitive.attributes.contains("TEXCOORD_0");
+        lamps = lamps || primitive.attributes.contains("_LAMP");
+    }
+    size_t bytes = 0;
+    for (const auto& buffer : model.buffers) {
+        bytes += buffer.data.size();
+    }
+    if (vertices > bytes || indices > bytes) {
+        return;  // counts that no buffer holds: reading the accessors says which
+    }
+    mesh.positions.reserve(vertices);
+    mesh.normals.reserve(vertices);
+    mesh.colours.reserve(colours ? vertices : 0);
+    mesh.uvs.reserve(uvs ? vertices : 0);
+    mesh.lamps.reserve(lamps ? vertices : 0);
+    mesh.indices.reserve(indices);
+}
+
 std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& model, const tinygltf::Mesh& source, const Model& out,
                                std::vector<std::shared_ptr<Material>>& slots, const std::shared_ptr<Material>& fallback) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = source.name;
+    ReserveVertices(model, source, *mesh);
     for (const auto& primitive : source.primitives) {
         if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1) {
             continue;  // points and lines have no place in our scenes

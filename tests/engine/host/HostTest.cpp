@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -241,6 +244,49 @@ TEST(App, LinksGoToTheOpenerAndOnlyPlainOnesAreOpened) {
     EXPECT_FALSE(Engine::App::OpenUrl("mailto:a@b.c\nBcc: x@y.z"));
     EXPECT_EQ(opened, (std::vector<std::string>{"mailto:support@example.invalid"}));
     Engine::App::SetUrlOpener({});
+}
+
+/// MB the process holds in memory.
+double ResidentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+/// Touches 64 MB in blocks of 32 KB and frees all but the last, which holds the rest below the top of the heap.
+std::unique_ptr<char[]> FreeBelowALiveBlock() {
+    constexpr size_t kBlock = size_t{32} * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    for (int i = 0; i < 2048; ++i) {
+        blocks.push_back(std::make_unique<char[]>(kBlock));
+        std::memset(blocks.back().get(), 1, kBlock);
+    }
+    return std::move(blocks.back());
+}
+
+/// Waits, a few seconds at most, until the process holds less than `mb`.
+bool ShrinksBelow(double mb) {
+    for (int i = 0; i < 500 && ResidentMb() >= mb; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ResidentMb() < mb;
+}
+
+TEST(App, FreedPagesGoBackAsideFromTheCallerAsOftenAsAsked) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "only the system's own allocator keeps freed pages";
+#else
+    for (int round = 0; round < 2; ++round) {  // the second starts once the first one's thread is done
+        auto live = FreeBelowALiveBlock();
+        const double held = ResidentMb();
+        for (int call = 0; call < 20; ++call) {
+            Engine::App::ReleaseFreedMemoryAside();  // calls while one is under way do nothing
+        }
+        EXPECT_TRUE(ShrinksBelow(held - 40.0)) << "round " << round << ": " << ResidentMb() << " MB held of " << held;
+    }
+#endif
 }
 
 }  // namespace

@@ -124,6 +124,12 @@ TEST_F(ModelTest, ConvertsIntoEngineSpaceAtTheBoundary) {
     EXPECT_EQ(mesh.positions[1], glm::vec3(-1.0f, 0.0f, 0.0f)) << "glTF +x is the model's left";
     EXPECT_NEAR(mesh.colours[1].g, 1.0f, 1e-6f);
     EXPECT_NEAR(mesh.colours[2].a, 1.0f, 1e-6f);
+    // A bus's or a figure's mesh keeps its lists for the run: read, they hold no room to spare.
+    EXPECT_EQ(mesh.positions.capacity(), 3u);
+    EXPECT_EQ(mesh.normals.capacity(), 3u);
+    EXPECT_EQ(mesh.colours.capacity(), 3u);
+    EXPECT_EQ(mesh.lamps.capacity(), 3u);
+    EXPECT_EQ(mesh.indices.capacity(), 3u);
 
     World world;
     Scene& scene = world.CreateScene("Test");
