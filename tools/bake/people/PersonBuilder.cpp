@@ -49,6 +49,51 @@ Mesh Dye(Mesh mesh, Slot slot, float shade = 1.0f) {
     return mesh;
 }
 
+/// The columns of the top's and the bottom's cloth, beside the plain colours: each row a shade of the cloth's colour,
+/// so that folds and seams run round a part at the heights where its rows are laid.
+enum class Cloth { Top = 8, Bottom = 9 };
+
+/// The rows of a cloth column, band by band, where the parts that wear it lie.
+struct ClothRows {
+    float from, to;  ///< rows of the band, from the part's top to its bottom
+};
+constexpr ClothRows kTorsoRows{24.0f, 0.0f};  ///< shoulders to hem
+constexpr ClothRows kUpperSleeveRows{24.0f, 36.0f};
+constexpr ClothRows kLowerSleeveRows{36.0f, 48.0f};
+constexpr ClothRows kThighRows{0.0f, 24.0f};
+constexpr ClothRows kShinRows{24.0f, 48.0f};
+
+/// Lays `mesh`, from `top` down to `bottom` in its own frame, over `rows` of a cloth column.
+void Tailor(Mesh& mesh, Cloth cloth, ClothRows rows, float top, float bottom) {
+    const float band = static_cast<float>(kOutfitBand);
+    for (auto& v : mesh.vertices) {
+        const float t = std::clamp((v.position.y - top) / (bottom - top), 0.0f, 1.0f);
+        const float row = std::clamp(rows.from + (rows.to - rows.from) * t, 0.5f, band - 0.5f);
+        v.uv = {(static_cast<float>(cloth) + 0.5f) / static_cast<float>(kOutfitsWidth), row / (band * static_cast<float>(kOutfits))};
+    }
+}
+
+/// How each row of a cloth column shades the cloth's colour: a turned-up hem, folds gathered at the waist and the
+/// elbow, seams across the chest, over the shoulder and round the armhole, and cuffs for a coat; for trousers shade
+/// under the seat, creases over and behind the knee and the cloth bunched above the shoe. 1 is the plain colour.
+float ClothShade(Cloth cloth, int row, bool coat) {
+    struct Line {
+        int row;
+        float shade;
+    };
+    static constexpr Line kShirt[] = {{0, 0.84f},  {1, 0.84f},  {6, 0.9f},   {7, 1.05f},  {10, 0.93f}, {17, 0.88f},
+                                      {23, 0.88f}, {24, 0.84f}, {29, 0.86f}, {30, 0.82f}, {31, 0.82f}};
+    static constexpr Line kCoat[] = {{0, 0.82f},  {1, 0.82f},  {7, 0.9f},   {8, 1.05f}, {16, 0.9f},  {23, 0.88f}, {24, 0.84f},
+                                     {33, 0.92f}, {35, 0.88f}, {36, 1.05f}, {38, 0.9f}, {45, 0.86f}, {46, 0.8f},  {47, 0.8f}};
+    static constexpr Line kTrousers[] = {{0, 0.88f},  {1, 0.92f},  {3, 0.93f},  {18, 0.92f}, {19, 1.05f}, {21, 0.9f},  {25, 0.9f},
+                                         {26, 1.05f}, {28, 0.93f}, {42, 0.92f}, {43, 1.04f}, {45, 0.9f},  {46, 1.04f}, {47, 0.84f}};
+    const std::span<const Line> lines = cloth == Cloth::Bottom ? std::span<const Line>(kTrousers)
+                                        : coat                 ? std::span<const Line>(kCoat)
+                                                               : std::span<const Line>(kShirt);
+    const auto found = std::ranges::find(lines, row, &Line::row);
+    return found != lines.end() ? found->shade : 1.0f;
+}
+
 /// Dyes the corners of `mesh` below `height` in `slot`'s colour, leaving their shade: one part in two colours, the
 /// change halfway up the band that crosses the height.
 void DyeBelow(Mesh& mesh, float height, Slot slot) {
@@ -306,7 +351,7 @@ private:
         const float hip = Hip() + 0.035f * h * w;
         // The seat of the trousers or the skirt's top, round in plan, and a belt at the waist.
         const glm::vec2 seat[] = {
-            {0.0f, -0.058f * h}, {hip * 0.6f, -0.05f * h}, {hip, -0.005f * h}, {hip * 0.96f, 0.06f * h}, {0.0f, 0.06f * h}};
+            {0.0f, -0.058f * h}, {hip * 0.85f, -0.04f * h}, {hip, -0.005f * h}, {hip * 0.96f, 0.06f * h}, {0.0f, 0.06f * h}};
         if (!coat)  // a coat's yoke hides it
             node.meshes["Person"].Append(Dye(Revolve(seat, Sides(12)), coat ? Slot::Top : Slot::Bottom), Scale({1.0f, 1.0f, 0.7f}));
         if (!coat && !coarse)
@@ -381,6 +426,7 @@ private:
             Mesh body = Dye(Revolve(sloped, Sides(12)), Slot::Top);
             for (auto& v : body.vertices)
                 v.position.z = TorsoDepth(v.position.y, v.position.z);
+            body = Tailored(std::move(body), Cloth::Top, kTorsoRows, sloped[std::size(sloped) - 1].y, sloped[0].y);
             // Folds gathered at the waist, shade in the armpits and a seam down each side.
             Shade(body, [&](const glm::vec3& p) {
                 const float side = std::abs(p.z) < 0.003f * h ? 1.0f : 0.0f;  // the corners straight out to the sides
@@ -429,7 +475,7 @@ private:
         if (!far && !coarse) {
             // The face is painted on the skull; the ears and the nose stand out of it.
             for (float side : {1.0f, -1.0f})
-                mesh.Append(Dye(Ball(0.2f * r, 6, 3), Slot::Skin, 0.92f),
+                mesh.Append(Dye(Ball(0.2f * r, 5, 2), Slot::Skin, 0.92f),
                             Translate({side * 0.86f * r, r * 1.02f, -0.05f * r}) * Scale({0.45f, 1.0f, 0.8f}));
             mesh.Append(Dye(Box({0.012f * h, 0.018f * h, 0.014f * h}), Slot::Skin, 0.9f), Translate({0, r * 0.95f, 0.95f * r}));
         }
@@ -502,7 +548,8 @@ private:
                                         {top * 0.88f, top * 0.1f},
                                         {top * 0.5f, top * 0.3f},
                                         {0.0f, top * 0.34f}};
-            upper.meshes["Person"].Append(Dye(coarse ? Rod(length, top, bottom, Sides(8)) : Revolve(sleeve, Sides(8)), Slot::Top));
+            upper.meshes["Person"].Append(Tailored(Dye(coarse ? Rod(length, top, bottom, Sides(8)) : Revolve(sleeve, Sides(8)), Slot::Top),
+                                                   Cloth::Top, kUpperSleeveRows, top * 0.34f, -length));
         } else {
             // A short sleeve, open over the bare arm.
             upper.meshes["Person"].Append(Dye(Rod(0.18f * h, 0.025f * h * w, 0.021f * h * w, Sides(8)), Slot::Skin));
@@ -511,12 +558,13 @@ private:
             // The sleeve's top is a round cap over the shoulder, but from afar: the arm's own top showed through a cone.
             const glm::vec2 capped[] = {{0.023f * h * w, -0.1f * h},  {0.03f * h * w, -0.1f * h},   {0.032f * h * w, -0.02f * h},
                                         {0.027f * h * w, 0.003f * h}, {0.015f * h * w, 0.009f * h}, {0.0f, 0.011f * h}};
-            upper.meshes["Person"].Append(Dye(!coarse ? Revolve(capped, Sides(8)) : Revolve(sleeve, Sides(8)), Slot::Top));
+            upper.meshes["Person"].Append(Tailored(Dye(!coarse ? Revolve(capped, Sides(8)) : Revolve(sleeve, Sides(8)), Slot::Top),
+                                                   Cloth::Top, {24.0f, 32.0f}, 0.011f * h, -0.1f * h));
         }
         Node& lower = upper.Child("LowerArm" + which, {0, -0.18f * h, 0});
-        lower.meshes["Person"].Append(
-            Dye(Rod(0.15f * h, sleeves ? 0.027f * h * w : 0.021f * h * w, sleeves ? 0.023f * h : 0.016f * h, Sides(8)),
-                sleeves ? Slot::Top : Slot::Skin));
+        Mesh forearm = Dye(Rod(0.15f * h, sleeves ? 0.027f * h * w : 0.021f * h * w, sleeves ? 0.023f * h : 0.016f * h, Sides(8)),
+                           sleeves ? Slot::Top : Slot::Skin);
+        lower.meshes["Person"].Append(sleeves ? Tailored(std::move(forearm), Cloth::Top, kLowerSleeveRows, 0.0f, -0.15f * h) : forearm);
         if (sleeves && !coarse)  // the cuff
             lower.meshes["Person"].Append(Dye(
                 Revolve(
@@ -525,8 +573,8 @@ private:
                 Slot::Top, 0.75f));
         if (Near()) {
             // The hand: one mitten from the wrist, broad across the knuckles and thin through the palm, the fingers
-            // tapering and curled a little forward, and a thumb on the inner side; it costs what three squashed
-            // balls did.
+            // tapering and curled a little forward, and a thumb on the inner side; it costs fewer triangles than the
+            // three squashed balls that it replaces.
             const glm::vec2 mitten[] = {
                 {0.0f, 0.0f},       {0.017f * h, -0.006f * h}, {0.023f * h, -0.04f * h}, {0.02f * h, -0.07f * h}, {0.012f * h, -0.09f * h},
                 {0.0f, -0.096f * h}};
@@ -538,7 +586,7 @@ private:
             // The fingers' backs a shade darker than the palm, as knuckles and nails break the light.
             Shade(hand, [&](const glm::vec3& p) { return p.y < -0.06f * h ? 0.08f : 0.0f; });
             lower.meshes["Person"].Append(hand, Translate({0, -0.147f * h, 0.003f * h}));
-            lower.meshes["Person"].Append(Dye(Ball(0.5f, 6, 3), Slot::Skin, 0.95f),
+            lower.meshes["Person"].Append(Dye(Ball(0.5f, 5, 2), Slot::Skin, 0.95f),
                                           Translate({-side * 0.007f * h, -0.178f * h, 0.02f * h}) *
                                               glm::rotate(glm::mat4(1.0f), 0.5f, {1, 0, 0}) * Scale({0.012f * h, 0.04f * h, 0.014f * h}));
         } else {
@@ -557,15 +605,15 @@ private:
         Node& upper = hips.Child("UpperLeg" + which, {side * Hip(), 0, 0});
         // Under a coat's tails or a skirt the thigh's top is drawn in, so that it stays under them.
         const bool covered = skirt || d.top == PersonDescription::Top::Coat;
-        upper.meshes["Person"].Append(
-            Dye(Rod(0.245f * h, (covered ? 0.043f : 0.05f) * h * w * cloth, 0.036f * h * w * cloth, Sides(8)), legs, shade));
+        Mesh thigh = Dye(Rod(0.245f * h, (covered ? 0.043f : 0.05f) * h * w * cloth, 0.036f * h * w * cloth, Sides(8)), legs, shade);
+        upper.meshes["Person"].Append(skirt ? thigh : Tailored(std::move(thigh), Cloth::Bottom, kThighRows, 0.0f, -0.245f * h));
         if (d.top == PersonDescription::Top::Coat)
             upper.meshes["Person"].Append(Tail(side, 0.21f, (Hip() + 0.035f * h * w) * 0.8f, Slot::Top, 0.95f));
         else if (skirt)
             upper.meshes["Person"].Append(Tail(side, 0.2f, 0.075f * h * w, Slot::Bottom, 1.0f));
         Node& lower = upper.Child("LowerLeg" + which, {0, -0.245f * h, 0});
-        lower.meshes["Person"].Append(
-            Dye(Shin(0.036f * h * w * cloth, skirt ? 0.041f * h * w : 0.038f * h * w * cloth, 0.028f * h * cloth), legs, shade));
+        Mesh shin = Dye(Shin(0.036f * h * w * cloth, skirt ? 0.041f * h * w : 0.038f * h * w * cloth, 0.028f * h * cloth), legs, shade);
+        lower.meshes["Person"].Append(skirt ? shin : Tailored(std::move(shin), Cloth::Bottom, kShinRows, 0.024f * h, -0.245f * h));
         // The shoe on its darker sole, the sole on the ground when the leg hangs straight.
         float shoe = 0.05f * h, sole = 0.012f * h;
         if (coarse) {  // from afar the sole is under a pixel: one box down to the ground
@@ -577,6 +625,14 @@ private:
                                       Translate({0, -0.285f * h + sole + shoe / 2 - 0.004f * h, 0.03f * h}));
         lower.meshes["Person"].Append(Dye(Box({0.058f * h, sole, 0.155f * h}), Slot::Shoes, 0.45f),
                                       Translate({0, -0.285f * h + sole / 2, 0.03f * h}));
+    }
+
+    /// `mesh` laid over its rows of a cloth column in the nearest build; further off, where a row is under a pixel and
+    /// would shimmer, it keeps its plain colour.
+    [[nodiscard]] Mesh Tailored(Mesh mesh, Cloth cloth, ClothRows rows, float top, float bottom) const {
+        if (Near())
+            Tailor(mesh, cloth, rows, top, bottom);
+        return mesh;
     }
 
     /// The lower leg from the knee, of `knee`, `calf` and `ankle` radii: its top rises in a round over the joint as a
@@ -637,14 +693,18 @@ Image BuildOutfits(const PersonDescription& d, const Wardrobe* wardrobe) {
     Image outfits(kOutfitsWidth, kOutfits * kOutfitBand, glm::vec4(1.0f));
     using Hair = PersonDescription::Hair;
     const Parting parting = d.hair == Hair::Short ? Parting::Side : d.hair == Hair::Long ? Parting::Middle : Parting::Back;
+    const bool coat = d.top == PersonDescription::Top::Coat;
     auto dress = [&](int row, const glm::vec3& skin, const glm::vec3& hair, const glm::vec3& top, const glm::vec3& bottom,
                      const glm::vec3& shoes, const glm::vec3& hat) {
         const std::pair<Slot, glm::vec3> colours[] = {{Slot::Skin, skin},     {Slot::Hair, hair},   {Slot::Top, top},
                                                       {Slot::Bottom, bottom}, {Slot::Shoes, shoes}, {Slot::Hat, hat}};
         const int band = row * kOutfitBand;
-        for (int y = band; y < band + kOutfitBand; ++y)
+        for (int y = band; y < band + kOutfitBand; ++y) {
             for (const auto& [slot, colour] : colours)
                 outfits.Set(static_cast<int>(slot), y, Rgba(colour));
+            outfits.Set(static_cast<int>(Cloth::Top), y, Rgba(top * ClothShade(Cloth::Top, y - band, coat)));
+            outfits.Set(static_cast<int>(Cloth::Bottom), y, Rgba(bottom * ClothShade(Cloth::Bottom, y - band, coat)));
+        }
         // A bald head's brows are a shade of its skin.
         PaintFace(outfits, band, skin, d.hair == Hair::Bald ? skin * 0.6f : hair * 0.85f);
         PaintHair(outfits, band, hair, skin, parting);
@@ -658,7 +718,6 @@ Image BuildOutfits(const PersonDescription& d, const Wardrobe* wardrobe) {
     }
     dress(0, d.skin, d.hairColour, d.topColour, d.bottomColour, d.shoes, ownHat);
     Draws draws(Fingerprint(d.name));
-    const bool coat = d.top == PersonDescription::Top::Coat;
     const bool skirt = d.bottom == PersonDescription::Bottom::Skirt;
     for (int row = 1; row < kOutfits; ++row) {
         const glm::vec3 skin = draws.From(wardrobe->skin);
