@@ -51,7 +51,7 @@ Mesh Dye(Mesh mesh, Slot slot, float shade = 1.0f) {
 
 /// The columns of the top's and the bottom's cloth, beside the plain colours: each row a shade of the cloth's colour,
 /// so that folds and seams run round a part at the heights where its rows are laid.
-enum class Cloth { Top = 8, Bottom = 9 };
+enum class Cloth { Top = kClothColumn, Bottom = kClothColumn + 1 };
 
 /// The rows of a cloth column, band by band, where the parts that wear it lie.
 struct ClothRows {

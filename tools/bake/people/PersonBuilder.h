@@ -21,6 +21,7 @@ namespace Bake {
 /// the top's and the bottom's cloth with its folds and seams down the band, which the nearest build of a figure reads
 /// by height: the torso and the sleeves, the thighs and the shins of trousers each take their share of the rows.
 inline constexpr int kOutfits = 16;
+inline constexpr int kClothColumn = 8;  ///< the top's cloth; the bottom's is the next column
 /// The picture's file name beside the figure.
 [[nodiscard]] std::string OutfitsFile(const PersonDescription& description);
 /// The first row is the look's own colours; the others are drawn from `wardrobe`, the same on every bake. Without a

@@ -108,7 +108,7 @@ void WeightOnRight(ClipWriter& clip, float amount, float sway = 0.0f) {
 nlohmann::ordered_json IdleStand(float) {
     ClipWriter clip("Idle0", 4.0f, true);
     Breathing(clip);
-    RelaxedArms(clip, 7.0f);
+    RelaxedArms(clip, 8.0f);
     WeightOnRight(clip, 0.8f, 0.6f);
     clip.Curve(kHead, "EulerY", Wave(0.0f, 6.0f, 1.0f, 0.25f));
     return clip.Done();
@@ -178,8 +178,8 @@ nlohmann::ordered_json Walk(const char* name, float length, float stride, float 
     clip.Curve(kLowerLegRight, "EulerX", knee(0.5f), 24);
     clip.Curve(kUpperArmLeft, "EulerX", Wave(0.0f, armSwing, 1.0f, 0.25f));
     clip.Curve(kUpperArmRight, "EulerX", Wave(0.0f, -armSwing, 1.0f, 0.25f));
-    clip.Hold(kUpperArmLeft, "EulerZ", 6.0f);
-    clip.Hold(kUpperArmRight, "EulerZ", -6.0f);
+    clip.Hold(kUpperArmLeft, "EulerZ", 7.0f);
+    clip.Hold(kUpperArmRight, "EulerZ", -7.0f);
     clip.Curve(kLowerArmLeft, "EulerX", Wave(elbow, armSwing * 0.4f, 1.0f, 0.25f));
     clip.Curve(kLowerArmRight, "EulerX", Wave(elbow, -armSwing * 0.4f, 1.0f, 0.25f));
     clip.Curve(kTorso, "EulerY", Wave(0.0f, 6.0f, 1.0f, 0.25f));
