@@ -253,6 +253,28 @@ void StateRouteSelection::PlaySound(const std::string& event) const {
     }
 }
 
+void StateRouteSelection::TrackPurchase(const Route& route) const {
+    if (tracker == nullptr || routes == nullptr) {
+        return;
+    }
+    auto owned = routes->PurchasedRoutes();
+    int64_t sameTag = 0;
+    int64_t sameDistrict = 0;
+    for (const Guid& each : owned) {
+        if (auto found = routes->RouteDB().TryGetRouteByGUID(each)) {
+            sameTag += found->Tag == route.Tag ? 1 : 0;
+            sameDistrict += found->District == route.District ? 1 : 0;
+        }
+    }
+    tracker->TrackValue(TrackType::BuyRouteSpecific, IdText(route), TrackMode::Increment, 1);
+    tracker->TrackValue(TrackType::BuyRoute, "", TrackMode::Increment, 1);
+    tracker->TrackValue(TrackType::BuyRoute, "", TrackMode::Highest, static_cast<int64_t>(owned.size()));
+    tracker->TrackValue(TrackType::BuyRouteTag, EnumText(route.Tag), TrackMode::Increment, 1);
+    tracker->TrackValue(TrackType::BuyRouteTag, EnumText(route.Tag), TrackMode::Highest, sameTag);
+    tracker->TrackValue(TrackType::BuyRouteDistrict, EnumText(route.District), TrackMode::Increment, 1);
+    tracker->TrackValue(TrackType::BuyRouteDistrict, EnumText(route.District), TrackMode::Highest, sameDistrict);
+}
+
 Engine::Task<> StateRouteSelection::UserBuyRoute(Route route) {
     if (route.RouteID.IsEmpty()) {
         co_return;
@@ -286,7 +308,7 @@ Engine::Task<> StateRouteSelection::UserBuyRoute(Route route) {
                          PopupContext::Positive, Engine::TextArgs{priceText});
     co_await confirm;
     if (!confirm.Result()) {
-        Engine::Log::Info("User cancled buying route {} for {}", id, price);
+        Engine::Log::Info("The player did not buy route {} for {}", id, price);
         end(false);
         co_return;
     }
@@ -300,24 +322,8 @@ Engine::Task<> StateRouteSelection::UserBuyRoute(Route route) {
     }
     auto result = routes->SetRoutePurchased(route);
     if (result == RouteManager::RouteAddResult::Success) {
-        Engine::Log::Info("Buy {} successfull for {}", route.RouteNameKey(), price);
-        if (tracker != nullptr) {
-            auto owned = routes->PurchasedRoutes();
-            int64_t sameTag = 0, sameDistrict = 0;
-            for (const Guid& each : owned) {
-                if (auto found = routes->RouteDB().TryGetRouteByGUID(each)) {
-                    sameTag += found->Tag == route.Tag ? 1 : 0;
-                    sameDistrict += found->District == route.District ? 1 : 0;
-                }
-            }
-            tracker->TrackValue(TrackType::BuyRouteSpecific, id, TrackMode::Increment, 1);
-            tracker->TrackValue(TrackType::BuyRoute, "", TrackMode::Increment, 1);
-            tracker->TrackValue(TrackType::BuyRoute, "", TrackMode::Highest, static_cast<int64_t>(owned.size()));
-            tracker->TrackValue(TrackType::BuyRouteTag, EnumText(route.Tag), TrackMode::Increment, 1);
-            tracker->TrackValue(TrackType::BuyRouteTag, EnumText(route.Tag), TrackMode::Highest, sameTag);
-            tracker->TrackValue(TrackType::BuyRouteDistrict, EnumText(route.District), TrackMode::Increment, 1);
-            tracker->TrackValue(TrackType::BuyRouteDistrict, EnumText(route.District), TrackMode::Highest, sameDistrict);
-        }
+        Engine::Log::Info("Bought {} for {}", route.RouteNameKey(), price);
+        TrackPurchase(route);
         PlaySound(RoutePurchaseSuccess);
         // Active first, so that the saved profile already holds the bought route as the one to drive.
         (void)routes->TryChangeActiveRoute(route.RouteID, false);

@@ -94,6 +94,8 @@ private:
     void PickFirstShownBus(SubNavigationPage page);
     void ShowAssigningBusErrorPopup(int32_t message);
     void PlaySound(const std::string& event) const;
+    /// Counts a bought route in the progress table: bought at all, this one, and the most owned of its tag and district.
+    void TrackPurchase(const Route& route) const;
     [[nodiscard]] static std::string IdText(const Route& route) { return route.RouteID.ToString(); }
 
     std::optional<Route> selectedRoute;

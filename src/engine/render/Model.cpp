@@ -11,7 +11,10 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <ranges>
+#include <string>
+#include <type_traits>
 
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -225,6 +228,71 @@ std::shared_ptr<Texture> ReadTexture(const tinygltf::Model& model, int index, co
     return result;
 }
 
+/// The member `key` of a material's extras, where it is there and of type `T`.
+template <class T>
+std::optional<T> Extra(const tinygltf::Value& extras, const char* key) {
+    if (!extras.IsObject() || !extras.Has(key)) {
+        return std::nullopt;
+    }
+    const tinygltf::Value& value = extras.Get(key);
+    if constexpr (std::is_same_v<T, float>) {
+        return value.IsNumber() ? std::optional<float>(static_cast<float>(value.GetNumberAsDouble())) : std::nullopt;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return value.IsBool() ? std::optional<bool>(value.Get<bool>()) : std::nullopt;
+    } else {
+        return value.IsString() ? std::optional<std::string>(value.Get<std::string>()) : std::nullopt;
+    }
+}
+
+/// What the bake writes into a material's extras beyond the standard's members: the shader and its values, glows
+/// and shadows.
+void ReadMaterialExtras(const tinygltf::Value& extras, Shading shading, Material& material) {
+    for (auto [key, field] : {std::pair{"shader", &material.shader}, {"emissionSwitch", &material.emissionSwitch}}) {
+        if (auto text = Extra<std::string>(extras, key)) {
+            *field = *text;
+        }
+    }
+    for (auto [key, value] : {std::pair{"nightLight", "_NightLight"},
+                              {"windowLight", "_WindowLight"},
+                              {"reflection", "_Reflection"},
+                              {"ripple", "_Ripple"},
+                              {"windowDepth", "_WindowDepth"},
+                              {"fadeNear", "_FadeDistanceClose"},
+                              {"drawWithin", "_DrawWithin"},
+                              {"drawBeyond", "_DrawBeyond"},
+                              {"drawSquare", "_DrawSquare"},
+                              {"setBack", "_SetBack"},
+                              {"outfits", "_Outfits"}}) {
+        if (auto number = Extra<float>(extras, key)) {
+            material.SetFloat(value, *number);
+        }
+    }
+    // A picture whose see-through texels are windows: the light of the rooms behind them after dark; and the colour
+    // of the light that a surface lit from within shows by night. Both linear RGB.
+    for (auto [key, value] : {std::pair{"windowGlow", "_WindowGlow"}, {"nightTint", "_NightTint"}}) {
+        if (extras.IsObject() && extras.Has(key) && extras.Get(key).IsArray() && extras.Get(key).ArrayLen() == 3) {
+            glm::vec4 glow(0.0f, 0.0f, 0.0f, 1.0f);
+            for (int i = 0; i < 3; ++i) {
+                const auto& channel = extras.Get(key).Get(i);
+                glow[i] = channel.IsNumber() ? static_cast<float>(channel.GetNumberAsDouble()) : 0.0f;
+            }
+            material.SetColour(value, glow);
+        }
+    }
+    if (auto casts = Extra<bool>(extras, "castShadows")) {
+        material.castShadows = *casts;
+    }
+    if (auto additive = Extra<bool>(extras, "additive"); additive && shading == Shading::Transparent) {
+        material.additive = *additive;
+        if (auto thrown = Extra<bool>(extras, "thrown")) {
+            material.thrown = *thrown;
+        }
+    }
+    if (extras.IsObject() && extras.Has("lampAttribute")) {
+        material.lampSwitches = Material::BusLampSwitches();
+    }
+}
+
 std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinygltf::Material& source, Model& out) {
     Shading shading = Shading::Lit;
     if (source.extensions.contains("KHR_materials_unlit")) {
@@ -255,65 +323,17 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, const tinyg
     }
     if (emission.r + emission.g + emission.b > 0.0f) {
         material->SetColour("_EmissionColor", emission);
-        if (source.extras.IsObject() && source.extras.Has("glowAlways") && source.extras.Get("glowAlways").IsBool() &&
-            source.extras.Get("glowAlways").Get<bool>()) {
+        if (Extra<bool>(source.extras, "glowAlways").value_or(false)) {
             material->SetFloat("_Emission", 1.0f);
         }
     }
-    if (source.extras.IsObject()) {
-        for (auto [key, field] : {std::pair{"shader", &material->shader}, {"emissionSwitch", &material->emissionSwitch}}) {
-            if (source.extras.Has(key) && source.extras.Get(key).IsString()) {
-                *field = source.extras.Get(key).Get<std::string>();
-            }
-        }
-    }
     // Lacquered paint: the clear coat's strength from the standard extension.
-    if (auto coat = source.extensions.find("KHR_materials_clearcoat"); coat != source.extensions.end() && coat->second.IsObject() &&
-                                                                       coat->second.Has("clearcoatFactor") &&
-                                                                       coat->second.Get("clearcoatFactor").IsNumber()) {
-        material->SetFloat("_ClearCoat", static_cast<float>(coat->second.Get("clearcoatFactor").GetNumberAsDouble()));
-    }
-    for (auto [key, value] : {std::pair{"nightLight", "_NightLight"},
-                              {"windowLight", "_WindowLight"},
-                              {"reflection", "_Reflection"},
-                              {"ripple", "_Ripple"},
-                              {"windowDepth", "_WindowDepth"},
-                              {"fadeNear", "_FadeDistanceClose"},
-                              {"drawWithin", "_DrawWithin"},
-                              {"drawBeyond", "_DrawBeyond"},
-                              {"drawSquare", "_DrawSquare"},
-                              {"setBack", "_SetBack"},
-                              {"outfits", "_Outfits"}}) {
-        if (source.extras.IsObject() && source.extras.Has(key) && source.extras.Get(key).IsNumber()) {
-            material->SetFloat(value, static_cast<float>(source.extras.Get(key).GetNumberAsDouble()));
+    if (auto coat = source.extensions.find("KHR_materials_clearcoat"); coat != source.extensions.end()) {
+        if (auto factor = Extra<float>(coat->second, "clearcoatFactor")) {
+            material->SetFloat("_ClearCoat", *factor);
         }
     }
-    // A picture whose see-through texels are windows: the light of the rooms behind them after dark; and the colour
-    // of the light that a surface lit from within shows by night. Both linear RGB.
-    for (auto [key, value] : {std::pair{"windowGlow", "_WindowGlow"}, {"nightTint", "_NightTint"}}) {
-        if (source.extras.IsObject() && source.extras.Has(key) && source.extras.Get(key).IsArray() &&
-            source.extras.Get(key).ArrayLen() == 3) {
-            glm::vec4 glow(0.0f, 0.0f, 0.0f, 1.0f);
-            for (int i = 0; i < 3; ++i) {
-                const auto& channel = source.extras.Get(key).Get(i);
-                glow[i] = channel.IsNumber() ? static_cast<float>(channel.GetNumberAsDouble()) : 0.0f;
-            }
-            material->SetColour(value, glow);
-        }
-    }
-    if (source.extras.IsObject() && source.extras.Has("castShadows") && source.extras.Get("castShadows").IsBool()) {
-        material->castShadows = source.extras.Get("castShadows").Get<bool>();
-    }
-    if (shading == Shading::Transparent && source.extras.IsObject() && source.extras.Has("additive") &&
-        source.extras.Get("additive").IsBool()) {
-        material->additive = source.extras.Get("additive").Get<bool>();
-        if (source.extras.Has("thrown") && source.extras.Get("thrown").IsBool()) {
-            material->thrown = source.extras.Get("thrown").Get<bool>();
-        }
-    }
-    if (source.extras.IsObject() && source.extras.Has("lampAttribute")) {
-        material->lampSwitches = Material::BusLampSwitches();
-    }
+    ReadMaterialExtras(source.extras, shading, *material);
     if (source.alphaMode == "MASK") {
         material->SetFloat("_Cutoff", static_cast<float>(source.alphaCutoff));
     }
