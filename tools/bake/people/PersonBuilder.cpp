@@ -586,7 +586,7 @@ private:
             // The fingers' backs a shade darker than the palm, as knuckles and nails break the light.
             Shade(hand, [&](const glm::vec3& p) { return p.y < -0.06f * h ? 0.08f : 0.0f; });
             lower.meshes["Person"].Append(hand, Translate({0, -0.147f * h, 0.003f * h}));
-            lower.meshes["Person"].Append(Dye(Ball(0.5f, 5, 2), Slot::Skin, 0.95f),
+            lower.meshes["Person"].Append(Dye(Ball(0.5f, 5, 3), Slot::Skin, 0.95f),
                                           Translate({-side * 0.007f * h, -0.178f * h, 0.02f * h}) *
                                               glm::rotate(glm::mat4(1.0f), 0.5f, {1, 0, 0}) * Scale({0.012f * h, 0.04f * h, 0.014f * h}));
         } else {
@@ -642,9 +642,9 @@ private:
         const float length = 0.245f * h;
         if (coarse)
             return Rod(length, knee, ankle, Sides(8));
-        const glm::vec2 profile[] = {{0.0f, -length},         {ankle, -length},           {ankle * 1.05f, -0.8f * length},
-                                     {calf, -0.32f * length}, {knee * 1.04f, -0.02f * h}, {knee * 0.8f, 0.016f * h},
-                                     {0.0f, 0.024f * h}};
+        // Open at the ankle, which the shoe hides.
+        const glm::vec2 profile[] = {{ankle, -length},           {ankle * 1.05f, -0.8f * length}, {calf, -0.32f * length},
+                                     {knee * 1.04f, -0.02f * h}, {knee * 0.8f, 0.016f * h},       {0.0f, 0.024f * h}};
         Mesh shin = Revolve(profile, Sides(8));
         for (auto& v : shin.vertices) {
             if (v.position.z > 0.0f && v.position.y > -0.04f * h)
