@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -16,7 +17,7 @@
 namespace {
 
 int RunPreview(const std::string& model, const std::string& out, const std::string& views, const std::string& size, bool night, bool noCull,
-               const Bake::PreviewPose& pose) {
+               const Bake::PreviewPose& pose, const std::optional<Bake::PreviewView>& placed) {
     Bake::Preview preview(model, pose);
     Bake::PreviewSettings settings;
     settings.night = night;
@@ -36,8 +37,9 @@ int RunPreview(const std::string& model, const std::string& out, const std::stri
     Bake::Image sheet(settings.width * columns, settings.height * rows);
     for (size_t i = 0; i < names.size(); ++i) {
         // "node:NAME" looks from a node of the model as a camera there would, such as the seat's "DriverView".
-        std::optional<Bake::PreviewView> view =
-            names[i].starts_with("node:") ? preview.FromNode(names[i].substr(5), 60.0f) : preview.Named(names[i]);
+        std::optional<Bake::PreviewView> view = placed                          ? placed
+                                                : names[i].starts_with("node:") ? preview.FromNode(names[i].substr(5), 60.0f)
+                                                                                : preview.Named(names[i]);
         if (!view) {
             fmt::print(stderr, "--views: the model has no node {}\n", names[i].substr(5));
             return 2;
@@ -80,11 +82,23 @@ int main(int argc, char** argv) {
     preview->add_option("--lod", pose.lod, "draw this distance level (0 the nearest)");
     preview->add_option("--distance", pose.distance, "draw each part as from this many metres off");
     preview->add_flag("--inside", pose.inside, "draw what an eye inside the model draws");
+    // A figure is too small for the vehicles' views: stand the eye where it shows what is being looked at.
+    std::vector<float> eye, target;
+    preview->add_option("--eye", eye, "stand the eye here instead of the views: X Y Z in metres, glTF axes")->expected(3);
+    preview->add_option("--target", target, "with --eye, look at this point: X Y Z")->expected(3);
     CLI11_PARSE(app, argc, argv);
 
     try {
-        if (*preview)
-            return RunPreview(model, picture, views, size, night, noCull, pose);
+        if (*preview) {
+            std::optional<Bake::PreviewView> placed;
+            if (!eye.empty()) {
+                placed.emplace();
+                placed->eye = {eye[0], eye[1], eye[2]};
+                if (!target.empty())
+                    placed->target = {target[0], target[1], target[2]};
+            }
+            return RunPreview(model, picture, views, size, night, noCull, pose, placed);
+        }
         options.assets = assets;
         options.out = out;
         auto start = std::chrono::steady_clock::now();

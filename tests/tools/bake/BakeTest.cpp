@@ -1361,6 +1361,78 @@ TEST(Bake, EveryFaceIsPaintedOnTheFrontOfTheHeadAndNowhereElse) {
     }
 }
 
+// A skirt or a coat's tails hang from the thighs below the top of the legs, so that seated they lie over the lap:
+// hung from the hips, they stood round the legs under the seat like a bell on a post. Standing, the two halves still
+// close over the middle down to the hem, as one skirt; trousers part there.
+TEST(Bake, SkirtsAndCoatTailsHangFromTheThighs) {
+    const fs::path people = fs::path(KELVOR_SOURCE_DIR) / "assets" / "people";
+    for (const char* look : {"Anneli", "Bertil", "Greta", "Dario"}) {
+        const Bake::PersonDescription d = Bake::ReadPersonDescription(people / (std::string(look) + ".json"));
+        const Bake::Model model = Bake::BuildPerson(d);
+        const Bake::Node* hips = model.root.Find("Hips");
+        ASSERT_NE(hips, nullptr) << look;
+        float lowest = 0.0f;
+        for (const auto& v : hips->meshes.at("Person").vertices)
+            lowest = std::min(lowest, v.position.y);
+        EXPECT_GT(lowest, -0.08f * d.height) << look << ": nothing hangs from the hips over the thighs";
+        bool closed = false;  // a thigh's piece reaching past the middle near the hem, in the hips' frame
+        for (const char* thigh : {"UpperLegLeft", "UpperLegRight"}) {
+            const Bake::Node* leg = hips->Find(thigh);
+            ASSERT_NE(leg, nullptr) << look;
+            const float side = leg->translation.x > 0.0f ? 1.0f : -1.0f;
+            for (const auto& v : leg->meshes.at("Person").vertices) {
+                const glm::vec3 p = v.position + leg->translation;
+                closed = closed || (p.x * side < -0.01f * d.height && p.y < -0.17f * d.height);
+            }
+        }
+        const bool dressed = d.bottom == Bake::PersonDescription::Bottom::Skirt || d.top == Bake::PersonDescription::Top::Coat;
+        EXPECT_EQ(closed, dressed) << look;
+    }
+}
+
+// The nearest level reads the folds and seams of its clothes from the cloth columns of the outfits picture, each
+// outfit's in its own colours; the levels from 8 m on read the plain colours, as a row of folds under a pixel would
+// shimmer there.
+TEST(Bake, OnlyTheNearestLevelWearsFoldsAndSeams) {
+    const fs::path people = fs::path(KELVOR_SOURCE_DIR) / "assets" / "people";
+    const Bake::Wardrobe wardrobe = Bake::ReadWardrobe(Bake::WardrobeBeside(people));
+    for (const char* look : {"Dario", "Bertil"}) {
+        const Bake::PersonDescription d = Bake::ReadPersonDescription(people / (std::string(look) + ".json"));
+        const Bake::Image outfits = Bake::BuildOutfits(d, &wardrobe);
+        const Bake::Model model = Bake::BuildPerson(d);
+        auto column = [](const glm::vec2& uv) { return static_cast<int>(uv.x * static_cast<float>(Bake::kOutfitsWidth)); };
+        auto cloth = [&](const Bake::MeshSet& meshes) {
+            std::set<int> columns;
+            for (const auto& [material, mesh] : meshes)
+                for (const auto& v : mesh.vertices)
+                    if (column(v.uv) == Bake::kClothColumn || column(v.uv) == Bake::kClothColumn + 1)
+                        columns.insert(column(v.uv));
+            return columns;
+        };
+        std::set<int> near;
+        std::function<void(const Bake::Node&)> walk = [&](const Bake::Node& node) {
+            near.merge(cloth(node.meshes));
+            for (const auto& [distance, level] : node.lods)
+                EXPECT_TRUE(cloth(level).empty()) << look << ": " << node.name << " from " << distance << " m";
+            for (const auto& child : node.children)
+                walk(child);
+        };
+        walk(model.root);
+        EXPECT_EQ(near.size(), 2u) << look << ": the top and the trousers";
+        for (int outfit = 0; outfit < Bake::kOutfits; ++outfit) {
+            std::set<std::tuple<int, int, int>> shades;
+            for (int row = outfit * Bake::kOutfitBand; row < (outfit + 1) * Bake::kOutfitBand; ++row) {
+                const glm::vec4 c = outfits.At(Bake::kClothColumn, row);
+                shades.insert({static_cast<int>(c.r * 255), static_cast<int>(c.g * 255), static_cast<int>(c.b * 255)});
+            }
+            EXPECT_GE(shades.size(), 3u) << look << " outfit " << outfit << ": folds and seams down the band";
+            const glm::vec4 plain = outfits.At(3, outfit * Bake::kOutfitBand + Bake::kOutfitBand / 2);
+            EXPECT_LT(glm::length(glm::vec3(outfits.At(Bake::kClothColumn, outfit * Bake::kOutfitBand + 12) - plain)), 0.02f)
+                << look << " outfit " << outfit << ": the cloth is the outfit's top between its folds";
+        }
+    }
+}
+
 TEST(Bake, EveryLookIsDressedInItsOwnOutfitFirstAndInOthersFromTheWardrobe) {
     const fs::path people = fs::path(KELVOR_SOURCE_DIR) / "assets" / "people";
     const Bake::Wardrobe wardrobe = Bake::ReadWardrobe(Bake::WardrobeBeside(people));

@@ -239,6 +239,9 @@ CityCells CityMaker::Cut() {
                 auto base = static_cast<uint32_t>(target.vertices.size());
                 for (Vertex v : mesh.vertices) {
                     v.position -= origin;
+                    // What stands whole in its cell, as a car park's tarmac, takes the grain as the streets do.
+                    if (material == "Asphalt")
+                        v.uv = glm::vec2(v.position.x, v.position.z) / kAsphaltTile;
                     if (material == "Lawn")
                         Grass(v, &into == &cells.near);
                     target.vertices.push_back(ToFile(v));

@@ -536,8 +536,11 @@ void CityMaker::Yard(size_t r, float side, float from, float to, District::Kind 
         plots.push_back(plot);
         Anchor hold(*this, centre);
         const glm::vec3 along = dir * (kPiece * 0.5f), deep = out * (kDepth * 0.5f), lift(0.0f, kKerbHeight + 0.02f, 0.0f);
-        Quad(Near(square || deck || parking ? "Stone" : "Lawn"), centre - along - deep + lift, centre + along - deep + lift,
-             centre + along + deep + lift, centre - along + deep + lift,
+        // A car park's tarmac is the streets' asphalt, grain and all: in a plain dark grey it read as a bare slab.
+        Quad(Near(square || deck ? "Stone"
+                  : parking      ? "Asphalt"
+                                 : "Lawn"),
+             centre - along - deep + lift, centre + along - deep + lift, centre + along + deep + lift, centre - along + deep + lift,
              square    ? Rgb(0xb4aea3)
              : deck    ? Rgb(0x9a9792)  // Northgate's car parks are paved in pale concrete, as its squares are
              : parking ? tarmac

@@ -1,5 +1,7 @@
 #include "people/PersonBuilder.h"
 
+#include <algorithm>
+#include <span>
 #include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -47,6 +49,51 @@ Mesh Dye(Mesh mesh, Slot slot, float shade = 1.0f) {
     return mesh;
 }
 
+/// The columns of the top's and the bottom's cloth, beside the plain colours: each row a shade of the cloth's colour,
+/// so that folds and seams run round a part at the heights where its rows are laid.
+enum class Cloth { Top = kClothColumn, Bottom = kClothColumn + 1 };
+
+/// The rows of a cloth column, band by band, where the parts that wear it lie.
+struct ClothRows {
+    float from, to;  ///< rows of the band, from the part's top to its bottom
+};
+constexpr ClothRows kTorsoRows{24.0f, 0.0f};  ///< shoulders to hem
+constexpr ClothRows kUpperSleeveRows{24.0f, 36.0f};
+constexpr ClothRows kLowerSleeveRows{36.0f, 48.0f};
+constexpr ClothRows kThighRows{0.0f, 24.0f};
+constexpr ClothRows kShinRows{24.0f, 48.0f};
+
+/// Lays `mesh`, from `top` down to `bottom` in its own frame, over `rows` of a cloth column.
+void Tailor(Mesh& mesh, Cloth cloth, ClothRows rows, float top, float bottom) {
+    const float band = static_cast<float>(kOutfitBand);
+    for (auto& v : mesh.vertices) {
+        const float t = std::clamp((v.position.y - top) / (bottom - top), 0.0f, 1.0f);
+        const float row = std::clamp(rows.from + (rows.to - rows.from) * t, 0.5f, band - 0.5f);
+        v.uv = {(static_cast<float>(cloth) + 0.5f) / static_cast<float>(kOutfitsWidth), row / (band * static_cast<float>(kOutfits))};
+    }
+}
+
+/// How each row of a cloth column shades the cloth's colour: a turned-up hem, folds gathered at the waist and the
+/// elbow, seams across the chest, over the shoulder and round the armhole, and cuffs for a coat; for trousers shade
+/// under the seat, creases over and behind the knee and the cloth bunched above the shoe. 1 is the plain colour.
+float ClothShade(Cloth cloth, int row, bool coat) {
+    struct Line {
+        int row;
+        float shade;
+    };
+    static constexpr Line kShirt[] = {{0, 0.84f},  {1, 0.84f},  {6, 0.9f},   {7, 1.05f},  {10, 0.93f}, {17, 0.88f},
+                                      {23, 0.88f}, {24, 0.84f}, {29, 0.86f}, {30, 0.82f}, {31, 0.82f}};
+    static constexpr Line kCoat[] = {{0, 0.82f},  {1, 0.82f},  {7, 0.9f},   {8, 1.05f}, {16, 0.9f},  {23, 0.88f}, {24, 0.84f},
+                                     {33, 0.92f}, {35, 0.88f}, {36, 1.05f}, {38, 0.9f}, {45, 0.86f}, {46, 0.8f},  {47, 0.8f}};
+    static constexpr Line kTrousers[] = {{0, 0.88f},  {1, 0.92f},  {3, 0.93f},  {18, 0.92f}, {19, 1.05f}, {21, 0.9f},  {25, 0.9f},
+                                         {26, 1.05f}, {28, 0.93f}, {42, 0.92f}, {43, 1.04f}, {45, 0.9f},  {46, 1.04f}, {47, 0.84f}};
+    const std::span<const Line> lines = cloth == Cloth::Bottom ? std::span<const Line>(kTrousers)
+                                        : coat                 ? std::span<const Line>(kCoat)
+                                                               : std::span<const Line>(kShirt);
+    const auto found = std::ranges::find(lines, row, &Line::row);
+    return found != lines.end() ? found->shade : 1.0f;
+}
+
 /// Dyes the corners of `mesh` below `height` in `slot`'s colour, leaving their shade: one part in two colours, the
 /// change halfway up the band that crosses the height.
 void DyeBelow(Mesh& mesh, float height, Slot slot) {
@@ -54,6 +101,17 @@ void DyeBelow(Mesh& mesh, float height, Slot slot) {
         if (v.position.y < height)
             v.uv = SlotUv(slot);
 }
+
+/// Darkens each corner of `mesh` by what `fold` gives for its position (0 none, 1 black): cloth holds shade in its
+/// folds and along its seams, which costs no triangle.
+template <class Fold>
+void Shade(Mesh& mesh, Fold fold) {
+    for (auto& v : mesh.vertices)
+        v.colour = glm::vec4(glm::vec3(v.colour) * (1.0f - std::clamp(fold(v.position), 0.0f, 1.0f)), v.colour.a);
+}
+
+/// 1 at `at`, falling to 0 at `width` either side of it.
+float Peak(float value, float at, float width) { return std::clamp(1.0f - std::abs(value - at) / width, 0.0f, 1.0f); }
 
 /// Draws the same outfits for a look on every bake: a small generator of its own, seeded by the look's name.
 class Draws {
@@ -292,26 +350,61 @@ private:
         bool coat = d.top == PersonDescription::Top::Coat;
         const float hip = Hip() + 0.035f * h * w;
         // The seat of the trousers or the skirt's top, round in plan, and a belt at the waist.
-        const glm::vec2 seat[] = {{0.0f, -0.04f * h}, {hip * 0.8f, -0.04f * h}, {hip, 0.0f}, {hip * 0.96f, 0.06f * h}, {0.0f, 0.06f * h}};
-        if (!(coat && coarse))  // from afar the coat's skirts hide it
+        const glm::vec2 seat[] = {
+            {0.0f, -0.058f * h}, {hip * 0.85f, -0.04f * h}, {hip, -0.005f * h}, {hip * 0.96f, 0.06f * h}, {0.0f, 0.06f * h}};
+        if (!coat)  // a coat's yoke hides it
             node.meshes["Person"].Append(Dye(Revolve(seat, Sides(12)), coat ? Slot::Top : Slot::Bottom), Scale({1.0f, 1.0f, 0.7f}));
         if (!coat && !coarse)
             node.meshes["Person"].Append(
                 Dye(Revolve(std::vector<glm::vec2>{{hip * 0.98f, 0.05f * h}, {hip * 0.98f, 0.068f * h}}, Sides(12)), Slot::Bottom, 0.45f),
                 Scale({1.0f, 1.0f, 0.7f}));
+        // A coat's tails and a skirt hang from the hips only to the top of the thighs; below, each thigh carries its
+        // half (see Leg), so that seated they lie over the lap instead of standing round a post.
         if (coat) {
-            // Its skirts hang open over the thighs, flaring a little to the hem, a darker placket down the front.
-            const glm::vec2 skirts[] = {{0.0f, -0.21f * h}, {hip * 1.07f, -0.21f * h}, {hip * 1.0f, 0.02f * h}, {0.0f, 0.02f * h}};
-            node.meshes["Person"].Append(Dye(Revolve(skirts, Sides(12)), Slot::Top, 0.95f), Scale({1.0f, 1.0f, 0.72f}));
+            const glm::vec2 yoke[] = {{0.0f, -kTailsFrom * h}, {hip * 1.02f, -kTailsFrom * h}, {hip * 1.0f, 0.07f * h}, {0.0f, 0.07f * h}};
+            node.meshes["Person"].Append(Dye(Revolve(yoke, Sides(12)), Slot::Top, 0.95f), Scale({1.0f, 1.0f, 0.72f}));
             if (!coarse)
-                node.meshes["Person"].Append(Dye(Box({0.012f * h, 0.22f * h, 0.006f * h}), Slot::Top, 0.6f),
-                                             Translate({0, -0.09f * h, hip * 0.72f * 1.1f}));
+                node.meshes["Person"].Append(Dye(Box({0.012f * h, 0.08f * h, 0.006f * h}), Slot::Top, 0.6f),
+                                             Translate({0, -0.02f * h, hip * 0.72f * 1.04f}));
         }
-        if (d.bottom == PersonDescription::Bottom::Skirt && !(coat && coarse)) {
-            const glm::vec2 flare[] = {
-                {0.0f, -0.2f * h}, {0.12f * h * w, -0.2f * h}, {0.1f * h * w, -0.17f * h}, {hip, 0.0f}, {0.0f, 0.0f}};
-            node.meshes["Person"].Append(Dye(Revolve(flare, Sides(12)), Slot::Bottom), Scale({1.0f, 1.0f, 0.8f}));
+        if (d.bottom == PersonDescription::Bottom::Skirt && !coat) {  // under a coat its tails cover the skirt
+            const glm::vec2 yoke[] = {{0.0f, -kTailsFrom * h}, {hip * 1.06f, -kTailsFrom * h}, {hip, 0.0f}, {0.0f, 0.0f}};
+            node.meshes["Person"].Append(Dye(Revolve(yoke, Sides(12)), Slot::Bottom), Scale({1.0f, 1.0f, 0.8f}));
         }
+    }
+
+    /// h below the hips where a skirt's or a coat's lower part passes from the hips to the thighs.
+    static constexpr float kTailsFrom = 0.06f;
+
+    /// A thigh's half of a skirt or of a coat's tails, in the thigh's frame, from under the hips' yoke to the hem
+    /// (`hem`, h below the hip joint); drawn in towards the middle so that the two halves close over the crotch
+    /// standing, and flaring a little to the hem, where the cloth turns up in a shade darker.
+    [[nodiscard]] Mesh Tail(float side, float hem, float flare, Slot slot, float shade) const {
+        const float hip = Hip() + 0.035f * h * w;
+        const float top = hip * 0.75f;
+        const glm::vec2 profile[] = {
+            {0.0f, -hem * h}, {flare, -hem * h}, {top, -(kTailsFrom - 0.02f) * h}, {0.0f, -(kTailsFrom - 0.02f) * h}};
+        Mesh tail = Dye(Revolve(profile, Sides(coarse ? 8 : 10)), slot, shade);
+        tail.Transform(Translate({-side * 0.38f * Hip(), 0, 0}) * Scale({1.0f, 1.0f, 0.92f}));
+        Shade(tail, [&](const glm::vec3& p) { return p.y < -(hem - 0.01f) * h ? 0.1f : 0.0f; });
+        return tail;
+    }
+
+    /// Where a corner of the torso turned round its axis lies front to back: deeper through the chest than through
+    /// the waist, the shoulders flatter than both, and the chest standing a little forward of the back.
+    [[nodiscard]] float TorsoDepth(float y, float z) const {
+        const float chest = Peak(y / h, 0.12f, 0.08f);
+        const float depth = 0.58f + 0.08f * chest - 0.08f * std::clamp((y / h - 0.15f) / 0.05f, 0.0f, 1.0f);
+        return z * depth + (z > 0.0f ? 0.012f * h * chest : 0.0f);
+    }
+    /// The front of the torso at height `y`, for what is sewn on it.
+    [[nodiscard]] float TorsoFront(std::span<const glm::vec2> profile, float y) const {
+        for (size_t i = 1; i < profile.size(); ++i)
+            if (y <= profile[i].y && profile[i].y > profile[i - 1].y) {
+                const float t = (y - profile[i - 1].y) / (profile[i].y - profile[i - 1].y);
+                return TorsoDepth(y, glm::mix(profile[i - 1].x, profile[i].x, t));
+            }
+        return 0.0f;
     }
 
     void Torso(Node& node) {
@@ -319,18 +412,27 @@ private:
         float waist = 0.085f * h * w, chest = 0.1f * h * w, shoulder = Shoulder() * 0.92f;
         const glm::vec2 profile[] = {{0.0f, -0.01f * h},     {waist, -0.01f * h},           {chest, 0.1f * h},
                                      {shoulder, 0.175f * h}, {0.5f * shoulder, 0.205f * h}, {0.0f, 0.21f * h}};
-        // Up to the distant level the shoulders slope down round into the arms instead of standing square.
+        // Up to the distant level a waist drawn in over the hips, a chest under the arms and shoulders that slope
+        // down round into the arms from the neck instead of standing square.
         const glm::vec2 sloped[] = {{0.0f, -0.01f * h},
-                                    {waist, -0.01f * h},
-                                    {chest, 0.1f * h},
-                                    {shoulder * 0.98f, 0.16f * h},
-                                    {shoulder * 0.86f, 0.185f * h},
-                                    {shoulder * 0.62f, 0.2f * h},
-                                    {shoulder * 0.35f, 0.208f * h},
-                                    {0.0f, 0.21f * h}};
+                                    {waist * 1.04f, -0.01f * h},
+                                    {waist * 0.9f, 0.045f * h},
+                                    {chest * 0.92f, 0.12f * h},
+                                    {shoulder * 0.98f, 0.172f * h},
+                                    {shoulder * 0.8f, 0.197f * h},
+                                    {shoulder * 0.4f, 0.209f * h},
+                                    {0.0f, 0.212f * h}};
         if (!coarse) {
-            const Mesh body = Revolve(sloped, Sides(12));
-            node.meshes["Person"].Append(Dye(body, Slot::Top), Scale({1.0f, 1.0f, 0.6f}));
+            Mesh body = Dye(Revolve(sloped, Sides(12)), Slot::Top);
+            for (auto& v : body.vertices)
+                v.position.z = TorsoDepth(v.position.y, v.position.z);
+            body = Tailored(std::move(body), Cloth::Top, kTorsoRows, sloped[std::size(sloped) - 1].y, sloped[0].y);
+            // Folds gathered at the waist, shade in the armpits and a seam down each side.
+            Shade(body, [&](const glm::vec3& p) {
+                const float side = std::abs(p.z) < 0.003f * h ? 1.0f : 0.0f;  // the corners straight out to the sides
+                return 0.1f * Peak(p.y, 0.045f * h, 0.04f * h) + side * (0.1f + 0.14f * Peak(p.y, 0.13f * h, 0.04f * h));
+            });
+            node.meshes["Person"].Append(body);
             node.meshes["Person"].Append(Dye(Limb(0.05f * h, 0.024f * h, 0.026f * h, Sides(8)), Slot::Skin),
                                          Translate({0, 0.245f * h, 0}));  // the neck
         } else {
@@ -346,7 +448,7 @@ private:
             if (!coarse)
                 for (float y : {0.03f, 0.08f, 0.13f})
                     node.meshes["Person"].Append(Dye(Box({0.01f * h, 0.01f * h, 0.006f * h}), Slot::Plain).Colour({0.08f, 0.07f, 0.06f, 1}),
-                                                 Translate({0, y * h, chest * 0.6f * (y < 0.06f ? 0.92f : 1.0f) + 0.001f * h}));
+                                                 Translate({0, y * h, TorsoFront(sloped, y * h) + 0.001f * h}));
         } else if (!coarse) {  // the shirt's open collar round the neck
             node.meshes["Person"].Append(
                 Dye(Revolve(std::vector<glm::vec2>{{0.034f * h, 0.195f * h}, {0.03f * h, 0.225f * h}}, 8), Slot::Top, 1.1f),
@@ -373,7 +475,7 @@ private:
         if (!far && !coarse) {
             // The face is painted on the skull; the ears and the nose stand out of it.
             for (float side : {1.0f, -1.0f})
-                mesh.Append(Dye(Ball(0.2f * r, 6, 3), Slot::Skin, 0.92f),
+                mesh.Append(Dye(Ball(0.2f * r, 5, 2), Slot::Skin, 0.92f),
                             Translate({side * 0.86f * r, r * 1.02f, -0.05f * r}) * Scale({0.45f, 1.0f, 0.8f}));
             mesh.Append(Dye(Box({0.012f * h, 0.018f * h, 0.014f * h}), Slot::Skin, 0.9f), Translate({0, r * 0.95f, 0.95f * r}));
         }
@@ -438,46 +540,55 @@ private:
         if (sleeves) {
             // The sleeve rises in a round over the joint, so that the coat's shoulder falls into the arm: a flat
             // top stood square on each side of the collar.
-            const float top = 0.038f * h * w, bottom = 0.032f * h * w, length = 0.18f * h;
+            const float top = 0.033f * h * w, bottom = 0.027f * h * w, length = 0.18f * h;
             const glm::vec2 sleeve[] = {{0.0f, -length},
                                         {bottom * 0.7f, -length + bottom * 0.05f},
                                         {bottom, -length + bottom * 0.6f},
                                         {top, -top * 0.6f},
-                                        {top * 0.88f, top * 0.15f},
-                                        {top * 0.5f, top * 0.45f},
-                                        {0.0f, top * 0.52f}};
-            upper.meshes["Person"].Append(Dye(coarse ? Rod(length, top, bottom, Sides(8)) : Revolve(sleeve, Sides(8)), Slot::Top));
+                                        {top * 0.88f, top * 0.1f},
+                                        {top * 0.5f, top * 0.3f},
+                                        {0.0f, top * 0.34f}};
+            upper.meshes["Person"].Append(Tailored(Dye(coarse ? Rod(length, top, bottom, Sides(8)) : Revolve(sleeve, Sides(8)), Slot::Top),
+                                                   Cloth::Top, kUpperSleeveRows, top * 0.34f, -length));
         } else {
             // A short sleeve, open over the bare arm.
-            upper.meshes["Person"].Append(Dye(Rod(0.18f * h, 0.028f * h * w, 0.024f * h * w, Sides(8)), Slot::Skin));
+            upper.meshes["Person"].Append(Dye(Rod(0.18f * h, 0.025f * h * w, 0.021f * h * w, Sides(8)), Slot::Skin));
             const glm::vec2 sleeve[] = {
-                {0.026f * h * w, -0.1f * h}, {0.034f * h * w, -0.1f * h}, {0.036f * h * w, -0.02f * h}, {0.0f, 0.0f}};
+                {0.023f * h * w, -0.1f * h}, {0.03f * h * w, -0.1f * h}, {0.032f * h * w, -0.02f * h}, {0.0f, 0.0f}};
             // The sleeve's top is a round cap over the shoulder, but from afar: the arm's own top showed through a cone.
-            const glm::vec2 capped[] = {{0.026f * h * w, -0.1f * h},  {0.034f * h * w, -0.1f * h},  {0.036f * h * w, -0.02f * h},
-                                        {0.031f * h * w, 0.004f * h}, {0.017f * h * w, 0.013f * h}, {0.0f, 0.015f * h}};
-            upper.meshes["Person"].Append(Dye(!coarse ? Revolve(capped, Sides(8)) : Revolve(sleeve, Sides(8)), Slot::Top));
+            const glm::vec2 capped[] = {{0.023f * h * w, -0.1f * h},  {0.03f * h * w, -0.1f * h},   {0.032f * h * w, -0.02f * h},
+                                        {0.027f * h * w, 0.003f * h}, {0.015f * h * w, 0.009f * h}, {0.0f, 0.011f * h}};
+            upper.meshes["Person"].Append(Tailored(Dye(!coarse ? Revolve(capped, Sides(8)) : Revolve(sleeve, Sides(8)), Slot::Top),
+                                                   Cloth::Top, {24.0f, 32.0f}, 0.011f * h, -0.1f * h));
         }
         Node& lower = upper.Child("LowerArm" + which, {0, -0.18f * h, 0});
-        lower.meshes["Person"].Append(
-            Dye(Rod(0.15f * h, sleeves ? 0.03f * h * w : 0.024f * h * w, sleeves ? 0.026f * h : 0.02f * h, Sides(8)),
-                sleeves ? Slot::Top : Slot::Skin));
+        Mesh forearm = Dye(Rod(0.15f * h, sleeves ? 0.027f * h * w : 0.021f * h * w, sleeves ? 0.023f * h : 0.016f * h, Sides(8)),
+                           sleeves ? Slot::Top : Slot::Skin);
+        lower.meshes["Person"].Append(sleeves ? Tailored(std::move(forearm), Cloth::Top, kLowerSleeveRows, 0.0f, -0.15f * h) : forearm);
         if (sleeves && !coarse)  // the cuff
             lower.meshes["Person"].Append(Dye(
                 Revolve(
-                    std::vector<glm::vec2>{{0.0f, -0.15f * h}, {0.027f * h, -0.15f * h}, {0.027f * h, -0.125f * h}, {0.0f, -0.125f * h}},
+                    std::vector<glm::vec2>{{0.0f, -0.15f * h}, {0.024f * h, -0.15f * h}, {0.024f * h, -0.125f * h}, {0.0f, -0.125f * h}},
                     Sides(8)),
                 Slot::Top, 0.75f));
         if (Near()) {
-            // The hand: a palm, the fingers curled a little forward and a thumb on the inner side, each a squashed
-            // ball, which costs what one rounded box did.
-            lower.meshes["Person"].Append(Dye(Ball(0.5f, 6, 3), Slot::Skin),
-                                          Translate({0, -0.172f * h, 0.004f * h}) * Scale({0.026f * h, 0.056f * h, 0.05f * h}));
-            lower.meshes["Person"].Append(Dye(Ball(0.5f, 6, 3), Slot::Skin, 0.97f), Translate({0, -0.21f * h, 0.01f * h}) *
-                                                                                        glm::rotate(glm::mat4(1.0f), 0.25f, {1, 0, 0}) *
-                                                                                        Scale({0.022f * h, 0.046f * h, 0.044f * h}));
-            lower.meshes["Person"].Append(Dye(Ball(0.5f, 6, 3), Slot::Skin, 0.95f),
-                                          Translate({-side * 0.012f * h, -0.178f * h, 0.026f * h}) *
-                                              glm::rotate(glm::mat4(1.0f), 0.45f, {1, 0, 0}) * Scale({0.014f * h, 0.036f * h, 0.016f * h}));
+            // The hand: one mitten from the wrist, broad across the knuckles and thin through the palm, the fingers
+            // tapering and curled a little forward, and a thumb on the inner side; it costs fewer triangles than the
+            // three squashed balls that it replaces.
+            const glm::vec2 mitten[] = {
+                {0.0f, 0.0f},       {0.017f * h, -0.006f * h}, {0.023f * h, -0.04f * h}, {0.02f * h, -0.07f * h}, {0.012f * h, -0.09f * h},
+                {0.0f, -0.096f * h}};
+            Mesh hand = Dye(Revolve(mitten, 6), Slot::Skin);
+            hand.Transform(Scale({0.42f, 1.0f, 1.0f}));
+            for (auto& v : hand.vertices)
+                if (v.position.y < -0.045f * h)
+                    v.position.z += 0.4f * (-0.045f * h - v.position.y);
+            // The fingers' backs a shade darker than the palm, as knuckles and nails break the light.
+            Shade(hand, [&](const glm::vec3& p) { return p.y < -0.06f * h ? 0.08f : 0.0f; });
+            lower.meshes["Person"].Append(hand, Translate({0, -0.147f * h, 0.003f * h}));
+            lower.meshes["Person"].Append(Dye(Ball(0.5f, 5, 2), Slot::Skin, 0.95f),
+                                          Translate({-side * 0.007f * h, -0.178f * h, 0.02f * h}) *
+                                              glm::rotate(glm::mat4(1.0f), 0.5f, {1, 0, 0}) * Scale({0.012f * h, 0.04f * h, 0.014f * h}));
         } else {
             lower.meshes["Person"].Append(Dye(Rounded({0.028f * h, 0.09f * h, 0.05f * h}, 0.012f * h, 1), Slot::Skin),
                                           Translate({0, -0.19f * h, 0.005f * h}));  // the hand
@@ -492,9 +603,17 @@ private:
         const float shade = skirt ? 0.4f : 1.0f;
         const float cloth = skirt ? 1.0f : 1.12f;  // trousers stand off the leg a little
         Node& upper = hips.Child("UpperLeg" + which, {side * Hip(), 0, 0});
-        upper.meshes["Person"].Append(Dye(Rod(0.245f * h, 0.05f * h * w * cloth, 0.036f * h * w * cloth, Sides(8)), legs, shade));
+        // Under a coat's tails or a skirt the thigh's top is drawn in, so that it stays under them.
+        const bool covered = skirt || d.top == PersonDescription::Top::Coat;
+        Mesh thigh = Dye(Rod(0.245f * h, (covered ? 0.043f : 0.05f) * h * w * cloth, 0.036f * h * w * cloth, Sides(8)), legs, shade);
+        upper.meshes["Person"].Append(skirt ? thigh : Tailored(std::move(thigh), Cloth::Bottom, kThighRows, 0.0f, -0.245f * h));
+        if (d.top == PersonDescription::Top::Coat)
+            upper.meshes["Person"].Append(Tail(side, 0.21f, (Hip() + 0.035f * h * w) * 0.8f, Slot::Top, 0.95f));
+        else if (skirt)
+            upper.meshes["Person"].Append(Tail(side, 0.2f, 0.075f * h * w, Slot::Bottom, 1.0f));
         Node& lower = upper.Child("LowerLeg" + which, {0, -0.245f * h, 0});
-        lower.meshes["Person"].Append(Dye(Rod(0.245f * h, 0.036f * h * w * cloth, 0.028f * h * cloth, Sides(8)), legs, shade));
+        Mesh shin = Dye(Shin(0.036f * h * w * cloth, skirt ? 0.041f * h * w : 0.038f * h * w * cloth, 0.028f * h * cloth), legs, shade);
+        lower.meshes["Person"].Append(skirt ? shin : Tailored(std::move(shin), Cloth::Bottom, kShinRows, 0.024f * h, -0.245f * h));
         // The shoe on its darker sole, the sole on the ground when the leg hangs straight.
         float shoe = 0.05f * h, sole = 0.012f * h;
         if (coarse) {  // from afar the sole is under a pixel: one box down to the ground
@@ -506,6 +625,34 @@ private:
                                       Translate({0, -0.285f * h + sole + shoe / 2 - 0.004f * h, 0.03f * h}));
         lower.meshes["Person"].Append(Dye(Box({0.058f * h, sole, 0.155f * h}), Slot::Shoes, 0.45f),
                                       Translate({0, -0.285f * h + sole / 2, 0.03f * h}));
+    }
+
+    /// `mesh` laid over its rows of a cloth column in the nearest build; further off, where a row is under a pixel and
+    /// would shimmer, it keeps its plain colour.
+    [[nodiscard]] Mesh Tailored(Mesh mesh, Cloth cloth, ClothRows rows, float top, float bottom) const {
+        if (Near())
+            Tailor(mesh, cloth, rows, top, bottom);
+        return mesh;
+    }
+
+    /// The lower leg from the knee, of `knee`, `calf` and `ankle` radii: its top rises in a round over the joint as a
+    /// kneecap does, so that the knee reads as one joint rather than a pinch between two rods, bent or straight, and
+    /// the calf swells under it. The distant level takes a plain taper.
+    [[nodiscard]] Mesh Shin(float knee, float calf, float ankle) const {
+        const float length = 0.245f * h;
+        if (coarse)
+            return Rod(length, knee, ankle, Sides(8));
+        const glm::vec2 profile[] = {{0.0f, -length},         {ankle, -length},           {ankle * 1.05f, -0.8f * length},
+                                     {calf, -0.32f * length}, {knee * 1.04f, -0.02f * h}, {knee * 0.8f, 0.016f * h},
+                                     {0.0f, 0.024f * h}};
+        Mesh shin = Revolve(profile, Sides(8));
+        for (auto& v : shin.vertices) {
+            if (v.position.z > 0.0f && v.position.y > -0.04f * h)
+                v.position.z += 0.005f * h;  // the kneecap
+            if (v.position.z < 0.0f && v.position.y < -0.1f * h && v.position.y > -0.2f * h)
+                v.position.z *= 1.1f;  // the calf's muscle behind
+        }
+        return shin;
     }
 
     /// A limb's rod: rounded at its ends, but for the distant level a plain taper, whose ends the joints and the
@@ -546,14 +693,18 @@ Image BuildOutfits(const PersonDescription& d, const Wardrobe* wardrobe) {
     Image outfits(kOutfitsWidth, kOutfits * kOutfitBand, glm::vec4(1.0f));
     using Hair = PersonDescription::Hair;
     const Parting parting = d.hair == Hair::Short ? Parting::Side : d.hair == Hair::Long ? Parting::Middle : Parting::Back;
+    const bool coat = d.top == PersonDescription::Top::Coat;
     auto dress = [&](int row, const glm::vec3& skin, const glm::vec3& hair, const glm::vec3& top, const glm::vec3& bottom,
                      const glm::vec3& shoes, const glm::vec3& hat) {
         const std::pair<Slot, glm::vec3> colours[] = {{Slot::Skin, skin},     {Slot::Hair, hair},   {Slot::Top, top},
                                                       {Slot::Bottom, bottom}, {Slot::Shoes, shoes}, {Slot::Hat, hat}};
         const int band = row * kOutfitBand;
-        for (int y = band; y < band + kOutfitBand; ++y)
+        for (int y = band; y < band + kOutfitBand; ++y) {
             for (const auto& [slot, colour] : colours)
                 outfits.Set(static_cast<int>(slot), y, Rgba(colour));
+            outfits.Set(static_cast<int>(Cloth::Top), y, Rgba(top * ClothShade(Cloth::Top, y - band, coat)));
+            outfits.Set(static_cast<int>(Cloth::Bottom), y, Rgba(bottom * ClothShade(Cloth::Bottom, y - band, coat)));
+        }
         // A bald head's brows are a shade of its skin.
         PaintFace(outfits, band, skin, d.hair == Hair::Bald ? skin * 0.6f : hair * 0.85f);
         PaintHair(outfits, band, hair, skin, parting);
@@ -567,7 +718,6 @@ Image BuildOutfits(const PersonDescription& d, const Wardrobe* wardrobe) {
     }
     dress(0, d.skin, d.hairColour, d.topColour, d.bottomColour, d.shoes, ownHat);
     Draws draws(Fingerprint(d.name));
-    const bool coat = d.top == PersonDescription::Top::Coat;
     const bool skirt = d.bottom == PersonDescription::Bottom::Skirt;
     for (int row = 1; row < kOutfits; ++row) {
         const glm::vec3 skin = draws.From(wardrobe->skin);

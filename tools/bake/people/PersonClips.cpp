@@ -80,12 +80,12 @@ std::function<float(float)> Wave(float base, float amplitude, float cycles = 1.0
 }
 
 /// Arms hanging loosely at the sides; `side` +1 for the left arm, which rolls out with positive z.
-void RelaxedArms(ClipWriter& clip, float out = 5.0f) {
+void RelaxedArms(ClipWriter& clip, float out = 6.0f) {
     clip.Curve(kUpperArmLeft, "EulerZ", Wave(out, 0.8f, 1.0f, 0.1f));
     clip.Curve(kUpperArmRight, "EulerZ", Wave(-out, 0.8f, 1.0f, 0.35f));
     clip.Hold(kUpperArmLeft, "EulerX", 3.0f);
-    clip.Hold(kUpperArmRight, "EulerX", 3.0f);
-    clip.Hold(kLowerArmLeft, "EulerX", -10.0f);
+    clip.Hold(kUpperArmRight, "EulerX", 5.0f);
+    clip.Hold(kLowerArmLeft, "EulerX", -14.0f);
     clip.Hold(kLowerArmRight, "EulerX", -10.0f);
 }
 
@@ -94,11 +94,22 @@ void Breathing(ClipWriter& clip, float lean = 2.0f) {
     clip.Curve(kHead, "EulerX", Wave(2.0f, 1.5f, 1.0f, 0.2f));
 }
 
+/// The weight on the right leg, `amount` 1 for a full lean: the hips drop to the left over the straight right leg,
+/// the left knee bends loose and the shoulders tip back against the hips, so that nobody stands as a post.
+void WeightOnRight(ClipWriter& clip, float amount, float sway = 0.0f) {
+    clip.Curve(kHips, "EulerZ", Wave(-3.0f * amount, sway));
+    clip.Curve(kTorso, "EulerZ", Wave(2.5f * amount, sway * 0.5f));
+    clip.Hold(kUpperLegLeft, "EulerX", -7.0f * amount);
+    clip.Hold(kUpperLegLeft, "EulerZ", -3.0f * amount);
+    clip.Hold(kLowerLegLeft, "EulerX", 14.0f * amount);
+    clip.Hold(kUpperLegRight, "EulerZ", 3.0f * amount);
+}
+
 nlohmann::ordered_json IdleStand(float) {
     ClipWriter clip("Idle0", 4.0f, true);
     Breathing(clip);
-    RelaxedArms(clip);
-    clip.Curve(kHips, "EulerZ", Wave(0.0f, 1.2f));
+    RelaxedArms(clip, 8.0f);
+    WeightOnRight(clip, 0.8f, 0.6f);
     clip.Curve(kHead, "EulerY", Wave(0.0f, 6.0f, 1.0f, 0.25f));
     return clip.Done();
 }
@@ -114,6 +125,7 @@ nlohmann::ordered_json IdlePhone(float) {
     clip.Hold(kUpperArmLeft, "EulerX", 2.0f);
     clip.Hold(kUpperArmLeft, "EulerZ", 5.0f);
     clip.Hold(kLowerArmLeft, "EulerX", -12.0f);
+    WeightOnRight(clip, 0.6f);
     return clip.Done();
 }
 
@@ -121,12 +133,7 @@ nlohmann::ordered_json IdlePhone(float) {
 nlohmann::ordered_json IdleRest(float) {
     ClipWriter clip("Idle2", 6.0f, true);
     Breathing(clip, 1.0f);
-    clip.Curve(kHips, "EulerZ", Wave(-3.0f, 0.6f));
-    clip.Curve(kTorso, "EulerZ", Wave(2.5f, 0.5f));
-    clip.Hold(kUpperLegLeft, "EulerX", -7.0f);
-    clip.Hold(kUpperLegLeft, "EulerZ", -3.0f);
-    clip.Hold(kLowerLegLeft, "EulerX", 14.0f);
-    clip.Hold(kUpperLegRight, "EulerZ", 3.0f);
+    WeightOnRight(clip, 1.0f, 0.6f);
     clip.Curve(kHead, "EulerY", Wave(0.0f, 12.0f));
     clip.Hold(kUpperArmLeft, "EulerX", 16.0f);
     clip.Hold(kUpperArmRight, "EulerX", 16.0f);
@@ -145,6 +152,11 @@ nlohmann::ordered_json IdleLookAround(float) {
     clip.Keys(kHead, "EulerY", {{0.0f, 0.0f}, {0.2f, -50.0f}, {0.42f, -50.0f}, {0.65f, 40.0f}, {0.82f, 40.0f}, {1.0f, 0.0f}});
     clip.Keys(kTorso, "EulerY", {{0.0f, 0.0f}, {0.2f, -14.0f}, {0.42f, -14.0f}, {0.65f, 11.0f}, {0.82f, 11.0f}, {1.0f, 0.0f}});
     clip.Keys(kHead, "EulerX", {{0.0f, 2.0f}, {0.3f, -4.0f}, {0.7f, -3.0f}, {1.0f, 2.0f}});
+    // The weight goes onto the leg on the side looked to, the other knee loosening.
+    clip.Keys(kHips, "EulerZ", {{0.0f, 0.0f}, {0.2f, 2.5f}, {0.42f, 2.5f}, {0.65f, -2.5f}, {0.82f, -2.5f}, {1.0f, 0.0f}});
+    clip.Keys(kTorso, "EulerZ", {{0.0f, 0.0f}, {0.2f, -2.0f}, {0.42f, -2.0f}, {0.65f, 2.0f}, {0.82f, 2.0f}, {1.0f, 0.0f}});
+    clip.Keys(kLowerLegRight, "EulerX", {{0.0f, 4.0f}, {0.2f, 12.0f}, {0.42f, 12.0f}, {0.65f, 2.0f}, {0.82f, 2.0f}, {1.0f, 4.0f}});
+    clip.Keys(kLowerLegLeft, "EulerX", {{0.0f, 4.0f}, {0.2f, 2.0f}, {0.42f, 2.0f}, {0.65f, 12.0f}, {0.82f, 12.0f}, {1.0f, 4.0f}});
     return clip.Done();
 }
 
@@ -166,13 +178,16 @@ nlohmann::ordered_json Walk(const char* name, float length, float stride, float 
     clip.Curve(kLowerLegRight, "EulerX", knee(0.5f), 24);
     clip.Curve(kUpperArmLeft, "EulerX", Wave(0.0f, armSwing, 1.0f, 0.25f));
     clip.Curve(kUpperArmRight, "EulerX", Wave(0.0f, -armSwing, 1.0f, 0.25f));
-    clip.Hold(kUpperArmLeft, "EulerZ", 6.0f);
-    clip.Hold(kUpperArmRight, "EulerZ", -6.0f);
+    clip.Hold(kUpperArmLeft, "EulerZ", 7.0f);
+    clip.Hold(kUpperArmRight, "EulerZ", -7.0f);
     clip.Curve(kLowerArmLeft, "EulerX", Wave(elbow, armSwing * 0.4f, 1.0f, 0.25f));
     clip.Curve(kLowerArmRight, "EulerX", Wave(elbow, -armSwing * 0.4f, 1.0f, 0.25f));
-    clip.Curve(kTorso, "EulerY", Wave(0.0f, 4.0f, 1.0f, 0.25f));
+    clip.Curve(kTorso, "EulerY", Wave(0.0f, 6.0f, 1.0f, 0.25f));
     clip.Hold(kTorso, "EulerX", lean);
-    clip.Curve(kHips, "EulerY", Wave(0.0f, -5.0f, 1.0f, 0.25f));
+    clip.Curve(kHips, "EulerY", Wave(0.0f, -6.0f, 1.0f, 0.25f));
+    // The hips drop towards the leg that swings through, and the shoulders answer them.
+    clip.Curve(kHips, "EulerZ", Wave(0.0f, 3.0f));
+    clip.Curve(kTorso, "EulerZ", Wave(0.0f, -2.5f));
     clip.Curve(kHips, "PositionY", [hipHeight](float phase) { return hipHeight - 0.018f * hipHeight * std::abs(std::cos(kTau * phase)); });
     clip.Curve(kHead, "EulerX", Wave(3.0f, 1.0f, 2.0f));
     return clip.Done();
@@ -185,10 +200,12 @@ nlohmann::ordered_json Sit(float) {
     clip.Hold(kHips, "PositionZ", -0.04f);
     clip.Hold(kUpperLegLeft, "EulerX", -86.0f);
     clip.Hold(kUpperLegRight, "EulerX", -86.0f);
-    clip.Hold(kUpperLegLeft, "EulerY", -4.0f);
-    clip.Hold(kUpperLegRight, "EulerY", 4.0f);
-    clip.Hold(kLowerLegLeft, "EulerX", 82.0f);
-    clip.Hold(kLowerLegRight, "EulerX", 82.0f);
+    // The knees a little apart and the feet a little ahead of them, as people sit: drawn together, the shins read
+    // as one post under the seat.
+    clip.Hold(kUpperLegLeft, "EulerY", 7.0f);
+    clip.Hold(kUpperLegRight, "EulerY", -7.0f);
+    clip.Hold(kLowerLegLeft, "EulerX", 74.0f);
+    clip.Hold(kLowerLegRight, "EulerX", 78.0f);
     clip.Curve(kTorso, "EulerX", Wave(-4.0f, 1.0f));
     clip.Curve(kHead, "EulerX", Wave(6.0f, 1.5f, 1.0f, 0.2f));
     clip.Curve(kHead, "EulerY", Wave(0.0f, 15.0f, 1.0f, 0.1f));

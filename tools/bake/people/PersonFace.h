@@ -15,8 +15,9 @@ inline constexpr int kFaceTexels = 48;           ///< across the face, from one 
 inline constexpr int kHairTexels = 32;           ///< across the hair's plan
 inline constexpr int kOutfitBand = kFaceTexels;  ///< rows to an outfit
 
-/// Where the face and the hair lie in a band.
-inline constexpr int kFaceColumn = 8;
+/// Where the face and the hair lie in a band: after a column of plain colour for each dressed part and one for each
+/// cloth that shows its folds and seams (see people/PersonBuilder.h).
+inline constexpr int kFaceColumn = 10;
 inline constexpr int kHairColumn = kFaceColumn + kFaceTexels;
 inline constexpr int kOutfitsWidth = kHairColumn + kHairTexels;
 
