@@ -11,6 +11,7 @@
 #include "engine/scene/Object.h"
 #include "framework/binding/BindBase.h"
 #include "framework/binding/DataContext.h"
+#include "framework/binding/InstanceCaching.h"
 #include "framework/binding/Instantiator.h"
 #include "framework/containers/ObservableDictionary.h"
 
@@ -21,7 +22,7 @@ namespace Taviq::Bindings {
 template <class TKey, class TValue, class TData>
 class BindDictionary : public BindBase {
 public:
-    enum class Caching { Never = 0, WhileActive = 1, Forever = 2 };
+    using Caching = InstanceCaching;
 
     IInstantiator* instantiator = &proxy;
     [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"instantiator", instantiator}}; }
@@ -88,19 +89,7 @@ protected:
     }
 
     void OnDisable() override {
-        for (auto& [key, instance] : instances) {
-            if (!instance) {
-                continue;
-            }
-            if (caching == Caching::Forever) {
-                instance->SetActive(false);
-            } else {
-                instance->Destroy();
-            }
-        }
-        if (caching != Caching::Forever) {
-            instances.clear();
-        }
+        ReleaseInstances(instances, caching);
         BindBase::OnDisable();
     }
 

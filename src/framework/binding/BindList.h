@@ -14,6 +14,7 @@
 #include "framework/binding/BindBase.h"
 #include "framework/binding/DataContext.h"
 #include "framework/binding/InOutAnimation.h"
+#include "framework/binding/InstanceCaching.h"
 #include "framework/binding/Instantiator.h"
 #include "framework/containers/ObservableList.h"
 
@@ -26,7 +27,7 @@ namespace Taviq::Bindings {
 template <class T>
 class BindList : public BindBase {
 public:
-    enum class Caching { Never = 0, WhileActive = 1, Forever = 2 };
+    using Caching = InstanceCaching;
 
     IInstantiator* instantiator = &proxy;  ///< the proxy unless a test sets another
     [[nodiscard]] std::vector<IoC::InjectAttribute> InjectedMembers() const override { return {{"instantiator", instantiator}}; }
@@ -180,19 +181,7 @@ void BindList<T>::PutAside() {
 
 template <class T>
 void BindList<T>::OnDisable() {
-    for (auto& [item, instance] : instances) {
-        if (!instance) {
-            continue;
-        }
-        if (caching == Caching::Forever) {
-            instance->SetActive(false);
-        } else {
-            instance->Destroy();
-        }
-    }
-    if (caching != Caching::Forever) {
-        instances.clear();
-    }
+    ReleaseInstances(instances, caching);
     BindBase::OnDisable();
     Owner().SendMessageUpwards("OnBindListChildrenChanged");
 }

@@ -146,28 +146,8 @@ BodyPhysics ReadPhysics(const SourceReader& source, float wheelRadius) {
     return out;
 }
 
-}  // namespace
-
-BusDescription ReadBusDescription(const std::filesystem::path& path) {
-    SourceReader source(path);
-    BusDescription d;
-    d.name = source.Text("name");
-    if (d.name != path.stem().string())
-        source.Fail("name", fmt::format("is \"{}\" but the file is named after \"{}\"", d.name, path.stem().string()));
-    d.maker = source.Text("maker");
-    if (d.maker.empty() || d.maker.size() > kMakerLetters)
-        source.Fail("maker", fmt::format("needs 1 to {} letters to fit the badge, not {}", kMakerLetters, d.maker.size()));
-    d.destination = source.Text("destination", d.destination);
-    std::string engine = source.Text("engine", "diesel");
-    if (engine == "diesel")
-        d.engine = BusDescription::Engine::Diesel;
-    else if (engine == "gas")
-        d.engine = BusDescription::Engine::Gas;
-    else if (engine == "electric")
-        d.engine = BusDescription::Engine::Electric;
-    else
-        source.Fail("engine", fmt::format("is \"{}\"; a bus runs on \"diesel\", \"gas\" or \"electric\"", engine));
-
+/// The size and, for a bendy bus, where it bends and its rear axle stand.
+void ReadSize(SourceReader& source, BusDescription& d) {
     SourceReader size = source.At("size");
     d.length = size.Number("length", 8.0f, 18.75f);
     d.width = size.Number("width", 2.2f, 2.65f);
@@ -181,18 +161,15 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
         size.Fail("wheelbase", "leaves less than 1 m behind the rear axle");
     if (d.track + 0.3f > d.width)
         size.Fail("track", "puts the tyres outside the body");
-
     if (source.Has("articulation")) {
         SourceReader joint = source.At("articulation");
         d.joint = joint.Number("joint", d.frontOverhang + d.wheelbase + 1.0f, d.length - 5.0f);
         d.rearAxle = joint.Number("rearAxle", d.joint + 3.5f, d.length - 1.5f);
     }
+}
 
-    SourceReader physics = source.At("physics");
-    d.physics = ReadPhysics(physics, d.wheelRadius);
-    if (d.joint > 0.0f)
-        d.rearPhysics = ReadPhysics(physics.At("rear"), d.wheelRadius);
-
+/// The windows' heights, the rounding of the body and the rake of the windscreen.
+void ReadShape(SourceReader& source, BusDescription& d) {
     SourceReader shape = source.At("shape");
     d.windscreenRake = shape.Number("windscreenRake", 0.0f, 25.0f, d.windscreenRake);
     d.windscreenBottom = shape.Number("windscreenBottom", 0.6f, 1.4f, d.windscreenBottom);
@@ -202,7 +179,7 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
         d.upperWindowBottom = shape.Number("upperWindowBottom", d.windowTop + 0.4f, d.height - 1.0f);
         d.upperWindowTop = shape.Number("upperWindowTop", d.upperWindowBottom + 0.6f, d.height - 0.3f);
     } else if (d.height > 3.4f) {
-        size.Fail("height", "is for two decks; give the shape its upperWindowBottom and upperWindowTop");
+        source.At("size").Fail("height", "is for two decks; give the shape its upperWindowBottom and upperWindowTop");
     }
     d.windowPitch = shape.Number("windowPitch", 0.8f, 2.5f, d.windowPitch);
     d.planRadius = shape.Number("planRadius", 0.05f, 0.45f, d.planRadius);
@@ -210,11 +187,9 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
     d.roofRadius = shape.Number("roofRadius", 0.05f, 0.45f, d.roofRadius);
     if (d.wheelRadius + 0.56f > d.windowBottom - 0.1f)
         shape.Fail("windowBottom", "leaves no room for the wheel arches below the window band");
+}
 
-    if (source.Has("face"))
-        d.face = ReadFace(source.At("face"));
-
-    SourceReader colours = source.At("colours");
+void ReadColours(SourceReader colours, BusDescription& d) {
     d.primary = colours.Colour("primary");
     d.secondary = colours.Colour("secondary");
     d.trim = colours.Colour("trim");
@@ -222,23 +197,19 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
     d.floor = colours.Colour("floor");
     d.seat = colours.Colour("seat");
     d.poles = colours.Colour("poles");
+}
 
-    SourceReader doors = source.At("doors");
+/// The doors, front to rear, none over an axle, into a corner, into the bellows or into another.
+void ReadDoors(SourceReader doors, BusDescription& d) {
     if (doors.Size() < 2 || doors.Size() > 4)
         doors.Fail("", fmt::format("holds {} doors; a bus has 2 to 4", doors.Size()));
+    static const char* const kinds[] = {"swing", "slide"};
     for (size_t i = 0; i < doors.Size(); ++i) {
         SourceReader door = doors.At(i);
         DoorDescription out;
         out.centre = door.Number("centre", 0.6f, d.length - 0.6f);
         out.width = door.Number("width", 0.7f, 1.6f);
-        std::string kind = door.Text("kind", "swing");
-        if (kind == "swing")
-            out.kind = DoorDescription::Kind::Swing;
-        else if (kind == "slide")
-            out.kind = DoorDescription::Kind::Slide;
-        else
-            door.Fail("kind", fmt::format("is \"{}\"; a door is \"swing\" or \"slide\"", kind));
-        // Doors may not cut into a wheel arch or into each other.
+        out.kind = Choice(door, "kind", kinds, out.kind);
         float front = out.centre - out.width / 2, rear = out.centre + out.width / 2;
         for (float axle : {d.frontOverhang, d.frontOverhang + d.wheelbase})
             if (rear > axle - d.wheelRadius - 0.12f && front < axle + d.wheelRadius + 0.12f)
@@ -253,28 +224,25 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
             door.Fail("centre", fmt::format("puts the door over the axle at {} m", d.rearAxle));
         d.doors.push_back(out);
     }
+}
 
-    if (source.Has("roofUnits")) {
-        SourceReader units = source.At("roofUnits");
-        for (size_t i = 0; i < units.Size(); ++i) {
-            SourceReader unit = units.At(i);
-            RoofUnitDescription out;
-            std::string kind = unit.Text("kind", "box");
-            if (kind == "box")
-                out.kind = RoofUnitDescription::Kind::Box;
-            else if (kind == "tanks")
-                out.kind = RoofUnitDescription::Kind::Tanks;
-            else if (kind == "batteries")
-                out.kind = RoofUnitDescription::Kind::Batteries;
-            else
-                unit.Fail("kind", fmt::format("is \"{}\"; a roof unit is \"box\", \"tanks\" or \"batteries\"", kind));
-            out.centre = unit.Number("centre", 0.5f, d.length - 0.5f);
-            out.length = unit.Number("length", 0.3f, 5.0f);
-            out.width = unit.Number("width", 0.3f, d.width - 0.3f);
-            out.height = unit.Number("height", 0.03f, 0.5f);
-            d.roofUnits.push_back(out);
-        }
+void ReadRoofUnits(SourceReader units, BusDescription& d) {
+    static const char* const kinds[] = {"box", "tanks", "batteries"};
+    for (size_t i = 0; i < units.Size(); ++i) {
+        SourceReader unit = units.At(i);
+        RoofUnitDescription out;
+        out.kind = Choice(unit, "kind", kinds, out.kind);
+        out.centre = unit.Number("centre", 0.5f, d.length - 0.5f);
+        out.length = unit.Number("length", 0.3f, 5.0f);
+        out.width = unit.Number("width", 0.3f, d.width - 0.3f);
+        out.height = unit.Number("height", 0.03f, 0.5f);
+        d.roofUnits.push_back(out);
     }
+}
+
+/// The dress of the roof, the body's lines, the tail and the cockpit; an electric bus has no grille at the back and
+/// its own cockpit colours unless the file says otherwise.
+void ReadDress(SourceReader& source, BusDescription& d) {
     if (source.Has("roof"))
         d.roof = ReadRoofDress(source.At("roof"));
     if (source.Has("body"))
@@ -292,6 +260,35 @@ BusDescription ReadBusDescription(const std::filesystem::path& path) {
                  CabDescription::Edges::Ring};
     if (source.Has("cab"))
         d.cab = ReadCab(source.At("cab"), d.cab);
+}
+
+}  // namespace
+
+BusDescription ReadBusDescription(const std::filesystem::path& path) {
+    SourceReader source(path);
+    BusDescription d;
+    d.name = source.Text("name");
+    if (d.name != path.stem().string())
+        source.Fail("name", fmt::format("is \"{}\" but the file is named after \"{}\"", d.name, path.stem().string()));
+    d.maker = source.Text("maker");
+    if (d.maker.empty() || d.maker.size() > kMakerLetters)
+        source.Fail("maker", fmt::format("needs 1 to {} letters to fit the badge, not {}", kMakerLetters, d.maker.size()));
+    d.destination = source.Text("destination", d.destination);
+    static const char* const engines[] = {"diesel", "gas", "electric"};
+    d.engine = Choice(source, "engine", engines, d.engine);
+    ReadSize(source, d);
+    SourceReader physics = source.At("physics");
+    d.physics = ReadPhysics(physics, d.wheelRadius);
+    if (d.joint > 0.0f)
+        d.rearPhysics = ReadPhysics(physics.At("rear"), d.wheelRadius);
+    ReadShape(source, d);
+    if (source.Has("face"))
+        d.face = ReadFace(source.At("face"));
+    ReadColours(source.At("colours"), d);
+    ReadDoors(source.At("doors"), d);
+    if (source.Has("roofUnits"))
+        ReadRoofUnits(source.At("roofUnits"), d);
+    ReadDress(source, d);
     d.wheelSpokes = source.Integer("wheelSpokes", 2, 4, d.wheelSpokes);
     d.triangleBudget = source.Integer("triangleBudget", 1000, 30000, d.triangleBudget);
     return d;
