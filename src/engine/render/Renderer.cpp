@@ -1964,7 +1964,9 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     uniforms.viewProj = viewProj;
     uniforms.cameraPosition = t.Position();
     uniforms.keepInView = camera.keepInView ? glm::vec4(*camera.keepInView, 1.0f) : glm::vec4(0.0f);
-    uniforms.fog = hazeInPost ? glm::vec4(light.fog.x, light.fog.y, 0.0f, light.fog.w) : light.fog;
+    // The post chain's haze lies over the screen's picture alone: a camera drawing into a picture (a mirror) keeps
+    // its own fog, or its far street would stand out clear of the haze the windscreen shows.
+    uniforms.fog = hazeInPost && !camera.target ? glm::vec4(light.fog.x, light.fog.y, 0.0f, light.fog.w) : light.fog;
     // The haze is whole before a perspective camera's far plane, so the view never ends in a cut through the hills.
     // An orthographic camera (the map looking down on the plan) sees its whole picture at one depth: its haze stays
     // as the scene sets it, or the plan would fade out round its middle.

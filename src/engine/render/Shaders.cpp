@@ -228,6 +228,14 @@ vec3 Encode(vec3 c) {
     c = clamp(c, 0.0, 1.0);
     return 1.138 * sqrt(c) - 0.138 * c;
 }
+// Back from the display's encoding to light: a camera's picture (a mirror's) holds its colours encoded for the
+// screen, as the screen's own buffer does. Shown as they are, they were encoded a second time, and a mirror's dark
+// street at dusk showed pale as by day.
+vec3 Decode(vec3 e) {
+    float k = 1.138 * 1.138;
+    vec3 s = (1.138 - sqrt(max(k - 0.552 * e, 0.0))) / 0.276;
+    return s * s;
+}
 
 // What an opaque surface leaves in the picture's alpha: in the screen's 3D buffer, how much of the light thrown on
 // it (a headlamp's beam) it gives back, encoded as the picture is, so that the beam's light times it is close to
@@ -310,6 +318,7 @@ void main() {
     vec3 V = toCamera / max(distance, 1e-4);
 #if HAS_TEX
     vec4 texel = texture(u_MainTex, uv);
+    if (u_TexFlip > 0.5) texel.rgb = Decode(texel.rgb);
 #if WINDOWS == 2
     // Close by, a window's glass sits back behind the wall, though the wall is one flat face: where the picture shows
     // glass, the line of sight goes on to the glass's own plane, and meets the glass there if the picture shows glass

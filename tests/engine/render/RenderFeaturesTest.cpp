@@ -842,6 +842,40 @@ TEST_F(RenderFeatures, RenderTargetsShowTheirCameraUprightAndKeepTheLastImage) {
     EXPECT_TRUE(Near(At(redrawn, {0.0f, 0.0f, -1.2f}), {1.0f, 0.0f, 1.0f}));
 }
 
+// A mirror's camera draws its picture encoded for the screen; the glass that shows it must not encode it again, or
+// at dusk its dim street shows pale as by day beside the dark one through the windscreen.
+TEST_F(RenderFeatures, AMirrorShowsTheDuskAsDarkAsTheWindscreenDoes) {
+    SceneRenderSettings& dusk = scene->renderSettings;
+    dusk.hasSettings = true;
+    dusk.sunIntensity = 0.0f;
+    dusk.skyColour = {0.17f, 0.19f, 0.3f};
+    dusk.groundColour = {0.04f, 0.04f, 0.05f};
+    dusk.fogStart = 500.0f;
+    Box("Front", {100.0f, 0.0f, 10.0f}, {40.0f, 40.0f, 0.2f}, Colour({0.5f, 0.45f, 0.4f, 1.0f}));
+    auto target = Texture::RenderTarget(64, 64, "mirror");
+    Object& mirrorObject = scene->CreateObject("MirrorCamera");
+    mirrorObject.GetTransform().SetPosition({100.0f, 0.0f, 0.0f});
+    auto& mirror = mirrorObject.AddComponent<Camera>();
+    mirror.target = target;
+    mirror.depth = -1;
+    auto glass = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
+    glass->SetTexture("_MainTex", target);
+    Object& surface = scene->CreateObject("Glass");
+    auto& plane = surface.AddComponent<MeshRenderer>();
+    plane.mesh = Mesh::Plane(4.0f, glm::vec4(1.0f), 0.25f);
+    plane.materials = {glass};
+    LookDown(3.0f);
+    const float inTheMirror = Brightness(At(Frame(), {0.0f, 0.0f, 0.0f}));
+
+    mirror.SetEnabled(false);
+    camera->GetTransform().SetPosition({100.0f, 0.0f, 0.0f});
+    camera->GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const Image direct = Frame();
+    const float seenDirectly = Brightness(direct.Pixel(direct.width / 2, direct.height / 2));
+    ASSERT_LT(seenDirectly, 0.5f) << "the front is in the dusk's shade";
+    EXPECT_NEAR(inTheMirror, seenDirectly, 0.03f);
+}
+
 TEST_F(RenderFeatures, ACameraKeptToAVehiclesInsideDrawsItAloneAndThePeopleAboardPlainly) {
     // A bus of 3 x 3 x 12 m round the camera, a seat ahead in it, a house beside it outside, and a passenger aboard
     // whose near level is yellow and whose level for an eye outside the bus is magenta.
