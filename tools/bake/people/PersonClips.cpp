@@ -94,14 +94,17 @@ void Breathing(ClipWriter& clip, float lean = 2.0f) {
     clip.Curve(kHead, "EulerX", Wave(2.0f, 1.5f, 1.0f, 0.2f));
 }
 
-/// The weight on the right leg, `amount` 1 for a full lean: the hips drop to the left over the straight right leg,
-/// the left knee bends loose and the shoulders tip back against the hips, so that nobody stands as a post.
-void WeightOnRight(ClipWriter& clip, float amount, float sway = 0.0f) {
+/// The weight on one leg, the right for a positive `amount` and the left for a negative one, 1 for a full lean: the
+/// hips drop over the straight leg to the other side, the other knee bends loose and the shoulders tip back against
+/// the hips, so that nobody stands as a post.
+void WeightOn(ClipWriter& clip, float amount, float sway = 0.0f) {
+    const bool right = amount > 0.0f;
+    const float lean = std::abs(amount);
     clip.Curve(kHips, "EulerZ", Wave(-3.0f * amount, sway));
     clip.Curve(kTorso, "EulerZ", Wave(2.5f * amount, sway * 0.5f));
-    clip.Hold(kUpperLegLeft, "EulerX", -7.0f * amount);
+    clip.Hold(right ? kUpperLegLeft : kUpperLegRight, "EulerX", -7.0f * lean);
     clip.Hold(kUpperLegLeft, "EulerZ", -3.0f * amount);
-    clip.Hold(kLowerLegLeft, "EulerX", 14.0f * amount);
+    clip.Hold(right ? kLowerLegLeft : kLowerLegRight, "EulerX", 14.0f * lean);
     clip.Hold(kUpperLegRight, "EulerZ", 3.0f * amount);
 }
 
@@ -109,7 +112,7 @@ nlohmann::ordered_json IdleStand(float) {
     ClipWriter clip("Idle0", 4.0f, true);
     Breathing(clip);
     RelaxedArms(clip, 8.0f);
-    WeightOnRight(clip, 0.8f, 0.6f);
+    WeightOn(clip, -0.8f, 0.6f);  // on the left, as those resting and on the phone stand on the right
     clip.Curve(kHead, "EulerY", Wave(0.0f, 6.0f, 1.0f, 0.25f));
     return clip.Done();
 }
@@ -125,7 +128,7 @@ nlohmann::ordered_json IdlePhone(float) {
     clip.Hold(kUpperArmLeft, "EulerX", 2.0f);
     clip.Hold(kUpperArmLeft, "EulerZ", 5.0f);
     clip.Hold(kLowerArmLeft, "EulerX", -12.0f);
-    WeightOnRight(clip, 0.6f);
+    WeightOn(clip, 0.6f);
     return clip.Done();
 }
 
@@ -133,7 +136,7 @@ nlohmann::ordered_json IdlePhone(float) {
 nlohmann::ordered_json IdleRest(float) {
     ClipWriter clip("Idle2", 6.0f, true);
     Breathing(clip, 1.0f);
-    WeightOnRight(clip, 1.0f, 0.6f);
+    WeightOn(clip, 1.0f, 0.6f);
     clip.Curve(kHead, "EulerY", Wave(0.0f, 12.0f));
     clip.Hold(kUpperArmLeft, "EulerX", 16.0f);
     clip.Hold(kUpperArmRight, "EulerX", 16.0f);
