@@ -251,6 +251,24 @@ void ApplicationManager::CreateServices(StartUpContext& context) {
     CreateDriveModules(context);
 }
 
+void ApplicationManager::WireProfileSlots(ProfileSlotManager& profileSlots) {
+    ProfileSlotManager::Services wired;
+    wired.saveManager = Engine::Ref<SaveManager>(*Get<SaveManager>());
+    wired.storage = StorageSystem();
+    wired.cloudSync = CloudSync();
+    if (auto* playTime = Get<PlayTimeManager>()) {
+        wired.playTime = Engine::Ref<PlayTimeManager>(*playTime);
+    }
+    for (IProfileMetaDataSource* source : std::initializer_list<IProfileMetaDataSource*>{Get<CompanyCustomizationManager>(),
+                                                                                         Get<ExperienceManager>(), Get<CompanyManager>()}) {
+        if (source != nullptr) {
+            wired.metaDataSources.push_back(source);
+        }
+    }
+    wired.reports = slotReports.get();
+    profileSlots.InitDependencies(std::move(wired));
+}
+
 void ApplicationManager::CreatePlatformServices(StartUpContext& context) {
     LoadAsyncComponentDep<PlatformSystem>("PlatformSystem", context);  // 1 L
     CreateDep<AssetResolverSystem>(context);                           // 2 C
@@ -265,24 +283,7 @@ void ApplicationManager::CreatePlatformServices(StartUpContext& context) {
     Owner().AddComponent<DynamicResolutionScaling>();
     auto& profileSlots = CreateDep<ProfileSlotManager>(context);  // 6 C
     Wire(
-        context,
-        [&profileSlots](ApplicationManager& registry) {
-            ProfileSlotManager::Services wired;
-            wired.saveManager = Engine::Ref<SaveManager>(*registry.Get<SaveManager>());
-            wired.storage = registry.StorageSystem();
-            wired.cloudSync = registry.CloudSync();
-            if (auto* playTime = registry.Get<PlayTimeManager>()) {
-                wired.playTime = Engine::Ref<PlayTimeManager>(*playTime);
-            }
-            for (IProfileMetaDataSource* source : std::initializer_list<IProfileMetaDataSource*>{
-                     registry.Get<CompanyCustomizationManager>(), registry.Get<ExperienceManager>(), registry.Get<CompanyManager>()}) {
-                if (source != nullptr) {
-                    wired.metaDataSources.push_back(source);
-                }
-            }
-            wired.reports = registry.slotReports.get();
-            profileSlots.InitDependencies(std::move(wired));
-        },
+        context, [&profileSlots](ApplicationManager& registry) { registry.WireProfileSlots(profileSlots); },
         [&profileSlots](ApplicationManager& registry) { profileSlots.Init(registry.Owner()); });
     auto& cloudSync = CreateDep<CloudSyncManager>(context);  // 7 C
     Wire(

@@ -37,6 +37,7 @@ class IStorageSystem;
 class ITypeStateBase;
 class MarkerLinkManager;
 class PlatformSystem;
+class ProfileSlotManager;
 
 /// The root of the application: it sits on the root object of the first scene, creates every service in one fixed
 /// order, holds them (the service registry), wires them in two phases and runs the start-up that ends in the first
@@ -151,6 +152,8 @@ private:
     /// The map's markers hear the menus: which map is open, and the route map's selected route.
     void WireMarkerLinks(MarkerLinkManager& markerLinks);
     void WireTutorial();
+    /// The profile slots' saves, storage, cloud, play time and the services whose facts a slot's card shows.
+    void WireProfileSlots(ProfileSlotManager& profileSlots);
     /// The route drive, where a new company's tutorial begins.
     [[nodiscard]] std::type_index FirstDriveState() const;
 

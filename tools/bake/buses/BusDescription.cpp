@@ -147,7 +147,7 @@ BodyPhysics ReadPhysics(const SourceReader& source, float wheelRadius) {
 }
 
 /// The size and, for a bendy bus, where it bends and its rear axle stand.
-void ReadSize(SourceReader& source, BusDescription& d) {
+void ReadSize(const SourceReader& source, BusDescription& d) {
     SourceReader size = source.At("size");
     d.length = size.Number("length", 8.0f, 18.75f);
     d.width = size.Number("width", 2.2f, 2.65f);
@@ -169,7 +169,7 @@ void ReadSize(SourceReader& source, BusDescription& d) {
 }
 
 /// The windows' heights, the rounding of the body and the rake of the windscreen.
-void ReadShape(SourceReader& source, BusDescription& d) {
+void ReadShape(const SourceReader& source, BusDescription& d) {
     SourceReader shape = source.At("shape");
     d.windscreenRake = shape.Number("windscreenRake", 0.0f, 25.0f, d.windscreenRake);
     d.windscreenBottom = shape.Number("windscreenBottom", 0.6f, 1.4f, d.windscreenBottom);
@@ -189,7 +189,7 @@ void ReadShape(SourceReader& source, BusDescription& d) {
         shape.Fail("windowBottom", "leaves no room for the wheel arches below the window band");
 }
 
-void ReadColours(SourceReader colours, BusDescription& d) {
+void ReadColours(const SourceReader& colours, BusDescription& d) {
     d.primary = colours.Colour("primary");
     d.secondary = colours.Colour("secondary");
     d.trim = colours.Colour("trim");
@@ -200,7 +200,7 @@ void ReadColours(SourceReader colours, BusDescription& d) {
 }
 
 /// The doors, front to rear, none over an axle, into a corner, into the bellows or into another.
-void ReadDoors(SourceReader doors, BusDescription& d) {
+void ReadDoors(const SourceReader& doors, BusDescription& d) {
     if (doors.Size() < 2 || doors.Size() > 4)
         doors.Fail("", fmt::format("holds {} doors; a bus has 2 to 4", doors.Size()));
     static const char* const kinds[] = {"swing", "slide"};
@@ -226,7 +226,7 @@ void ReadDoors(SourceReader doors, BusDescription& d) {
     }
 }
 
-void ReadRoofUnits(SourceReader units, BusDescription& d) {
+void ReadRoofUnits(const SourceReader& units, BusDescription& d) {
     static const char* const kinds[] = {"box", "tanks", "batteries"};
     for (size_t i = 0; i < units.Size(); ++i) {
         SourceReader unit = units.At(i);
@@ -242,7 +242,7 @@ void ReadRoofUnits(SourceReader units, BusDescription& d) {
 
 /// The dress of the roof, the body's lines, the tail and the cockpit; an electric bus has no grille at the back and
 /// its own cockpit colours unless the file says otherwise.
-void ReadDress(SourceReader& source, BusDescription& d) {
+void ReadDress(const SourceReader& source, BusDescription& d) {
     if (source.Has("roof"))
         d.roof = ReadRoofDress(source.At("roof"));
     if (source.Has("body"))

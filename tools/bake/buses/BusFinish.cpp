@@ -146,8 +146,7 @@ void BusMaker::HeadlightBeam() {
     node.extras["castShadows"] = false;
 }
 
-void BusMaker::Finish() {
-    ContactShadow();
+void BusMaker::LiveryAndCockpitNodes() {
     if (!livery.vertices.empty()) {
         Node& decals = bus.root.Child(section.prefix + "Livery");
         decals.meshes["Livery"] = std::move(livery);
@@ -167,6 +166,9 @@ void BusMaker::Finish() {
         cockpit.lods.push_back({kDistanceOutside, MeshSet{}});
         cockpit.extras["castShadows"] = false;
     }
+}
+
+void BusMaker::BodyLevels() {
     // The body's far level: the large surfaces simplified, the small details left out, the lamps kept whole
     // so that they still glow from afar.
     MeshSet far;
@@ -192,6 +194,9 @@ void BusMaker::Finish() {
     far["Lamps"] = bodyNode.meshes["Lamps"];
     bodyPlain = PlainLevel(bodyNode.meshes, far);
     bodyFar = std::move(far);
+}
+
+void BusMaker::BakeShade() {
     // Weld first: shared corners give smooth occlusion and let the simplifier work.
     std::function<void(Node&)> weld = [&](Node& node) {
         for (auto& [material, mesh] : node.meshes)
@@ -263,7 +268,9 @@ void BusMaker::Finish() {
             back(child);
     };
     back(bus.root);
+}
 
+void BusMaker::FarLevels() {
     // The far level: the skin and wheels simplified, the cockpit's small parts dropped.
     Node& bodyLevels = *bus.root.Find(section.prefix + "Body");
     bodyLevels.lods.push_back({kDistancePlain, std::move(bodyPlain)});
@@ -300,6 +307,14 @@ void BusMaker::Finish() {
             lods(child);
     };
     lods(bus.root);
+}
+
+void BusMaker::Finish() {
+    ContactShadow();
+    LiveryAndCockpitNodes();
+    BodyLevels();
+    BakeShade();
+    FarLevels();
     PaintByMask(bus.root);
     LeaveOutWhatNobodyAboardSees();
     ChaseLevels();

@@ -869,7 +869,16 @@ private:
     /// drawn as it is from the seat and from outside.
     void HeadlightBeam();
 
+    /// Hands the made meshes to the bus's nodes, bakes their shade and makes their levels, then the shadow's form.
     void Finish();
+    /// The livery's decals and the cockpit, a node of their own that only the seat's view draws.
+    void LiveryAndCockpitNodes();
+    /// The body node with its plain and far levels: the large surfaces simplified, the lamps kept whole.
+    void BodyLevels();
+    /// The occlusion baked into every shaded node and into the body's coarser levels.
+    void BakeShade();
+    /// A far level for every other node: small parts and the dashboard's dropped, the rest simplified.
+    void FarLevels();
 
     /// A wheel turns, so the shade baked into it must not hang on one side: the arch darkens its top at rest, which
     /// would roll round to the road once it turned. Every ring of its vertices (one distance out from the axle, x,
