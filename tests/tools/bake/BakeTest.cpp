@@ -1137,7 +1137,7 @@ TEST(Bake, EveryTailLayoutSignalsFromBothCorners) {
     // Whatever the tail's dress, a driver behind sees the brake, tail, reverse and both indicators, each indicator on
     // its own side (+x is the bus's left).
     const std::vector<nlohmann::json> tails = {
-        {{"lamps", "stack"}},
+        {{"lamps", "stack"}, {"display", "flush"}},
         {{"lamps", "tall"}, {"window", "narrow"}, {"display", "glass"}},
         {{"lamps", "round"}, {"grille", "mesh"}, {"plate", "lid"}},
         {{"lamps", "bar"}, {"bumper", "painted"}, {"window", "split"}},
@@ -1161,6 +1161,59 @@ TEST(Bake, EveryTailLayoutSignalsFromBothCorners) {
             EXPECT_EQ(sides[static_cast<int>(kind)], (std::set<int>{-1, 1})) << tail.dump() << ": lamp " << static_cast<int>(kind);
         EXPECT_EQ(sides[static_cast<int>(LampKind::IndicatorLeft)], std::set<int>{1}) << tail.dump();
         EXPECT_EQ(sides[static_cast<int>(LampKind::IndicatorRight)], std::set<int>{-1}) << tail.dump();
+    }
+}
+
+// The rear route number's box is the maker's: a dark rim in the trim, a bright metal one, or none, the box set flush
+// in the band; and with slats in the lid the upper back has a cooling grille at each end, which no other lid brings,
+// so that the tails no longer all show the same grilles either side of the number.
+TEST(Bake, TheRearNumberBoxAndUpperGrillesFollowTheMaker) {
+    using Tail = Bake::TailDescription;
+    struct Case {
+        Tail::Display display;
+        Tail::Grille grille;
+        bool rim, bright, grilles;
+    };
+    const Case cases[] = {
+        {Tail::Display::Housing, Tail::Grille::Slats, true, false, true},
+        {Tail::Display::Bright, Tail::Grille::Mesh, true, true, false},
+        {Tail::Display::Flush, Tail::Grille::Louvres, false, false, false},
+    };
+    for (const auto& c : cases) {
+        auto description = Bake::ReadBusDescription(kBusSource);
+        description.tail.display = c.display;
+        description.tail.grille = c.grille;
+        const auto bus = Bake::BuildBus(description);
+        const Bake::Node* body = bus.model.root.Find("Body");
+        const Bake::Node* number = bus.model.root.Find("DestinationDisplayRear");
+        ASSERT_TRUE(body != nullptr && number != nullptr);
+        const Bake::Node* box = number->Find("DestinationDisplayRearNumber");
+        ASSERT_TRUE(box != nullptr);
+        const glm::vec3 at = number->translation;
+        // The box's face is 4 % of its height taller than the letters' box on either side, and the rim stands 5 cm
+        // round it: the window's seal lies just under its foot.
+        const float h = box->scale.y / 0.92f, w = box->scale.x + 0.08f * h, foot = at.y - h / 2 - 0.05f - 0.003f;
+        // Round the box's face: its rim. Off to the ends, lighter than the window band that runs round the corners there:
+        // the upper back's grille blades.
+        int rim = 0, grille = 0;
+        float brightest = 0.0f;
+        for (const auto& v : body->meshes.at("Trim").vertices) {
+            const glm::vec3 d = v.position - at;
+            if (v.position.y < foot || d.y > 0.3f || std::abs(d.z) > 0.08f)
+                continue;
+            if (std::abs(d.x) > 0.7f) {
+                grille += std::max({v.colour.r, v.colour.g, v.colour.b}) > 0.05f ? 1 : 0;  // blades, not the dark band
+                continue;
+            }
+            if (std::abs(d.x) > w / 2 + 0.005f || std::abs(d.y) > h / 2 + 0.005f) {
+                ++rim;
+                brightest = std::max({brightest, v.colour.r, v.colour.g, v.colour.b});
+            }
+        }
+        const auto label = static_cast<int>(c.display);
+        EXPECT_EQ(rim > 0, c.rim) << label;
+        EXPECT_EQ(brightest > 0.4f, c.bright) << label << ": " << brightest;
+        EXPECT_EQ(grille > 0, c.grilles) << label;
     }
 }
 

@@ -183,7 +183,35 @@ void BusMaker::RearPictures() {
         lid.FillCircle(222.0f, 62.0f, 4.0f, {0.1f, 0.55f, 0.25f, 1.0f});
         lid.FillRect(20, 78, 216, 4, {0.1f, 0.55f, 0.25f, 1.0f});
     }
-    // A combustion engine breathes through a grille of real slats in the lid's lower half (see EngineLid).
+    // A combustion engine breathes through a grille of real slats in the lid's lower half (see EngineLid); what the
+    // lid shows round it is the maker's, in paint alone, so that the lids differ at no cost in triangles.
+    const glm::vec4 shine{0.85f, 0.86f, 0.88f, 0.55f};
+    switch (d.tail.grille) {
+        case TailDescription::Grille::Mesh:
+            // A pressed swage line across the lid's upper part, its shadow under a lit edge.
+            lid.FillRect(10, 22, 236, 3, seam);
+            lid.FillRect(10, 25, 236, 2, shine);
+            break;
+        case TailDescription::Grille::Louvres:
+            // A service hatch between the louvres, its seam and a finger pull.
+            for (int x = 88; x < 168; ++x)
+                for (int y : {14, 15, 80, 81})
+                    lid.Set(x, y, seam);
+            for (int y = 14; y < 82; ++y)
+                for (int x : {88, 89, 166, 167})
+                    lid.Set(x, y, seam);
+            lid.FillRect(116, 20, 24, 5, seam);
+            break;
+        case TailDescription::Grille::None:
+            // A plain panel: a bright badge in its middle.
+            lid.FillRect(100, 36, 56, 22, seam);
+            lid.FillRect(102, 38, 52, 18, {0.78f, 0.8f, 0.83f, 1.0f});
+            lid.Line({122.0f, 40.0f}, {130.0f, 47.0f}, 3.0f, {0.1f, 0.55f, 0.25f, 1.0f});
+            lid.Line({126.0f, 47.0f}, {134.0f, 54.0f}, 3.0f, {0.1f, 0.55f, 0.25f, 1.0f});
+            break;
+        case TailDescription::Grille::Slats:
+            break;
+    }
     atlas.Add("RearLid", lid);
     // The plate: black letters on white in a thin black rim, the registration made up from the model's name.
     Image plate(128, 28, {0.02f, 0.02f, 0.02f, 1.0f});

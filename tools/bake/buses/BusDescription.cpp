@@ -111,7 +111,7 @@ TailDescription ReadTail(SourceReader tail, const BusDescription& d) {
     static const char* const grilles[] = {"slats", "mesh", "louvres", "none"};
     static const char* const bumpers[] = {"band", "deep", "painted"};
     static const char* const plates[] = {"bumper", "lid"};
-    static const char* const displays[] = {"housing", "glass"};
+    static const char* const displays[] = {"housing", "bright", "flush", "glass"};
     t.window = Choice(tail, "window", windows, t.window);
     t.lamps = Choice(tail, "lamps", lamps, t.lamps);
     t.grille = Choice(tail, "grille", grilles, d.engine == BusDescription::Engine::Electric ? TailDescription::Grille::None : t.grille);

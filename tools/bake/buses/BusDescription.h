@@ -100,8 +100,9 @@ struct TailDescription {
     enum class Bumper { Band, Deep, Painted } bumper = Bumper::Band;
     /// Where the number plate sits: on the bumper's face, or up on the engine lid in a lit recess.
     enum class Plate { Bumper, Lid } plate = Plate::Bumper;
-    /// The rear route number: in a dark housing over the window, or behind the top of the glass.
-    enum class Display { Housing, Glass } display = Display::Housing;
+    /// The rear route number: in a housing over the window, its rim dark or bright, or set flush in the band with no
+    /// rim at all; or behind the top of the glass.
+    enum class Display { Housing, Bright, Flush, Glass } display = Display::Housing;
 };
 
 /// The instrument cluster's dress, so that each maker's cab is its own: the dials' rings and their faces. A

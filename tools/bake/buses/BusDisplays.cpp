@@ -24,13 +24,19 @@ void BusMaker::RearDisplay() {
         DisplayFace(node, Frame(glm::vec3(0), at.normal), {w, h}, true, false, 0.06f);
         return;
     }
-    // Between the window's seal and the high brake lamp, with the housing's rim round it.
+    // Between the window's seal and the high brake lamp, with the housing's rim round it: the maker's rim, dark in the
+    // trim or bright metal, tells the tails apart from the chase camera at no cost; a flush box has none.
     const glm::vec2 size = RearHousingSize();
     const float w = size.x, h = size.y, rim = kHousingRim, low = paneTop + 0.04f;
     auto at = On(2, false, 0.0f, low + rim + h / 2);
-    body["Trim"].Append(Plate({w + 2.0f * rim, h + 2.0f * rim}, 0.03f, 0.05f).Colour(Rgba(d.trim * 1.3f)),
-                        Frame(at.position - at.normal * 0.005f, at.normal));
-    Node& node = bus.root.Child("DestinationDisplayRear", at.position + at.normal * 0.03f);
+    float out = 0.006f;
+    if (d.tail.display != Tail::Display::Flush) {
+        const glm::vec3 colour = d.tail.display == Tail::Display::Bright ? kBrightRim : d.trim * 1.3f;
+        body["Trim"].Append(Plate({w + 2.0f * rim, h + 2.0f * rim}, 0.03f, 0.05f).Colour(Rgba(colour)),
+                            Frame(at.position - at.normal * 0.005f, at.normal));
+        out = 0.03f;
+    }
+    Node& node = bus.root.Child("DestinationDisplayRear", at.position + at.normal * out);
     DisplayFace(node, Frame(glm::vec3(0), at.normal), {w, h}, true, false, 0.04f);
 }
 

@@ -507,11 +507,12 @@ private:
     void Details();
 
     /// The cooling's grilles on the upper back's band, one at each end beside the route number: light blades over a
-    /// dark recess in a frame, as the engine's radiator (or an electric bus's battery cooling) breathes out at the top
-    /// of a real bus's tail.
+    /// dark recess in a frame, as the engine's radiator breathes out at the top of a real bus's tail. Only a lid with
+    /// slats has them, so that the other makers' upper backs read apart from it.
     void UpperBackGrilles();
 
-    static constexpr float kHousingRim = 0.05f;  ///< m round the rear route number's display
+    static constexpr float kHousingRim = 0.05f;                 ///< m round the rear route number's display
+    static constexpr glm::vec3 kBrightRim{0.68f, 0.7f, 0.73f};  ///< a bright metal housing's rim
     /// m, the rear route number's display in its housing over the window: its width and height, the rim not counted.
     [[nodiscard]] glm::vec2 RearHousingSize() const {
         const float low = RearPaneTop() + 0.04f, high = DisplayTop() - 0.07f;

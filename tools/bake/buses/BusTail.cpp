@@ -6,7 +6,7 @@ namespace Bake::Buses {
 
 void BusMaker::UpperBackGrilles() {
     const auto band = UpperBackBand();
-    if (!band)
+    if (!band || d.tail.grille != Tail::Grille::Slats)
         return;
     const float h = std::min(band->to - band->from - 0.14f, 0.34f);
     const float w = std::min(0.36f, FullPaneHalf() - 0.02f - RearHousingHalf() - 0.05f);
