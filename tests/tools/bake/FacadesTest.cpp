@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
+#include "city/CityMaker.h"
 #include "city/CityPlan.h"
 #include "city/Facades.h"
 
@@ -316,4 +317,17 @@ TEST(Facades, EveryPieceOfAWallHasALitRoom) {
                             EXPECT_GT(lit, 0.0f) << "look " << static_cast<int>(look) << " kind " << kind << ", " << columns << " x "
                                                  << rows << " at " << x << ", " << y;
                         }
+}
+
+TEST(Facades, EveryLitShopTakesALampsHueNotAScreensBlue) {
+    // The fronts' material reads a room's hue from its alpha's share of 1/53: under 0.14 is a screen's deep blue,
+    // which a full alpha of 1 took, and which no shop window shows.
+    std::set<float> steps;
+    for (int place = -5000; place < 5000; place += 7)
+        steps.insert(Bake::Town::CityMaker::ShopLight(place));
+    EXPECT_GE(steps.size(), 6u);
+    for (float light : steps) {
+        EXPECT_GT(light, 0.9f);
+        EXPECT_GE(std::fmod(light * 53.0f, 1.0f), 0.14f) << "a shop lit at " << std::lround(light * 255.0f) << " of 255";
+    }
 }

@@ -836,8 +836,9 @@ float CityMaker::WarmRoomLight(float light) {
 }
 
 float CityMaker::ShopLight(int place) {
-    // Of 255 steps: 254, 253, 250 and 249 warm, 252 and 243 amber, 251 pale and 255 the tube's white.
-    constexpr std::array<int, 8> kSteps{254, 253, 250, 249, 252, 243, 251, 255};
+    // Of 255 steps: 254, 253, 250, 249 and 245 warm, 252 and 243 amber, and 251 a cool tube's pale white. Full (255)
+    // is no step: it takes the deep blue of a screen's glow, which filled one shop window in eight.
+    constexpr std::array<int, 8> kSteps{254, 253, 250, 249, 252, 243, 251, 245};
     const auto pick = static_cast<size_t>(Hash01(place, 71) * static_cast<float>(kSteps.size()));
     return static_cast<float>(kSteps[std::min(pick, kSteps.size() - 1)]) / 255.0f;
 }

@@ -249,6 +249,11 @@ public:
 
     CityCells Make();
 
+    /// The vertex alpha of a lit shop's windows at the wall whose `PlaceKey` is `place`: all but full, in one of the
+    /// 8-bit steps whose hue (as for `WarmRoomLight`) is, for most shops, a warm light, for some an amber, and for one
+    /// in eight a cool tube's pale white; never full, whose hue is a screen's deep blue.
+    static float ShopLight(int place);
+
 private:
     /// Surfaces (streets, water) are cut into cells triangle by triangle; an object (a house, a tree, a lamp) goes
     /// whole into the cell of the point it stands on, so that no part of it streams in without the rest.
@@ -1422,9 +1427,6 @@ private:
     /// shade's amber: the material takes the alpha's share of 1/53 under 0.33 for a tube's or a bare bulb's white.
     static float WarmRoomLight(float light);
     /// The vertex alpha of a lit shop's windows at the wall whose `PlaceKey` is `place`: all but full, in one of the
-    /// 8-bit steps whose hue (as for `WarmRoomLight`) is, for most shops, a warm light, for some an amber or a pale
-    /// white, and for one in eight a cool tube's. At full, every lit shop in the town took the tube's white.
-    static float ShopLight(int place);
 
     /// One wall's front, a picture a bay and a storey: windows, a door on the ground floor, or a shop front under its
     /// name board and awning. After dark the rooms behind a share of the windows light up: the bays copy which from
