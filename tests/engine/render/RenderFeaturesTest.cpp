@@ -78,6 +78,23 @@ protected:
         camera->GetTransform().SetRotation(Maths::Euler({90.0f, 0.0f, 0.0f}));
     }
 
+    /// A camera 100 m aside drawing into a 64 px picture, and a plane under the main camera that shows the picture
+    /// through `screen` (unlit white); answers the camera.
+    Camera& MirrorOnto(std::shared_ptr<Material> screen) {
+        auto target = Texture::RenderTarget(64, 64, "mirror");
+        Object& mirrorObject = scene->CreateObject("MirrorCamera");
+        mirrorObject.GetTransform().SetPosition({100.0f, 0.0f, 0.0f});
+        auto& mirror = mirrorObject.AddComponent<Camera>();
+        mirror.target = target;
+        mirror.depth = -1;
+        screen->SetTexture("_MainTex", target);
+        Object& surface = scene->CreateObject("Surface");
+        auto& plane = surface.AddComponent<MeshRenderer>();
+        plane.mesh = Mesh::Plane(4.0f, glm::vec4(1.0f), 0.25f);
+        plane.materials = {std::move(screen)};
+        return mirror;
+    }
+
     static bool Near(const glm::vec4& a, const glm::vec3& b, float tolerance = 0.08f) { return glm::length(glm::vec3(a) - b) < tolerance; }
 
     /// Puts a red unlit wall 30 m ahead, clear of the fog, and answers a green material whose parts give way to
@@ -812,21 +829,10 @@ TEST_F(RenderFeatures, APaintMaskTakesTheRenderersTwoColours) {
 
 TEST_F(RenderFeatures, RenderTargetsShowTheirCameraUprightAndKeepTheLastImage) {
     // A mirror camera looks at a red box above a green ground; the screen looks down at a plane showing it.
-    auto target = Texture::RenderTarget(64, 64, "mirror");
-    Object& mirrorObject = scene->CreateObject("MirrorCamera");
-    mirrorObject.GetTransform().SetPosition({100.0f, 0.0f, 0.0f});
-    auto& mirror = mirrorObject.AddComponent<Camera>();
-    mirror.target = target;
-    mirror.depth = -1;
+    Camera& mirror = MirrorOnto(Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit));
     mirror.clear = Camera::Clear::Colour;
     mirror.background = {0.0f, 1.0f, 0.0f, 1.0f};
     Box("Red", {100.0f, 3.0f, 10.0f}, {20.0f, 6.0f, 1.0f}, Colour({1.0f, 0.0f, 0.0f, 1.0f}, Shading::Unlit));
-    auto screen = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
-    screen->SetTexture("_MainTex", target);
-    Object& surface = scene->CreateObject("Surface");
-    auto& plane = surface.AddComponent<MeshRenderer>();
-    plane.mesh = Mesh::Plane(4.0f, glm::vec4(1.0f), 0.25f);
-    plane.materials = {screen};
     LookDown(3.0f);
 
     Image first = Frame();
@@ -852,18 +858,7 @@ TEST_F(RenderFeatures, AMirrorShowsTheDuskAsDarkAsTheWindscreenDoes) {
     dusk.groundColour = {0.04f, 0.04f, 0.05f};
     dusk.fogStart = 500.0f;
     Box("Front", {100.0f, 0.0f, 10.0f}, {40.0f, 40.0f, 0.2f}, Colour({0.5f, 0.45f, 0.4f, 1.0f}));
-    auto target = Texture::RenderTarget(64, 64, "mirror");
-    Object& mirrorObject = scene->CreateObject("MirrorCamera");
-    mirrorObject.GetTransform().SetPosition({100.0f, 0.0f, 0.0f});
-    auto& mirror = mirrorObject.AddComponent<Camera>();
-    mirror.target = target;
-    mirror.depth = -1;
-    auto glass = Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit);
-    glass->SetTexture("_MainTex", target);
-    Object& surface = scene->CreateObject("Glass");
-    auto& plane = surface.AddComponent<MeshRenderer>();
-    plane.mesh = Mesh::Plane(4.0f, glm::vec4(1.0f), 0.25f);
-    plane.materials = {glass};
+    Camera& mirror = MirrorOnto(Colour({1.0f, 1.0f, 1.0f, 1.0f}, Shading::Unlit));
     LookDown(3.0f);
     const float inTheMirror = Brightness(At(Frame(), {0.0f, 0.0f, 0.0f}));
 
